@@ -1,0 +1,33 @@
+#pragma once
+// Platform log. Three levels; each level can carry a stack trace (off by default,
+// the app chooses per level). Output goes to standard error or a log file; tests add
+// listeners to read what was logged. Thread-safe.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+enum class StackTraceType { None = 0, ScriptOnly = 1, Full = 2 };
+
+class Log {
+ public:
+  static void Info(std::string_view message);
+  static void Warning(std::string_view message);
+  static void Error(std::string_view message);
+  static void Write(LogLevel level, std::string_view message);
+
+  static void SetStackTraceType(LogLevel level, StackTraceType type);
+  static StackTraceType GetStackTraceType(LogLevel level);
+
+  // Empty path: standard error.
+  static bool SetLogFile(const std::string& path);
+
+  using Listener = std::function<void(LogLevel, const std::string&)>;
+  // Returns an id for RemoveListener. Listeners run on the logging thread.
+  static int AddListener(Listener listener);
+  static void RemoveListener(int id);
+};
+
+}  // namespace engine
