@@ -1,0 +1,7 @@
+#pragma once
+// The phone's VR-mode flag: true while VR mode is on (and while the HUD is open after VR).
+namespace Varnok {
+struct Temp {
+  static inline bool _VRMode = false;
+};
+}  // namespace Varnok

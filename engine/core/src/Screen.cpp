@@ -1,0 +1,42 @@
+#include "engine/Screen.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace engine {
+namespace {
+int g_width = 540, g_height = 960;
+ScreenOrientation g_orientation = ScreenOrientation::Portrait;
+std::string g_loadedDevice;
+std::string g_pendingDevice;
+int g_hook = 0;
+}  // namespace
+
+bool Screen::autorotateToPortrait = true, Screen::autorotateToPortraitUpsideDown = true,
+     Screen::autorotateToLandscapeLeft = true, Screen::autorotateToLandscapeRight = true;
+int Screen::sleepTimeout = -2;
+bool Screen::fullScreen = false;
+bool XRSettings::enabled = false;
+
+int Screen::width() { return g_width; }
+int Screen::height() { return g_height; }
+void Screen::SetSize(int w, int h) {
+  g_width = w;
+  g_height = h;
+}
+ScreenOrientation Screen::orientation() { return g_orientation; }
+void Screen::SetOrientation(ScreenOrientation o) { g_orientation = o; }
+
+const char* XRSettings::loadedDeviceName() { return g_loadedDevice.c_str(); }
+void XRSettings::LoadDeviceByName(const char* name) {
+  g_pendingDevice = name ? name : "";
+  if (g_hook) return;
+  g_hook = Engine::Get().AddHook(HookPhase::Input, [] {
+    g_loadedDevice = g_pendingDevice;
+    Engine::Get().RemoveHook(g_hook);
+    g_hook = 0;
+  });
+}
+
+}  // namespace engine
