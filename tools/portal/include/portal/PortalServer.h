@@ -1,0 +1,88 @@
+#pragma once
+// The local portal: an HTTP server on loopback that answers the app's portal requests, for
+// tests and the demo. Start() binds 127.0.0.1 and serves on worker threads until Stop()
+// (or destruction). Every request is logged before it is answered, so a client that got an
+// answer finds its request in Requests().
+//
+// Routes live in one file per group (GeolocationRoutes.cpp, ...), each registered from
+// RegisterRoutes(); answers that tests override are kept in the server under its mutex.
+// Start and Stop belong to the owner's thread; the rest may be called from any thread.
+#include <httplib.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace tools::portal {
+
+struct LoggedRequest {
+  std::string method;
+  std::string path;
+  std::string query;  // the raw text after "?", empty when none
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+
+  // Case-insensitive; the first value when the name came more than once.
+  std::optional<std::string> Header(std::string_view name) const;
+};
+
+// A fixed answer a test puts in place of a route's own.
+struct CannedResponse {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json";
+};
+
+class PortalServer {
+ public:
+  // `root`: the tour folder the portal serves from.
+  explicit PortalServer(std::string root = {});
+  ~PortalServer();
+  PortalServer(const PortalServer&) = delete;
+  PortalServer& operator=(const PortalServer&) = delete;
+
+  // port 0: a free port. False when the port cannot be bound or the server already runs.
+  bool Start(int port = 0);
+  void Stop();
+  bool IsRunning() const;
+  int Port() const;
+  // "http://127.0.0.1:PORT"
+  std::string BaseUrl() const;
+  const std::string& Root() const { return root_; }
+
+  // Appends "METHOD PATH STATUS" per answered request (no query, headers or body: they
+  // may carry keys and cookies). Empty path: no file.
+  bool SetLogFile(const std::string& path);
+
+  std::vector<LoggedRequest> Requests() const;
+  void ClearRequests();
+
+  // GET "/geolocation". The default answer is 200 with DefaultGeolocationJson().
+  void SetGeolocationResponse(CannedResponse response);
+  void ResetGeolocationResponse();
+  static std::string DefaultGeolocationJson();
+
+ private:
+  void RegisterRoutes();
+  void RegisterGeolocationRoutes();
+  void Record(const httplib::Request& req);
+  void WriteLogLine(const httplib::Request& req, const httplib::Response& res);
+
+  std::string root_;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread thread_;
+  int port_ = 0;
+
+  mutable std::mutex mutex_;
+  std::vector<LoggedRequest> requests_;
+  std::optional<CannedResponse> geolocation_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile_{nullptr, &std::fclose};
+};
+
+}  // namespace tools::portal

@@ -1,0 +1,118 @@
+#include "portal/PortalServer.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+namespace tools::portal {
+
+namespace {
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
+std::optional<std::string> LoggedRequest::Header(std::string_view name) const {
+  for (const auto& [key, value] : headers)
+    if (EqualsIgnoreCase(key, name)) return value;
+  return std::nullopt;
+}
+
+PortalServer::PortalServer(std::string root) : root_(std::move(root)) {}
+
+PortalServer::~PortalServer() { Stop(); }
+
+bool PortalServer::Start(int port) {
+  if (http_) return false;
+  auto http = std::make_unique<httplib::Server>();
+  // One exchange per connection: an idle kept-alive connection would hold a worker and
+  // make Stop() wait out its keep-alive time.
+  http->set_keep_alive_max_count(1);
+  // Plain SO_REUSEADDR: cpp-httplib's default adds SO_REUSEPORT, which would let a second
+  // server bind a port that is already serving.
+  http->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  // Runs for every answer (routed or not), after the body was read and before it is sent.
+  http->set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) { Record(req); });
+  http->set_logger([this](const httplib::Request& req, const httplib::Response& res) { WriteLogLine(req, res); });
+  http_ = std::move(http);
+  RegisterRoutes();
+
+  int bound = -1;
+  if (port == 0)
+    bound = http_->bind_to_any_port("127.0.0.1");
+  else if (http_->bind_to_port("127.0.0.1", port))
+    bound = port;
+  if (bound <= 0) {
+    http_.reset();
+    return false;
+  }
+  port_ = bound;
+  httplib::Server* server = http_.get();
+  thread_ = std::thread([server] { server->listen_after_bind(); });
+  // stop() is ignored until the accept loop runs, so wait for it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!server->is_running() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return server->is_running();
+}
+
+void PortalServer::Stop() {
+  if (!http_) return;
+  http_->stop();
+  if (thread_.joinable()) thread_.join();
+  http_.reset();
+  port_ = 0;
+}
+
+bool PortalServer::IsRunning() const { return http_ && http_->is_running(); }
+
+int PortalServer::Port() const { return port_; }
+
+std::string PortalServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+bool PortalServer::SetLogFile(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  logFile_.reset();
+  if (path.empty()) return true;
+  logFile_.reset(std::fopen(path.c_str(), "a"));
+  return logFile_ != nullptr;
+}
+
+void PortalServer::Record(const httplib::Request& req) {
+  LoggedRequest entry;
+  entry.method = req.method;
+  entry.path = req.path;
+  if (auto q = req.target.find('?'); q != std::string::npos) entry.query = req.target.substr(q + 1);
+  for (const auto& [key, value] : req.headers) entry.headers.emplace_back(key, value);
+  entry.body = req.body;
+  std::lock_guard lock(mutex_);
+  requests_.push_back(std::move(entry));
+}
+
+void PortalServer::WriteLogLine(const httplib::Request& req, const httplib::Response& res) {
+  std::lock_guard lock(mutex_);
+  if (!logFile_) return;
+  std::fprintf(logFile_.get(), "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+  std::fflush(logFile_.get());
+}
+
+std::vector<LoggedRequest> PortalServer::Requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+void PortalServer::ClearRequests() {
+  std::lock_guard lock(mutex_);
+  requests_.clear();
+}
+
+void PortalServer::RegisterRoutes() { RegisterGeolocationRoutes(); }
+
+}  // namespace tools::portal
