@@ -1,0 +1,74 @@
+#include "engine/render/Renderer.h"
+
+#include <atomic>
+
+#include "RendererCore.h"
+#include "engine/image/Codec.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SystemInfo.h"
+
+namespace engine::render {
+namespace {
+std::atomic<Renderer*> g_current{nullptr};
+}
+
+Renderer::Renderer(RendererConfig config) : core_(std::make_shared<detail::RendererCore>(std::move(config))) {
+  g_current.store(this);
+}
+
+Renderer::~Renderer() {
+  Renderer* self = this;
+  g_current.compare_exchange_strong(self, nullptr);
+  Shutdown();
+}
+
+Renderer* Renderer::Current() { return g_current.load(); }
+
+const RendererConfig& Renderer::Config() const { return core_->Config(); }
+bool Renderer::Start() { return core_->Start(); }
+bool Renderer::IsStarted() const { return core_->IsStarted(); }
+void Renderer::Shutdown() { core_->Shutdown(); }
+bool Renderer::Post(std::function<void()> work) { return core_->Post(std::move(work)); }
+void Renderer::Flush() { core_->Flush(); }
+bool Renderer::IsRenderThread() const { return core_->IsRenderThread(); }
+void Renderer::IssuePluginEvent(PluginEventFn fn, int eventId) { core_->IssuePluginEvent(fn, eventId); }
+void Renderer::EndFrame() { core_->EndFrame(); }
+uint64_t Renderer::PresentedFrames() const { return core_->PresentedFrames(); }
+
+void Renderer::Clear(float r, float g, float b, float a, RenderTexture* target) {
+  if (target && !target->GpuHandle()) return;
+  core_->QueueClear(r, g, b, a, target ? target->GpuHandle() : 0);
+}
+
+void Renderer::Blit(const Texture& src, RenderTexture* target) {
+  if (!src.GpuHandle() || (target && !target->GpuHandle())) return;
+  core_->QueueBlit(src.GpuHandle(), target ? target->GpuHandle() : 0);
+}
+
+image::Image Renderer::ReadFrame() { return core_->ReadTarget(0); }
+
+std::string Renderer::SaveFramePng(const std::string& path) {
+  image::Image frame = ReadFrame();
+  if (frame.Empty()) return "no frame to save";
+  return image::WritePngFile(path, frame);
+}
+
+int Renderer::MaxTextureSize() {
+  if (int size = MaxTextureSizeOverride()) return size;
+  return core_->MaxTextureSize();
+}
+
+size_t Renderer::LiveHandleCount() const { return core_->LiveHandleCount(); }
+SDL_Window* Renderer::Window() const { return core_->Window(); }
+
+uint32_t Renderer::GlTextureOnRenderThread(const Texture& texture) const {
+  ENGINE_ASSERT_RENDER_THREAD(*core_);
+  return core_->GlName(texture.GpuHandle());
+}
+
+uint32_t Renderer::FrameFramebufferOnRenderThread() const {
+  ENGINE_ASSERT_RENDER_THREAD(*core_);
+  return core_->FrameFramebufferOnRenderThread();
+}
+
+}  // namespace engine::render

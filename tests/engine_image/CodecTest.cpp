@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ImageFixtures.h"
+#include "engine/image/Codec.h"
+
+using engine::image::Decode;
+using engine::image::DecodeFile;
+using engine::image::DecodeGifFirstFrame;
+using engine::image::DecodeJpeg;
+using engine::image::DecodePng;
+using engine::image::DecodeResult;
+using engine::image::DetectFormat;
+using engine::image::FileFormat;
+using engine::image::Image;
+using imagetest::ReadFixture;
+using imagetest::ReadSamples;
+
+namespace {
+
+std::vector<int> PixelAt(const Image& image, int x, int y) {
+  const uint8_t* p = image.At(x, y);
+  return std::vector<int>(p, p + image.channels);
+}
+
+// Every reference sample equals the decoded pixel.
+void ExpectMatchesSamples(const Image& image, const std::string& samplesFile) {
+  auto samples = ReadSamples(samplesFile, image.channels);
+  ASSERT_GT(samples.size(), 1000u);
+  int mismatches = 0;
+  for (const auto& s : samples) {
+    if (PixelAt(image, s.x, s.y) != s.channels && ++mismatches <= 5) {
+      ADD_FAILURE() << samplesFile << " differs at " << s.x << "," << s.y;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+}  // namespace
+
+TEST(JpegDecode, MatchesAnIndependentDecodeOfTheSamplePano) {
+  DecodeResult result = DecodeJpeg(ReadFixture("forest.jpg"));
+  ASSERT_TRUE(result) << result.error;
+  EXPECT_EQ(result.image.width, 1024);
+  EXPECT_EQ(result.image.height, 512);
+  EXPECT_EQ(result.image.channels, 3);
+  ExpectMatchesSamples(result.image, "forest.jpg.samples");
+}
+
+TEST(JpegDecode, ChromaSubsampledPictureEqualsReferenceEverywhere) {
+  auto reference = ReadFixture("small-420.rgb");
+  DecodeResult rgb = DecodeJpeg(ReadFixture("small-420.jpg"), 3);
+  ASSERT_TRUE(rgb) << rgb.error;
+  ASSERT_EQ(rgb.image.width * rgb.image.height * 3, static_cast<int>(reference.size()));
+  EXPECT_EQ(rgb.image.pixels, reference);
+
+  DecodeResult rgba = DecodeJpeg(ReadFixture("small-420.jpg"), 4);
+  ASSERT_TRUE(rgba) << rgba.error;
+  ASSERT_EQ(rgba.image.channels, 4);
+  for (size_t i = 0, n = reference.size() / 3; i < n; ++i) {
+    ASSERT_EQ(rgba.image.pixels[4 * i + 0], reference[3 * i + 0]);
+    ASSERT_EQ(rgba.image.pixels[4 * i + 1], reference[3 * i + 1]);
+    ASSERT_EQ(rgba.image.pixels[4 * i + 2], reference[3 * i + 2]);
+    ASSERT_EQ(rgba.image.pixels[4 * i + 3], 255);
+  }
+}
+
+TEST(JpegDecode, GreyPictureBecomesRgb) {
+  DecodeResult result = DecodeJpeg(ReadFixture("exif-warps.jpg"));
+  ASSERT_TRUE(result) << result.error;
+  ASSERT_EQ(result.image.channels, 3);
+  const uint8_t* p = result.image.At(8, 8);
+  EXPECT_EQ(p[0], p[1]);
+  EXPECT_EQ(p[1], p[2]);
+  EXPECT_GT(p[0], 100);  // ImageMagick's "gray" is 190
+}
+
+TEST(PngDecode, MatchesAnIndependentDecodeOfTheSamplePano) {
+  DecodeResult result = DecodePng(ReadFixture("mars.png"));
+  ASSERT_TRUE(result) << result.error;
+  EXPECT_EQ(result.image.width, 2048);
+  EXPECT_EQ(result.image.height, 1024);
+  ASSERT_EQ(result.image.channels, 4);
+  ExpectMatchesSamples(result.image, "mars.png.samples");
+}
+
+TEST(PngDecode, ColourTypesGiveRgbOrRgbaWithExactValues) {
+  struct Case {
+    const char* file;
+    int width, height, channels;
+    std::vector<uint8_t> pixels;  // top row first
+  };
+  const Case cases[] = {
+      {"rgb-2x2.png", 2, 2, 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}},
+      {"rgba-2x2.png", 2, 2, 4, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 16, 32, 48, 64}},
+      {"grey-3x1.png", 3, 1, 3, {0, 0, 0, 200, 200, 200, 100, 100, 100}},
+      {"rgb16-2x1.png", 2, 1, 3, {0x12, 0x80, 0xfe, 0x01, 0x00, 0xff}},
+      {"palette-4x1.png", 4, 1, 4, {255, 0, 0, 255, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    DecodeResult result = DecodePng(ReadFixture(c.file));
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(result.image.width, c.width);
+    EXPECT_EQ(result.image.height, c.height);
+    EXPECT_EQ(result.image.channels, c.channels);
+    EXPECT_EQ(result.image.pixels, c.pixels);
+  }
+}
+
+TEST(PngDecode, InterlacedPictureIsReassembled) {
+  DecodeResult result = DecodePng(ReadFixture("interlaced-9x9.png"));
+  ASSERT_TRUE(result) << result.error;
+  ASSERT_EQ(result.image.width, 9);
+  ASSERT_EQ(result.image.height, 9);
+  for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      ASSERT_EQ(PixelAt(result.image, x, y), (std::vector<int>{28 * x, 28 * y, 100})) << x << "," << y;
+    }
+  }
+}
+
+TEST(GifDecode, GivesTheFirstFrameWithTransparency) {
+  DecodeResult result = DecodeGifFirstFrame(ReadFixture("two-frames.gif"));
+  ASSERT_TRUE(result) << result.error;
+  ASSERT_EQ(result.image.width, 4);
+  ASSERT_EQ(result.image.height, 10);
+  ASSERT_EQ(result.image.channels, 4);
+  // Interlaced rows arrive out of order; every row must still read red, green, blue, clear.
+  for (int y = 0; y < 10; ++y) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(PixelAt(result.image, 0, y), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(result.image, 1, y), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_EQ(PixelAt(result.image, 2, y), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(result.image, 3, y)[3], 0);
+  }
+}
+
+TEST(GifDecode, FrameIsPlacedOnTheLogicalScreen) {
+  DecodeResult result = DecodeGifFirstFrame(ReadFixture("offset-frame.gif"));
+  ASSERT_TRUE(result) << result.error;
+  ASSERT_EQ(result.image.width, 6);
+  ASSERT_EQ(result.image.height, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      const bool inFrame = x >= 3 && x < 5 && y >= 1 && y < 3;
+      EXPECT_EQ(PixelAt(result.image, x, y), inFrame ? (std::vector<int>{255, 255, 255, 255}) : (std::vector<int>{0, 0, 0, 0}))
+          << x << "," << y;
+    }
+  }
+}
+
+TEST(Decode, ChoosesTheDecoderBySignatureNotName) {
+  EXPECT_EQ(DetectFormat(ReadFixture("forest.jpg")), FileFormat::Jpeg);
+  EXPECT_EQ(DetectFormat(ReadFixture("rgb-2x2.png")), FileFormat::Png);
+  EXPECT_EQ(DetectFormat(ReadFixture("two-frames.gif")), FileFormat::Gif);
+
+  DecodeResult jpeg = Decode(ReadFixture("small-420.jpg"));
+  ASSERT_TRUE(jpeg) << jpeg.error;
+  EXPECT_EQ(jpeg.image.channels, 3);
+  DecodeResult png = Decode(ReadFixture("rgba-2x2.png"));
+  ASSERT_TRUE(png) << png.error;
+  EXPECT_EQ(png.image.channels, 4);
+  DecodeResult gif = Decode(ReadFixture("two-frames.gif"));
+  ASSERT_TRUE(gif) << gif.error;
+  EXPECT_EQ(gif.image.width, 4);
+
+  testsupport::TempDir dir;
+  auto bytes = ReadFixture("rgb-2x2.png");
+  ASSERT_TRUE(engine::files::WriteAllBytes(dir / "looks-like.jpg", bytes));
+  DecodeResult fromFile = DecodeFile(dir / "looks-like.jpg");
+  ASSERT_TRUE(fromFile) << fromFile.error;
+  EXPECT_EQ(fromFile.image.width, 2);
+}
+
+TEST(Decode, BrokenFilesGiveAnErrorAndNoPicture) {
+  auto forest = ReadFixture("forest.jpg");
+  auto mars = ReadFixture("mars.png");
+  auto gif = ReadFixture("two-frames.gif");
+  auto png = ReadFixture("rgb-2x2.png");
+  // A flipped bit inside the IDAT data fails its CRC.
+  auto badCrc = png;
+  const std::string idat = "IDAT";
+  auto at = std::search(badCrc.begin(), badCrc.end(), idat.begin(), idat.end());
+  ASSERT_NE(at, badCrc.end());
+  at[6] ^= 0x01;
+  std::vector<uint8_t> jpegSignatureOnly = {0xFF, 0xD8, 0xFF, 0xE0, 'n', 'o', 'i', 's', 'e'};
+  const std::string text = "not a picture at all";
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"text", std::vector<uint8_t>(text.begin(), text.end())},
+      {"half a JPEG", std::vector<uint8_t>(forest.begin(), forest.begin() + forest.size() / 2)},
+      {"JPEG signature and noise", jpegSignatureOnly},
+      {"truncated PNG", std::vector<uint8_t>(mars.begin(), mars.begin() + 4000)},
+      {"PNG with a bad CRC", badCrc},
+      {"GIF header only", std::vector<uint8_t>(gif.begin(), gif.begin() + 6)},
+      {"truncated GIF", std::vector<uint8_t>(gif.begin(), gif.begin() + gif.size() / 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DecodeResult result = Decode(c.bytes);
+    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_TRUE(result.image.Empty());
+    EXPECT_TRUE(result.image.pixels.empty());
+  }
+  EXPECT_FALSE(DecodeJpeg(png).ok());
+  EXPECT_FALSE(DecodePng(forest).ok());
+  EXPECT_FALSE(DecodeGifFirstFrame(png).ok());
+  DecodeResult missing = DecodeFile(testsupport::FixturePath("images/no-such-file.jpg"));
+  EXPECT_FALSE(missing.ok());
+  EXPECT_NE(missing.error.find("cannot read"), std::string::npos);
+}
+
+TEST(Encode, PngRoundTripIsExactForRgbAndRgba) {
+  for (int channels : {3, 4}) {
+    SCOPED_TRACE(channels);
+    Image image = Image::Make(5, 3, channels);
+    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>(i * 37 + 11);
+    auto encoded = engine::image::EncodePng(image);
+    ASSERT_TRUE(encoded) << encoded.error;
+    DecodeResult decoded = DecodePng(encoded.bytes);
+    ASSERT_TRUE(decoded) << decoded.error;
+    EXPECT_EQ(decoded.image.channels, channels);
+    EXPECT_EQ(decoded.image.width, 5);
+    EXPECT_EQ(decoded.image.pixels, image.pixels);
+  }
+}
+
+TEST(Encode, JpegRoundTripStaysClose) {
+  DecodeResult source = DecodeJpeg(ReadFixture("forest.jpg"));
+  ASSERT_TRUE(source) << source.error;
+  auto encoded = engine::image::EncodeJpeg(source.image, 90);
+  ASSERT_TRUE(encoded) << encoded.error;
+  EXPECT_EQ(DetectFormat(encoded.bytes), FileFormat::Jpeg);
+  DecodeResult again = DecodeJpeg(encoded.bytes);
+  ASSERT_TRUE(again) << again.error;
+  ASSERT_EQ(again.image.pixels.size(), source.image.pixels.size());
+  long total = 0;
+  for (size_t i = 0; i < source.image.pixels.size(); ++i) total += std::abs(again.image.pixels[i] - source.image.pixels[i]);
+  EXPECT_LT(static_cast<double>(total) / static_cast<double>(source.image.pixels.size()), 4.0);
+}
+
+TEST(Encode, InvalidImagesAreRefusedAndFilesAreWritten) {
+  Image broken;
+  broken.width = 4;
+  broken.height = 4;
+  broken.channels = 3;  // no pixels
+  EXPECT_FALSE(engine::image::EncodePng(broken).ok());
+  EXPECT_FALSE(engine::image::EncodeJpeg(broken).ok());
+  EXPECT_FALSE(engine::image::EncodeJpeg(Image::Make(2, 2, 3), 0).ok());
+
+  testsupport::TempDir dir;
+  Image image = Image::Make(3, 2, 4);
+  image.At(2, 1)[0] = 200;
+  image.At(2, 1)[3] = 255;
+  ASSERT_EQ(engine::image::WritePngFile(dir / "shot.png", image), "");
+  DecodeResult png = DecodeFile(dir / "shot.png");
+  ASSERT_TRUE(png) << png.error;
+  EXPECT_EQ(png.image.pixels, image.pixels);
+  ASSERT_EQ(engine::image::WriteJpegFile(dir / "shot.jpg", Image::Make(8, 8, 3)), "");
+  EXPECT_TRUE(DecodeFile(dir / "shot.jpg").ok());
+  EXPECT_NE(engine::image::WritePngFile(dir / "missing-folder/shot.png", image), "");
+}
