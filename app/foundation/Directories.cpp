@@ -16,8 +16,13 @@ struct Layout {
   bool ready = false;
 };
 
-Layout& L() {
+Layout& Stored() {
   static Layout l;
+  return l;
+}
+
+Layout& L() {
+  auto& l = Stored();
   if (!l.ready) {
     static const char* names[8] = {"/Thumbnails/", "/Panos/",     "/Remote/",   "/Packages/",
                                    "/GDrive/",     "/UserProfile/", "/Heatmaps/", "/Temp/Cache/"};
@@ -49,6 +54,7 @@ std::string Directories::USER_GALLERIES() {
 
 std::string Directories::PUBLIC_SPACE() { return engine::platform::SharedStorageRoot() + "/"; }
 
-void Directories::Reinitialize() { L().ready = false; }
+// Touches no folder: the next use fixes the paths and creates them.
+void Directories::Reinitialize() { Stored().ready = false; }
 
 }  // namespace Varnok

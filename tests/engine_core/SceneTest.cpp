@@ -78,3 +78,15 @@ TEST_F(SceneTest, UnknownBuildIndexIsLoggedAndChangesNothing) {
   EXPECT_EQ(SceneManager::activeBuildIndex(), 0);
   EXPECT_NE(FindObject("first"), nullptr);
 }
+
+TEST_F(SceneTest, ObjectKeptAcrossLoadsDuringTheBuildStillWakes) {
+  std::shared_ptr<Recorder> kept;
+  SceneManager::Register(2, "C", [&] {
+    auto o = Object::Create("kept");
+    kept = o->AddComponent<Recorder>();
+    DontDestroyOnLoad(o);
+  });
+  SceneManager::LoadScene(2);
+  Step();
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+}

@@ -36,11 +36,11 @@ std::vector<std::string> Split(const std::string& s, const std::string& seps) {
 QueryDictionary UriExtensions::ParseQueryString(const std::optional<std::string>& uri) {
   if (!uri) throw std::invalid_argument("uri");
   QueryDictionary out;
-  auto q = uri->find('?');
+  // The query ends at the fragment; a "?" inside the fragment starts none.
+  std::string link = uri->substr(0, uri->find('#'));
+  auto q = link.find('?');
   if (q == std::string::npos) return out;
-  std::string query = uri->substr(q);
-  auto hash = query.find('#');
-  if (hash != std::string::npos) query = query.substr(0, hash);
+  std::string query = link.substr(q);
   size_t start = query.find_first_not_of('?');
   if (start == std::string::npos) return out;
   for (auto& part : Split(query.substr(start), "&;")) {

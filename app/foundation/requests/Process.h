@@ -1,11 +1,13 @@
 #pragma once
 // A process runs one request once and resolves it; RequestProcessor<TRequest> starts
-// processes and keeps each until it reports its end.
+// processes and keeps each until it reports its end (and the main-thread queue ran once
+// after that). Main thread only.
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "engine/Delegate.h"
+#include "engine/ThreadPool.h"
 #include "requests/Request.h"
 
 namespace Varnok {
@@ -48,7 +50,9 @@ class RequestProcessor {
   void OnProcessFinished(Process<TRequest>* process) {
     auto it = std::find_if(l_processes.begin(), l_processes.end(), [process](auto& p) { return p.get() == process; });
     if (it == l_processes.end()) return;
-    auto keep = *it;  // the process may be inside its own call stack
+    // The process is still inside its own call stack (and may go on after reporting its
+    // end): its last reference goes when the main-thread queue next runs, not here.
+    engine::MainThread::Post([keep = std::move(*it)] {});
     l_processes.erase(it);
   }
 };

@@ -149,6 +149,7 @@ void Engine::LoadSceneNow(int buildIndex) {
     if (o->alive() && !o->parent() && o->scene() != Object::kPersistentScene) DestroyImmediate(o);
   activeScene = buildIndex;
   buildingScene = buildIndex;
+  const uint64_t before = Object::LastSerial();
   try {
     it->second.builder();
   } catch (const std::exception& e) {
@@ -158,7 +159,8 @@ void Engine::LoadSceneNow(int buildIndex) {
   // Second phase: everything of the scene exists; now the creation hooks run.
   auto created = objects_;
   for (auto& o : created) {
-    if (o->scene() != buildIndex || !o->alive() || !o->activeInHierarchy()) continue;
+    // Objects made by the builder, also those it marked to be kept across loads.
+    if (o->serial() <= before || !o->alive() || !o->activeInHierarchy()) continue;
     auto comps = o->components();
     for (auto& c : comps) Object::Wake(c);
   }

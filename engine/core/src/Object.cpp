@@ -86,6 +86,8 @@ void Component::StopAllCoroutines() {
 
 // ---- Object ----
 
+uint64_t Object::LastSerial() { return g_serial; }
+
 void Object::Wake(const std::shared_ptr<Component>& c) {
   if (!c->alive_) return;
   if (!c->awoken_) {

@@ -76,8 +76,8 @@ class Engine {
  public:
   static Engine& Get();
 
-  // Destroys every object (kept ones too), drops routines, tasks and hooks, and resets
-  // time. Scene registrations stay.
+  // Destroys every object (kept ones too), drops routines and waiting tasks, and resets
+  // time. Scene registrations and frame hooks stay (engine modules own their hooks).
   void Reset();
 
   // One frame with the given unscaled delta (seconds).

@@ -151,6 +151,8 @@ class Object : public std::enable_shared_from_this<Object> {
   std::shared_ptr<Object> Find(const std::string& name) const;
 
   int scene() const { return scene_; }  // build index, or kPersistentScene
+  uint64_t serial() const { return serial_; }  // creation order
+  static uint64_t LastSerial();
 
   static constexpr int kPersistentScene = -1;
 

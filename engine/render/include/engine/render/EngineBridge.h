@@ -1,0 +1,21 @@
+#pragma once
+// Ties a renderer to the engine's frame loop: scene drawing in the Render phase (callbacks
+// registered by drawing modules, in order), EndFrame in the PostFrame phase, after the
+// frame's deferred destroys.
+#include <functional>
+
+#include "engine/render/Renderer.h"
+
+namespace engine::render {
+
+// Registers the hooks; Detach (or a new Attach) removes them.
+void AttachToEngine(Renderer& renderer);
+void DetachFromEngine();
+// The attached renderer, or none.
+Renderer* AttachedRenderer();
+
+// Drawing work of the Render phase, run in registration order.
+int AddRenderCallback(std::function<void(Renderer&)> draw);
+void RemoveRenderCallback(int id);
+
+}  // namespace engine::render
