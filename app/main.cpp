@@ -1,15 +1,26 @@
 // The desktop runner: the phone edition on a Linux desktop. Its options stand in for what
 // a phone gets from its platform (folders, screen size) and drive it in tests.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "Directories.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/render/EngineBridge.h"
+#include "engine/render/Renderer.h"
 #include "engine/Screen.h"
+#include "engine/WebRequestWait.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Frame.h"
+#include "engine/platform/ScriptPlayer.h"
+#include "android/Plugins.h"
 #include "scenes/Scenes.h"
+#include "startup/BuildInfo.h"
 
 namespace {
 
@@ -69,12 +80,44 @@ int main(int argc, char** argv) {
     }
   }
   if (!o.logFile.empty() && !engine::Log::SetLogFile(o.logFile)) return Usage("cannot open the log file");
+  std::shared_ptr<engine::platform::ScriptPlayer> script;
+  if (!o.script.empty() && !(script = engine::platform::ScriptPlayer::FromFile(o.script)))
+    return Usage("cannot read the script file");
 
   engine::Screen::SetSize(o.width, o.height);
+  engine::render::RendererConfig rc;
+  rc.headless = o.headless;
+  rc.width = o.width;
+  rc.height = o.height;
+  auto renderer = std::make_unique<engine::render::Renderer>(rc);
+  if (!o.headless && !renderer->Start()) {
+    engine::Log::Warning("no window could be opened; running headless");
+    renderer.reset();
+    rc.headless = true;
+    renderer = std::make_unique<engine::render::Renderer>(rc);
+  }
+  engine::render::AttachToEngine(*renderer);
   auto& e = engine::Engine::Get();
+  // The phone's platform stand-ins: the maker's Android classes, input and the script.
+  engine::platform::DeviceInfo::SetBundleIdentifier(Varnok::BuildInfo::BundleIdentifier);
+  native::android::RegisterPlugins();
+  engine::platform::ScriptPlayer::SetCurrent(script);
+  engine::platform::Frame::Install();
+  // A fixed delta runs the loop unthrottled; a frame with requests in flight then waits up
+  // to one frame's time for them, so requests take app time as they would on a device.
+  engine::http::InstallFramePolling(
+      std::chrono::milliseconds(o.fixedDt > 0 ? std::max(1, static_cast<int>(o.fixedDt * 1000)) : 0));
   scenes::RegisterScenes();
   engine::SceneManager::LoadScene(scenes::kSplash);
   e.Run(o.frames, o.fixedDt);
+  if (!o.screenshot.empty()) {
+    auto err = renderer->SaveFramePng(o.screenshot);
+    if (err.empty())
+      engine::Log::Info("screenshot written to " + o.screenshot);
+    else
+      engine::Log::Error("screenshot failed: " + err);
+  }
+  engine::render::DetachFromEngine();
   engine::Log::Info("quit after " + std::to_string(engine::Time::frameCount()) + " frames in scene " +
                     std::to_string(engine::SceneManager::activeBuildIndex()));
   return 0;

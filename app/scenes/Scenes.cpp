@@ -1,11 +1,153 @@
 #include "scenes/Scenes.h"
 
+#include "accounts/LoginScreen/LogInController.h"
+#include "accounts/links/DynamicLinkInvitesController.h"
+#include "analytics/AnalyticsConsentController.h"
+#include "android/PermissionRequester.h"
 #include "engine/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "startup/GlobalInitializer.h"
+#include "startup/PermissionChecker.h"
+#include "startup/SplashFlowController.h"
+#include "ui/widgets/AnimatedWindow.h"
+#include "ui/widgets/Faders.h"
+#include "ui/widgets/YesNoDialogBox.h"
 
 namespace scenes {
+namespace {
+
+using engine::Color;
+using engine::Object;
+namespace ui = engine::ui;
+
+constexpr Color kBlack{0, 0, 0, 1};
+constexpr Color kPanel{0.12f, 0.13f, 0.16f, 0.96f};
+constexpr Color kButton{0.20f, 0.46f, 0.85f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+
+// An object under `parent` laid out in its parent's rect: anchors (fractions) and offsets.
+std::shared_ptr<Object> Node(const std::string& name, const std::shared_ptr<Object>& parent, glm::vec2 anchorMin,
+                             glm::vec2 anchorMax, glm::vec2 offsetMin = {0, 0}, glm::vec2 offsetMax = {0, 0}) {
+  auto o = Object::Create(name, parent);
+  auto rt = o->AddComponent<ui::RectTransform>();
+  rt->anchorMin = anchorMin;
+  rt->anchorMax = anchorMax;
+  rt->offsetMin = offsetMin;
+  rt->offsetMax = offsetMax;
+  return o;
+}
+
+std::shared_ptr<Object> FullScreen(const std::string& name, const std::shared_ptr<Object>& parent) {
+  return Node(name, parent, {0, 0}, {1, 1});
+}
+
+std::shared_ptr<ui::Image> AddImage(const std::shared_ptr<Object>& o, Color color, bool raycastTarget = true) {
+  auto image = o->AddComponent<ui::Image>();
+  image->color = color;
+  image->raycastTarget = raycastTarget;
+  return image;
+}
+
+void AddLabel(const std::shared_ptr<Object>& parent, const std::string& text, int fontSize = 28) {
+  auto o = FullScreen(parent->name() + "Label", parent);
+  auto label = o->AddComponent<ui::Text>();
+  label->text = text;
+  label->fontSize = fontSize;
+  label->color = kWhite;
+  label->raycastTarget = false;
+}
+
+// A button centred horizontally, `top` pixels below the top of its parent.
+std::shared_ptr<ui::Button> AddButton(const std::string& name, const std::shared_ptr<Object>& parent, float top,
+                                      const std::string& label) {
+  auto o = Node(name, parent, {0.5f, 0}, {0.5f, 0}, {-150, top}, {150, top + 72});
+  AddImage(o, kButton);
+  AddLabel(o, label);
+  return o->AddComponent<ui::Button>();
+}
+
+void BuildSplash() {
+  Object::Create("GlobalInitializer")->AddComponent<Varnok::GlobalInitializer>();
+
+  auto eventSystem = Object::Create("EventSystem");
+  eventSystem->AddComponent<ui::EventSystem>();
+  eventSystem->AddComponent<ui::StandaloneInputModule>();
+
+  auto canvasObject = FullScreen("MainCanvas", nullptr);
+  auto canvas = canvasObject->AddComponent<ui::Canvas>();
+  canvasObject->AddComponent<ui::GraphicRaycaster>();
+
+  AddImage(FullScreen("Background", canvasObject), Color{0.05f, 0.06f, 0.08f, 1}, false);
+
+  // The logo fades in, holds and fades out once the cover has gone.
+  auto logo = Node("Logo", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {-128, -128}, {128, 128});
+  auto logoImage = AddImage(logo, Color{1, 1, 1, 0}, false);
+  logoImage->sprite = "Icons/logo";
+  auto logoFader = logo->AddComponent<Varnok::GraphicTimedFader>();
+  logoFader->FadingType = Varnok::FadeType::FadeInThenFadeOut;
+  logoFader->FadingSpeed = 4;
+  logoFader->Duration = 0.5f;
+
+  // The cover hides the splash until the waits are over, then fades out; before the scene
+  // change it fades in again.
+  auto cover = FullScreen("CoverScreen", canvasObject);
+  AddImage(cover, kBlack);
+  auto coverFader = cover->AddComponent<Varnok::ImageTimedFader>();
+  coverFader->FadingType = Varnok::FadeType::FadeOut;
+  coverFader->initialAlpha = 1;
+  coverFader->FadingSpeed = 4;
+  coverFader->Duration = 0.5f;
+  coverFader->DisableOnAwake = false;
+
+  auto startCover = FullScreen("SceneStartCover", canvasObject);
+  AddImage(startCover, kBlack);
+
+  // The login dialog: skip goes on to the viewer; pairing arrives with the accounts work.
+  auto login = Node("LoginDialog", canvasObject, {0.1f, 0.3f}, {0.9f, 0.7f});
+  login->AddComponent<ui::CanvasGroup>();
+  AddImage(login, kPanel);
+  AddLabel(Node("LoginTitle", login, {0, 0}, {1, 0}, {0, 24}, {0, 80}), "Sign in to your tours", 32);
+  auto window = login->AddComponent<Varnok::AnimatedWindow>();
+  auto logIn = login->AddComponent<Varnok::LogInController>();
+  logIn->window = window;
+  logIn->pairDeviceButton = AddButton("PairDeviceButton", login, 120, "Pair device");
+  logIn->skipButton = AddButton("SkipButton", login, 220, "Skip");
+  login->SetActive(false);
+
+  // The analytics consent question, shown over the covers while the splash waits.
+  auto consent = Node("ConsentDialog", canvasObject, {0.1f, 0.3f}, {0.9f, 0.7f});
+  AddImage(consent, kPanel);
+  AddLabel(Node("ConsentQuestion", consent, {0, 0}, {1, 0}, {16, 24}, {-16, 100}),
+           "May we collect anonymous usage data to improve the app?", 26);
+  auto dialog = consent->AddComponent<Varnok::YesNoDialogBox>();
+  dialog->yesButton = AddButton("ConsentYesButton", consent, 140, "Yes");
+  dialog->noButton = AddButton("ConsentNoButton", consent, 240, "No");
+  consent->SetActive(false);
+
+  auto consentController = Object::Create("AnalyticsConsentController");
+  consentController->AddComponent<Varnok::AnalyticsConsentController>()->consentDialog = dialog;
+
+  Object::Create("DynamicLinkInvitesController")->AddComponent<Varnok::DynamicLinkInvitesController>();
+  Object::Create("PermissionGranter")->AddComponent<Varnok::PermissionRequester>();
+
+  auto flowObject = Object::Create("SplashFlowController");
+  flowObject->AddComponent<Varnok::PermissionChecker>();
+  auto flow = flowObject->AddComponent<Varnok::SplashFlowController>();
+  flow->coverScreenFader = coverFader;
+  flow->logoFader = logoFader;
+  flow->logInDialog = logIn;
+  flow->_SceneStartCover = startCover;
+  flow->MainCanvas = canvas;
+}
+
+}  // namespace
 
 void RegisterScenes() {
-  engine::SceneManager::Register(kSplash, "Splash", [] { engine::Object::Create("SplashRoot"); });
+  engine::SceneManager::Register(kSplash, "Splash", BuildSplash);
   engine::SceneManager::Register(kViewer, "Viewer", [] { engine::Object::Create("ViewerRoot"); });
 }
 

@@ -18,12 +18,20 @@ bool Screen::autorotateToPortrait = true, Screen::autorotateToPortraitUpsideDown
 int Screen::sleepTimeout = -2;
 bool Screen::fullScreen = false;
 bool XRSettings::enabled = false;
+float XRSettings::eyeTextureResolutionScale = 1.0f;
+float XRSettings::renderViewportScale = 1.0f;
+int QualitySettings::antiAliasing = 0;
 
 int Screen::width() { return g_width; }
 int Screen::height() { return g_height; }
 void Screen::SetSize(int w, int h) {
   g_width = w;
   g_height = h;
+}
+Resolution Screen::currentResolution() { return Resolution{g_width, g_height, 60}; }
+void Screen::SetResolution(int w, int h, bool full) {
+  SetSize(w, h);
+  fullScreen = full;
 }
 ScreenOrientation Screen::orientation() { return g_orientation; }
 void Screen::SetOrientation(ScreenOrientation o) { g_orientation = o; }

@@ -5,6 +5,11 @@
 
 namespace engine {
 
+struct Resolution {
+  int width = 0, height = 0;
+  int refreshRate = 60;
+};
+
 enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
 
 class Screen {
@@ -18,6 +23,10 @@ class Screen {
       autorotateToLandscapeRight;
   static int sleepTimeout;
   static bool fullScreen;
+  // The display's resolution (the window size on the desktop).
+  static Resolution currentResolution();
+  // Sets the size and the full-screen flag.
+  static void SetResolution(int width, int height, bool fullScreen);
 };
 
 // The XR device layer's device selection (the XR runtime itself is simulated elsewhere).
@@ -26,7 +35,17 @@ class XRSettings {
   static const char* loadedDeviceName();
   // Takes effect at the start of the next frame.
   static void LoadDeviceByName(const char* name);
+  // The XR display is on (renders to the headset view).
   static bool enabled;
+  // Eye-texture size relative to the device default, and the part of it rendered.
+  static float eyeTextureResolutionScale;
+  static float renderViewportScale;
+};
+
+class QualitySettings {
+ public:
+  // Multisample anti-aliasing sample count (0, 2, 4 or 8).
+  static int antiAliasing;
 };
 
 }  // namespace engine

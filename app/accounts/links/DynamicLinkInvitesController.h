@@ -1,0 +1,41 @@
+#pragma once
+// Receives dynamic links from the platform and resolves the start-up invite status once:
+// with a link, or with none after the no-invite time-out. The desktop has no dynamic-link
+// receiver, so only an injected link or the time-out resolve it. A splash-scene singleton.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/Delegate.h"
+#include "singletons/SingletonBasis.h"
+
+namespace Varnok {
+
+class DynamicLinkInvitesController : public MonoSingleton<DynamicLinkInvitesController> {
+ public:
+  using Handler = std::function<void(const std::optional<std::string>&)>;
+  static inline engine::Delegate<void(const std::optional<std::string>&)> E_OnInviteStatusResolved;
+  static inline bool Initialized = false;
+
+  // Called at once when the status is resolved, else when it resolves.
+  static void SubscribeToInviteStatusResolved(Handler handleStatusChanged);
+  static void InjectDeepLink(const std::string& deeplink);
+  // The time-out then waits 5000 ms longer.
+  static void SignalLinkVerificationStarted() { linkVerification_ = true; }
+  static bool IsResolved() { return resolved_; }
+
+  void OnDestroy() override;
+  // Back to the state of a fresh process (tests).
+  static void Reset();
+
+ protected:
+  void InitializeInstance() override;
+
+ private:
+  static void Resolve(std::optional<std::string> link);
+  static inline bool resolved_ = false;
+  static inline std::optional<std::string> link_;
+  static inline bool linkVerification_ = false;
+};
+
+}  // namespace Varnok

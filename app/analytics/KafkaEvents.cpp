@@ -1,0 +1,15 @@
+#include "analytics/KafkaEvents.h"
+
+#include "startup/BuildInfo.h"
+#include "startup/GlobalInitializer.h"
+
+namespace Varnok {
+
+KafkaEvent::KafkaEvent(std::string eventName)
+    : event_name(std::move(eventName)),
+      device_guid(GlobalInitializer::DeviceGuid()),
+      app_instance_id(GlobalInitializer::AppInstanceId()),
+      session_guid(GlobalInitializer::AppSessionId()),
+      bundle_id(BuildInfo::BundleIdentifier) {}
+
+}  // namespace Varnok

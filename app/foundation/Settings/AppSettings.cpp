@@ -1,0 +1,74 @@
+#include "Settings/AppSettings.h"
+
+#include "DevMode/DebugCredentials.h"
+#include "engine/Assets.h"
+#include "engine/Log.h"
+#include "engine/Paths.h"
+
+namespace Varnok {
+
+const engine::json::MemberTable<AppSettingsModel>& AppSettingsModel::JsonTable() {
+  using M = AppSettingsModel;
+  static const auto t = engine::json::MemberTable<M>()
+                            .Field("Origin", &M::Origin)
+                            .Field("GatewayUrl", &M::GatewayUrl)
+                            .Field("GatewayUrl_Dev", &M::GatewayUrl_Dev)
+                            .Field("GatewayKey", &M::GatewayKey)
+                            .Field("GatewayKey_Dev", &M::GatewayKey_Dev)
+                            .Field("GatewayAppId", &M::GatewayAppId)
+                            .Field("GatewayAppId_Dev", &M::GatewayAppId_Dev)
+                            .Field("AnalyticsKey", &M::AnalyticsKey)
+                            .Field("AnalyticsKey_Dev", &M::AnalyticsKey_Dev)
+                            .Field("CanLoadLocalContent", &M::CanLoadLocalContent)
+                            .Field("UseSplashShadowMask", &M::UseSplashShadowMask);
+  return t;
+}
+
+std::shared_ptr<AppSettingsModel> AppSettings::LoadModel(const std::string& path) {
+  try {
+    auto text = engine::Resources::LoadText(engine::paths::WithoutExtension(path));
+    if (!text) return nullptr;
+    auto model = std::make_shared<AppSettingsModel>();
+    engine::json::FromText(*text, *model);
+    return model;
+  } catch (const std::exception&) {
+    return nullptr;  // an unreadable asset leaves its model empty, unreported
+  }
+}
+
+void AppSettings::InitializeInstance() {
+  _settingsModel = LoadModel(MODEL_FILE_PATH);
+  _fallbackSettingsModel = LoadModel(FALLBACK_MODEL_FILE_PATH);
+  _currentModel = _settingsModel ? _settingsModel : _fallbackSettingsModel;
+  engine::Log::Info("AppSettings loaded");
+}
+
+const AppSettingsModel& AppSettings::Model() {
+  static const AppSettingsModel none;
+  auto current = Instance()->_currentModel;
+  return current ? *current : none;
+}
+
+std::string AppSettings::AnalyticsKey() { return Model().AnalyticsKey; }
+bool AppSettings::UseSplashShadowMask() { return Model().UseSplashShadowMask; }
+bool AppSettings::CanLoadLocalContent() { return Model().CanLoadLocalContent; }
+
+std::string AppSettings::Gateway::Url() {
+  if (!DebugCredentials::Exists) return Model().GatewayUrl;
+  if (!DebugCredentials::GatewayUrl.empty()) return DebugCredentials::GatewayUrl;
+  if (DebugCredentials::UseTunnel) return DebugCredentials::TunnelServerUrl;
+  if (DebugCredentials::UseAcc) return DebugCredentials::AccServerUrl;
+  return DebugCredentials::DevServerUrl;
+}
+
+std::string AppSettings::Gateway::Key() {
+  if (!DebugCredentials::Exists) return Model().GatewayKey;
+  return DebugCredentials::GatewayKey.empty() ? Model().GatewayKey_Dev : DebugCredentials::GatewayKey;
+}
+
+std::string AppSettings::Gateway::AppId() {
+  if (!DebugCredentials::Exists) return Model().GatewayAppId;
+  return DebugCredentials::GatewayAppId.empty() ? Model().GatewayAppId_Dev : DebugCredentials::GatewayAppId;
+}
+
+}  // namespace Varnok

@@ -1,0 +1,128 @@
+#include "Settings/SettingsManager.h"
+
+#include "DevMode/DebugCredentials.h"
+#include "DevMode/LoadTimeNotifier.h"
+#include "engine/Engine.h"
+#include "engine/Platform.h"
+#include "engine/Screen.h"
+#include "ui/hud/HUDController.h"
+
+namespace Varnok {
+namespace {
+constexpr float kMinimumScale = 0.2f;
+std::string InDataFolder(const char* name) { return engine::platform::PersistentDataPath() + "/" + name; }
+}  // namespace
+
+std::string SettingsManager::DefaultUserSettingsPath() { return InDataFolder("userSettings.json"); }
+std::string SettingsManager::DefaultDevSettingsPath() { return InDataFolder("devSettings.json"); }
+std::string SettingsManager::DefaultDevGateway() { return InDataFolder("gateway.txt"); }
+
+std::shared_ptr<UserSettings> SettingsManager::CurrentUserSettings() {
+  if (!_currentUserSettings) LoadUserSettings();
+  return _currentUserSettings;
+}
+void SettingsManager::SetCurrentUserSettings(std::shared_ptr<UserSettings> s) { _currentUserSettings = std::move(s); }
+
+std::shared_ptr<DevSettings> SettingsManager::CurrentDevSettings() {
+  if (!_currentDevSettings) LoadDevSettings();
+  return _currentDevSettings;
+}
+void SettingsManager::SetCurrentDevSettings(std::shared_ptr<DevSettings> s) { _currentDevSettings = std::move(s); }
+
+void SettingsManager::LoadSettings() {
+  if (!_currentDevSettings) LoadDevSettings();
+  if (!_currentUserSettings) LoadUserSettings();
+}
+
+void SettingsManager::LoadUserSettings() {
+  auto settings = std::make_shared<UserSettings>();
+  const auto path = DefaultUserSettingsPath();
+  if (engine::files::FileExists(path)) {
+    try {
+      auto text = engine::files::ReadAllText(path);
+      if (!text) throw std::runtime_error("unreadable");
+      engine::json::FromText(*text, *settings);
+    } catch (const std::exception&) {
+      settings = std::make_shared<UserSettings>();
+    }
+  }
+  _currentUserSettings = settings;
+}
+
+const DevSettings& SettingsManager::DefaultDevSettings() {
+  if (!_defaultDevSettings) {
+    auto d = std::make_shared<DevSettings>();
+    float eye = engine::XRSettings::eyeTextureResolutionScale;
+    float viewport = engine::XRSettings::renderViewportScale;
+    d->SetRenderScale(eye < kMinimumScale ? 1.0f : eye);
+    d->SetRenderScaleHUD(eye < kMinimumScale ? 1.0f : eye);
+    d->SetMsaa(engine::QualitySettings::antiAliasing);
+    d->SetViewportScale(viewport < kMinimumScale ? 1.0f : viewport);
+    _defaultDevSettings = d;
+  }
+  return *_defaultDevSettings;
+}
+
+void SettingsManager::LoadDevSettings() {
+  const DevSettings& defaults = DefaultDevSettings();
+  const auto path = DefaultDevSettingsPath();
+  if (!engine::files::FileExists(path)) {
+    ResetDevSettingsToDefault();
+    return;
+  }
+  try {
+    auto text = engine::files::ReadAllText(path);
+    if (!text) throw std::runtime_error("unreadable");
+    auto settings = std::make_shared<DevSettings>();
+    engine::json::FromText(*text, *settings);
+    if (settings->RenderScale() < kMinimumScale) settings->SetRenderScale(defaults.RenderScale());
+    if (settings->RenderScaleHUD() < kMinimumScale) settings->SetRenderScaleHUD(defaults.RenderScaleHUD());
+    if (settings->ViewportScale() < kMinimumScale) settings->SetViewportScale(defaults.ViewportScale());
+    _currentDevSettings = settings;
+    ApplyDevSettings();
+  } catch (const std::exception&) {
+    ResetDevSettingsToDefault();
+  }
+}
+
+void SettingsManager::ApplyDevSettings() {
+  auto s = _currentDevSettings;
+  if (!s) return;
+  engine::XRSettings::renderViewportScale = s->ViewportScale();
+  bool hudInViewer = engine::SceneManager::activeBuildIndex() == 1 && HUDController::IsHUDOpen;
+  engine::XRSettings::eyeTextureResolutionScale = hudInViewer ? s->RenderScaleHUD() : s->RenderScale();
+  // The render-scale validation of the VR helpers has nothing to check in this build.
+  engine::QualitySettings::antiAliasing = s->Msaa();
+  if (DebugCredentials::Exists && s->NotifyLoadTimes()) LoadTimeNotifier::EnableNotifications();
+}
+
+void SettingsManager::ResetDevSettingsToDefault() {
+  const DevSettings& d = DefaultDevSettings();
+  auto s = std::make_shared<DevSettings>();
+  s->SetAniso(d.Aniso());
+  s->SetFpsDisplay(d.FpsDisplay());
+  s->SetGyroSmoothing(d.GyroSmoothing());
+  s->SetMipMaps(d.MipMaps());
+  s->SetMsaa(d.Msaa());
+  s->SetPirateMode(d.PirateMode());
+  s->SetRenderScale(d.RenderScale());
+  s->SetRenderScaleHUD(d.RenderScaleHUD());
+  s->SetViewportScale(d.ViewportScale());
+  s->SetTransparentSpotDebugEnabled(d.TransparentSpotDebugEnabled());
+  s->SetUseSystemDownloader(d.UseSystemDownloader());
+  s->SetDisableDepthmaps(d.DisableDepthmaps());
+  _currentDevSettings = s;
+  ApplyDevSettings();
+}
+
+float SettingsManager::GetDefaultRenderScale() { return engine::XRSettings::eyeTextureResolutionScale; }
+float SettingsManager::GetDefaultHUDRenderScale() { return engine::XRSettings::eyeTextureResolutionScale; }
+float SettingsManager::GetRequestedOculusDisplayFrequency(int32_t) { return 60.0f; }
+
+void SettingsManager::Forget() {
+  _currentUserSettings.reset();
+  _currentDevSettings.reset();
+  _defaultDevSettings.reset();
+}
+
+}  // namespace Varnok

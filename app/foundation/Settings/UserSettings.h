@@ -1,0 +1,31 @@
+#pragma once
+// The user's choices, "userSettings.json". Setting a property saves the file (the bool
+// properties only when the value changes; RotationSensivity every time, clamped to 1..4).
+// The file also carries "VAEnabled", read and written through its property: a file whose
+// "VAEnabled" differs from its "_VAenabled" is rewritten while it is read.
+#include "Settings/Settings.h"
+
+namespace Varnok {
+
+class UserSettings : public Settings<UserSettings> {
+ public:
+  bool BgmMuted() const { return _bgmMuted; }
+  void SetBgmMuted(bool value);
+  bool GyroEnabled() const { return _gyroEnabled; }
+  void SetGyroEnabled(bool value);
+  float RotationSensivity() const { return _rotationSensivity; }
+  void SetRotationSensivity(float value);
+  bool VAEnabled() const { return _VAenabled; }
+  void SetVAEnabled(bool value);
+
+  static const engine::json::MemberTable<UserSettings>& JsonTable();
+
+ private:
+  void SaveSelf() const;
+  bool _bgmMuted = false;
+  bool _gyroEnabled = true;
+  float _rotationSensivity = 2.0f;
+  bool _VAenabled = false;
+};
+
+}  // namespace Varnok

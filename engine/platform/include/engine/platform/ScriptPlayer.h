@@ -1,0 +1,57 @@
+#pragma once
+// Timed input from a text file (the runner's --script): one event a line,
+//   <seconds> <verb> <arguments>     # a comment runs to the end of the line
+// with the verbs
+//   click NAME                 click the first active object of that name (ExecuteClick)
+//   tap X Y                    pointer down and up at pixel X Y (origin top-left)
+//   drag X1 Y1 X2 Y2 SECONDS   pointer down at X1 Y1, moved to X2 Y2 over SECONDS, up
+//   key NAME                   key down and up (KeyCodeFromName; Escape is the back key)
+// Times are seconds of unscaled app time (Time::unscaledTime). An event fires in the first
+// frame whose time has reached it; events of one time fire in file order. Malformed lines,
+// and clicks whose object is missing, inactive or not clickable, are logged and skipped.
+// Main thread only.
+#include <glm/glm.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::platform {
+
+struct ScriptEvent {
+  double time = 0;
+  std::string verb;
+  std::vector<std::string> args;
+  int line = 0;
+};
+
+class ScriptPlayer {
+ public:
+  // Parses the text; bad lines are logged (with their line number) and left out.
+  static std::vector<ScriptEvent> Parse(const std::string& text);
+  // Empty when the file cannot be read.
+  static std::shared_ptr<ScriptPlayer> FromFile(const std::string& path);
+
+  explicit ScriptPlayer(std::vector<ScriptEvent> events);
+
+  // Fires what is due at `now` (seconds) and advances running drags.
+  void Update(double now);
+  bool finished() const { return next_ >= events_.size() && drags_.empty(); }
+  const std::vector<ScriptEvent>& events() const { return events_; }
+
+  // The player the platform frame hook runs; none by default.
+  static void SetCurrent(std::shared_ptr<ScriptPlayer> player);
+  static std::shared_ptr<ScriptPlayer> Current();
+
+ private:
+  struct Drag {
+    double start, duration;
+    glm::vec2 from, to;
+  };
+  void Fire(const ScriptEvent& e);
+  std::vector<ScriptEvent> events_;
+  size_t next_ = 0;
+  std::vector<Drag> drags_;
+};
+
+}  // namespace engine::platform

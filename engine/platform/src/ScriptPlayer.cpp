@@ -1,0 +1,143 @@
+#include "engine/platform/ScriptPlayer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/Button.h"
+
+namespace engine::platform {
+namespace {
+
+std::shared_ptr<ScriptPlayer>& CurrentSlot() {
+  static std::shared_ptr<ScriptPlayer> p;
+  return p;
+}
+
+bool ToNumber(const std::string& s, double& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::string Where(int line) { return "script line " + std::to_string(line) + ": "; }
+
+size_t ArgCount(const std::string& verb) {
+  if (verb == "click" || verb == "key") return 1;
+  if (verb == "tap") return 2;
+  if (verb == "drag") return 5;
+  return 0;
+}
+
+glm::vec2 Point(const ScriptEvent& e, size_t i) {
+  double x = 0, y = 0;
+  ToNumber(e.args[i], x);
+  ToNumber(e.args[i + 1], y);
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+}  // namespace
+
+std::vector<ScriptEvent> ScriptPlayer::Parse(const std::string& text) {
+  std::vector<ScriptEvent> out;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+    std::istringstream words(raw);
+    std::vector<std::string> tokens;
+    for (std::string w; words >> w;) tokens.push_back(w);
+    if (tokens.empty()) continue;
+    ScriptEvent e;
+    e.line = lineNo;
+    if (!ToNumber(tokens[0], e.time) || e.time < 0) {
+      Log::Warning(Where(lineNo) + "a line starts with its time in seconds; skipped");
+      continue;
+    }
+    if (tokens.size() < 2 || ArgCount(tokens[1]) == 0) {
+      Log::Warning(Where(lineNo) + "unknown verb; skipped");
+      continue;
+    }
+    e.verb = tokens[1];
+    e.args.assign(tokens.begin() + 2, tokens.end());
+    if (e.args.size() != ArgCount(e.verb)) {
+      Log::Warning(Where(lineNo) + e.verb + " takes " + std::to_string(ArgCount(e.verb)) + " arguments; skipped");
+      continue;
+    }
+    bool ok = true;
+    if (e.verb == "tap" || e.verb == "drag") {
+      double v = 0;
+      for (auto& a : e.args) ok = ok && ToNumber(a, v);
+      if (e.verb == "drag" && ok) ok = ToNumber(e.args[4], v) && v >= 0;
+    } else if (e.verb == "key") {
+      ok = KeyCodeFromName(e.args[0]).has_value();
+    }
+    if (!ok) {
+      Log::Warning(Where(lineNo) + "bad arguments for " + e.verb + "; skipped");
+      continue;
+    }
+    out.push_back(std::move(e));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+  return out;
+}
+
+std::shared_ptr<ScriptPlayer> ScriptPlayer::FromFile(const std::string& path) {
+  auto text = files::ReadAllText(path);
+  if (!text) return nullptr;
+  return std::make_shared<ScriptPlayer>(Parse(*text));
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+
+void ScriptPlayer::Update(double now) {
+  while (next_ < events_.size() && events_[next_].time <= now) Fire(events_[next_++]);
+  for (auto it = drags_.begin(); it != drags_.end();) {
+    double k = it->duration > 0 ? (now - it->start) / it->duration : 1.0;
+    if (k >= 1.0) {
+      Input::QueuePointerMove(it->to);
+      Input::QueuePointerUp(it->to);
+      it = drags_.erase(it);
+    } else {
+      Input::QueuePointerMove(it->from + (it->to - it->from) * static_cast<float>(std::max(0.0, k)));
+      ++it;
+    }
+  }
+}
+
+void ScriptPlayer::Fire(const ScriptEvent& e) {
+  if (e.verb == "click") {
+    auto target = FindObject(e.args[0]);
+    if (!target) {
+      Log::Warning(Where(e.line) + "click " + e.args[0] + ": no active object of that name; skipped");
+    } else if (!ui::ExecuteClick(target)) {
+      Log::Warning(Where(e.line) + "click " + e.args[0] + ": not clickable; skipped");
+    } else {
+      Log::Info("script: click " + e.args[0]);
+    }
+  } else if (e.verb == "tap") {
+    auto p = Point(e, 0);
+    Input::QueuePointerDown(p);
+    Input::QueuePointerUp(p);
+  } else if (e.verb == "drag") {
+    double seconds = 0;
+    ToNumber(e.args[4], seconds);
+    auto from = Point(e, 0);
+    Input::QueuePointerDown(from);
+    drags_.push_back({e.time, seconds, from, Point(e, 2)});
+  } else if (e.verb == "key") {
+    auto key = *KeyCodeFromName(e.args[0]);
+    Input::QueueKey(key, true);
+    Input::QueueKey(key, false);
+  }
+}
+
+void ScriptPlayer::SetCurrent(std::shared_ptr<ScriptPlayer> player) { CurrentSlot() = std::move(player); }
+std::shared_ptr<ScriptPlayer> ScriptPlayer::Current() { return CurrentSlot(); }
+
+}  // namespace engine::platform

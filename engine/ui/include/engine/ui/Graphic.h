@@ -1,0 +1,35 @@
+#pragma once
+// Things drawn on a canvas: a Graphic has a colour (with alpha) and may be a raycast
+// target, which is what the GraphicRaycaster hits. Image and Text are the two kinds the
+// app places; drawing them is the renderer's business, this is their model.
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace engine::ui {
+
+class Graphic : public Component {
+ public:
+  Color color{1.0f, 1.0f, 1.0f, 1.0f};
+  bool raycastTarget = true;
+
+  float alpha() const { return color.a; }
+  void SetAlpha(float a) { color.a = a; }
+  // Colour alpha times the alpha of the canvas groups above.
+  float EffectiveAlpha() const;
+};
+
+class Image : public Graphic {
+ public:
+  // The picture shown, by asset path; empty for a plain colour.
+  std::string sprite;
+};
+
+class Text : public Graphic {
+ public:
+  std::string text;
+  int fontSize = 28;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,38 @@
+#pragma once
+// Rect layout in screen pixels, origin at the top-left corner, y growing downwards.
+//
+// A RectTransform places its object inside the rect of the nearest ancestor that has one
+// (the screen, Screen::width() x Screen::height(), when none does): the anchors are
+// fractions of the parent rect (0,0 top-left, 1,1 bottom-right) and the offsets move the
+// anchored corners in pixels. Anchors (0,0)-(1,1) with zero offsets fill the parent.
+// Main thread only; the rect is computed on every read, so parents and the screen size
+// may change at any time.
+#include <glm/glm.hpp>
+#include <memory>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace engine::ui {
+
+class RectTransform : public Component {
+ public:
+  glm::vec2 anchorMin{0.0f, 0.0f};
+  glm::vec2 anchorMax{1.0f, 1.0f};
+  glm::vec2 offsetMin{0.0f, 0.0f};  // top-left corner, pixels
+  glm::vec2 offsetMax{0.0f, 0.0f};  // bottom-right corner, pixels
+
+  // Screen rect of this object.
+  Rect ScreenRect() const;
+  bool Contains(glm::vec2 screenPoint) const;
+
+  // A fixed rect of `size` pixels at `position` (its top-left) in the parent rect.
+  void SetRect(glm::vec2 position, glm::vec2 size);
+  // Fills the parent rect.
+  void Stretch();
+
+  // The object's RectTransform, added when missing.
+  static std::shared_ptr<RectTransform> Of(const std::shared_ptr<Object>& object);
+};
+
+}  // namespace engine::ui

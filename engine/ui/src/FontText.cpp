@@ -1,0 +1,198 @@
+#include "engine/ui/FontText.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace engine::ui {
+
+struct Font::Impl {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  int currentSize = 0;
+  std::map<std::pair<int, char32_t>, Glyph> glyphs;
+
+  ~Impl() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+  void SetSize(int pixelSize) {
+    pixelSize = std::max(pixelSize, 1);
+    if (pixelSize == currentSize) return;
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+    currentSize = pixelSize;
+  }
+};
+
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(const std::string& path, std::string* error) {
+  auto impl = std::make_unique<Impl>();
+  if (FT_Init_FreeType(&impl->library) != 0) {
+    if (error) *error = "FreeType could not start";
+    return nullptr;
+  }
+  if (FT_New_Face(impl->library, path.c_str(), 0, &impl->face) != 0) {
+    if (error) *error = "not a readable font file: " + path;
+    return nullptr;
+  }
+  return std::shared_ptr<Font>(new Font(std::move(impl)));
+}
+
+std::shared_ptr<Font> Font::Default() {
+  static std::once_flag once;
+  static std::shared_ptr<Font> font;
+  std::call_once(once, [] { font = Load(kDefaultPath); });
+  return font;
+}
+
+const Font::Glyph& Font::GetGlyph(char32_t codepoint, int pixelSize) {
+  pixelSize = std::max(pixelSize, 1);
+  auto key = std::make_pair(pixelSize, codepoint);
+  auto it = impl_->glyphs.find(key);
+  if (it != impl_->glyphs.end()) return it->second;
+  Glyph glyph;
+  impl_->SetSize(pixelSize);
+  FT_Face face = impl_->face;
+  if (FT_Load_Char(face, codepoint, FT_LOAD_RENDER) == 0) {
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    glyph.width = static_cast<int>(bm.width);
+    glyph.height = static_cast<int>(bm.rows);
+    glyph.left = face->glyph->bitmap_left;
+    glyph.top = face->glyph->bitmap_top;
+    glyph.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
+    glyph.coverage.resize(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height));
+    for (int y = 0; y < glyph.height; ++y) {
+      const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+      std::copy(row, row + glyph.width, glyph.coverage.begin() + static_cast<ptrdiff_t>(y) * glyph.width);
+    }
+  }
+  return impl_->glyphs.emplace(key, std::move(glyph)).first->second;
+}
+
+Font::LineMetrics Font::GetLineMetrics(int pixelSize) {
+  impl_->SetSize(pixelSize);
+  const FT_Size_Metrics& m = impl_->face->size->metrics;
+  LineMetrics out;
+  out.ascender = static_cast<float>(m.ascender) / 64.0f;
+  out.descender = -static_cast<float>(m.descender) / 64.0f;
+  out.lineHeight = static_cast<float>(m.height) / 64.0f;
+  return out;
+}
+
+float Font::Kerning(char32_t left, char32_t right, int pixelSize) {
+  FT_Face face = impl_->face;
+  if (!FT_HAS_KERNING(face)) return 0;
+  impl_->SetSize(pixelSize);
+  FT_Vector delta{0, 0};
+  FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT, &delta);
+  return static_cast<float>(delta.x) / 64.0f;
+}
+
+namespace {
+std::vector<std::u32string> SplitLines(std::string_view text) {
+  std::vector<std::u32string> lines(1);
+  for (char32_t c : DecodeUtf8(text)) {
+    if (c == U'\n')
+      lines.emplace_back();
+    else
+      lines.back().push_back(c);
+  }
+  return lines;
+}
+}  // namespace
+
+glm::vec2 Font::Measure(std::string_view text, int pixelSize) {
+  if (text.empty()) return glm::vec2(0.0f);
+  auto lines = SplitLines(text);
+  float widest = 0;
+  for (auto& line : lines) {
+    float pen = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (i > 0) pen += Kerning(line[i - 1], line[i], pixelSize);
+      pen += GetGlyph(line[i], pixelSize).advance;
+    }
+    widest = std::max(widest, pen);
+  }
+  return {widest, GetLineMetrics(pixelSize).lineHeight * static_cast<float>(lines.size())};
+}
+
+image::Image Font::Rasterize(std::string_view text, int pixelSize, Color color) {
+  const glm::vec2 size = Measure(text, pixelSize);
+  const int width = static_cast<int>(std::ceil(size.x));
+  const int height = static_cast<int>(std::ceil(size.y));
+  if (width <= 0 || height <= 0) return {};
+  image::Image out = image::Image::Make(width, height, 4);
+  const LineMetrics metrics = GetLineMetrics(pixelSize);
+  auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  const uint8_t r = channel(color.r), g = channel(color.g), b = channel(color.b);
+  auto lines = SplitLines(text);
+  for (size_t l = 0; l < lines.size(); ++l) {
+    const float baseline = metrics.ascender + metrics.lineHeight * static_cast<float>(l);
+    float pen = 0;
+    const auto& line = lines[l];
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (i > 0) pen += Kerning(line[i - 1], line[i], pixelSize);
+      const Glyph& glyph = GetGlyph(line[i], pixelSize);
+      const int x0 = static_cast<int>(std::lround(pen)) + glyph.left;
+      const int y0 = static_cast<int>(std::lround(baseline)) - glyph.top;
+      for (int y = 0; y < glyph.height; ++y) {
+        const int py = y0 + y;
+        if (py < 0 || py >= height) continue;
+        for (int x = 0; x < glyph.width; ++x) {
+          const int px = x0 + x;
+          if (px < 0 || px >= width) continue;
+          const uint8_t cover = glyph.coverage[static_cast<size_t>(y) * glyph.width + x];
+          const uint8_t alpha = static_cast<uint8_t>(cover * color.a);
+          uint8_t* p = out.At(px, py);
+          if (alpha <= p[3]) continue;  // overlapping glyphs: keep the stronger coverage
+          p[0] = r;
+          p[1] = g;
+          p[2] = b;
+          p[3] = alpha;
+        }
+      }
+      pen += glyph.advance;
+    }
+  }
+  return out;
+}
+
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    char32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
+    bool ok = length > 0 && i + static_cast<size_t>(length) <= text.size();
+    for (int k = 1; ok && k < length; ++k) {
+      const auto cc = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      if ((cc >> 6) != 0x2) ok = false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond Unicode are invalid.
+    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kMin[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    if (!ok) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += static_cast<size_t>(length);
+  }
+  return out;
+}
+
+glm::vec2 PreferredSize(const Text& text) {
+  auto font = Font::Default();
+  return font ? font->Measure(text.text, text.fontSize) : glm::vec2(0.0f);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,47 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/Screen.h"
+
+namespace engine::ui {
+
+namespace {
+Rect ParentRect(const std::shared_ptr<Object>& object) {
+  for (auto p = object ? object->parent() : nullptr; p; p = p->parent())
+    if (auto rt = p->GetComponent<RectTransform>()) return rt->ScreenRect();
+  return Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+}  // namespace
+
+Rect RectTransform::ScreenRect() const {
+  Rect p = ParentRect(gameObject());
+  float x0 = p.x + p.width * anchorMin.x + offsetMin.x;
+  float y0 = p.y + p.height * anchorMin.y + offsetMin.y;
+  float x1 = p.x + p.width * anchorMax.x + offsetMax.x;
+  float y1 = p.y + p.height * anchorMax.y + offsetMax.y;
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool RectTransform::Contains(glm::vec2 point) const {
+  Rect r = ScreenRect();
+  return point.x >= r.x && point.y >= r.y && point.x < r.x + r.width && point.y < r.y + r.height;
+}
+
+void RectTransform::SetRect(glm::vec2 position, glm::vec2 size) {
+  anchorMin = anchorMax = {0.0f, 0.0f};
+  offsetMin = position;
+  offsetMax = position + size;
+}
+
+void RectTransform::Stretch() {
+  anchorMin = {0.0f, 0.0f};
+  anchorMax = {1.0f, 1.0f};
+  offsetMin = offsetMax = {0.0f, 0.0f};
+}
+
+std::shared_ptr<RectTransform> RectTransform::Of(const std::shared_ptr<Object>& object) {
+  if (!object) return nullptr;
+  if (auto rt = object->GetComponent<RectTransform>()) return rt;
+  return object->AddComponent<RectTransform>();
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,100 @@
+#include "PlatformFixture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+
+using namespace engine;
+using engine::platform::ScriptPlayer;
+
+namespace {
+
+class InputScriptTest : public PlatformTest {};
+
+TEST_F(InputScriptTest, EachKeyAndThePointerChangeAtMostOncePerFrame) {
+  Input::QueueKey(KeyCode::Escape, true);
+  Input::QueueKey(KeyCode::Escape, false);
+  Input::QueueKey(KeyCode::Return, true);
+  Input::QueuePointerDown({10, 20});
+  Input::QueuePointerMove({30, 40});
+  Input::QueuePointerUp({30, 40});
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Return));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::mousePosition(), glm::vec2(30, 40));  // a move is not a transition
+  Step();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Return));
+  EXPECT_TRUE(Input::GetKey(KeyCode::Return));
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  Step();
+  EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(InputScriptTest, ParseSkipsAndLogsBadLinesAndOrdersByTime) {
+  auto events = ScriptPlayer::Parse(
+      "# a comment line\n"
+      "2.0 key Escape   # trailing comment\n"
+      "1.5 click SkipButton\n"
+      "\n"
+      "soon tap 1 2\n"
+      "3 wave 1\n"
+      "3 tap 1\n"
+      "3 key NoSuchKey\n"
+      "3 drag 0 0 10 10 -1\n"
+      "1.5 tap 270 480\n"
+      "4 drag 100 480 400 480 0.5\n");
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].verb, "click");
+  EXPECT_EQ(events[0].args, std::vector<std::string>{"SkipButton"});
+  EXPECT_EQ(events[1].verb, "tap");  // same time: file order
+  EXPECT_EQ(events[1].line, 10);
+  EXPECT_EQ(events[2].verb, "key");
+  EXPECT_EQ(events[3].verb, "drag");
+  for (const char* line : {"line 5", "line 6", "line 7", "line 8", "line 9"}) EXPECT_TRUE(Logged(line)) << line;
+}
+
+TEST_F(InputScriptTest, EventsFireWhenAppTimeReachesThem) {
+  auto target = Object::Create("Target");
+  int clicks = 0;
+  target->AddComponent<ui::Button>()->onClick += [&] { ++clicks; };
+  auto hidden = Object::Create("Hidden");
+  hidden->AddComponent<ui::Button>();
+  hidden->SetActive(false);
+  auto locked = Object::Create("Locked");
+  locked->AddComponent<ui::Button>()->interactable = false;
+
+  ScriptPlayer::SetCurrent(std::make_shared<ScriptPlayer>(ScriptPlayer::Parse(
+      "0.25 click Target\n0.25 click Missing\n0.25 click Hidden\n0.25 click Locked\n"
+      "0.45 key Escape\n"
+      "0.65 drag 0 0 100 200 0.4\n")));
+  Step(2);  // t = 0.2
+  EXPECT_EQ(clicks, 0);
+  Step();  // t = 0.3
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(Logged("click Missing: no active object"));
+  EXPECT_TRUE(Logged("click Hidden: no active object"));
+  EXPECT_TRUE(Logged("click Locked: not clickable"));
+  Step(2);  // t = 0.5
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  Step();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+  Step();  // t = 0.7: down at the start, moved by an eighth
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_NEAR(Input::mousePosition().x, 12.5f, 1e-3);
+  EXPECT_NEAR(Input::mousePosition().y, 25.0f, 1e-3);
+  Step(2);  // t = 0.9
+  EXPECT_NEAR(Input::mousePosition().x, 62.5f, 1e-3);
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  Step(2);  // t = 1.1: the drag ended at 1.05
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(Input::mousePosition(), glm::vec2(100, 200));
+  EXPECT_TRUE(ScriptPlayer::Current()->finished());
+}
+
+}  // namespace
