@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/render/Camera.h"
 
 namespace engine::render {
 namespace {
@@ -26,6 +27,7 @@ void AttachToEngine(Renderer& renderer) {
   b.renderHook = Engine::Get().AddHook(HookPhase::Render, [] {
     auto& br = B();
     if (!br.renderer) return;
+    RenderScene(*br.renderer);
     auto draws = br.draws;
     for (auto& [id, fn] : draws) fn(*br.renderer);
   });

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "RendererCore.h"
+#include "SceneGpu.h"
 #include "engine/image/Codec.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SystemInfo.h"
@@ -59,6 +60,7 @@ int Renderer::MaxTextureSize() {
 }
 
 size_t Renderer::LiveHandleCount() const { return core_->LiveHandleCount(); }
+size_t Renderer::LiveMeshCount() const { return core_->Scene().LiveMeshCount(); }
 SDL_Window* Renderer::Window() const { return core_->Window(); }
 
 uint32_t Renderer::GlTextureOnRenderThread(const Texture& texture) const {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "BlitProgram.h"
+#include "SceneGpu.h"
 #include "engine/Log.h"
 
 namespace engine::render::detail {
@@ -23,7 +24,8 @@ std::string GlErrorText(GLenum error) {
 
 }  // namespace
 
-RendererCore::RendererCore(RendererConfig config) : config_(std::move(config)) {}
+RendererCore::RendererCore(RendererConfig config)
+    : config_(std::move(config)), scene_(std::make_unique<SceneGpu>(*this)) {}
 
 RendererCore::~RendererCore() { Shutdown(); }
 
@@ -141,6 +143,7 @@ void RendererCore::EndFrame() {
     if (record->handle) QueueRelease(record->handle);
     record->handle = 0;
   }
+  for (uint32_t mesh : scene_->TakeDeferredReleases()) scene_->QueueMeshRelease(mesh);
   for (auto [fn, id] : events) {
     Post([fn, id] { fn(id); });
   }
@@ -260,6 +263,7 @@ void RendererCore::DestroyContextOnRenderThread() {
     if (leaked.size() > 10) names += ", ...";
     Log::Warning("renderer: " + std::to_string(leaked.size()) + " GPU texture handle(s) never released: " + names);
   }
+  scene_->ShutdownOnRenderThread(hasContext_);
   if (!hasContext_) return;
   for (const Slot& slot : leaked) {
     if (slot.owned && slot.texture) glDeleteTextures(1, &slot.texture);

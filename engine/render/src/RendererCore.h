@@ -51,6 +51,7 @@ struct UploadJob {
 };
 
 class BlitProgram;
+class SceneGpu;
 
 class RendererCore {
  public:
@@ -93,6 +94,12 @@ class RendererCore {
   image::Image ReadTarget(uint32_t target);
 
   GLuint FrameFramebufferOnRenderThread() const { return frameFbo_; }
+  // Binds the framebuffer of target (0: frame); false when it has none.
+  bool BindTargetOnRenderThread(uint32_t target, int& width, int& height);
+  bool HasContextOnRenderThread() const { return hasContext_; }
+
+  // Meshes, programs and camera passes.
+  SceneGpu& Scene() { return *scene_; }
 
  private:
   struct Slot {
@@ -116,8 +123,6 @@ class RendererCore {
   void ApplySamplerOnRenderThread(GLuint name, const Texture::SamplerState& sampler, bool onlyExplicit);
   void CreateRenderTargetOnRenderThread(uint32_t handle, int width, int height, int depthBits);
   void ReleaseOnRenderThread(uint32_t handle);
-  // Binds the framebuffer of target (0: frame); false when it has none.
-  bool BindTargetOnRenderThread(uint32_t target, int& width, int& height);
 
   RendererConfig config_;
 
@@ -154,6 +159,7 @@ class RendererCore {
   bool hasContext_ = false;
   GLuint frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
   std::unique_ptr<BlitProgram> blit_;
+  std::unique_ptr<SceneGpu> scene_;
   bool anisotropic_ = false;
   float maxAnisotropy_ = 1.0f;
   bool mirrorClamp_ = false;

@@ -162,6 +162,21 @@ bool Texture2D::SetPixelData(std::span<const uint8_t> data) {
   return true;
 }
 
+bool Texture2D::AdoptPixelData(std::shared_ptr<const std::vector<uint8_t>> data) {
+  if (external_) {
+    Log::Error("AdoptPixelData on external texture " + Quoted(name_));
+    return false;
+  }
+  const size_t expected = static_cast<size_t>(width_) * static_cast<size_t>(height_) * BytesPerPixel(format_);
+  if (!data || data->size() != expected) {
+    Log::Error("AdoptPixelData on texture " + Quoted(name_) + ": " + std::to_string(data ? data->size() : 0) +
+               " bytes given, " + std::to_string(expected) + " needed");
+    return false;
+  }
+  pixels_ = std::move(data);
+  return true;
+}
+
 bool Texture2D::SetImage(const image::Image& picture) {
   if (external_ || !picture.Valid() || picture.Empty()) {
     Log::Error("SetImage on texture " + Quoted(name_) + ": " + (external_ ? "external texture" : "invalid picture"));

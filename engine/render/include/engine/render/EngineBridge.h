@@ -1,7 +1,7 @@
 #pragma once
-// Ties a renderer to the engine's frame loop: scene drawing in the Render phase (callbacks
-// registered by drawing modules, in order), EndFrame in the PostFrame phase, after the
-// frame's deferred destroys.
+// Ties a renderer to the engine's frame loop: in the Render phase the cameras draw the scene
+// (RenderScene, Camera.h), then the callbacks registered by drawing modules run in order;
+// EndFrame runs in the PostFrame phase, after the frame's deferred destroys.
 #include <functional>
 
 #include "engine/render/Renderer.h"

@@ -108,6 +108,8 @@ class Renderer {
   int MaxTextureSize();
   // GPU texture handles (textures and render textures) not yet released.
   size_t LiveHandleCount() const;
+  // Meshes with a GPU copy not yet released.
+  size_t LiveMeshCount() const;
 
   // Windowed: the SDL window once started; nullptr when headless.
   SDL_Window* Window() const;

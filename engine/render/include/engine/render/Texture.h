@@ -114,6 +114,9 @@ class Texture2D final : public Texture {
   // Level-0 pixels, bottom row first; the size must be width x height x bytes per pixel.
   // False (and logged) on a size mismatch or for an external texture.
   bool SetPixelData(std::span<const uint8_t> data);
+  // The same without a copy: the texture shares the buffer, which nobody may change
+  // afterwards (a decoder hands over whole frames this way).
+  bool AdoptPixelData(std::shared_ptr<const std::vector<uint8_t>> data);
   // Takes the picture's size and format (3 channels: RGB24, 4: RGBA32), keeps the mip flag.
   bool SetImage(const image::Image& picture);
   // Decodes a JPEG, PNG or GIF file's bytes into the texture (SetImage). Empty text on
