@@ -123,3 +123,100 @@ TEST(JsonTable, WritesEveryMemberInTableOrderWithFloatsAs32Bit) {
   EXPECT_EQ(json::ToText(r),
             R"({"IsAngleSet":false,"Count":-1,"LandingAngle":0.1,"Name":"abc","FadeStyle":"CrossFade","Items":[],"NameLength":3})");
 }
+
+namespace {
+struct BaseRec {
+  std::string id = "init";
+  int n = 5;
+  virtual ~BaseRec() = default;
+  static const json::MemberTable<BaseRec>& JsonTable() {
+    static const auto t = json::MemberTable<BaseRec>(json::NullResets())
+                              .Field("Id", &BaseRec::id)
+                              .Field("N", &BaseRec::n, json::NullSkipped());
+    return t;
+  }
+};
+
+struct DerivedRec : BaseRec {
+  std::string tag = "init";
+  std::string lower, upper;
+  int64_t big = 0;
+  uint8_t small = 0;
+  std::optional<Fade> fade;
+  std::string strict = "x";
+  void SetStrict(const std::string& v) {
+    if (v.empty()) throw json::FormatError("empty");
+    strict = v;
+  }
+  static const json::MemberTable<DerivedRec>& JsonTable() {
+    static const auto t = json::MemberTable<DerivedRec>()
+                              .Base(BaseRec::JsonTable())
+                              .Field("Tag", &DerivedRec::tag)
+                              .Field("key", &DerivedRec::lower)
+                              .Field("Key", &DerivedRec::upper)
+                              .Field("Big", &DerivedRec::big)
+                              .Field("Small", &DerivedRec::small)
+                              .Field("Fade", &DerivedRec::fade, json::EnumIgnoreCase() | json::EnumNumber() | json::OmitNull())
+                              .Property(
+                                  "Strict", [](const DerivedRec& r) { return r.strict; }, &DerivedRec::SetStrict,
+                                  json::NullResets());
+    return t;
+  }
+};
+}  // namespace
+
+TEST(JsonTable, BaseMembersAndTableDefaults) {
+  auto r = json::FromText<DerivedRec>(R"({"tag": "t", "id": "a", "N": null, "Tag": null, "KEY": "k"})");
+  EXPECT_EQ(r.id, "a");
+  EXPECT_EQ(r.n, 5);         // the base member skips null
+  EXPECT_EQ(r.tag, "t");  // the derived table's default: null skipped
+  EXPECT_EQ(r.lower, "k");  // "KEY" matches no key exactly: the first member ignoring case
+  EXPECT_EQ(r.upper, "");
+  r = json::FromText<DerivedRec>(R"({"Id": null, "key": "l", "Key": "u"})");
+  EXPECT_EQ(r.id, "");  // the base table's default: null resets
+  EXPECT_EQ(r.lower, "l");
+  EXPECT_EQ(r.upper, "u");
+  r.fade = Fade::ToBlack;
+  EXPECT_EQ(json::ToText(r),
+            R"({"Id":"","N":5,"Tag":"init","key":"l","Key":"u","Big":0,"Small":0,"Fade":2,"Strict":"x"})");
+}
+
+TEST(JsonTable, IntegersMustFitAndEnumsReadByNameOrNumber) {
+  struct Case {
+    const char* doc;
+    bool fails;
+  } cases[] = {
+      {R"({"N": 2147483647})", false},          {R"({"N": 2147483648})", true},
+      {R"({"N": -2147483649})", true},          {R"({"N": 1e10})", true},
+      {R"({"N": -2147483648.0})", false},       {R"({"Big": 9223372036854775807})", false},
+      {R"({"Big": 9223372036854775808})", true}, {R"({"Big": -9.3e18})", true},
+      {R"({"Small": 255})", false},             {R"({"Small": 256})", true},
+      {R"({"Small": -1})", true},               {R"({"Fade": "toBLACK"})", false},
+      {R"({"Fade": "1"})", false},              {R"({"Fade": "Blue"})", true},
+      {R"({"Fade": ""})", true},                {R"({"Fade": 4294967296})", true},
+      {R"({"Strict": null})", true},            {R"({"Strict": "y"})", false},
+  };
+  for (auto& c : cases) {
+    bool failed = false;
+    try {
+      json::FromText<DerivedRec>(c.doc);
+    } catch (const json::FormatError& e) {
+      failed = true;
+      if (std::string(c.doc).find("Strict") != std::string::npos) {
+        EXPECT_NE(std::string(e.what()).find("\"Strict\""), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_EQ(failed, c.fails) << c.doc;
+  }
+  EXPECT_EQ(json::FromText<DerivedRec>(R"({"Fade": "crossfade"})").fade, Fade::CrossFade);
+
+  EXPECT_EQ(json::ParseEnum<Fade>("ToBlack", false), Fade::ToBlack);
+  EXPECT_EQ(json::ParseEnum<Fade>("toblack", false), std::nullopt);
+  EXPECT_EQ(json::ParseEnum<Fade>("toblack", true), Fade::ToBlack);
+  EXPECT_EQ(json::ParseEnum<Fade>("2", false), Fade::ToBlack);
+  EXPECT_EQ(json::ParseEnum<Fade>("7", false), static_cast<Fade>(7));
+  EXPECT_EQ(json::ParseEnum<Fade>("", true), std::nullopt);
+  EXPECT_EQ(json::ParseEnum<Fade>("2x", true), std::nullopt);
+  EXPECT_EQ(json::EnumName(Fade::CrossFade), "CrossFade");
+  EXPECT_EQ(json::EnumName(static_cast<Fade>(7)), "7");
+}

@@ -9,13 +9,19 @@
 //     return t;
 //   }
 //
+// A table made with MemberTable<T>(options) applies those options to every member that does
+// not set its own (for example NullResets() for the whole record, NullSkipped() on a few);
+// Base(B::JsonTable()) takes a base record's members in place, before the record's own.
+//
 // Reading visits the document's keys in document order (so setters with side effects see
 // them as written), matches a key exactly and then ignoring case, ignores unknown keys, and
 // applies the member's null rule. A value of the wrong type throws FormatError, which
 // fails the whole document. Writing emits the members in table order.
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -40,7 +46,7 @@ enum class Null { Skip, SetsDefault };
 enum class Emit { Always, OmitWhenNull, Never };
 
 struct Options {
-  Null null = Null::Skip;
+  std::optional<Null> null;    // unset: the table's default, else Null::Skip
   Emit emit = Emit::Always;
   bool readable = true;        // false: written only
   bool enumAsNumber = false;   // write enums as numbers
@@ -51,9 +57,11 @@ inline Options OmitNull() { Options o; o.emit = Emit::OmitWhenNull; return o; }
 inline Options WriteOnly() { Options o; o.readable = false; return o; }
 inline Options ReadOnly() { Options o; o.emit = Emit::Never; return o; }
 inline Options NullResets() { Options o; o.null = Null::SetsDefault; return o; }
+inline Options NullSkipped() { Options o; o.null = Null::Skip; return o; }
+inline Options EnumIgnoreCase() { Options o; o.enumIgnoreCase = true; return o; }
 inline Options EnumNumber() { Options o; o.enumAsNumber = true; return o; }
 inline Options operator|(Options a, const Options& b) {
-  if (b.null != Null::Skip) a.null = b.null;
+  if (b.null) a.null = b.null;
   if (b.emit != Emit::Always) a.emit = b.emit;
   if (!b.readable) a.readable = false;
   if (b.enumAsNumber) a.enumAsNumber = true;
@@ -69,6 +77,29 @@ struct EnumNames;
 
 template <class T, class = void>
 struct Codec;
+
+// An enum member by name (exact, or ignoring case when asked), else by a whole integer in
+// text ("2"); none when neither fits.
+template <class E>
+std::optional<E> ParseEnum(std::string_view text, bool ignoreCase) {
+  for (auto& [value, name] : EnumNames<E>::Get())
+    if (name == text) return value;
+  if (ignoreCase)
+    for (auto& [value, name] : EnumNames<E>::Get())
+      if (EqualsIgnoreCase(name, text)) return value;
+  std::underlying_type_t<E> number{};
+  auto r = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (!text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size()) return static_cast<E>(number);
+  return std::nullopt;
+}
+
+// The first name of the value, or its number in decimal when it has none.
+template <class E>
+std::string EnumName(E v) {
+  for (auto& [value, name] : EnumNames<E>::Get())
+    if (value == v) return std::string(name);
+  return std::to_string(static_cast<std::underlying_type_t<E>>(v));
+}
 
 template <class T>
 concept Record = requires { T::JsonTable(); };
@@ -87,11 +118,23 @@ struct Codec<bool> {
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  // A number outside the range of T does not fit it and fails like a text would.
   static void Read(const Json& j, T& v, const Options&) {
-    if (j.is_number_integer()) {
-      v = j.get<T>();
+    using L = std::numeric_limits<T>;
+    if (j.is_number_unsigned()) {
+      auto u = j.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(L::max())) throw FormatError("integer out of range");
+      v = static_cast<T>(u);
+    } else if (j.is_number_integer()) {
+      auto s = j.get<std::int64_t>();
+      if (s < static_cast<std::int64_t>(L::min()) ||
+          (s > 0 && static_cast<std::uint64_t>(s) > static_cast<std::uint64_t>(L::max())))
+        throw FormatError("integer out of range");
+      v = static_cast<T>(s);
     } else if (j.is_number_float() && std::trunc(j.get<double>()) == j.get<double>()) {
-      v = static_cast<T>(j.get<double>());
+      const double d = j.get<double>(), hi = std::ldexp(1.0, L::digits), lo = L::is_signed ? -hi : 0.0;
+      if (!(d >= lo && d < hi)) throw FormatError("integer out of range");
+      v = static_cast<T>(d);
     } else {
       throw FormatError("expected an integer");
     }
@@ -141,24 +184,15 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   using U = std::underlying_type_t<E>;
   static void Read(const Json& j, E& v, const Options& o) {
     if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<U>());
-      return;
-    }
-    if (!j.is_string()) throw FormatError("expected an enumeration value");
-    auto text = j.get<std::string>();
-    for (auto& [value, name] : EnumNames<E>::Get()) {
-      if (name == text || (o.enumIgnoreCase && EqualsIgnoreCase(name, text))) {
-        v = value;
-        return;
-      }
-    }
-    U number{};
-    auto r = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (r.ec == std::errc() && r.ptr == text.data() + text.size()) {
+      U number{};
+      Codec<U>::Read(j, number, o);
       v = static_cast<E>(number);
       return;
     }
-    throw FormatError("unknown enumeration value");
+    if (!j.is_string()) throw FormatError("expected an enumeration value");
+    auto parsed = ParseEnum<E>(j.get<std::string>(), o.enumIgnoreCase);
+    if (!parsed) throw FormatError("unknown enumeration value");
+    v = *parsed;
   }
   static Json Write(const E& v, const Options& o) {
     if (!o.enumAsNumber)
@@ -259,6 +293,10 @@ struct Codec<std::shared_ptr<T>> {
 template <class T>
 class MemberTable {
  public:
+  MemberTable() = default;
+  // `defaults` apply to every member added afterwards, under the member's own options.
+  explicit MemberTable(Options defaults) : defaults_(defaults) {}
+
   struct Member {
     std::string key;
     Options options;
@@ -269,15 +307,14 @@ class MemberTable {
 
   template <class M>
   MemberTable& Field(std::string key, M T::*ptr, Options o = {}) {
-    return Add<M>(std::move(key), o, [ptr](const T& t) -> const M& { return t.*ptr; },
-                  [ptr](T& t, M v) { t.*ptr = std::move(v); });
+    return Add<M>(std::move(key), o, [ptr](const T& t) -> const M& { return t.*ptr; }, FieldSetter<M>{ptr});
   }
 
   template <class G, class S>
   MemberTable& Property(std::string key, G getter, S setter, Options o = {}) {
     using M = std::decay_t<std::invoke_result_t<G, const T&>>;
     return Add<M>(std::move(key), o, [getter](const T& t) -> M { return std::invoke(getter, t); },
-                  [setter](T& t, M v) { std::invoke(setter, t, std::move(v)); });
+                  [setter](T& t, M&& v) { std::invoke(setter, t, std::move(v)); });
   }
 
   // Written only: never read.
@@ -288,17 +325,33 @@ class MemberTable {
     return Add<M>(std::move(key), o, [getter](const T& t) -> M { return std::invoke(getter, t); }, nullptr);
   }
 
+  // The members of a base record's table, with the base table's options, in its order.
+  template <class B>
+  MemberTable& Base(const MemberTable<B>& base) {
+    static_assert(std::is_base_of_v<B, T>, "Base() takes a table of a base class");
+    for (auto& bm : base.members()) {
+      Member m;
+      m.key = bm.key;
+      m.options = bm.options;
+      if (bm.read) m.read = [f = bm.read](T& t, const Json& j) { f(t, j); };
+      if (bm.reset) m.reset = [f = bm.reset](T& t) { f(t); };
+      m.write = [f = bm.write](const T& t) { return f(t); };
+      members_.push_back(std::move(m));
+    }
+    return *this;
+  }
+
   void Read(T& obj, const Json& j) const {
     if (!j.is_object()) throw FormatError("expected an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
       const Member* m = Find(it.key());
       if (!m || !m->options.readable) continue;
-      if (it->is_null()) {
-        if (m->options.null == Null::SetsDefault) m->reset(obj);
-        continue;
-      }
+      if (it->is_null() && m->options.null != Null::SetsDefault) continue;
       try {
-        m->read(obj, *it);
+        if (it->is_null())
+          m->reset(obj);  // a setter may refuse the empty value
+        else
+          m->read(obj, *it);
       } catch (const FormatError& e) {
         throw FormatError("\"" + m->key + "\": " + e.what());
       } catch (const nlohmann::json::exception& e) {
@@ -326,12 +379,39 @@ class MemberTable {
   const std::vector<Member>& members() const { return members_; }
 
  private:
+  template <class M>
+  struct FieldSetter {
+    M T::*ptr;
+    void operator()(T& t, M&& v) const { t.*ptr = std::move(v); }
+  };
+  // Empties a field in place (an optional is reset rather than assigned an empty one).
+  template <class M>
+  static void ClearValue(M& v) {
+    if constexpr (requires { v.reset(); } && !std::is_pointer_v<M>)
+      v.reset();
+    else
+      v = M{};
+  }
   template <class M, class Get, class Set>
   MemberTable& Add(std::string key, Options o, Get get, Set set) {
+    o = defaults_ | o;
     Member m;
     m.key = std::move(key);
     m.options = o;
-    if constexpr (!std::is_same_v<Set, std::nullptr_t>) {
+    if constexpr (std::is_same_v<Set, FieldSetter<M>>) {
+      // Fields are read and emptied in place, without a temporary of the member's type,
+      // except records: a record key replaces the whole record.
+      m.read = [set, o](T& t, const Json& j) {
+        if constexpr (Record<M>) {
+          M v{};
+          Codec<M>::Read(j, v, o);
+          t.*set.ptr = std::move(v);
+        } else {
+          Codec<M>::Read(j, t.*set.ptr, o);
+        }
+      };
+      m.reset = [set](T& t) { ClearValue(t.*set.ptr); };
+    } else if constexpr (!std::is_same_v<Set, std::nullptr_t>) {
       m.read = [set, o](T& t, const Json& j) {
         M v{};
         Codec<M>::Read(j, v, o);
@@ -347,6 +427,7 @@ class MemberTable {
     members_.push_back(std::move(m));
     return *this;
   }
+  Options defaults_;
   std::vector<Member> members_;
 };
 

@@ -1,0 +1,10 @@
+#include "overlays/SceneObject/ImageSpot.h"
+
+#include "content/Remote/RemoteMediaSpot.h"
+
+ImageSpot::ImageSpot(const RemoteMediaSpot& spot) {
+  Longitude = spot.Longitude;
+  Latitude = spot.Latitude;
+  Id = spot.Id;
+  Hyperlink = spot.Hyperlink;
+}
