@@ -13,6 +13,7 @@
 #include "engine/Platform.h"
 #include "engine/render/EngineBridge.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiDraw.h"
 #include "engine/Screen.h"
 #include "engine/WebRequestWait.h"
 #include "engine/platform/DeviceInfo.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     renderer = std::make_unique<engine::render::Renderer>(rc);
   }
   engine::render::AttachToEngine(*renderer);
+  engine::ui::InstallUiDrawing();
   auto& e = engine::Engine::Get();
   // The phone's platform stand-ins: the maker's Android classes, input and the script.
   engine::platform::DeviceInfo::SetBundleIdentifier(Varnok::BuildInfo::BundleIdentifier);
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
     else
       engine::Log::Error("screenshot failed: " + err);
   }
+  engine::ui::ShutdownUiDrawing();
   engine::render::DetachFromEngine();
   engine::Log::Info("quit after " + std::to_string(engine::Time::frameCount()) + " frames in scene " +
                     std::to_string(engine::SceneManager::activeBuildIndex()));

@@ -1,0 +1,253 @@
+#include "engine/ui/UiDraw.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/render/EngineBridge.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FontText.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+namespace {
+
+struct Item {
+  Rect rect;  // screen pixels, top-left origin
+  Color color;
+  std::shared_ptr<render::Texture2D> texture;
+};
+
+// One small program drawing a coloured, optionally textured rect. Render thread only.
+struct QuadProgram {
+  GLuint program = 0, vao = 0;
+  GLint rectLoc = -1, colorLoc = -1, useTexLoc = -1, samplerLoc = -1;
+
+  bool Build() {
+    const char* vs = R"(#version 300 es
+uniform vec4 uRect; // x0 y0 x1 y1 in clip space
+out vec2 vUv;
+void main() {
+  vec2 c = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+  vUv = c;  // texture rows are stored bottom row first
+  gl_Position = vec4(mix(uRect.x, uRect.z, c.x), mix(uRect.y, uRect.w, c.y), 0.0, 1.0);
+})";
+    const char* fs = R"(#version 300 es
+precision mediump float;
+uniform vec4 uColor;
+uniform bool uUseTex;
+uniform sampler2D uTex;
+in vec2 vUv;
+out vec4 outColor;
+void main() {
+  vec4 c = uColor;
+  if (uUseTex) c *= texture(uTex, vUv);
+  outColor = c;
+})";
+    auto compile = [](GLenum type, const char* src) {
+      GLuint s = glCreateShader(type);
+      glShaderSource(s, 1, &src, nullptr);
+      glCompileShader(s);
+      GLint ok = 0;
+      glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+      if (!ok) {
+        glDeleteShader(s);
+        return 0u;
+      }
+      return s;
+    };
+    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    if (!v || !f) return false;
+    program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) return false;
+    rectLoc = glGetUniformLocation(program, "uRect");
+    colorLoc = glGetUniformLocation(program, "uColor");
+    useTexLoc = glGetUniformLocation(program, "uUseTex");
+    samplerLoc = glGetUniformLocation(program, "uTex");
+    glGenVertexArrays(1, &vao);
+    return true;
+  }
+};
+
+struct State {
+  int callback = 0;
+  std::shared_ptr<QuadProgram> program;  // owned by the render thread once built
+  bool programFailed = false;
+  struct Cached {
+    std::shared_ptr<render::Texture2D> texture;
+    long long lastFrame = 0;
+  };
+  std::map<std::string, Cached> sprites;  // asset path -> texture (none: not found)
+  std::map<std::string, Cached> texts;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+std::shared_ptr<render::Texture2D> SpriteTexture(const std::string& path) {
+  auto& s = S();
+  auto it = s.sprites.find(path);
+  if (it != s.sprites.end()) return it->second.texture;
+  std::shared_ptr<render::Texture2D> tex;
+  if (auto file = Resources::ResolvePath(path)) {
+    if (auto bytes = files::ReadAllBytes(*file)) {
+      tex = std::make_shared<render::Texture2D>(2, 2, render::TextureFormat::RGBA32, false);
+      if (tex->LoadImage(*bytes).empty()) {
+        tex->SetWrapMode(render::TextureWrapMode::Clamp);
+        tex->Apply(false, true);
+      } else {
+        tex->DestroyImmediate();
+        tex.reset();
+      }
+    }
+  }
+  s.sprites[path] = {tex, Time::frameCount()};
+  return tex;
+}
+
+std::shared_ptr<render::Texture2D> TextTexture(const Text& t, float alpha, glm::vec2* size) {
+  auto font = Font::Default();
+  if (!font || t.text.empty()) return nullptr;
+  Color c = t.color;
+  c.a = 1;
+  std::string key = std::to_string(t.fontSize) + "|" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+                    std::to_string(c.b) + "|" + t.text;
+  (void)alpha;
+  auto& s = S();
+  auto it = s.texts.find(key);
+  if (it == s.texts.end()) {
+    auto picture = font->Rasterize(t.text, t.fontSize, c);
+    if (picture.width <= 0 || picture.height <= 0) return nullptr;
+    auto tex = std::make_shared<render::Texture2D>(picture.width, picture.height, render::TextureFormat::RGBA32, false);
+    tex->SetImage(picture);
+    tex->SetWrapMode(render::TextureWrapMode::Clamp);
+    tex->Apply(false, false);
+    it = s.texts.emplace(key, State::Cached{tex, 0}).first;
+  }
+  it->second.lastFrame = Time::frameCount();
+  *size = {static_cast<float>(it->second.texture->Width()), static_cast<float>(it->second.texture->Height())};
+  return it->second.texture;
+}
+
+void Collect(const std::shared_ptr<Object>& o, std::vector<Item>& out) {
+  if (!o->activeInHierarchy()) return;
+  auto rt = o->GetComponent<RectTransform>();
+  if (rt) {
+    Rect r = rt->ScreenRect();
+    for (auto& g : o->GetComponents<Graphic>()) {
+      if (!g->enabled()) continue;
+      float a = g->EffectiveAlpha();
+      if (a <= 0.001f) continue;
+      Color c = g->color;
+      c.a = a;
+      if (auto text = std::dynamic_pointer_cast<Text>(g)) {
+        glm::vec2 size;
+        if (auto tex = TextTexture(*text, a, &size)) {
+          Rect tr{r.x + (r.width - size.x) / 2, r.y + (r.height - size.y) / 2, size.x, size.y};
+          out.push_back({tr, Color{1, 1, 1, a}, tex});
+        }
+      } else if (auto image = std::dynamic_pointer_cast<Image>(g)) {
+        auto tex = image->sprite.empty() ? nullptr : SpriteTexture(image->sprite);
+        if (!image->sprite.empty() && !tex) continue;  // a missing picture shows nothing
+        out.push_back({r, c, tex});
+      }
+    }
+  }
+  for (auto& child : o->children()) Collect(child, out);
+}
+
+void Draw(render::Renderer& renderer) {
+  auto& s = S();
+  std::vector<std::shared_ptr<Object>> roots;
+  for (auto& o : Engine::Get().Objects())
+    if (o->alive() && o->activeInHierarchy() && o->GetComponent<Canvas>() && !(o->parent() && Canvas::Of(o->parent())))
+      roots.push_back(o);
+  std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) {
+    return a->template GetComponent<Canvas>()->sortingOrder < b->template GetComponent<Canvas>()->sortingOrder;
+  });
+  std::vector<Item> items;
+  for (auto& root : roots) Collect(root, items);
+  // Drop text pictures not shown for a while.
+  for (auto it = s.texts.begin(); it != s.texts.end();) {
+    if (Time::frameCount() - it->second.lastFrame > 120) {
+      it->second.texture->Destroy();
+      it = s.texts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (items.empty() || s.programFailed) return;
+  if (!s.program) s.program = std::make_shared<QuadProgram>();
+  auto program = s.program;
+  int w = renderer.Width(), h = renderer.Height();
+  auto* r = &renderer;
+  renderer.Post([program, items = std::move(items), w, h, r] {
+    if (!program->program && !program->Build()) {
+      Log::Error("UI drawing unavailable: its shader did not build");
+      program->program = 0;
+      return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, r->FrameFramebufferOnRenderThread());
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program->program);
+    glBindVertexArray(program->vao);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(program->samplerLoc, 0);
+    for (auto& it : items) {
+      float x0 = it.rect.x / w * 2 - 1, x1 = (it.rect.x + it.rect.width) / w * 2 - 1;
+      float y0 = 1 - (it.rect.y + it.rect.height) / h * 2, y1 = 1 - it.rect.y / h * 2;
+      glUniform4f(program->rectLoc, x0, y0, x1, y1);
+      glUniform4f(program->colorLoc, it.color.r, it.color.g, it.color.b, it.color.a);
+      GLuint tex = it.texture ? r->GlTextureOnRenderThread(*it.texture) : 0;
+      glUniform1i(program->useTexLoc, tex ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+  });
+}
+
+}  // namespace
+
+void InstallUiDrawing() {
+  auto& s = S();
+  if (s.callback) return;
+  s.callback = render::AddRenderCallback(Draw);
+}
+
+void ShutdownUiDrawing() {
+  auto& s = S();
+  if (s.callback) render::RemoveRenderCallback(s.callback);
+  s.callback = 0;
+  for (auto& [k, c] : s.sprites)
+    if (c.texture) c.texture->DestroyImmediate();
+  for (auto& [k, c] : s.texts) c.texture->DestroyImmediate();
+  s.sprites.clear();
+  s.texts.clear();
+  s.program.reset();
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/Screen.h"
+#include "engine/render/EngineBridge.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDraw.h"
+
+using namespace engine;
+
+namespace {
+struct Px {
+  int r, g, b;
+};
+Px At(const image::Image& img, int x, int y) {
+  const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * img.width + x) * img.channels];
+  return {p[0], p[1], p[2]};
+}
+}  // namespace
+
+TEST(UiDraw, ImagesBlendInHierarchyOrderAndTextShowsInItsRect) {
+  Engine::Get().Reset();
+  Screen::SetSize(100, 100);
+  render::RendererConfig rc;
+  rc.width = 100;
+  rc.height = 100;
+  render::Renderer renderer(rc);
+  render::AttachToEngine(renderer);
+  ui::InstallUiDrawing();
+
+  auto canvas = Object::Create("canvas");
+  canvas->AddComponent<ui::Canvas>();
+  ui::RectTransform::Of(canvas)->Stretch();
+  canvas->AddComponent<ui::Image>()->color = {1, 0, 0, 1};
+  auto box = Object::Create("box", canvas);
+  ui::RectTransform::Of(box)->SetRect({10, 20}, {30, 40});
+  box->AddComponent<ui::Image>()->color = {0, 0, 1, 0.5f};
+  auto label = Object::Create("label", canvas);
+  ui::RectTransform::Of(label)->SetRect({50, 60}, {50, 40});
+  auto text = label->AddComponent<ui::Text>();
+  text->text = "Hi";
+  text->fontSize = 30;
+  text->color = {1, 1, 1, 1};
+  auto hidden = Object::Create("hidden", canvas);
+  ui::RectTransform::Of(hidden)->SetRect({60, 0}, {40, 20});
+  hidden->AddComponent<ui::Image>()->color = {0, 1, 0, 1};
+  hidden->SetActive(false);
+
+  Engine::Get().Step(1.0 / 60);
+  auto frame = renderer.ReadFrame();
+  ASSERT_EQ(frame.width, 100);
+  Px bg = At(frame, 5, 5), inBox = At(frame, 20, 40), hiddenArea = At(frame, 80, 10);
+  EXPECT_GT(bg.r, 250);
+  EXPECT_LT(bg.b, 5);
+  EXPECT_NEAR(inBox.r, 128, 3);  // half blue over red
+  EXPECT_NEAR(inBox.b, 128, 3);
+  EXPECT_GT(hiddenArea.r, 250);
+  EXPECT_LT(hiddenArea.g, 5);
+  int whiteish = 0;
+  for (int y = 60; y < 100; ++y)
+    for (int x = 50; x < 100; ++x)
+      if (At(frame, x, y).g > 200) ++whiteish;
+  EXPECT_GT(whiteish, 20);  // glyph pixels
+  EXPECT_EQ(At(frame, 20, 80).g, 0);  // no text outside its rect
+
+  ui::ShutdownUiDrawing();
+  render::DetachFromEngine();
+  Engine::Get().Reset();
+}
