@@ -1,0 +1,24 @@
+#pragma once
+// What the content records ask of the viewer scene's content manager and of the branding
+// manager while they update. The content manager sets these when it starts and clears them
+// when it goes; unset, a gallery update acts as if no gallery were selected and no project
+// loaded.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Varnok::Pano {
+
+class Gallery;
+class Project;
+
+struct ContentManagerLink {
+  // The selected gallery, or none.
+  static inline std::function<std::shared_ptr<Gallery>()> SelectedGallery;
+  // The project of that id in the project library, or none.
+  static inline std::function<std::shared_ptr<Project>(const std::string&)> GetProject;
+  // Applies a gallery's branding icons again (the branding routine of a gallery selection).
+  static inline std::function<void(const std::shared_ptr<Gallery>&)> ReloadGalleryIcons;
+};
+
+}  // namespace Varnok::Pano

@@ -1,0 +1,31 @@
+#include "viewer/content_model/MiniMap.h"
+
+#include "content/Remote/RemoteMiniMap.h"
+#include "content/Remote/RemotePanoramic.h"
+#include "engine/Json.h"
+#include "engine/Paths.h"
+#include "viewer/content_model/Picture.h"
+#include "viewer/content_model/PanoramicContent.h"
+#include "viewer/content_model/RemoteConversions.h"
+
+namespace Varnok::Pano {
+
+MiniMap::MiniMap(const RemoteMiniMap& remoteMiniMap, const std::string& outputDir) {
+  SetId(remoteMiniMap.Id);
+  SetIsPredefined(false);
+  Timestamp = remoteMiniMap.Content.Timestamp;
+  for (auto& warp : Items(remoteMiniMap.Warps)) Warps.push_back(RemoteConversions::ToWarp(warp));
+  for (auto& spot : Items(remoteMiniMap.InfoSpots)) InfoSpots.push_back(spot.ToInfoSpot());
+  Image = std::make_shared<Picture>(engine::paths::JoinOrThrow(outputDir, remoteMiniMap.Content.Id), FileSource::Local,
+                                    "image/jpeg", 1, 1);
+}
+
+bool FloorPlan::IsPanoFloorPlan(const PanoramicContent& panoramic) {
+  return engine::json::EqualsIgnoreCase(panoramic.Name(), IMAGE_NAME);
+}
+
+bool FloorPlan::IsPanoFloorPlan(const RemotePanoramic& remotePanoramic) {
+  return engine::json::EqualsIgnoreCase(remotePanoramic.Name, IMAGE_NAME);
+}
+
+}  // namespace Varnok::Pano

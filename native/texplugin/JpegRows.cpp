@@ -1,0 +1,91 @@
+// JPEG rows through libjpeg-turbo's scanline interface (TurboJPEG's one-call decompressor
+// gives no rows before the whole picture is done). Decoder warnings count as errors, as
+// in the engine's decoder: the picture would be incomplete.
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include <csetjmp>
+
+#include "RowDecoder.h"
+
+namespace texplugin {
+namespace {
+
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  bool warned;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void OnError(j_common_ptr info) {
+  auto* err = reinterpret_cast<ErrorManager*>(info->err);
+  (*info->err->format_message)(info, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void OnMessage(j_common_ptr info, int level) {
+  auto* err = reinterpret_cast<ErrorManager*>(info->err);
+  if (level < 0 && !err->warned) {
+    err->warned = true;
+    (*info->err->format_message)(info, err->message);
+  }
+}
+
+class JpegRows final : public RowDecoder {
+ public:
+  JpegRows() {
+    info_.err = jpeg_std_error(&err_.base);
+    err_.base.error_exit = OnError;
+    err_.base.emit_message = OnMessage;
+    err_.warned = false;
+    err_.message[0] = 0;
+    jpeg_create_decompress(&info_);
+  }
+  ~JpegRows() override { jpeg_destroy_decompress(&info_); }
+
+  bool Start(const uint8_t* data, size_t size, int& width, int& height, std::string& error) override {
+    if (setjmp(err_.jump)) return Fail(error);
+    jpeg_mem_src(&info_, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info_, TRUE);
+    if (info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK) {
+      error = "CMYK JPEG pictures are not supported";
+      return false;
+    }
+    info_.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info_);
+    if (err_.warned) return Fail(error);
+    width = static_cast<int>(info_.output_width);
+    height = static_cast<int>(info_.output_height);
+    return true;
+  }
+
+  bool ReadRows(uint8_t* const* rows, int count, std::string& error) override {
+    if (setjmp(err_.jump)) return Fail(error);
+    int done = 0;
+    while (done < count && info_.output_scanline < info_.output_height) {
+      done += static_cast<int>(
+          jpeg_read_scanlines(&info_, const_cast<JSAMPARRAY>(rows + done), static_cast<JDIMENSION>(count - done)));
+    }
+    if (err_.warned) return Fail(error);
+    return true;
+  }
+
+ private:
+  bool Fail(std::string& error) {
+    error = std::string("JPEG: ") + (err_.message[0] ? err_.message : "decode failed");
+    return false;
+  }
+
+  jpeg_decompress_struct info_{};
+  ErrorManager err_{};
+};
+
+}  // namespace
+
+std::unique_ptr<RowDecoder> MakeJpegRowDecoder() { return std::make_unique<JpegRows>(); }
+
+}  // namespace texplugin
