@@ -21,7 +21,10 @@ void Frame::Uninstall() {
   g_hook = 0;
 }
 
+void PumpWindowEvents();  // WindowEvents.cpp
+
 void Frame::RunInputPhase() {
+  PumpWindowEvents();
   if (auto script = ScriptPlayer::Current()) script->Update(Time::unscaledTime());
   android::PermissionService::Pump();
   Input::Pump();

@@ -1,0 +1,50 @@
+// The desktop window's events as the phone's input: the left mouse button is touch 0,
+// Escape is the back key, closing the window quits. Main thread only (SDL's event queue
+// belongs to the thread that made the window).
+#include <SDL.h>
+
+#include "engine/Engine.h"
+#include "engine/Screen.h"
+#include "engine/platform/Input.h"
+
+namespace engine::platform {
+
+namespace {
+glm::vec2 ToFrame(Uint32 windowId, int x, int y) {
+  SDL_Window* window = SDL_GetWindowFromID(windowId);
+  int w = 0, h = 0;
+  if (window) SDL_GetWindowSize(window, &w, &h);
+  if (w <= 0 || h <= 0) return {static_cast<float>(x), static_cast<float>(y)};
+  // The frame is scaled into the window, so window pixels map back to frame pixels.
+  return {x * static_cast<float>(Screen::width()) / w, y * static_cast<float>(Screen::height()) / h};
+}
+}  // namespace
+
+void PumpWindowEvents() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        Application::Quit();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) Input::QueuePointerDown(ToFrame(e.button.windowID, e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) Input::QueuePointerUp(ToFrame(e.button.windowID, e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        Input::QueuePointerMove(ToFrame(e.motion.windowID, e.motion.x, e.motion.y));
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_ESCAPE) Input::QueueKey(KeyCode::Escape, e.type == SDL_KEYDOWN);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace engine::platform

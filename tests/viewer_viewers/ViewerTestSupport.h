@@ -1,0 +1,168 @@
+#pragma once
+// A stepped engine with a headless renderer, the pano viewer rig with eye cameras, and
+// panos made of small textures with exact colours.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Networking/NetworkService.h"
+#include "Settings/SettingsManager.h"
+#include "engine/Engine.h"
+#include "engine/Screen.h"
+#include "engine/image/Image.h"
+#include "engine/render/EngineBridge.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "input/InputManagement/StateManager.h"
+#include "overlays/Animation/TestOverlay.h"
+#include "overlays/Animation/TestOverlayLink.h"
+#include "startup/Temp.h"
+#include "viewer/Viewer/DepthmapViewer.h"
+#include "viewer/Viewer/DepthmapViewer2D.h"
+#include "viewer/Viewer/PanoViewerManager.h"
+#include "viewer/Viewer/PanoViewerRig.h"
+#include "viewer/Viewer/SphericalViewer.h"
+#include "viewer/Viewer/ViewerSceneLink.h"
+#include "viewer/Viewer/VstripViewer.h"
+#include "viewer/content_model/AnimationSpot.h"
+#include "viewer/content_model/Pano.h"
+#include "viewer/content_model/Picture.h"
+
+namespace viewertest {
+
+using Rgb = std::array<int, 3>;
+using TexRef = std::shared_ptr<engine::render::Texture2D>;
+
+inline std::string ToString(const Rgb& c) {
+  return "(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + ")";
+}
+inline bool Near(const Rgb& a, const Rgb& b, int tolerance = 4) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(a[i] - b[i]) > tolerance) return false;
+  return true;
+}
+inline Rgb PixelAt(const engine::image::Image& frame, int x, int y) {
+  const uint8_t* p = frame.At(x, y);
+  return {p[0], p[1], p[2]};
+}
+// Longitude 0 along +z, 90 along +x, latitude up.
+inline glm::quat LookAt(float longitude, float latitude) {
+  return glm::angleAxis(glm::radians(longitude), glm::vec3(0, 1, 0)) *
+         glm::angleAxis(glm::radians(-latitude), glm::vec3(1, 0, 0));
+}
+
+inline TexRef MakeTexture(int width, int height, const std::function<Rgb(int, int)>& colour) {
+  auto picture = engine::image::Image::Make(width, height, 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = colour(x, y);
+      uint8_t* p = picture.At(x, y);
+      p[0] = static_cast<uint8_t>(c[0]), p[1] = static_cast<uint8_t>(c[1]), p[2] = static_cast<uint8_t>(c[2]);
+    }
+  auto texture = std::make_shared<engine::render::Texture2D>(width, height, engine::render::TextureFormat::RGB24, false);
+  texture->SetImage(picture);
+  texture->SetFilterMode(engine::render::FilterMode::Point);
+  texture->Apply();
+  return texture;
+}
+inline TexRef Solid(Rgb c) {
+  return MakeTexture(2, 2, [c](int, int) { return c; });
+}
+
+// A still pano whose picture holds these textures (tiles in order).
+inline std::shared_ptr<Varnok::Pano::Pano> MakePano(const std::string& id, Varnok::Pano::PanoType type,
+                                                    std::vector<TexRef> textures, std::vector<TexRef> depth = {}) {
+  auto picture = std::make_shared<Varnok::Pano::Picture>();
+  picture->Textures = std::make_shared<std::vector<Varnok::Pano::TextureRef>>(textures.begin(), textures.end());
+  std::shared_ptr<std::vector<Varnok::Pano::Pano::PicturePtr>> depthmaps;
+  if (!depth.empty()) {
+    auto depthPicture = std::make_shared<Varnok::Pano::Picture>();
+    depthPicture->Textures = std::make_shared<std::vector<Varnok::Pano::TextureRef>>(depth.begin(), depth.end());
+    depthmaps = std::make_shared<std::vector<Varnok::Pano::Pano::PicturePtr>>(1, depthPicture);
+  }
+  return std::make_shared<Varnok::Pano::Pano>(id, std::nullopt, type, picture, nullptr, nullptr, nullptr, false,
+                                              Varnok::Pano::ContentAttribute::Hidden, depthmaps);
+}
+
+class ViewerTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 128, kHeight = 128;
+
+  void SetUp() override {
+    ResetWorld();
+    engine::render::RendererConfig config;
+    config.width = kWidth;
+    config.height = kHeight;
+    renderer_ = std::make_unique<engine::render::Renderer>(config);
+    ASSERT_TRUE(renderer_->Start());
+    engine::render::AttachToEngine(*renderer_);
+    rig_ = Varnok::Pano::PanoViewerRig::Build();
+    auto cameras = Varnok::Pano::PanoViewerRig::AddEyeCameras(rig_.player);
+    left_ = cameras.first, right_ = cameras.second;
+  }
+
+  void TearDown() override {
+    engine::Engine::Get().Reset();
+    rig_.DestroyMeshes();
+    for (auto& texture : textures_) texture->DestroyImmediate();
+    ResetWorld();
+    engine::render::DetachFromEngine();
+    renderer_.reset();
+  }
+
+  static void ResetWorld() {
+    engine::Engine::Get().Reset();
+    engine::XRSettings::enabled = false;
+    Varnok::Temp::_VRMode = false;
+    Varnok::StateManager::Reset();
+    Varnok::Pano::ViewerSceneLink::Reset();
+    Networking::NetworkService::Reset();
+    Varnok::SettingsManager::SetCurrentDevSettings(std::make_shared<Varnok::DevSettings>());
+    Varnok::Pano::DepthmapViewer2D::FadeTimeOverride = -1;
+    Varnok::Pano::DepthmapSubviewer2D::Transition3DOffset = {0, 0};
+    TestOverlayLink::SelectedStillPanoSize = nullptr;
+  }
+
+  TexRef Keep(TexRef texture) {
+    textures_.push_back(texture);
+    return texture;
+  }
+  TexRef KeepSolid(Rgb c) { return Keep(Solid(c)); }
+
+  void Look(float longitude, float latitude) {
+    left_->gameObject()->localRotation = LookAt(longitude, latitude);
+    right_->gameObject()->localRotation = LookAt(longitude, latitude);
+  }
+  void Step(int frames = 1, double dt = 0.02) {
+    for (int i = 0; i < frames; ++i) engine::Engine::Get().Step(dt);
+  }
+  engine::image::Image Frame() {
+    Step();
+    return renderer_->ReadFrame();
+  }
+  // The colour seen at the centre of the view along (longitude, latitude); in VR, of each eye.
+  Rgb Seen(float longitude, float latitude) {
+    Look(longitude, latitude);
+    return PixelAt(Frame(), kWidth / 2, kHeight / 2);
+  }
+  std::pair<Rgb, Rgb> SeenPerEye(float longitude, float latitude) {
+    Look(longitude, latitude);
+    auto frame = Frame();
+    return {PixelAt(frame, kWidth / 4, kHeight / 2), PixelAt(frame, 3 * kWidth / 4, kHeight / 2)};
+  }
+
+  std::unique_ptr<engine::render::Renderer> renderer_;
+  Varnok::Pano::PanoViewerRig rig_;
+  std::shared_ptr<engine::render::Camera> left_, right_;
+
+ private:
+  std::vector<TexRef> textures_;
+};
+
+}  // namespace viewertest
