@@ -5,6 +5,8 @@
 #include "analytics/AnalyticsConsentController.h"
 #include "android/PermissionRequester.h"
 #include "engine/Engine.h"
+#include "engine/render/Mesh.h"
+#include "viewer/Viewer/PanoViewerRig.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -146,9 +148,26 @@ void BuildSplash() {
 
 }  // namespace
 
+namespace {
+// The viewer meshes' GPU copies go with the scene.
+struct ViewerMeshes : engine::Component {
+  std::vector<std::shared_ptr<engine::render::Mesh>> meshes;
+  void OnDestroy() override {
+    for (auto& m : meshes) m->Destroy();
+    meshes.clear();
+  }
+};
+}  // namespace
+
 void RegisterScenes() {
   engine::SceneManager::Register(kSplash, "Splash", BuildSplash);
-  engine::SceneManager::Register(kViewer, "Viewer", [] { engine::Object::Create("ViewerRoot"); });
+  engine::SceneManager::Register(kViewer, "Viewer", [] {
+    engine::Object::Create("ViewerRoot");
+    auto rig = Varnok::Pano::PanoViewerRig::Build();
+    // The camera rig's stand-in: one camera per eye under the player.
+    Varnok::Pano::PanoViewerRig::AddEyeCameras(rig.player);
+    rig.root->AddComponent<ViewerMeshes>()->meshes = rig.meshes;
+  });
 }
 
 }  // namespace scenes
