@@ -18,12 +18,7 @@ void AndroidNativeTexturePlugin::LoadTexture(const std::string& texturePath, con
                                              engine::render::FilterMode filterMode, int32_t anisoLevel,
                                              TextureCallback e_onTextureLoaded) {
   TextureLoadSettings settings(true, useMipmaps, false, anisoLevel, 1, 1, filterMode, mime);
-  LoadTextures(texturePath, settings, MakeCallback<TexturesCallback>([e_onTextureLoaded](const TextureArray& textures) {
-    if (!e_onTextureLoaded) return;
-    Texture2DRef first;
-    if (textures && !textures->empty()) first = std::dynamic_pointer_cast<engine::render::Texture2D>((*textures)[0]);
-    e_onTextureLoaded(first);
-  }));
+  LoadTextures(texturePath, settings, FirstTextureOf(e_onTextureLoaded));
 }
 
 void AndroidNativeTexturePlugin::LoadTextures(const std::string& texturePath, const TextureLoadSettings& settings,

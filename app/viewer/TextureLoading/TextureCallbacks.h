@@ -23,4 +23,14 @@ D MakeCallback(F f) {
   return d;
 }
 
+// Adapts a one-texture callback to a tiled load of one tile: it gets the first texture.
+inline TexturesCallback FirstTextureOf(TextureCallback onTexture) {
+  return MakeCallback<TexturesCallback>([onTexture](const TextureArray& textures) {
+    if (!onTexture) return;
+    Texture2DRef first;
+    if (textures && !textures->empty()) first = std::dynamic_pointer_cast<engine::render::Texture2D>((*textures)[0]);
+    onTexture(first);
+  });
+}
+
 }  // namespace Varnok::Pano
