@@ -2,23 +2,7 @@
 // built once per library. Booleans are 32-bit integers, paths zero-terminated 8-bit text.
 #include <cstdint>
 
-#include "TileLibrary.h"
-
-#define TEXLIB_EXPORT extern "C" __attribute__((visibility("default")))
-
-namespace {
-
-texplugin::TileLibrary& Lib() {
-  // Lives until the process ends: its threads may still be at work during exit.
-  static auto* lib = new texplugin::TileLibrary(TEXLIB_NAME, texplugin::PictureFormat::TEXLIB_FORMAT);
-  return *lib;
-}
-
-void OnRenderEvent(int eventId) { Lib().OnRenderEvent(eventId); }
-
-}  // namespace
-
-using RenderEventFunc = void (*)(int);
+#include "LibraryInstance.h"
 
 TEXLIB_EXPORT RenderEventFunc GetRenderEventFunc() { return &OnRenderEvent; }
 

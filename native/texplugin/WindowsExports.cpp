@@ -3,22 +3,7 @@
 // no clean-up call: a picture is dropped when the next one is prepared.
 #include <cstdint>
 
-#include "TileLibrary.h"
-
-#define TEXLIB_EXPORT extern "C" __attribute__((visibility("default")))
-
-namespace {
-
-texplugin::TileLibrary& Lib() {
-  static auto* lib = new texplugin::TileLibrary(TEXLIB_NAME, texplugin::PictureFormat::TEXLIB_FORMAT);
-  return *lib;
-}
-
-void OnRenderEvent(int eventId) { Lib().OnRenderEvent(eventId); }
-
-}  // namespace
-
-using RenderEventFunc = void (*)(int);
+#include "LibraryInstance.h"
 
 TEXLIB_EXPORT RenderEventFunc GetRenderEventFunc() { return &OnRenderEvent; }
 

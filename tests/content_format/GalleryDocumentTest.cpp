@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "content/Remote/RemoteData.h"
+#include "support/GalleryFixture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,19 +21,8 @@ std::string ReadFixture(const std::string& name) {
   return text;
 }
 
-using GalleryTable = std::map<std::string, std::shared_ptr<RemoteGallery>>;
-
-// Every gallery of the document by id, the way the synchroniser keeps them.
-GalleryTable AllGalleries(const RemoteData& data) {
-  GalleryTable out;
-  for (auto& g : Items(data.Galleries)) out[g->Id] = g;
-  std::function<void(const RemoteProject&)> walk = [&](const RemoteProject& p) {
-    for (auto& g : Items(p.Galleries())) out[g->Id] = g;
-    for (auto& sub : Items(p.Projects())) walk(*sub);
-  };
-  for (auto& p : Items(data.Projects)) walk(*p);
-  return out;
-}
+using testsupport::AllGalleries;
+using testsupport::GalleryTable;
 
 class GalleryDocument : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the render tests: a headless renderer, GL queries on the render thread,
 // and a log capture.
+#include "support/LogCapture.h"
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
@@ -34,28 +35,6 @@ inline GLint TexParameter(engine::render::Renderer& renderer, int32_t name, GLen
   });
 }
 
-// Collects log lines while alive.
-class LogCapture {
- public:
-  LogCapture() {
-    id_ = engine::Log::AddListener([this](engine::LogLevel level, const std::string& line) {
-      std::lock_guard lock(mutex_);
-      lines_.push_back({level, line});
-    });
-  }
-  ~LogCapture() { engine::Log::RemoveListener(id_); }
-  bool Contains(engine::LogLevel level, const std::string& part) const {
-    std::lock_guard lock(mutex_);
-    for (const auto& [l, line] : lines_) {
-      if (l == level && line.find(part) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  int id_ = 0;
-  mutable std::mutex mutex_;
-  std::vector<std::pair<engine::LogLevel, std::string>> lines_;
-};
+using LogCapture = testsupport::LogCapture;
 
 }  // namespace rendertest

@@ -24,82 +24,25 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "support/PixelSupport.h"
+#include "support/LogCapture.h"
 
 namespace scenetest {
 
-using Rgb = std::array<int, 3>;
-
-inline std::string ToString(const Rgb& c) {
-  return "(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + ")";
-}
-
-inline bool Near(const Rgb& a, const Rgb& b, int tolerance = 3) {
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(a[i] - b[i]) > tolerance) return false;
-  return true;
-}
-
-// Pixel of a read-back frame; y from the top.
-inline Rgb PixelAt(const engine::image::Image& frame, int x, int y) {
-  const uint8_t* p = frame.At(x, y);
-  return {p[0], p[1], p[2]};
-}
-
-// Looks along (longitude, latitude): longitude 0 along +z, 90 along +x, latitude up.
-inline glm::quat LookAt(float longitude, float latitude) {
-  return glm::angleAxis(glm::radians(longitude), glm::vec3(0, 1, 0)) *
-         glm::angleAxis(glm::radians(-latitude), glm::vec3(1, 0, 0));
-}
+using testsupport::LookAt;
+using testsupport::MakeTexture;
+using testsupport::PixelAt;
+using testsupport::Rgb;
+using testsupport::SolidTexture;
+using testsupport::ToString;
+inline bool Near(const Rgb& a, const Rgb& b, int tolerance = 3) { return testsupport::NearRgb(a, b, tolerance); }
 
 inline glm::vec3 Direction(float longitude, float latitude) {
   const float lon = glm::radians(longitude), lat = glm::radians(latitude);
   return {std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon)};
 }
 
-// An RGB texture from a colour per pixel, (x, y) with y from the picture's top; point
-// filtered so cells keep their exact colour.
-inline std::shared_ptr<engine::render::Texture2D> MakeTexture(int width, int height,
-                                                               const std::function<Rgb(int, int)>& colour) {
-  auto picture = engine::image::Image::Make(width, height, 3);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const Rgb c = colour(x, y);
-      uint8_t* p = picture.At(x, y);
-      p[0] = static_cast<uint8_t>(c[0]), p[1] = static_cast<uint8_t>(c[1]), p[2] = static_cast<uint8_t>(c[2]);
-    }
-  auto texture = std::make_shared<engine::render::Texture2D>(width, height, engine::render::TextureFormat::RGB24, false);
-  texture->SetImage(picture);
-  texture->SetFilterMode(engine::render::FilterMode::Point);
-  texture->Apply();
-  return texture;
-}
-
-inline std::shared_ptr<engine::render::Texture2D> SolidTexture(Rgb c) {
-  return MakeTexture(2, 2, [c](int, int) { return c; });
-}
-
-// Collects log lines while alive.
-class LogCapture {
- public:
-  LogCapture() {
-    id_ = engine::Log::AddListener([this](engine::LogLevel, const std::string& line) {
-      std::lock_guard lock(mutex_);
-      lines_.push_back(line);
-    });
-  }
-  ~LogCapture() { engine::Log::RemoveListener(id_); }
-  bool Contains(const std::string& part) const {
-    std::lock_guard lock(mutex_);
-    for (const auto& line : lines_)
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
-
- private:
-  int id_ = 0;
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
+using LogCapture = testsupport::LogCapture;
 
 class SceneTest : public ::testing::Test {
  protected:

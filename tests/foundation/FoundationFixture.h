@@ -1,5 +1,6 @@
 #pragma once
 // A blank engine per test (manual clock, no objects, routines or scene), and a log recorder.
+#include "support/LogCapture.h"
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -21,29 +22,6 @@ class EngineTest : public ::testing::Test {
   }
 };
 
-class LogRecorder {
- public:
-  LogRecorder() {
-    id_ = engine::Log::AddListener([this](engine::LogLevel level, const std::string& line) {
-      std::lock_guard lock(mutex_);
-      lines_.emplace_back(level, line);
-    });
-  }
-  ~LogRecorder() { engine::Log::RemoveListener(id_); }
-  std::vector<std::pair<engine::LogLevel, std::string>> Lines() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-  int Count(engine::LogLevel level) const {
-    int n = 0;
-    for (auto& [l, text] : Lines()) n += l == level;
-    return n;
-  }
-
- private:
-  int id_ = 0;
-  mutable std::mutex mutex_;
-  std::vector<std::pair<engine::LogLevel, std::string>> lines_;
-};
+using LogRecorder = testsupport::LogCapture;
 
 }  // namespace foundationtest

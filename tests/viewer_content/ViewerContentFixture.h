@@ -13,29 +13,15 @@
 #include "content/Remote/RemoteData.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
+#include "engine/Files.h"
+#include "support/GalleryFixture.h"
 #include "support/TempDir.h"
 
 namespace viewertest {
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // The fixture document's galleries by id, project galleries included.
-using GalleryTable = std::map<std::string, std::shared_ptr<RemoteGallery>>;
-inline GalleryTable AllGalleries(const RemoteData& data) {
-  GalleryTable out;
-  for (auto& g : Items(data.Galleries)) out[g->Id] = g;
-  std::function<void(const RemoteProject&)> walk = [&](const RemoteProject& p) {
-    for (auto& g : Items(p.Galleries())) out[g->Id] = g;
-    for (auto& sub : Items(p.Projects())) walk(*sub);
-  };
-  for (auto& p : Items(data.Projects)) walk(*p);
-  return out;
-}
+using testsupport::AllGalleries;
+using testsupport::GalleryTable;
 
 class ViewerTest : public ::testing::Test {
  protected:
@@ -51,7 +37,7 @@ class ViewerTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) engine::Engine::Get().Step(dt);
   }
   static RemoteData Document() {
-    return engine::json::FromText<RemoteData>(ReadFile(testsupport::FixturePath("gallery/galleries.json")));
+    return engine::json::FromText<RemoteData>(engine::files::ReadAllText(testsupport::FixturePath("gallery/galleries.json")).value_or(""));
   }
 
   testsupport::TempDir dataDir;

@@ -19,6 +19,7 @@
 #include "engine/render/EngineBridge.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "support/PixelSupport.h"
 #include "input/InputManagement/StateManager.h"
 #include "overlays/Animation/TestOverlay.h"
 #include "overlays/Animation/TestOverlayLink.h"
@@ -36,44 +37,14 @@
 
 namespace viewertest {
 
-using Rgb = std::array<int, 3>;
+using testsupport::LookAt;
+using testsupport::MakeTexture;
+using testsupport::PixelAt;
+using testsupport::Rgb;
+using testsupport::ToString;
 using TexRef = std::shared_ptr<engine::render::Texture2D>;
-
-inline std::string ToString(const Rgb& c) {
-  return "(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + ")";
-}
-inline bool Near(const Rgb& a, const Rgb& b, int tolerance = 4) {
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(a[i] - b[i]) > tolerance) return false;
-  return true;
-}
-inline Rgb PixelAt(const engine::image::Image& frame, int x, int y) {
-  const uint8_t* p = frame.At(x, y);
-  return {p[0], p[1], p[2]};
-}
-// Longitude 0 along +z, 90 along +x, latitude up.
-inline glm::quat LookAt(float longitude, float latitude) {
-  return glm::angleAxis(glm::radians(longitude), glm::vec3(0, 1, 0)) *
-         glm::angleAxis(glm::radians(-latitude), glm::vec3(1, 0, 0));
-}
-
-inline TexRef MakeTexture(int width, int height, const std::function<Rgb(int, int)>& colour) {
-  auto picture = engine::image::Image::Make(width, height, 3);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const Rgb c = colour(x, y);
-      uint8_t* p = picture.At(x, y);
-      p[0] = static_cast<uint8_t>(c[0]), p[1] = static_cast<uint8_t>(c[1]), p[2] = static_cast<uint8_t>(c[2]);
-    }
-  auto texture = std::make_shared<engine::render::Texture2D>(width, height, engine::render::TextureFormat::RGB24, false);
-  texture->SetImage(picture);
-  texture->SetFilterMode(engine::render::FilterMode::Point);
-  texture->Apply();
-  return texture;
-}
-inline TexRef Solid(Rgb c) {
-  return MakeTexture(2, 2, [c](int, int) { return c; });
-}
+inline bool Near(const Rgb& a, const Rgb& b, int tolerance = 4) { return testsupport::NearRgb(a, b, tolerance); }
+inline TexRef Solid(Rgb c) { return testsupport::SolidTexture(c); }
 
 // A still pano whose picture holds these textures (tiles in order).
 inline std::shared_ptr<Varnok::Pano::Pano> MakePano(const std::string& id, Varnok::Pano::PanoType type,

@@ -123,14 +123,13 @@ std::shared_ptr<render::Texture2D> SpriteTexture(const std::string& path) {
   return tex;
 }
 
-std::shared_ptr<render::Texture2D> TextTexture(const Text& t, float alpha, glm::vec2* size) {
+std::shared_ptr<render::Texture2D> TextTexture(const Text& t, glm::vec2* size) {
   auto font = Font::Default();
   if (!font || t.text.empty()) return nullptr;
   Color c = t.color;
   c.a = 1;
   std::string key = std::to_string(t.fontSize) + "|" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
                     std::to_string(c.b) + "|" + t.text;
-  (void)alpha;
   auto& s = S();
   auto it = s.texts.find(key);
   if (it == s.texts.end()) {
@@ -160,7 +159,7 @@ void Collect(const std::shared_ptr<Object>& o, std::vector<Item>& out) {
       c.a = a;
       if (auto text = std::dynamic_pointer_cast<Text>(g)) {
         glm::vec2 size;
-        if (auto tex = TextTexture(*text, a, &size)) {
+        if (auto tex = TextTexture(*text, &size)) {
           Rect tr{r.x + (r.width - size.x) / 2, r.y + (r.height - size.y) / 2, size.x, size.y};
           out.push_back({tr, Color{1, 1, 1, a}, tex});
         }
