@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Directories.h"
+#include "foundation/Directories.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -21,7 +21,7 @@
 #include "engine/platform/ScriptPlayer.h"
 #include "android/Plugins.h"
 #include "scenes/Scenes.h"
-#include "startup/BuildInfo.h"
+#include "foundation/startup/BuildInfo.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <GLES3/gl3.h>
 
-#include "Settings/SettingsManager.h"
+#include "foundation/Settings/SettingsManager.h"
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/render/Camera.h"

@@ -1,10 +1,10 @@
 #include "analytics/AnalyticsConsentController.h"
 
-#include "Extensions/ActionExtentions.h"
+#include "foundation/Extensions/ActionExtentions.h"
 #include "engine/Files.h"
 #include "engine/Platform.h"
 #include "engine/Wait.h"
-#include "singletons/Coroutiner.h"
+#include "foundation/singletons/Coroutiner.h"
 
 namespace Varnok {
 

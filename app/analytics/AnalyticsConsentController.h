@@ -9,7 +9,7 @@
 
 #include "engine/Delegate.h"
 #include "engine/Routine.h"
-#include "singletons/SingletonBasis.h"
+#include "foundation/singletons/SingletonBasis.h"
 #include "ui/widgets/YesNoDialogBox.h"
 
 namespace Varnok {

@@ -1,7 +1,7 @@
 #include "analytics/KafkaEvents.h"
 
-#include "startup/BuildInfo.h"
-#include "startup/GlobalInitializer.h"
+#include "foundation/startup/BuildInfo.h"
+#include "foundation/startup/GlobalInitializer.h"
 
 namespace Varnok {
 

@@ -1,4 +1,4 @@
-#include "Directories.h"
+#include "foundation/Directories.h"
 
 #include <array>
 

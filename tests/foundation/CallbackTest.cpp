@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Extensions/ActionExtentions.h"
+#include "foundation/Extensions/ActionExtentions.h"
 
 using Varnok::ActionExtentions;
 using Event = engine::Delegate<void(int)>;

@@ -5,7 +5,7 @@
 #include "FoundationFixture.h"
 #include "engine/Engine.h"
 #include "engine/Routine.h"
-#include "singletons/Coroutiner.h"
+#include "foundation/singletons/Coroutiner.h"
 
 using engine::SceneManager;
 using Varnok::Coroutiner;

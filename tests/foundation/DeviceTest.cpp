@@ -5,10 +5,10 @@
 
 #include "FoundationFixture.h"
 #include "engine/Screen.h"
-#include "singletons/Coroutiner.h"
-#include "startup/BuildInfo.h"
-#include "startup/Temp.h"
-#include "startup/VrDevice.h"
+#include "foundation/singletons/Coroutiner.h"
+#include "foundation/startup/BuildInfo.h"
+#include "foundation/startup/Temp.h"
+#include "foundation/startup/VrDevice.h"
 
 using Varnok::VrDevice;
 using Model = VrDevice::VrModel;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Directories.h"
+#include "foundation/Directories.h"
 #include "accounts/LoginPlugin/UserInfo.h"
 #include "engine/Files.h"
 #include "engine/Paths.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "Extensions/Extensions.h"
-#include "Extensions/ObjectExtensions.h"
-#include "Extensions/StringExtensions.h"
+#include "foundation/Extensions/Extensions.h"
+#include "foundation/Extensions/ObjectExtensions.h"
+#include "foundation/Extensions/StringExtensions.h"
 #include "FoundationFixture.h"
 
 using namespace Varnok;

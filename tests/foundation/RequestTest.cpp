@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/ThreadPool.h"
-#include "requests/Process.h"
-#include "requests/Request.h"
+#include "foundation/requests/Process.h"
+#include "foundation/requests/Request.h"
 
 using namespace Varnok;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Utils/Requirements.h"
+#include "foundation/Utils/Requirements.h"
 
 using namespace Varnok;
 

@@ -2,7 +2,7 @@
 
 #include "FoundationFixture.h"
 #include "engine/Engine.h"
-#include "singletons/SingletonBasis.h"
+#include "foundation/singletons/SingletonBasis.h"
 
 using engine::IsAlive;
 using engine::Object;

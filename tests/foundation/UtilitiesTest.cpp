@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FoundationFixture.h"
-#include "Utils/Locker.h"
-#include "Utils/Utilities.h"
+#include "foundation/Utils/Locker.h"
+#include "foundation/Utils/Utilities.h"
 
 using namespace Varnok;
 

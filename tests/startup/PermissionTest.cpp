@@ -1,8 +1,8 @@
 #include "StartupFixture.h"
-#include "android/PermissionRequester.h"
+#include "foundation/android/PermissionRequester.h"
 #include "engine/platform/Messages.h"
-#include "startup/PermissionChecker.h"
-#include "startup/SplashScreenFlow.h"
+#include "foundation/startup/PermissionChecker.h"
+#include "foundation/startup/SplashScreenFlow.h"
 
 using namespace Varnok;
 using engine::android::Permission;

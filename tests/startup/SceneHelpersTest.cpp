@@ -3,9 +3,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "startup/SceneLoaders.h"
-#include "startup/TransitionWarningScreen.h"
-#include "startup/VRModeTransitionController.h"
+#include "foundation/startup/SceneLoaders.h"
+#include "foundation/startup/TransitionWarningScreen.h"
+#include "foundation/startup/VRModeTransitionController.h"
 #include "ui/widgets/Faders.h"
 
 using namespace Varnok;

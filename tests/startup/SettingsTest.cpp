@@ -1,7 +1,7 @@
 #include <typeinfo>
 
-#include "Settings/AppSettings.h"
-#include "Settings/SettingsManager.h"
+#include "foundation/Settings/AppSettings.h"
+#include "foundation/Settings/SettingsManager.h"
 #include "StartupFixture.h"
 #include "engine/Json.h"
 

@@ -11,7 +11,7 @@
 
 #include "DevMode/DebugCredentials.h"
 #include "DevMode/NetworkConnectionTester.h"
-#include "Settings/SettingsManager.h"
+#include "foundation/Settings/SettingsManager.h"
 #include "accounts/LoginPlugin/UserInfo.h"
 #include "accounts/LoginScreen/LogInController.h"
 #include "accounts/links/DeepLink.h"
@@ -33,10 +33,10 @@
 #include "engine/platform/Frame.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/ScriptPlayer.h"
-#include "startup/GlobalInitializer.h"
-#include "startup/SplashFlowController.h"
+#include "foundation/startup/GlobalInitializer.h"
+#include "foundation/startup/SplashFlowController.h"
 #include "support/TempDir.h"
-#include "Utils/LogConfigurer.h"
+#include "foundation/Utils/LogConfigurer.h"
 
 class StartupTest : public ::testing::Test {
  protected:

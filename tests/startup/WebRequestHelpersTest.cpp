@@ -1,4 +1,4 @@
-#include "Extensions/OmbraWebRequestExtensionMethods.h"
+#include "foundation/Extensions/OmbraWebRequestExtensionMethods.h"
 #include "StartupFixture.h"
 #include "content/portal/HttpResponseException.h"
 #include "portal/PortalServer.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "Directories.h"
+#include "foundation/Directories.h"
 #include "content/Remote/RemoteData.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "requests/Process.h"
+#include "foundation/requests/Process.h"
 #include "viewer/TextureLoading/LoadPictureDataProcess.h"
 #include "viewer/TextureLoading/UnloadPictureDataProcess.h"
 

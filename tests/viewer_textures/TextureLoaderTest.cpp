@@ -7,7 +7,7 @@
 #include "PictureRequests.h"
 #include "TextureTestSupport.h"
 #include "engine/Platform.h"
-#include "singletons/Coroutiner.h"
+#include "foundation/singletons/Coroutiner.h"
 #include "viewer/TextureLoading/AndroidTexturePlugin.h"
 #include "viewer/TextureLoading/IosTexturePlugin.h"
 #include "viewer/TextureLoading/NotSupportedPlatformTexturePlugin.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Networking/NetworkService.h"
-#include "Settings/SettingsManager.h"
+#include "foundation/Settings/SettingsManager.h"
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/image/Image.h"
@@ -23,7 +23,7 @@
 #include "input/InputManagement/StateManager.h"
 #include "overlays/Animation/TestOverlay.h"
 #include "overlays/Animation/TestOverlayLink.h"
-#include "startup/Temp.h"
+#include "foundation/startup/Temp.h"
 #include "viewer/Viewer/DepthmapViewer.h"
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/PanoViewerManager.h"

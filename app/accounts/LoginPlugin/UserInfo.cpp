@@ -1,6 +1,6 @@
 #include "accounts/LoginPlugin/UserInfo.h"
 
-#include "Extensions/ActionExtentions.h"
+#include "foundation/Extensions/ActionExtentions.h"
 #include "engine/Prefs.h"
 
 namespace Varnok {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/Delegate.h"
-#include "singletons/SingletonBasis.h"
+#include "foundation/singletons/SingletonBasis.h"
 
 namespace Varnok {
 

@@ -3,7 +3,7 @@
 // for later requests and the analytics records.
 #include <optional>
 
-#include "startup/GeolocationResponse.h"
+#include "foundation/startup/GeolocationResponse.h"
 
 namespace Varnok {
 

@@ -1,4 +1,4 @@
-#include "Extensions/Extensions.h"
+#include "foundation/Extensions/Extensions.h"
 
 #include <cmath>
 #include <stdexcept>

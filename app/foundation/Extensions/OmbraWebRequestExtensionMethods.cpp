@@ -1,4 +1,4 @@
-#include "Extensions/OmbraWebRequestExtensionMethods.h"
+#include "foundation/Extensions/OmbraWebRequestExtensionMethods.h"
 
 #include "content/portal/HttpResponseException.h"
 #include "engine/WebRequestWait.h"

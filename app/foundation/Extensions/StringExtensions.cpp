@@ -1,4 +1,4 @@
-#include "Extensions/StringExtensions.h"
+#include "foundation/Extensions/StringExtensions.h"
 
 #include <cctype>
 

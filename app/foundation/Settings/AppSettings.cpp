@@ -1,4 +1,4 @@
-#include "Settings/AppSettings.h"
+#include "foundation/Settings/AppSettings.h"
 
 #include "DevMode/DebugCredentials.h"
 #include "engine/Assets.h"

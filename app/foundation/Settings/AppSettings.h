@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/Json.h"
-#include "singletons/SingletonBasis.h"
+#include "foundation/singletons/SingletonBasis.h"
 
 namespace Varnok {
 

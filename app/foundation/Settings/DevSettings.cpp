@@ -1,6 +1,6 @@
-#include "Settings/DevSettings.h"
+#include "foundation/Settings/DevSettings.h"
 
-#include "startup/VrDevice.h"
+#include "foundation/startup/VrDevice.h"
 
 namespace Varnok {
 

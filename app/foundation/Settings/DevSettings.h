@@ -4,7 +4,7 @@
 // save nothing; the developer panel saves the document with Settings<DevSettings>::Save.
 #include <cstdint>
 
-#include "Settings/Settings.h"
+#include "foundation/Settings/Settings.h"
 
 namespace Varnok {
 

@@ -1,4 +1,4 @@
-#include "Settings/SettingsManager.h"
+#include "foundation/Settings/SettingsManager.h"
 
 #include "DevMode/DebugCredentials.h"
 #include "DevMode/LoadTimeNotifier.h"

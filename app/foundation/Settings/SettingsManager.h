@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "Settings/DevSettings.h"
-#include "Settings/UserSettings.h"
+#include "foundation/Settings/DevSettings.h"
+#include "foundation/Settings/UserSettings.h"
 
 namespace Varnok {
 

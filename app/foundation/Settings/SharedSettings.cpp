@@ -1,4 +1,4 @@
-#include "Settings/SharedSettings.h"
+#include "foundation/Settings/SharedSettings.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -7,7 +7,7 @@
 
 #include "engine/Delegate.h"
 #include "engine/Json.h"
-#include "singletons/SingletonBasis.h"
+#include "foundation/singletons/SingletonBasis.h"
 
 namespace Varnok {
 

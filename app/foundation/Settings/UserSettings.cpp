@@ -1,8 +1,8 @@
-#include "Settings/UserSettings.h"
+#include "foundation/Settings/UserSettings.h"
 
 #include <algorithm>
 
-#include "Settings/SettingsManager.h"
+#include "foundation/Settings/SettingsManager.h"
 
 namespace Varnok {
 

@@ -3,7 +3,7 @@
 // properties only when the value changes; RotationSensivity every time, clamped to 1..4).
 // The file also carries "VAEnabled", read and written through its property: a file whose
 // "VAEnabled" differs from its "_VAenabled" is rewritten while it is read.
-#include "Settings/Settings.h"
+#include "foundation/Settings/Settings.h"
 
 namespace Varnok {
 

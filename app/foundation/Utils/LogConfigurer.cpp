@@ -1,4 +1,4 @@
-#include "Utils/LogConfigurer.h"
+#include "foundation/Utils/LogConfigurer.h"
 
 #include "engine/Assets.h"
 #include "engine/Log.h"

@@ -1,4 +1,4 @@
-#include "Utils/Requirements.h"
+#include "foundation/Utils/Requirements.h"
 
 namespace Varnok {
 

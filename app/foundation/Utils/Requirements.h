@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "Extensions/ActionExtentions.h"
-#include "Extensions/ObjectExtensions.h"
+#include "foundation/Extensions/ActionExtentions.h"
+#include "foundation/Extensions/ObjectExtensions.h"
 
 namespace Varnok {
 

@@ -1,4 +1,4 @@
-#include "Utils/Utilities.h"
+#include "foundation/Utils/Utilities.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "android/PermissionRequester.h"
+#include "foundation/android/PermissionRequester.h"
 
 #include <strings.h>
 

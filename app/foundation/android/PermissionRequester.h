@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/platform/Android.h"
-#include "singletons/SingletonBasis.h"
+#include "foundation/singletons/SingletonBasis.h"
 
 namespace Varnok {
 

@@ -8,7 +8,7 @@
 
 #include "engine/Delegate.h"
 #include "engine/ThreadPool.h"
-#include "requests/Request.h"
+#include "foundation/requests/Request.h"
 
 namespace Varnok {
 

@@ -1,4 +1,4 @@
-#include "requests/Request.h"
+#include "foundation/requests/Request.h"
 
 namespace Varnok {
 

@@ -1,4 +1,4 @@
-#include "singletons/Coroutiner.h"
+#include "foundation/singletons/Coroutiner.h"
 
 #include "engine/Assets.h"
 #include "engine/Wait.h"

@@ -1,4 +1,4 @@
-#include "startup/GeolocationResponse.h"
+#include "foundation/startup/GeolocationResponse.h"
 
 #include <sstream>
 

@@ -1,10 +1,10 @@
-#include "startup/GlobalInitializer.h"
+#include "foundation/startup/GlobalInitializer.h"
 
 #include <stdexcept>
 
 #include "DevMode/DataInjectorReceiver.h"
 #include "DevMode/NetworkConnectionTester.h"
-#include "Settings/SettingsManager.h"
+#include "foundation/Settings/SettingsManager.h"
 #include "accounts/LoginPlugin/UserAuthenticator.h"
 #include "accounts/LoginPlugin/UserInfo.h"
 #include "accounts/links/DeepLink.h"
@@ -20,7 +20,7 @@
 #include "engine/Prefs.h"
 #include "engine/Wait.h"
 #include "engine/platform/DeviceInfo.h"
-#include "startup/SplashFlowController.h"
+#include "foundation/startup/SplashFlowController.h"
 
 namespace Varnok {
 namespace {

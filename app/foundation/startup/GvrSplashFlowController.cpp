@@ -1,6 +1,6 @@
-#include "startup/GvrSplashFlowController.h"
+#include "foundation/startup/GvrSplashFlowController.h"
 
-#include "Settings/AppSettings.h"
+#include "foundation/Settings/AppSettings.h"
 #include "accounts/LoginPlugin/PairDeviceController.h"
 #include "accounts/LoginPlugin/UserAuthenticator.h"
 #include "accounts/links/DeepLink.h"
@@ -9,7 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/Wait.h"
-#include "startup/SplashFlowController.h"
+#include "foundation/startup/SplashFlowController.h"
 
 namespace Varnok {
 

@@ -8,7 +8,7 @@
 #include "accounts/LoginScreen/LogInController.h"
 #include "engine/Routine.h"
 #include "engine/ui/Canvas.h"
-#include "singletons/SingletonBasis.h"
+#include "foundation/singletons/SingletonBasis.h"
 #include "ui/widgets/Faders.h"
 
 namespace Varnok {

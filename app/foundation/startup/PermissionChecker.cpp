@@ -1,4 +1,4 @@
-#include "startup/PermissionChecker.h"
+#include "foundation/startup/PermissionChecker.h"
 
 #include "engine/Wait.h"
 #include "engine/platform/Android.h"

@@ -1,4 +1,4 @@
-#include "startup/SceneLoaders.h"
+#include "foundation/startup/SceneLoaders.h"
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"

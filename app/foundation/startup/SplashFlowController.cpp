@@ -1,6 +1,6 @@
-#include "startup/SplashFlowController.h"
+#include "foundation/startup/SplashFlowController.h"
 
-#include "Settings/AppSettings.h"
+#include "foundation/Settings/AppSettings.h"
 #include "accounts/LoginPlugin/PairDeviceController.h"
 #include "accounts/LoginPlugin/UserAuthenticator.h"
 #include "accounts/links/DeepLink.h"
@@ -14,10 +14,10 @@
 #include "engine/WebRequestWait.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Input.h"
-#include "startup/BuildInfo.h"
-#include "startup/GeolocationResponse.h"
-#include "startup/VRModeTransitionController.h"
-#include "startup/VrDevice.h"
+#include "foundation/startup/BuildInfo.h"
+#include "foundation/startup/GeolocationResponse.h"
+#include "foundation/startup/VRModeTransitionController.h"
+#include "foundation/startup/VrDevice.h"
 
 namespace Varnok {
 

@@ -17,8 +17,8 @@
 #include "engine/Routine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "singletons/SingletonBasis.h"
-#include "startup/SplashScreenFlow.h"
+#include "foundation/singletons/SingletonBasis.h"
+#include "foundation/startup/SplashScreenFlow.h"
 #include "ui/widgets/Faders.h"
 #include "ui/widgets/YesNoDialogBox.h"
 

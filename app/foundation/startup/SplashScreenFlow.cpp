@@ -1,13 +1,13 @@
-#include "startup/SplashScreenFlow.h"
+#include "foundation/startup/SplashScreenFlow.h"
 
 #include <stdexcept>
 
-#include "Settings/AppSettings.h"
+#include "foundation/Settings/AppSettings.h"
 #include "accounts/links/DeepLink.h"
 #include "engine/Engine.h"
 #include "engine/Wait.h"
 #include "input/InputManagement/LumoraInputModule.h"
-#include "startup/VrDevice.h"
+#include "foundation/startup/VrDevice.h"
 
 namespace Varnok {
 

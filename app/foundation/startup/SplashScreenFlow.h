@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Routine.h"
-#include "startup/PermissionChecker.h"
+#include "foundation/startup/PermissionChecker.h"
 
 namespace Varnok {
 

@@ -1,6 +1,6 @@
-#include "startup/TransitionWarningScreen.h"
+#include "foundation/startup/TransitionWarningScreen.h"
 
-#include "Extensions/ActionExtentions.h"
+#include "foundation/Extensions/ActionExtentions.h"
 #include "engine/Wait.h"
 #include "engine/ui/Tween.h"
 

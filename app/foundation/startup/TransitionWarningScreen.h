@@ -8,7 +8,7 @@
 #include "engine/Delegate.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "singletons/SingletonBasis.h"
+#include "foundation/singletons/SingletonBasis.h"
 
 namespace Varnok {
 

@@ -1,4 +1,4 @@
-#include "startup/VRModeTransitionController.h"
+#include "foundation/startup/VRModeTransitionController.h"
 
 #include <algorithm>
 

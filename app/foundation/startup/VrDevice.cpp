@@ -1,10 +1,10 @@
-#include "startup/VrDevice.h"
+#include "foundation/startup/VrDevice.h"
 
 #include <stdexcept>
 
 #include "engine/Engine.h"
 #include "engine/Screen.h"
-#include "startup/Temp.h"
+#include "foundation/startup/Temp.h"
 
 namespace Varnok {
 

@@ -5,7 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/render/MeshRenderer.h"
 #include "overlays/Animation/TestOverlayLink.h"
-#include "singletons/Coroutiner.h"
+#include "foundation/singletons/Coroutiner.h"
 
 namespace {
 

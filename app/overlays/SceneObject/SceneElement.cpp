@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Extensions/Extensions.h"
+#include "foundation/Extensions/Extensions.h"
 
 using namespace engine::json;
 

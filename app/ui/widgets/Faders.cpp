@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "Extensions/ActionExtentions.h"
-#include "Extensions/StringExtensions.h"
+#include "foundation/Extensions/ActionExtentions.h"
+#include "foundation/Extensions/StringExtensions.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
-#include "singletons/Coroutiner.h"
+#include "foundation/singletons/Coroutiner.h"
 
 namespace Varnok {
 namespace {

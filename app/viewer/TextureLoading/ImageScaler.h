@@ -9,7 +9,7 @@
 
 #include "content/Remote/RemoteEnums.h"
 #include "engine/Task.h"
-#include "singletons/SingletonBasis.h"
+#include "foundation/singletons/SingletonBasis.h"
 
 namespace Varnok::Pano {
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "Extensions/StringExtensions.h"
+#include "foundation/Extensions/StringExtensions.h"
 #include "viewer/TextureLoading/TextureLoader.h"
 
 namespace Varnok::Pano {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "requests/Process.h"
+#include "foundation/requests/Process.h"
 #include "viewer/TextureLoading/LoadPictureDataRequest.h"
 
 namespace Varnok::Pano {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/render/RenderTypes.h"
-#include "requests/Request.h"
+#include "foundation/requests/Request.h"
 #include "viewer/content_model/PictureData.h"
 
 namespace Varnok::Pano {

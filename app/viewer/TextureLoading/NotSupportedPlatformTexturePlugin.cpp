@@ -1,6 +1,6 @@
 #include "viewer/TextureLoading/NotSupportedPlatformTexturePlugin.h"
 
-#include "singletons/Coroutiner.h"
+#include "foundation/singletons/Coroutiner.h"
 #include "viewer/TextureLoading/TextureLoader.h"
 
 namespace Varnok::Pano {

@@ -13,7 +13,7 @@
 #include "engine/image/Codec.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
-#include "singletons/Coroutiner.h"
+#include "foundation/singletons/Coroutiner.h"
 #include "viewer/TextureLoading/ResourceTextures.h"
 #include "viewer/TextureLoading/TexturePluginsController.h"
 

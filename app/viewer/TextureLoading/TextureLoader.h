@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/Routine.h"
-#include "singletons/SingletonBasis.h"
+#include "foundation/singletons/SingletonBasis.h"
 #include "viewer/TextureLoading/LoadPictureDataRequest.h"
 #include "viewer/TextureLoading/TextureCallbacks.h"
 #include "viewer/TextureLoading/TextureLoadSettings.h"

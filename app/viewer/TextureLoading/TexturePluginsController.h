@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "singletons/SingletonBasis.h"
+#include "foundation/singletons/SingletonBasis.h"
 #include "viewer/TextureLoading/ITexturePlugin.h"
 
 namespace Varnok::Pano {

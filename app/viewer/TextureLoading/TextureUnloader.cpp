@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/Engine.h"
-#include "singletons/Coroutiner.h"
+#include "foundation/singletons/Coroutiner.h"
 #include "viewer/TextureLoading/ResourceTextures.h"
 #include "viewer/TextureLoading/TexturePluginsController.h"
 

@@ -5,7 +5,7 @@
 // the callback.
 #include <memory>
 
-#include "singletons/SingletonBasis.h"
+#include "foundation/singletons/SingletonBasis.h"
 #include "viewer/TextureLoading/TextureCallbacks.h"
 #include "viewer/content_model/PictureData.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "requests/Process.h"
+#include "foundation/requests/Process.h"
 #include "viewer/TextureLoading/UnloadPictureDataRequest.h"
 
 namespace Varnok::Pano {

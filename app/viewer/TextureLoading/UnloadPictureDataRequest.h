@@ -3,7 +3,7 @@
 //   RequestProcessor<UnloadPictureDataRequest>::Instance().RunProcessFromRequest<UnloadPictureDataProcess>(request);
 #include <memory>
 
-#include "requests/Request.h"
+#include "foundation/requests/Request.h"
 #include "viewer/content_model/PictureData.h"
 
 namespace Varnok::Pano {

@@ -2,7 +2,7 @@
 
 #include "engine/Wait.h"
 #include "engine/render/SystemInfo.h"
-#include "singletons/Coroutiner.h"
+#include "foundation/singletons/Coroutiner.h"
 #include "viewer/TextureLoading/TextureLoader.h"
 
 namespace Varnok::Pano {

@@ -14,7 +14,7 @@
 
 #include "engine/render/Texture.h"
 #include "engine/video/VideoPlayer.h"
-#include "singletons/SingletonBasis.h"
+#include "foundation/singletons/SingletonBasis.h"
 
 class TestOverlay;
 

@@ -3,7 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <stdexcept>
 
-#include "Settings/SettingsManager.h"
+#include "foundation/Settings/SettingsManager.h"
 #include "engine/render/Shader.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
 #include "viewer/content_model/Pano.h"

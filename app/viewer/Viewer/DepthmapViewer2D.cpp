@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/render/Shader.h"
-#include "startup/Temp.h"
+#include "foundation/startup/Temp.h"
 #include "viewer/Viewer/MaterialFaderV2.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
 #include "viewer/content_model/Pano.h"

@@ -5,7 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Routine.h"
-#include "singletons/Coroutiner.h"
+#include "foundation/singletons/Coroutiner.h"
 
 namespace Varnok::Pano {
 

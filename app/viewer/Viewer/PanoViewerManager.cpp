@@ -1,9 +1,9 @@
 #include "viewer/Viewer/PanoViewerManager.h"
 
-#include "Extensions/ActionExtentions.h"
-#include "Settings/SettingsManager.h"
+#include "foundation/Extensions/ActionExtentions.h"
+#include "foundation/Settings/SettingsManager.h"
 #include "input/InputManagement/StateManager.h"
-#include "startup/VrDevice.h"
+#include "foundation/startup/VrDevice.h"
 #include "viewer/Viewer/IViewer.h"
 #include "viewer/content_model/PanoramicContent.h"
 

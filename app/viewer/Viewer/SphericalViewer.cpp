@@ -1,6 +1,6 @@
 #include "viewer/Viewer/SphericalViewer.h"
 
-#include "Settings/SettingsManager.h"
+#include "foundation/Settings/SettingsManager.h"
 #include "engine/video/VideoPlayer.h"
 #include "overlays/Animation/TestOverlay.h"
 #include "viewer/Viewer/MaterialFaderV2.h"

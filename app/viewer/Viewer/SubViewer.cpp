@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "Extensions/ActionExtentions.h"
+#include "foundation/Extensions/ActionExtentions.h"
 #include "Networking/NetworkService.h"
 #include "Networking/SharedExperienceNetExtensions.h"
 #include "engine/Log.h"
 #include "overlays/Animation/TestOverlay.h"
-#include "startup/Temp.h"
+#include "foundation/startup/Temp.h"
 #include "viewer/Viewer/AnimationVideoSpotPlayer.h"
 #include "viewer/Viewer/MaterialFaderV2.h"
 #include "viewer/Viewer/ViewerSceneLink.h"

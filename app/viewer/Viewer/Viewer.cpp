@@ -1,6 +1,6 @@
 #include "viewer/Viewer/Viewer.h"
 
-#include "Extensions/ActionExtentions.h"
+#include "foundation/Extensions/ActionExtentions.h"
 #include "viewer/Viewer/SubViewer.h"
 #include "viewer/content_model/PanoramicContent.h"
 

@@ -1,6 +1,6 @@
 #include "viewer/Viewer/VstripViewer.h"
 
-#include "Settings/SettingsManager.h"
+#include "foundation/Settings/SettingsManager.h"
 #include "overlays/Animation/TestOverlay.h"
 #include "viewer/TextureLoading/TexturePluginsController.h"
 #include "viewer/Viewer/MaterialFaderV2.h"

@@ -1,6 +1,6 @@
 #include "viewer/content_model/ContentData.h"
 
-#include "Extensions/StringExtensions.h"
+#include "foundation/Extensions/StringExtensions.h"
 #include "engine/Paths.h"
 
 namespace Varnok::Pano {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "Directories.h"
+#include "foundation/Directories.h"
 #include "content/Remote/RemoteGallery.h"
 #include "engine/Files.h"
 #include "engine/Paths.h"

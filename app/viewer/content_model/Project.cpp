@@ -1,6 +1,6 @@
 #include "viewer/content_model/Project.h"
 
-#include "Directories.h"
+#include "foundation/Directories.h"
 #include "content/Remote/RemoteProject.h"
 #include "engine/Files.h"
 #include "engine/Paths.h"

@@ -1,10 +1,10 @@
 #include "viewer/content_model/ViewableContent.h"
 
-#include "Extensions/ActionExtentions.h"
+#include "foundation/Extensions/ActionExtentions.h"
 #include "engine/Files.h"
 #include "engine/ui/CurvedCanvas.h"
 #include "engine/ui/Graphic.h"
-#include "requests/Process.h"
+#include "foundation/requests/Process.h"
 #include "viewer/TextureLoading/LoadPictureDataProcess.h"
 #include "viewer/TextureLoading/TextureUnloader.h"
 #include "viewer/TextureLoading/UnloadPictureDataProcess.h"

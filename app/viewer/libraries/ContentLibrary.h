@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "requests/Request.h"
+#include "foundation/requests/Request.h"
 #include "viewer/content_model/ViewableContent.h"
 #include "viewer/libraries/Library.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "Extensions/ActionExtentions.h"
+#include "foundation/Extensions/ActionExtentions.h"
 #include "engine/Delegate.h"
 
 namespace Varnok::Pano {
