@@ -224,7 +224,7 @@ void PointerInputModule::HandlePointerExitAndEnter(PointerEventData& data, const
   if (!newEnter || !data.pointerEnter) {
     auto hovered = data.hovered;
     for (auto& h : hovered)
-      if (auto handler = HandlerOn<IPointerExitHandler>(h)) handler->OnPointerExit(data);
+      for (auto& handler : HandlersOn<IPointerExitHandler>(h)) handler->OnPointerExit(data);
     data.hovered.clear();
     if (!newEnter) {
       data.pointerEnter = nullptr;
@@ -244,13 +244,13 @@ void PointerInputModule::HandlePointerExitAndEnter(PointerEventData& data, const
 
   if (data.pointerEnter) {
     for (auto t = data.pointerEnter; t && t != commonRoot; t = t->parent()) {
-      if (auto handler = HandlerOn<IPointerExitHandler>(t)) handler->OnPointerExit(data);
+      for (auto& handler : HandlersOn<IPointerExitHandler>(t)) handler->OnPointerExit(data);
       data.hovered.erase(std::remove(data.hovered.begin(), data.hovered.end(), t), data.hovered.end());
     }
   }
   data.pointerEnter = newEnter;
   for (auto t = newEnter; t && t != commonRoot; t = t->parent()) {
-    if (auto handler = HandlerOn<IPointerEnterHandler>(t)) handler->OnPointerEnter(data);
+    for (auto& handler : HandlersOn<IPointerEnterHandler>(t)) handler->OnPointerEnter(data);
     data.hovered.push_back(t);
   }
 }

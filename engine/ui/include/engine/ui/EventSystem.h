@@ -147,6 +147,17 @@ std::shared_ptr<T> HandlerOn(const std::shared_ptr<Object>& object) {
   }
   return nullptr;
 }
+// Every live, enabled component implementing T on the object, in component order.
+template <class T>
+std::vector<std::shared_ptr<T>> HandlersOn(const std::shared_ptr<Object>& object) {
+  std::vector<std::shared_ptr<T>> out;
+  if (!IsAlive(object) || !object->activeInHierarchy()) return out;
+  for (auto& c : object->components()) {
+    if (!c->alive() || !c->enabled()) continue;
+    if (auto h = std::dynamic_pointer_cast<T>(c)) out.push_back(h);
+  }
+  return out;
+}
 // The object itself when it has a handler T, else its nearest ancestor that has one.
 template <class T>
 std::shared_ptr<Object> GetEventHandler(const std::shared_ptr<Object>& object) {

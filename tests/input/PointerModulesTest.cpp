@@ -1,0 +1,188 @@
+// The pointer modules and the UI event system under them: which pointer acts in flat mode,
+// the standard raycast order between screen UI, scene colliders and world-space UI, and
+// the VR module's closest-raycast rule and press state.
+#include "InputFixture.h"
+
+#include "engine/render/Camera.h"
+#include "engine/ui/Physics.h"
+
+using namespace inputtest;
+
+namespace {
+
+// Counts the pointer events that reach its object.
+struct Counter : engine::Component, engine::ui::IPointerDownHandler, engine::ui::IPointerUpHandler,
+                 engine::ui::IPointerEnterHandler, engine::ui::IPointerExitHandler {
+  int downs = 0, ups = 0, enters = 0, exits = 0;
+  void OnPointerDown(engine::ui::PointerEventData&) override { ++downs; }
+  void OnPointerUp(engine::ui::PointerEventData&) override { ++ups; }
+  void OnPointerEnter(engine::ui::PointerEventData&) override { ++enters; }
+  void OnPointerExit(engine::ui::PointerEventData&) override { ++exits; }
+};
+
+class PointerModulesTest : public InputTest {
+ protected:
+  std::shared_ptr<engine::ui::Button> AddButton(const std::string& name, glm::vec2 position, int* clicks) {
+    auto o = Target(name, position, {100, 100}, "UI");
+    auto button = o->AddComponent<engine::ui::Button>();
+    button->onClick += [clicks] { ++*clicks; };
+    return button;
+  }
+  void Tap(glm::vec2 p) {
+    engine::Input::QueuePointerDown(p);
+    Step();
+    engine::Input::QueuePointerUp(p);
+    Step();
+  }
+};
+
+TEST_F(PointerModulesTest, WhileTheCentreCursorRestsOnAButtonATapAnywhereClicksIt) {
+  int clicks = 0;
+  AddButton("Button", {150, 150}, &clicks);
+  Varnok::HaxInputModule::_centerPosOverride = {200, 200};
+  Step();
+  Tap({5, 395});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(hax->processingCenterPointer() == false && hax->processingTouchPointer() == false) << "cleared on release";
+}
+
+TEST_F(PointerModulesTest, ACentreCursorOnAnIgnoredOrEmptySpotLetsTheTouchActUnderTheFinger) {
+  int clicks = 0;
+  auto button = AddButton("Button", {150, 150}, &clicks);
+  int other = 0;
+  auto ignored = AddButton("Ignored", {0, 0}, &other);
+  ignored->gameObject()->tag = Varnok::HaxInputModule::kIgnoreTag;
+  for (glm::vec2 centre : {glm::vec2{50, 50}, glm::vec2{350, 50}}) {  // on the ignored button, on nothing
+    Varnok::HaxInputModule::_centerPosOverride = centre;
+    Step();
+    Tap({5, 395});
+    EXPECT_EQ(clicks, 0);
+    Tap({200, 200});
+    EXPECT_EQ(clicks, 1);
+    clicks = 0;
+  }
+  EXPECT_EQ(other, 0);
+}
+
+TEST_F(PointerModulesTest, WithTheCentrePointerOffTheLastTouchedTargetStaysTheResult) {
+  int clicks = 0;
+  auto button = AddButton("Button", {150, 150}, &clicks);
+  manager->SetCBDUseCenterPointer(false);
+  Varnok::HaxInputModule::_centerPosOverride = {350, 350};
+  Tap({200, 200});
+  EXPECT_EQ(clicks, 1);
+  Step(3);
+  EXPECT_EQ(Varnok::HaxInputModule::CurrentRaycastResult.gameObject, button->gameObject());
+}
+
+TEST_F(PointerModulesTest, HoverFollowsTheCentrePointerWithEnterAndExitOnTheWholeChain) {
+  auto parent = Target("Parent", {100, 100}, {200, 200});
+  auto child = engine::Object::Create("Child", parent);
+  engine::ui::RectTransform::Of(child)->SetRect({0, 0}, {50, 50});
+  child->AddComponent<engine::ui::Image>();
+  auto parentCounter = parent->AddComponent<Counter>();
+  auto childCounter = child->AddComponent<Counter>();
+  Varnok::HaxInputModule::_centerPosOverride = {120, 120};  // on the child
+  Step();
+  EXPECT_EQ(childCounter->enters, 1);
+  EXPECT_EQ(parentCounter->enters, 1);
+  Varnok::HaxInputModule::_centerPosOverride = {250, 250};  // the parent only
+  Step();
+  EXPECT_EQ(childCounter->exits, 1);
+  EXPECT_EQ(parentCounter->exits, 0);
+  EXPECT_EQ(parentCounter->enters, 1);
+  Varnok::HaxInputModule::_centerPosOverride = {390, 390};
+  Step();
+  EXPECT_EQ(parentCounter->exits, 1);
+}
+
+TEST_F(PointerModulesTest, RaycastsComeInTheStandardOrderBetweenUiColliderAndWorldUi) {
+  auto cameraObject = engine::Object::Create("Camera");
+  cameraObject->tag = "MainCamera";
+  cameraObject->AddComponent<engine::render::Camera>();
+
+  // World-space canvas: two overlapping quads 3 units ahead, the later drawn on top.
+  auto world = engine::Object::Create("WorldCanvas");
+  world->AddComponent<engine::ui::Canvas>()->renderMode = engine::ui::RenderMode::WorldSpace;
+  world->GetComponent<engine::ui::Canvas>()->sortingOrder = -1;
+  world->AddComponent<engine::ui::GraphicRaycaster>();
+  std::vector<std::shared_ptr<engine::Object>> quads;
+  for (const char* name : {"Back", "Front"}) {
+    auto q = engine::Object::Create(name, world);
+    q->localPosition = {0, 0, 3};
+    engine::ui::RectTransform::Of(q)->SetRect({-0.5f, -0.5f}, {1, 1});
+    q->AddComponent<engine::ui::Image>();
+    quads.push_back(q);
+  }
+  // Two colliders, the nearer created last.
+  auto physics = engine::Object::Create("PhysicsRaycaster");
+  physics->AddComponent<engine::ui::PhysicsRaycaster>();
+  auto far = engine::Object::Create("FarBox");
+  far->localPosition = {0, 0, 8};
+  far->AddComponent<engine::ui::BoxCollider>();
+  auto near = engine::Object::Create("NearBox");
+  near->localPosition = {0, 0, 5};
+  near->AddComponent<engine::ui::BoxCollider>();
+  auto screen = Target("ScreenButton", {150, 150}, {100, 100}, "UI");
+
+  auto names = [](const std::vector<engine::ui::RaycastResult>& results) {
+    std::vector<std::string> out;
+    for (auto& r : results) out.push_back(r.gameObject->name());
+    return out;
+  };
+  auto hits = engine::ui::EventSystem::RaycastAll(glm::vec2{200, 200});
+  EXPECT_EQ(names(hits), (std::vector<std::string>{"ScreenButton", "NearBox", "FarBox", "Front", "Back"}));
+  ASSERT_EQ(hits.size(), 5u);
+  // Distances run from the ray's start on the near plane.
+  const float nearPlane = cameraObject->GetComponent<engine::render::Camera>()->nearClipPlane;
+  EXPECT_NEAR(hits[1].distance, 4.5f - nearPlane, 1e-3);  // the near box's face
+  EXPECT_NEAR(hits[3].distance, 3.0f - nearPlane, 1e-3);
+  EXPECT_NEAR(hits[3].worldPosition.z, 3.0f, 1e-3);
+
+  // Off the quads and boxes only the sky is left; a raycast filter refuses hits too.
+  EXPECT_TRUE(engine::ui::EventSystem::RaycastAll(glm::vec2{5, 5}).empty());
+  struct Refuse : engine::Component, engine::ui::ICanvasRaycastFilter {
+    bool IsRaycastLocationValid(glm::vec2, const std::shared_ptr<engine::render::Camera>&) override { return false; }
+  };
+  quads[1]->AddComponent<Refuse>();
+  screen->SetActive(false);
+  EXPECT_EQ(names(engine::ui::EventSystem::RaycastAll(glm::vec2{200, 200})),
+            (std::vector<std::string>{"NearBox", "FarBox", "Back"}));
+}
+
+TEST_F(PointerModulesTest, TheVrModulePicksTheGreatestSortingOrderAboveMinus100) {
+  auto a = engine::Object::Create("a"), b = engine::Object::Create("b"), c = engine::Object::Create("c");
+  std::vector<engine::ui::RaycastResult> results(3);
+  results[0].gameObject = a, results[0].sortingOrder = 2, results[0].distance = 1;
+  results[1].gameObject = b, results[1].sortingOrder = 5, results[1].distance = 9;
+  results[2].gameObject = c, results[2].sortingOrder = 5, results[2].distance = 0;
+  EXPECT_EQ(Varnok::LumoraPointerInputModule::SortAndFindClosestRaycast(results).gameObject, b) << "first on ties";
+  for (auto& r : results) r.sortingOrder = -100;
+  EXPECT_EQ(Varnok::LumoraPointerInputModule::SortAndFindClosestRaycast(results).gameObject, nullptr);
+  EXPECT_EQ(Varnok::LumoraPointerInputModule::SortAndFindClosestRaycast({}).gameObject, nullptr);
+}
+
+TEST_F(PointerModulesTest, InVrModeAHeldTouchPressesOnceAndASlidingFingerReleases) {
+  InputManager::CBD_VRMode = true;
+  manager->Refresh();
+  auto target = Target("Target", {100, 100}, {100, 100}, "UI");
+  auto counter = target->AddComponent<Counter>();
+  vr->LaserPointerInput = {150, 150};
+  engine::Input::QueuePointerDown({300, 300});
+  Step(4);
+  EXPECT_EQ(counter->downs, 1);
+  EXPECT_EQ(counter->ups, 0);
+  EXPECT_EQ(Varnok::LumoraInputModule::CurrentRaycastResult.gameObject, target);
+  engine::Input::QueuePointerUp({300, 300});
+  Step(2);
+  EXPECT_EQ(counter->ups, 1);
+
+  engine::Input::QueuePointerDown({300, 300});
+  Step(2);
+  EXPECT_EQ(counter->downs, 2);
+  engine::Input::QueuePointerMove({320, 300});  // moving counts as not pressed
+  Step(2);
+  EXPECT_EQ(counter->ups, 2);
+}
+
+}  // namespace
