@@ -5,6 +5,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/ui/Physics.h"
+#include "foundation/startup/Temp.h"
 
 using namespace inputtest;
 
@@ -148,6 +149,40 @@ TEST_F(PointerModulesTest, RaycastsComeInTheStandardOrderBetweenUiColliderAndWor
   screen->SetActive(false);
   EXPECT_EQ(names(engine::ui::EventSystem::RaycastAll(glm::vec2{200, 200})),
             (std::vector<std::string>{"NearBox", "FarBox", "Back"}));
+}
+
+TEST_F(PointerModulesTest, TheHudModuleTakesOverWhileTheHudIsOpenOutsideVr) {
+  engine::FindObject("EventSystem")->SetActive(false);
+  auto es = engine::Object::Create("HudEventSystem");
+  es->AddComponent<engine::ui::EventSystem>();
+  es->AddComponent<Varnok::CustomInputModule>();
+  es->AddComponent<Varnok::CustomInputModule>();  // a second one removes itself
+  auto flat = es->AddComponent<Varnok::HaxInputModule>();
+  int clicks = 0;
+  AddButton("Button", {150, 150}, &clicks);
+  Step();
+  EXPECT_EQ(es->GetComponents<Varnok::CustomInputModule>().size(), 1u);
+  EXPECT_EQ(es->GetComponent<engine::ui::EventSystem>()->currentInputModule(), flat);
+  EXPECT_FALSE(Varnok::CustomInputModule::isModuleActive());
+
+  StateManager::SetState("HUD");
+  Step();
+  EXPECT_TRUE(Varnok::CustomInputModule::isModuleActive());
+  Varnok::HaxInputModule::CurrentRaycastResult = {};
+  Tap({200, 200});
+  EXPECT_EQ(clicks, 1) << "the HUD module clicks under the pointer";
+  EXPECT_EQ(Varnok::HaxInputModule::CurrentRaycastResult.gameObject, nullptr) << "the flat module is idle";
+
+  Varnok::Temp::_VRMode = true;
+  Step();
+  EXPECT_FALSE(Varnok::CustomInputModule::isModuleActive());
+  Varnok::Temp::_VRMode = false;
+  StateManager::SetState("Default");
+  Step();
+  EXPECT_FALSE(Varnok::CustomInputModule::isModuleActive());
+  Varnok::HaxInputModule::_centerPosOverride = {200, 200};
+  Step();
+  EXPECT_NE(Varnok::HaxInputModule::CurrentRaycastResult.gameObject, nullptr);
 }
 
 TEST_F(PointerModulesTest, TheVrModulePicksTheGreatestSortingOrderAboveMinus100) {

@@ -12,6 +12,7 @@
 // Main thread only.
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/ui/EventSystem.h"
@@ -37,6 +38,11 @@ class LumoraPointerInputModule : public engine::ui::PointerInputModule {
 
 class StandaloneLumoraInputModule : public LumoraPointerInputModule {
  public:
+  // The standard module settings, kept at their defaults (no navigation is processed).
+  std::string horizontalAxis = "Horizontal", verticalAxis = "Vertical";
+  std::string submitButton = "Submit", cancelButton = "Cancel";
+  float inputActionsPerSecond = 10, repeatDelay = 0.5f;
+
   engine::ui::RaycastResult CurrentRaycastResult;
   void ProcessMouseEvent(int id);
   std::shared_ptr<engine::Object> focusedObject() const { return focused_.lock(); }
