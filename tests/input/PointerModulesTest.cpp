@@ -21,6 +21,19 @@ struct Counter : engine::Component, engine::ui::IPointerDownHandler, engine::ui:
   void OnPointerExit(engine::ui::PointerEventData&) override { ++exits; }
 };
 
+// Counts drags on its object.
+struct Draggable : engine::Component, engine::ui::IBeginDragHandler, engine::ui::IDragHandler,
+                   engine::ui::IEndDragHandler {
+  int begins = 0, drags = 0, ends = 0;
+  glm::vec2 moved{0.0f};
+  void OnBeginDrag(engine::ui::PointerEventData&) override { ++begins; }
+  void OnDrag(engine::ui::PointerEventData& e) override {
+    ++drags;
+    moved += e.delta;
+  }
+  void OnEndDrag(engine::ui::PointerEventData&) override { ++ends; }
+};
+
 class PointerModulesTest : public InputTest {
  protected:
   std::shared_ptr<engine::ui::Button> AddButton(const std::string& name, glm::vec2 position, int* clicks) {
@@ -45,6 +58,42 @@ TEST_F(PointerModulesTest, WhileTheCentreCursorRestsOnAButtonATapAnywhereClicksI
   Tap({5, 395});
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(hax->processingCenterPointer() == false && hax->processingTouchPointer() == false) << "cleared on release";
+}
+
+TEST_F(PointerModulesTest, AWholeTouchActsThroughTheCentrePointerAndMovingItDragsInsteadOfClicking) {
+  auto panel = Target("Panel", {100, 100}, {200, 200});
+  auto draggable = panel->AddComponent<Draggable>();
+  int clicks = 0;
+  auto button = AddButton("Button", {150, 150}, &clicks);
+  button->gameObject()->SetParent(panel);
+  engine::ui::RectTransform::Of(button->gameObject())->SetRect({50, 50}, {100, 100});  // (150, 150) on screen
+  auto corner = Target("Corner", {0, 300}, {100, 100});
+  auto cornerDrag = corner->AddComponent<Draggable>();
+  Varnok::HaxInputModule::_centerPosOverride = {200, 200};
+  Step();
+  // A script drag in the screen corner: the finger's pointer does nothing, the centre
+  // pointer (which stays put) presses and releases the button.
+  engine::platform::ScriptPlayer::SetCurrent(
+      std::make_shared<engine::platform::ScriptPlayer>(engine::platform::ScriptPlayer::Parse("0 drag 10 390 90 390 0.5")));
+  Step(8);
+  EXPECT_EQ(cornerDrag->begins, 0);
+  EXPECT_EQ(draggable->begins, 0);
+  EXPECT_EQ(clicks, 1);
+
+  // The cursor moving while the touch is held drags the panel and the click is off.
+  engine::Input::QueuePointerDown({10, 390});
+  Step();
+  for (int i = 1; i <= 4; ++i) {
+    Varnok::HaxInputModule::_centerPosOverride = {200 + 10.0f * i, 200};
+    Step();
+  }
+  engine::Input::QueuePointerUp({10, 390});
+  Step();
+  EXPECT_EQ(draggable->begins, 1);
+  EXPECT_EQ(draggable->drags, 4) << "from the first move, which reaches the 10-pixel threshold";
+  EXPECT_NEAR(draggable->moved.x, 40, 1e-3);
+  EXPECT_EQ(draggable->ends, 1);
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(PointerModulesTest, ACentreCursorOnAnIgnoredOrEmptySpotLetsTheTouchActUnderTheFinger) {
@@ -149,6 +198,22 @@ TEST_F(PointerModulesTest, RaycastsComeInTheStandardOrderBetweenUiColliderAndWor
   screen->SetActive(false);
   EXPECT_EQ(names(engine::ui::EventSystem::RaycastAll(glm::vec2{200, 200})),
             (std::vector<std::string>{"NearBox", "FarBox", "Back"}));
+
+  // A mesh collider's triangles count from both sides; a layer outside the mask is not hit.
+  auto mesh = engine::Object::Create("Triangle");
+  mesh->localPosition = {0, 0, 2};
+  auto collider = mesh->AddComponent<engine::ui::MeshCollider>();
+  collider->vertices = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
+  collider->triangles = {0, 1, 2};
+  engine::Ray ray{{0, 0, 0}, {0, 0, 1}};
+  auto hit = engine::ui::Physics::Raycast(ray, 100);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->collider, collider);
+  EXPECT_NEAR(hit->distance, 2, 1e-5);
+  collider->triangles = {0, 2, 1};
+  EXPECT_TRUE(engine::ui::Physics::Raycast(ray, 100).has_value());
+  mesh->layer = 12;
+  EXPECT_EQ(engine::ui::Physics::Raycast(ray, 100, ~(1u << 12))->collider->gameObject(), near);
 }
 
 TEST_F(PointerModulesTest, TheHudModuleTakesOverWhileTheHudIsOpenOutsideVr) {

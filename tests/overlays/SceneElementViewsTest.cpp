@@ -263,6 +263,18 @@ TEST_F(SceneElementViewsTest, APresenterHoveringAWarpRaisesSessionEventsFiveAndS
   // The label faded in while hovered and out after.
   Step(20);
   EXPECT_NEAR(manager.activeWarps()[0]->nameLabel->alpha(), 0, 1e-6);
+
+  // Resting on it fills the gaze progress, which uses the warp.
+  std::vector<int> uses;
+  WarpViewObject::E_OnAnyWarpUsed += [&](Varnok::Pano::WarpUseType t) { uses.push_back(static_cast<int>(t)); };
+  std::vector<std::string> clicked;
+  manager.E_OnWarpClicked += [&](const std::shared_ptr<Warp>& w) { clicked.push_back(w->Id); };
+  Varnok::HaxInputModule::_centerPosOverride = {200, 200};
+  Step(30);  // 1.5 s: still filling
+  EXPECT_TRUE(uses.empty());
+  Step(20);
+  EXPECT_EQ(uses, (std::vector<int>{1}));
+  EXPECT_EQ(clicked, (std::vector<std::string>{"warp-1"}));
   engine::platform::Frame::Uninstall();
 }
 
