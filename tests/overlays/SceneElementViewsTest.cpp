@@ -279,3 +279,41 @@ TEST_F(SceneElementViewsTest, APresenterHoveringAWarpRaisesSessionEventsFiveAndS
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneElementViewsTest, InVrModeTheLaserTipPointsAtAndUsesAWarp) {
+  Varnok::InputManagement::InputManager::CBD_VRMode = true;
+  auto es = engine::Object::Create("EventSystem");
+  es->AddComponent<engine::ui::EventSystem>();
+  auto vr = es->AddComponent<Varnok::LumoraInputModule>();
+  engine::platform::Frame::Install();
+  auto cameraObject = engine::Object::Create("Camera");
+  cameraObject->tag = "MainCamera";
+  cameraObject->AddComponent<engine::render::Camera>();
+  auto dest = MakePano("dest", {});
+  auto source = MakePano("src", {MakeWarp("warp-1", "Library", "dest", 0, 0)});
+  Link({source, dest});
+  WarpManager manager;
+  manager.SetupWarpsByConstellation(source->Constellation);
+  manager.EnableActiveWarps();
+  std::vector<std::string> clicked;
+  manager.E_OnWarpClicked += [&](const std::shared_ptr<Warp>& w) { clicked.push_back(w->Id); };
+
+  vr->LaserPointerInput = {200, 200};
+  Step();
+  EXPECT_EQ(Varnok::LumoraInputModule::CurrentRaycastResult.gameObject, nullptr) << "the laser reports no hit";
+  Varnok::PointerGraphicRaycaster::LaserHit.IsOverObject = true;
+  Step();
+  auto target = Varnok::LumoraInputModule::CurrentRaycastResult.gameObject;
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->parent()->parent(), manager.activeWarps()[0]->tForm);
+  Varnok::LumoraInputModule::SetCustomControllerButtonState(true);
+  Step();
+  Varnok::LumoraInputModule::SetCustomControllerButtonState(false);
+  Step();
+  EXPECT_EQ(clicked, (std::vector<std::string>{"warp-1"}));
+  engine::platform::Frame::Uninstall();
+}
+
+}  // namespace
