@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "WidgetsFixture.h"
+#include "engine/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/startup/Temp.h"
@@ -153,6 +154,19 @@ TEST_F(Toasts, TheToastGrowsWithItsText) {
   const float want = engine::ui::PreferredSize(*toast->text()).x + 100;
   EXPECT_NEAR(toast->toastTransform()->ScreenRect().width, want, 0.5f);
   EXPECT_NEAR(toast->toastTransform()->ScreenRect().x + want / 2, 200, 0.5f);  // around its centre
+  EXPECT_NEAR(toast->toastTransform()->ScreenRect().height, 60, 0.5f);
+  Watch(toast, 200);
+
+  // A message wider than the screen wraps inside a toast as wide as the screen.
+  engine::Screen::SetSize(400, 900);
+  FlatToast::Post(std::string(30, 'w') + " and a good many more words after the long one", 0);
+  const engine::Rect r = toast->toastTransform()->ScreenRect();
+  EXPECT_NEAR(r.width, 400, 0.5f);
+  EXPECT_GT(r.height, 60);
+  EXPECT_GE(r.height, engine::ui::WrappedSize(*toast->text(), r.width).y);
+  Watch(toast, 200);
+  FlatToast::Post("Short again", 0);
+  EXPECT_NEAR(toast->toastTransform()->ScreenRect().height, 60, 0.5f);
 }
 
 TEST_F(Toasts, VrToastFloatsTwoUnitsOutAlongTheHorizontalLineOfSight) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/Screen.h"
 #include "foundation/startup/Temp.h"
 
 namespace Varnok {
@@ -20,6 +21,23 @@ void SetWidthKeepingAnchors(engine::ui::RectTransform& rect, float width) {
   const float grow = width - current;
   rect.offsetMin.x -= grow / 2;
   rect.offsetMax.x += grow / 2;
+}
+
+void FitToText(engine::ui::RectTransform& rect, const engine::ui::Text& text, float baseHeight) {
+  float width = engine::ui::PreferredSize(text).x + 100;
+  auto o = rect.gameObject();
+  auto parent = o && o->parent() ? o->parent()->GetComponent<engine::ui::RectTransform>() : nullptr;
+  const float room = parent ? parent->ScreenRect().width : static_cast<float>(engine::Screen::width());
+  if (room > 0) width = std::min(width, room);
+  SetWidthKeepingAnchors(rect, width);
+  // The text's box is the toast less the margin its template gives it.
+  const engine::Rect toast = rect.ScreenRect();
+  auto textRect = text.gameObject()->GetComponent<engine::ui::RectTransform>();
+  const float margin = textRect ? toast.width - textRect->ScreenRect().width : 0;
+  const float height = std::max(baseHeight, engine::ui::WrappedSize(text, toast.width - margin).y + 24);
+  const float grow = height - toast.height;
+  rect.offsetMin.y -= grow / 2;
+  rect.offsetMax.y += grow / 2;
 }
 
 engine::Routine FadeGroup(std::weak_ptr<engine::ui::CanvasGroup> weak, float target, float duration) {

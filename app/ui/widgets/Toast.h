@@ -42,6 +42,7 @@ namespace toastdetail {
 size_t Utf16Length(const std::string& text);
 // Sets the horizontal size of a rect around its centre, keeping its anchors.
 void SetWidthKeepingAnchors(engine::ui::RectTransform& rect, float width);
+void FitToText(engine::ui::RectTransform& rect, const engine::ui::Text& text, float baseHeight);
 engine::Routine FadeGroup(std::weak_ptr<engine::ui::CanvasGroup> group, float target, float duration);
 }  // namespace toastdetail
 
@@ -94,6 +95,7 @@ class Toast : public MonoSingleton<T> {
     m_toastTransform = o->template GetComponent<engine::ui::RectTransform>();
     m_canvasGroup = o->template GetComponent<engine::ui::CanvasGroup>();
     m_text = o->template GetComponentInChildren<engine::ui::Text>(true);
+    if (m_toastTransform) m_baseHeight = m_toastTransform->ScreenRect().height;
     auto self = std::weak_ptr<Toast>(std::static_pointer_cast<Toast>(this->shared_from_this()));
     auto ready = [self] {
       if (auto s = self.lock(); engine::IsAlive(s)) s->m_isReadyToPost = true;
@@ -104,9 +106,10 @@ class Toast : public MonoSingleton<T> {
     if (!m_sceneStartFader && !m_sceneStartFader2) m_isReadyToPost = true;
   }
 
+  // As wide as the text + 100, but no wider than the parent (the text then wraps inside
+  // and the toast grows taller to hold its lines).
   virtual void SetToastTransform() {
-    if (m_toastTransform && m_text)
-      toastdetail::SetWidthKeepingAnchors(*m_toastTransform, engine::ui::PreferredSize(*m_text).x + 100);
+    if (m_toastTransform && m_text) toastdetail::FitToText(*m_toastTransform, *m_text, m_baseHeight);
   }
 
  private:
@@ -148,6 +151,7 @@ class Toast : public MonoSingleton<T> {
   std::shared_ptr<engine::ui::RectTransform> m_toastTransform;
   std::shared_ptr<engine::ui::CanvasGroup> m_canvasGroup;
   std::shared_ptr<engine::ui::Text> m_text;
+  float m_baseHeight = 0;  // the template's height
 
  private:
   std::deque<ToastMessage> m_quque;
