@@ -14,8 +14,6 @@
 namespace Varnok {
 namespace {
 
-void ImpossibleState() { engine::Log::Warning("WARNING: This state should be impossible to reach"); }
-
 template <class T>
 std::weak_ptr<T> WeakSelf(T* self) {
   return std::static_pointer_cast<T>(self->shared_from_this());
