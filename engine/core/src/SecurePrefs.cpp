@@ -95,8 +95,14 @@ bool LoadOrMakeKey(const std::string& path, Key& key) {
   return true;
 }
 
-Store& S() {
+Store& Cache() {
   static Store s;
+  return s;
+}
+
+// The store of the current data folder, read (and its key made) on first use.
+Store& S() {
+  Store& s = Cache();
   const std::string want = SecurePrefs::FilePath();
   if (s.path == want) return s;
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
@@ -161,7 +167,7 @@ void SecurePrefs::DeleteAll() {
 }
 
 void SecurePrefs::Reload() {
-  auto& s = S();
+  auto& s = Cache();
   sodium_memzero(s.key.data(), s.key.size());
   s.path.clear();
   s.values.clear();
