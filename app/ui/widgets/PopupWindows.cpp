@@ -85,8 +85,12 @@ void LoadingWindow::Update() {
 
 void AcknowledgementWindow::InitializeInstance() {
   PopupWindow::InitializeInstance();
-  if (YesButton) YesButton->onClick += [this] { Answer(true); };
-  if (NoButton) NoButton->onClick += [this] { Answer(false); };
+  auto weak = std::weak_ptr<AcknowledgementWindow>(std::static_pointer_cast<AcknowledgementWindow>(shared_from_this()));
+  auto answer = [weak](bool yes) {
+    if (auto s = weak.lock(); engine::IsAlive(s)) s->Answer(yes);
+  };
+  if (YesButton) YesButton->onClick += [answer] { answer(true); };
+  if (NoButton) NoButton->onClick += [answer] { answer(false); };
 }
 
 void AcknowledgementWindow::Open(std::function<void()> yes, std::function<void()> no, const std::string& message) {
