@@ -95,6 +95,7 @@ std::shared_ptr<Object> BuildWarpView() {
   text->fontSize = kNameFontSize;
   text->color = {1, 1, 1, 1};
   text->raycastTarget = false;
+  text->wrap = false;  // a long name is cut to fit, not broken over lines
   return root;
 }
 
