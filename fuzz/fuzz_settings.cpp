@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "FuzzCheck.h"
@@ -29,12 +31,20 @@ bool Read(const std::string& text, T& out) {
 
 const std::string& DataFolder() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/viewer-fuzz-settings-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    // Memory-backed when there is one: the store is written on every run.
+    char shm[] = "/dev/shm/viewer-fuzz-settings-XXXXXX";
+    char tmp[] = "/tmp/viewer-fuzz-settings-XXXXXX";
+    const char* made = mkdtemp(shm);
+    if (!made) made = mkdtemp(tmp);
     if (!made) fuzz::Fail("no temporary folder");
     engine::platform::SetPersistentDataPath(made);
     return std::string(made);
   }();
+  static const bool cleanup = [] {
+    std::atexit([] { std::filesystem::remove_all(folder); });
+    return true;
+  }();
+  (void)cleanup;
   return folder;
 }
 
@@ -67,7 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Read(text, app);
 
   // The preference store reads its file whole; every key reads back as its type or absent.
-  if (!engine::files::WriteAllText(engine::PlayerPrefs::FilePath(), text)) fuzz::Fail("cannot write the store");
+  // Written plainly: the store's own atomic, synced write would slow every run down.
+  {
+    std::ofstream out(engine::PlayerPrefs::FilePath(), std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) fuzz::Fail("cannot write the store");
+  }
   engine::PlayerPrefs::Reload();
   for (const char* key : {"a", "USER_INFO", "volume"}) {
     (void)engine::PlayerPrefs::GetString(key);

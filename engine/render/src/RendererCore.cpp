@@ -146,7 +146,7 @@ void RendererCore::EndFrame() {
   }
   for (uint32_t mesh : scene_->TakeDeferredReleases()) scene_->QueueMeshRelease(mesh);
   for (auto [fn, id] : events) {
-    Post([fn, id] { fn(id); });
+    Post([fn = fn, id = id] { fn(id); });
   }
   if (!started_.load() || shutDown_.load()) return;
   uint64_t frame;
