@@ -12,6 +12,7 @@
 #include "engine/Json.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
+#include "engine/SecurePrefs.h"
 #include "foundation/Settings/AppSettings.h"
 #include "foundation/Settings/DevSettings.h"
 #include "foundation/Settings/SharedSettings.h"
@@ -89,5 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)engine::PlayerPrefs::GetInt(key, 7);
     fuzz::Check(std::isfinite(engine::PlayerPrefs::GetFloat(key, 1.0f)), "a preference float is not finite");
   }
+  // The encrypted store: nothing in a made-up file opens with the key, so it reads empty.
+  {
+    std::ofstream out(engine::SecurePrefs::FilePath(), std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) fuzz::Fail("cannot write the encrypted store");
+  }
+  engine::SecurePrefs::Reload();
+  fuzz::Check(!engine::SecurePrefs::GetString("USER_INFO").has_value(), "a forged encrypted value opened");
   return 0;
 }
