@@ -3,6 +3,7 @@
 #include "accounts/LoginScreen/LogInController.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "analytics/AnalyticsConsentController.h"
+#include "analytics/KafkaAPI.h"
 #include "foundation/android/PermissionRequester.h"
 #include "engine/Engine.h"
 #include "engine/render/Mesh.h"
@@ -129,6 +130,9 @@ void BuildSplash() {
   dialog->yesButton = AddButton("ConsentYesButton", consent, 140, "Yes");
   dialog->noButton = AddButton("ConsentNoButton", consent, 240, "No");
   consent->SetActive(false);
+
+  // The record pipeline, kept across scene loads; it waits for the consent answer.
+  Object::Create("KafkaAPI")->AddComponent<Varnok::KafkaAPI>();
 
   auto consentController = Object::Create("AnalyticsConsentController");
   consentController->AddComponent<Varnok::AnalyticsConsentController>()->consentDialog = dialog;

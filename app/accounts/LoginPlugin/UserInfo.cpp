@@ -8,6 +8,7 @@ namespace Varnok {
 const engine::json::MemberTable<UserInfo>& UserInfo::JsonTable() {
   static const auto t = engine::json::MemberTable<UserInfo>()
                             .Field("Name", &UserInfo::Name)
+                            .Field("PublicId", &UserInfo::PublicId)
                             .Field("ProfileInfo", &UserInfo::ProfileInfo, engine::json::OmitNull())
                             .Field("Source", &UserInfo::Source, engine::json::EnumNumber());
   return t;

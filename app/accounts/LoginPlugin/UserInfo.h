@@ -14,6 +14,7 @@ class UserInfo {
   enum class UserInfoSource { Raw = 0, Default = 1, Deeplink = 2, Login = 3 };
 
   std::string Name;
+  std::string PublicId;  // the account's public id; analytics records carry it
   engine::json::Json ProfileInfo;  // the branding profile, as the portal sent it
   UserInfoSource Source = UserInfoSource::Raw;
 
