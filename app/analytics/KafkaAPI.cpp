@@ -85,9 +85,17 @@ void KafkaAPI::OnControllerStateChange(const std::string& log) {
   LogEvent(std::make_shared<KafkaEvents::ControllerStateChange>(log));
 }
 
+std::optional<std::string> KafkaAPI::LoadSchema() {
+  auto text = engine::Resources::LoadText("schemaV2");
+  if (!text) return std::nullopt;
+  return RemoveWhitespace(*text);
+}
+
 void KafkaAPI::SaveSpecialCommand(const std::shared_ptr<const KafkaEvents::SpecialCommand>& record) {
   if (!record) return;
-  KafkaMessage message(_schema);
+  // Without its schema the proxy would refuse the file for good, so read it here when the
+  // pipeline has not yet.
+  KafkaMessage message(_schema ? _schema : LoadSchema());
   message.Add(record);
   WriteMessageFile(message);
 }
@@ -96,13 +104,12 @@ void KafkaAPI::SaveSpecialCommand(const std::shared_ptr<const KafkaEvents::Speci
 
 void KafkaAPI::InitializeInstance() {
   if (!_lastCacheTime) _lastCacheTime = Now();
-  auto text = engine::Resources::LoadText("schemaV2");
-  if (!text) {
+  _schema = LoadSchema();
+  if (!_schema) {
     engine::Log::Error("analytics: the schema asset \"schemaV2\" is missing; no analytics is sent in this run");
     SetEnabled(false);
     return;
   }
-  _schema = RemoveWhitespace(*text);
   {
     std::lock_guard lock(_messageLock);
     _message = NewMessage();

@@ -100,6 +100,7 @@ class KafkaAPI : public PermanentMonoSingleton<KafkaAPI> {
   static void WriteOnPool(std::shared_ptr<KafkaMessage> message);
   static void WriteCurrentMessageNow();
   static std::shared_ptr<KafkaMessage> NewMessage();
+  static std::optional<std::string> LoadSchema();
   static double Now();
 
   static inline std::mutex _messageLock;

@@ -95,6 +95,7 @@ void KafkaRestServer::SetFault(Fault fault) {
   {
     std::lock_guard lock(mutex_);
     fault_ = fault;
+    ++faultGeneration_;
   }
   stallEnded_.notify_all();
 }
@@ -141,7 +142,8 @@ void KafkaRestServer::Produce(const httplib::Request& req, httplib::Response& re
   const Fault fault = TakeFault();
   if (fault.kind == Fault::Kind::Stall) {
     std::unique_lock lock(mutex_);
-    stallEnded_.wait_for(lock, kLongestStall, [this] { return stopping_ || fault_.kind != Fault::Kind::Stall; });
+    const int generation = faultGeneration_;
+    stallEnded_.wait_for(lock, kLongestStall, [&] { return stopping_ || faultGeneration_ != generation; });
     Error(res, 503, 50301, "stalled");
     answers_.push_back(res.status);
     return;

@@ -83,6 +83,7 @@ class KafkaRestServer {
   std::condition_variable stallEnded_;
   bool stopping_ = false;
   Fault fault_;
+  int faultGeneration_ = 0;  // a stall holds its request until this changes
   std::map<std::string, std::pair<int, std::shared_ptr<AvroSchema>>> schemas_;
   std::map<std::string, long long> nextOffset_;
   std::vector<AcceptedRecord> accepted_;
