@@ -97,7 +97,7 @@ void KafkaAPI::SaveSpecialCommand(const std::shared_ptr<const KafkaEvents::Speci
   // pipeline has not yet.
   KafkaMessage message(_schema ? _schema : LoadSchema());
   message.Add(record);
-  WriteMessageFile(message);
+  WriteMessageFile(message, Directories::KAFKA_CACHE_DIR());
 }
 
 // ---- start ----
@@ -150,8 +150,7 @@ std::shared_ptr<KafkaAPI::KafkaMessage> KafkaAPI::TakeFinishedMessage(bool force
   return finished;
 }
 
-void KafkaAPI::WriteMessageFile(const KafkaMessage& message) {
-  const std::string& folder = Directories::KAFKA_CACHE_DIR();
+void KafkaAPI::WriteMessageFile(const KafkaMessage& message, const std::string& folder) {
   engine::files::CreateDirectories(folder);
   const std::string path = folder + engine::NewGuid() + kExtension;
   if (!engine::files::WriteAllText(path, message.ToJson()))
@@ -163,8 +162,9 @@ void KafkaAPI::WriteOnPool(std::shared_ptr<KafkaMessage> message) {
     std::lock_guard lock(_writesLock);
     ++_pendingWrites;
   }
-  engine::ThreadPool::Shared().Submit([message = std::move(message)] {
-    WriteMessageFile(*message);
+  // The folder is looked up here: the folder table belongs to the main thread.
+  engine::ThreadPool::Shared().Submit([message = std::move(message), folder = Directories::KAFKA_CACHE_DIR()] {
+    WriteMessageFile(*message, folder);
     std::lock_guard lock(_writesLock);
     --_pendingWrites;
     _writesDone.notify_all();
@@ -178,7 +178,7 @@ void KafkaAPI::WaitForPendingWrites() {
 
 void KafkaAPI::WriteCurrentMessageNow() {
   if (!_enabled) return;
-  if (auto finished = TakeFinishedMessage(true)) WriteMessageFile(*finished);
+  if (auto finished = TakeFinishedMessage(true)) WriteMessageFile(*finished, Directories::KAFKA_CACHE_DIR());
   WaitForPendingWrites();
 }
 

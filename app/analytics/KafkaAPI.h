@@ -96,7 +96,7 @@ class KafkaAPI : public PermanentMonoSingleton<KafkaAPI> {
   static engine::Task<UploadOutcome> Upload(const std::string& path);
   // Swaps in a new message when the current one is due (or `force` and it has records).
   static std::shared_ptr<KafkaMessage> TakeFinishedMessage(bool force);
-  static void WriteMessageFile(const KafkaMessage& message);
+  static void WriteMessageFile(const KafkaMessage& message, const std::string& folder);
   static void WriteOnPool(std::shared_ptr<KafkaMessage> message);
   static void WriteCurrentMessageNow();
   static std::shared_ptr<KafkaMessage> NewMessage();

@@ -182,21 +182,28 @@ TEST_F(AnalyticsRunTest, ConsentOnceThenEventsReachTheProxyAcrossQuitsAndFailure
   EXPECT_EQ(answers[0], "POST /topics/analyticsAudit 200");
   EXPECT_EQ(answers[1], "POST /topics/events 500");  // run 1's file: kept for later
   EXPECT_EQ(answers[2], "POST /topics/events 422");  // the bad file: set aside
-  EXPECT_EQ(answers[3], "POST /topics/events 200");  // run 1's file again, 10 s later
+  EXPECT_EQ(answers[3], "POST /topics/events 200");  // 10 s later: run 1's file, and run 2's own
   EXPECT_TRUE(engine::files::FileExists(data + "/Temp/Cache/zzzz.skm_failed"));
 
   const auto events = Accepted("events");
   ASSERT_EQ(events.size(), 2u) << log;
-  EXPECT_EQ(events[0]["session_guid"], firstSession);
-  EXPECT_NE(events[1]["session_guid"], firstSession);
+  // Files go in the order the folder lists them, so either run's record may come first.
+  const int fromRun1 = (events[0]["session_guid"] == firstSession) + (events[1]["session_guid"] == firstSession);
+  EXPECT_EQ(fromRun1, 1);
+  const auto& mine = events[0]["session_guid"] == firstSession ? events[1] : events[0];
   std::set<std::string> kinds;
   for (auto& e : events) kinds.insert(e["event_name"]);
   // One record per kind the viewer raises today.
   EXPECT_EQ(kinds, std::set<std::string>{"AppStart"});
-  EXPECT_EQ(events[1]["city"], nlohmann::json({{"string", "Krakow"}}));
-  EXPECT_EQ(events[1]["event_id"], 0);
+  EXPECT_EQ(mine["city"], nlohmann::json({{"string", "Krakow"}}));
+  EXPECT_EQ(mine["event_id"], 0);
   EXPECT_EQ(CacheFiles(), std::vector<std::string>{"zzzz.skm_failed"});  // nothing left to send
-  EXPECT_EQ(log.find("local-portal-key"), std::string::npos);
+  // No secret of the deployment in a record or a log line.
+  const std::string sent = engine::files::ReadAllText(records).value_or("");
+  for (const char* secret : {"local-portal-key", "lumora-cbd-desktop"}) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(sent.find(secret), std::string::npos) << secret;
+  }
 }
 
 }  // namespace
