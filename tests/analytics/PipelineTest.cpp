@@ -70,6 +70,10 @@ TEST_F(PipelineTest, BeforeConsentTenRecordsWaitInMemoryAndGoFirstOnceGranted) {
   EXPECT_EQ(accepted[10].value["event_id"], 12);
   StepUntil([&] { return CacheFiles().empty(); }, 120);
   EXPECT_TRUE(CacheFiles().empty());  // an accepted file is deleted
+
+  // A full message (some 200 KB) goes up whole.
+  Log(150);
+  ASSERT_TRUE(StepUntil([&] { return proxy.Accepted("events").size() == 161; }));
 }
 
 TEST_F(PipelineTest, AMessageIsFinishedAtAHundredRecordsOrTenSecondsAfterItBegan) {
