@@ -81,6 +81,13 @@ std::vector<KafkaAPI::Record> KafkaAPI::CurrentMessageRecords() {
   return _message ? _message->Records() : std::vector<Record>{};
 }
 
+std::vector<KafkaAPI::Record> KafkaAPI::Queued() {
+  auto all = startupCache;
+  auto current = CurrentMessageRecords();
+  all.insert(all.end(), current.begin(), current.end());
+  return all;
+}
+
 void KafkaAPI::OnControllerStateChange(const std::string& log) {
   LogEvent(std::make_shared<KafkaEvents::ControllerStateChange>(log));
 }

@@ -76,6 +76,8 @@ class KafkaAPI : public PermanentMonoSingleton<KafkaAPI> {
   // What LogEvent holds in memory: the start-up cache, and the current message's records.
   static std::vector<Record> StartupCache() { return startupCache; }
   static std::vector<Record> CurrentMessageRecords();
+  // Both of the above, in the order logged.
+  static std::vector<Record> Queued();
   // Blocks until every message handed to the pool is written (quit, tests).
   static void WaitForPendingWrites();
 
@@ -84,6 +86,7 @@ class KafkaAPI : public PermanentMonoSingleton<KafkaAPI> {
 
   // Back to the state of a fresh process (tests).
   static void Reset();
+  static void Clear() { Reset(); }
 
  protected:
   void InitializeInstance() override;

@@ -57,6 +57,7 @@ TEST_F(PipelineTest, BeforeConsentTenRecordsWaitInMemoryAndGoFirstOnceGranted) {
   EXPECT_EQ(KafkaAPI::StartupCache().size(), 10u);
   StepSeconds(12);
   EXPECT_TRUE(CacheFiles().empty());  // nothing is written before consent
+  EXPECT_EQ(KafkaAPI::Queued().size(), 10u);
   EXPECT_TRUE(proxy.Answers().empty());
 
   AnalyticsConsentController::E_OnConsentResolvedOneShot(true);
