@@ -1,5 +1,7 @@
 #include "scenes/Scenes.h"
 
+#include "DevMode/DebugCredentials.h"
+#include "accounts/LoginPlugin/UserInfo.h"
 #include "accounts/LoginScreen/LogInController.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "analytics/AnalyticsConsentController.h"
@@ -7,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/render/Mesh.h"
 #include "viewer/Viewer/PanoViewerRig.h"
+#include "viewer/ViewerState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -15,6 +18,8 @@
 #include "foundation/startup/GlobalInitializer.h"
 #include "foundation/startup/PermissionChecker.h"
 #include "foundation/startup/SplashFlowController.h"
+#include "foundation/startup/StartupState.h"
+#include "ui/hud/HUDController.h"
 #include "ui/widgets/AnimatedWindow.h"
 #include "ui/widgets/Faders.h"
 #include "ui/widgets/YesNoDialogBox.h"
@@ -159,7 +164,20 @@ struct ViewerMeshes : engine::Component {
 };
 }  // namespace
 
+void ConnectSeams() {
+  Varnok::UserInfo::ConnectDirectories();
+  Varnok::HUDController::ConnectSettings();
+  Varnok::DebugCredentials::ConnectSettings();
+  Varnok::GlobalInitializer::ConnectAnalytics();
+}
+
+void ResetAppState() {
+  Varnok::ResetStartupState();
+  Varnok::ResetViewerState();
+}
+
 void RegisterScenes() {
+  ConnectSeams();
   engine::SceneManager::Register(kSplash, "Splash", BuildSplash);
   engine::SceneManager::Register(kViewer, "Viewer", [] {
     engine::Object::Create("ViewerRoot");

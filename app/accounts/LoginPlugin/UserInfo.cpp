@@ -1,5 +1,6 @@
 #include "accounts/LoginPlugin/UserInfo.h"
 
+#include "foundation/Directories.h"
 #include "foundation/Extensions/ActionExtentions.h"
 #include "engine/Prefs.h"
 
@@ -20,6 +21,18 @@ void UserInfo::Set(std::shared_ptr<UserInfo> record) {
   else
     engine::PlayerPrefs::DeleteKey("USER_INFO");
   ActionExtentions::InvokeIfNotNull(E_Set);
+}
+
+void UserInfo::ConnectDirectories() {
+  Directories::SetCurrentUserSource([]() -> std::optional<std::string> {
+    if (!HasInstance()) return std::nullopt;
+    return Instance()->Name;
+  });
+}
+
+void UserInfo::Reset() {
+  s_instance.reset();
+  E_Set.Clear();
 }
 
 std::shared_ptr<UserInfo> UserInfo::FromRawUser(const UserInfo& raw, UserInfoSource source) {

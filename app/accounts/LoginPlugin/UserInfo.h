@@ -25,6 +25,11 @@ class UserInfo {
   static std::shared_ptr<UserInfo> FromRawUser(const UserInfo& raw, UserInfoSource source);
   static inline engine::Delegate<void()> E_Set;
 
+  // Lets the cache folders follow the current user (the app does this at start).
+  static void ConnectDirectories();
+  // Clears the record (without touching the stored copy) and the change event's handlers.
+  static void Reset();
+
   static const engine::json::MemberTable<UserInfo>& JsonTable();
 
  private:

@@ -9,6 +9,7 @@ class CustomContentManager {
   // current user's branding profile (empty without a user) and the current link's branding.
   static void DownloadGlobalSettings();
   static int DownloadsStarted() { return downloadsStarted_; }
+  static void Reset() { downloadsStarted_ = 0; }
 
  private:
   static inline int downloadsStarted_ = 0;

@@ -15,6 +15,7 @@ class LumoraInputModule : public engine::ui::BaseInputModule {
     return engine::IsAlive(i) ? i : nullptr;
   }
 
+  static void Reset() { instance.reset(); }
   void Awake() override { instance = std::static_pointer_cast<LumoraInputModule>(shared_from_this()); }
   void Process(const engine::ui::PointerFrame&) override {}
 };

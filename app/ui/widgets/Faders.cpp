@@ -15,16 +15,8 @@ namespace {
 
 void ImpossibleState() { engine::Log::Warning("WARNING: This state should be impossible to reach"); }
 
-template <class T>
-std::weak_ptr<T> WeakSelf(T* self) {
-  return std::static_pointer_cast<T>(self->shared_from_this());
-}
-
-template <class T>
-std::shared_ptr<T> Live(const std::weak_ptr<T>& w) {
-  auto s = w.lock();
-  return engine::IsAlive(s) ? s : nullptr;
-}
+using engine::Live;
+using engine::WeakSelf;
 
 template <class F>
 std::shared_ptr<F> Require(const std::shared_ptr<F>& fader) {

@@ -1,0 +1,5 @@
+#pragma once
+// The UI's process-wide state (the HUD's open flag) and the foundation's below it.
+namespace Varnok {
+void ResetUiState();
+}  // namespace Varnok
