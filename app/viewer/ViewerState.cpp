@@ -24,9 +24,7 @@ void ResetViewerState() {
   Pano::DepthmapViewer2D::FadeTimeOverride = -1.0f;
   Pano::DepthmapSubviewer2D::Transition3DOffset = {0.0f, 0.0f};
   Pano::ViewerSceneLink::Reset();
-  Pano::ContentManagerLink::SelectedGallery = nullptr;
-  Pano::ContentManagerLink::GetProject = nullptr;
-  Pano::ContentManagerLink::ReloadGalleryIcons = nullptr;
+  Pano::ContentManagerLink::Reset();
 }
 
 }  // namespace Varnok

@@ -26,6 +26,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
+#include "engine/SecurePrefs.h"
 #include "engine/Screen.h"
 #include "engine/WebRequestWait.h"
 #include "engine/platform/Android.h"
@@ -38,6 +39,7 @@
 #include "foundation/startup/SplashFlowController.h"
 #include "scenes/Scenes.h"
 #include "support/TempDir.h"
+#include "ui/widgets/Toast.h"
 #include "foundation/Utils/LogConfigurer.h"
 
 class StartupTest : public ::testing::Test {
@@ -76,6 +78,7 @@ class StartupTest : public ::testing::Test {
   static void ResetProcessState() {
     engine::platform::ResetState();
     engine::ResetDisplaySettings();
+    engine::SecurePrefs::Reload();
     scenes::ResetAppState();
     scenes::ConnectSeams();
   }
