@@ -1,5 +1,6 @@
 #include "scenes/Scenes.h"
 
+#include "Networking/SessionSceneObjects.h"
 #include "accounts/LoginScreen/LogInController.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "analytics/AnalyticsConsentController.h"
@@ -167,6 +168,7 @@ void RegisterScenes() {
     // The camera rig's stand-in: one camera per eye under the player.
     Varnok::Pano::PanoViewerRig::AddEyeCameras(rig.player);
     rig.root->AddComponent<ViewerMeshes>()->meshes = rig.meshes;
+    Networking::SessionSceneObjects::Build();
   });
 }
 

@@ -155,6 +155,9 @@ TEST_F(RoomClientTest, RefusedRequestsAnswerWithTheirFailure) {
   EXPECT_FALSE(a.client.CreateRoom("x", {}));
   ASSERT_TRUE(ToLobby(a));
   ASSERT_TRUE(ToLobby(b));
+  // The lobby hands over its (empty) list on arrival.
+  ASSERT_TRUE(PumpUntil([&] { return a.rec.Saw("list") && b.rec.Saw("list"); }));
+  EXPECT_TRUE(a.rec.lastList.empty());
   EXPECT_FALSE(a.client.CreateRoom("", {}));
   EXPECT_FALSE(a.client.RaiseEvent(1, {}, {}, true));
   ASSERT_TRUE(a.client.CreateRoom("same", {}));

@@ -11,6 +11,10 @@
 
 #include "DevMode/DebugCredentials.h"
 #include "DevMode/NetworkConnectionTester.h"
+#include "Networking/NetStates/NetStateManager.h"
+#include "Networking/NetworkService.h"
+#include "Networking/SessionContentLink.h"
+#include "Networking/SessionManager.h"
 #include "foundation/Settings/SettingsManager.h"
 #include "accounts/LoginPlugin/UserInfo.h"
 #include "accounts/LoginScreen/LogInController.h"
@@ -101,6 +105,10 @@ class StartupTest : public ::testing::Test {
     DebugCredentials::GatewayUrl.clear();
     DebugCredentials::GatewayKey.clear();
     DebugCredentials::GatewayAppId.clear();
+    Networking::NetworkService::Reset();
+    Networking::NetStateManager::Reset();
+    Networking::SessionContentLink::Reset();
+    Networking::SessionManager::Reset();
   }
 
   static void Step(int frames = 1, double dt = 1.0 / 60) {

@@ -2,12 +2,19 @@
 // The current user record. The accounts subsystem fills in sign-in; this holds the record,
 // its change event and its stored copy under "USER_INFO".
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Delegate.h"
 #include "engine/Json.h"
 
 namespace Varnok {
+
+struct Organization {
+  std::string Code;
+  std::string Name;
+  std::string SpaceId;
+};
 
 class UserInfo {
  public:
@@ -16,6 +23,9 @@ class UserInfo {
   std::string Name;
   engine::json::Json ProfileInfo;  // the branding profile, as the portal sent it
   UserInfoSource Source = UserInfoSource::Raw;
+  std::shared_ptr<Organization> MainOrganization;
+  // A FollowMode value imposed on the user's shared sessions; none when not set.
+  std::optional<int> ForcedFollowMode;
 
   static std::shared_ptr<UserInfo> Instance() { return s_instance; }
   static bool HasInstance() { return s_instance != nullptr; }

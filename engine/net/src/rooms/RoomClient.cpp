@@ -115,7 +115,8 @@ bool RoomClient::IsConnected() const {
 bool RoomClient::ConnectUsingSettings() {
   if (stage_ != Stage::Disconnected) return false;
   if (settings_.broker.username.empty()) {
-    Log::Warning("rooms: no broker user is set; not connecting");
+    if (!warnedNoUser_) Log::Warning("rooms: no broker user is set; not connecting");
+    warnedNoUser_ = true;
     return false;
   }
   stage_ = Stage::Connecting;
@@ -154,7 +155,7 @@ void RoomClient::LostLink(DisconnectCause cause) {
 
 bool RoomClient::HasPendingWork() const {
   return stage_ == Stage::Connecting || stage_ == Stage::JoiningLobby || stage_ == Stage::Joining ||
-         stage_ == Stage::Leaving;
+         stage_ == Stage::Leaving || (stage_ == Stage::InLobby && !listSeen_);
 }
 
 bool RoomClient::SendRequest(json request) {
@@ -165,6 +166,7 @@ bool RoomClient::SendRequest(json request) {
 bool RoomClient::JoinLobby() {
   if (stage_ != Stage::OnMaster) return false;
   lobbyMid_ = link_.Subscribe(proto::LobbyTopic(Root()), 1);
+  listSeen_ = false;
   if (lobbyMid_ < 0) return false;
   stage_ = Stage::JoiningLobby;
   deadline_ = std::chrono::steady_clock::now() + settings_.answerTimeout;
@@ -452,6 +454,7 @@ void RoomClient::HandleLobby(const std::string& payload) {
       update.push_back(std::move(gone));
     }
   roomList_ = list;
+  listSeen_ = true;
   if (stage_ == Stage::InLobby) Each([&](Callbacks& t) { t.OnRoomListUpdate(update); });
 }
 

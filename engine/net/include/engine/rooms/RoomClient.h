@@ -219,6 +219,8 @@ class RoomClient {
   MqttConnection link_;
   Stage stage_ = Stage::Disconnected;
   bool greeted_ = false;
+  bool warnedNoUser_ = false;
+  bool listSeen_ = false;
   std::chrono::steady_clock::time_point deadline_{};
   int lobbyMid_ = -1;
   std::vector<RoomInfo> roomList_;
