@@ -1,5 +1,7 @@
 // The connection state machine on the stepped clock.
 #include "SessionsFixture.h"
+#include "Networking/NetStates/ConnectionStatusIndicator.h"
+#include "engine/ui/Graphic.h"
 #include "support/TestBroker.h"
 
 using namespace Networking;
@@ -113,4 +115,22 @@ TEST_F(NetStateTest, TheMachineReachesTheLobbyOnTheBrokerAndComesBackAfterARoom)
   Step(4 * 60);
   EXPECT_EQ(State(), NetStateType::NotConnected);
   ASSERT_TRUE(StepUntil([] { return State() == NetStateType::InLobby; }, 5));
+}
+
+TEST_F(NetStateTest, TheIndicatorTakesTheFirstColourOfTheNewStateOverHalfASecond) {
+  Start();
+  auto object = engine::Object::Create("Indicator");
+  auto image = object->AddComponent<engine::ui::Image>();
+  image->color = {0, 0, 0, 1};
+  auto indicator = object->AddComponent<ConnectionStatusIndicator>();
+  indicator->m_colorsByNetState = {{NetStateType::InLobby, {0, 1, 0, 1}}, {NetStateType::InLobby, {1, 0, 0, 1}}};
+  manager->ChangeState(NetStateType::InLobby);
+  Step(15);
+  EXPECT_GT(image->color.g, 0.2f);
+  EXPECT_LT(image->color.g, 0.8f);
+  Step(30);
+  EXPECT_EQ(image->color, (engine::Color{0, 1, 0, 1}));
+  manager->ChangeState(NetStateType::InRoom);  // no entry: unchanged
+  Step(40);
+  EXPECT_EQ(image->color, (engine::Color{0, 1, 0, 1}));
 }
