@@ -33,6 +33,7 @@ std::shared_ptr<Room> g_room;
 // A room set from outside (tests).
 std::shared_ptr<Room> g_injectedRoom;
 bool g_injectedMaster = false;
+std::vector<RaisedEvent> g_raised;
 int g_pumpHook = 0;
 std::chrono::milliseconds g_pumpWait{0};
 
@@ -139,8 +140,17 @@ bool NetworkService::SetRoomProperties(const PropertyTable& props) { return g_cl
 bool NetworkService::SetMasterClient(int actorNumber) { return g_client && g_client->SetMasterClient(actorNumber); }
 
 bool NetworkService::RaiseEvent(uint8_t code, const PropertyTable& content, const RaiseEventOptions& options, bool reliable) {
-  return g_client && g_client->RaiseEvent(code, content, options, reliable);
+  // A room set from outside has no service behind it: the event is only recorded.
+  bool sent = g_injectedRoom ? true : g_client && g_client->RaiseEvent(code, content, options, reliable);
+  if (sent) g_raised.push_back({code, content});
+  return sent;
 }
+
+bool NetworkService::RaiseEvent(uint8_t eventCode, const PropertyTable& content) {
+  return RaiseEvent(eventCode, content, RaiseEventOptions{}, true);
+}
+
+const std::vector<RaisedEvent>& NetworkService::RaisedEvents() { return g_raised; }
 
 void NetworkService::AddCallbackTarget(NetCallbacks* target) { Client().AddCallbackTarget(target); }
 void NetworkService::RemoveCallbackTarget(NetCallbacks* target) {
@@ -170,6 +180,7 @@ void NetworkService::Reset() {
   g_injectedRoom.reset();
   g_injectedMaster = false;
   g_localPlayer = Player{};
+  g_raised.clear();
 }
 
 }  // namespace Networking

@@ -63,6 +63,11 @@ class Room {
   std::vector<Player> Players;  // in join order
 };
 
+struct RaisedEvent {
+  uint8_t eventCode = 0;
+  PropertyTable content;
+};
+
 class NetworkService {
  public:
   // The app's client; created on first use with the settings file's values.
@@ -95,6 +100,10 @@ class NetworkService {
   static bool SetMasterClient(int actorNumber);
   // Refused (false) outside a room.
   static bool RaiseEvent(uint8_t code, const PropertyTable& content, const RaiseEventOptions& options, bool reliable);
+  // A session event to the other players of the room, reliable and not cached. The events
+  // sent are kept in order (the session traffic, for whoever watches it).
+  static bool RaiseEvent(uint8_t eventCode, const PropertyTable& content);
+  static const std::vector<RaisedEvent>& RaisedEvents();
 
   static void AddCallbackTarget(NetCallbacks* target);
   static void RemoveCallbackTarget(NetCallbacks* target);

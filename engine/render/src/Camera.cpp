@@ -10,6 +10,7 @@
 #include "engine/Screen.h"
 #include "engine/render/EngineBridge.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostRender.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -198,6 +199,20 @@ void DrawCameras(Renderer& renderer, const std::vector<std::shared_ptr<Camera>>&
       return a.order < b.order;
     });
 
+    // What the camera object's post-render components draw after its meshes.
+    std::vector<detail::OverlayQuad> overlays;
+    for (const auto& component : camera->gameObject()->GetComponents<Component>()) {
+      auto* post = dynamic_cast<IPostRender*>(component.get());
+      if (!post || !component->isActiveAndEnabled()) continue;
+      PostRenderContext context;
+      post->OnPostRender(context);
+      for (const ScreenQuad& q : context.quads()) {
+        if (!q.material || !q.material->shader()) continue;
+        overlays.push_back({static_cast<int>(packet->materials.size()), q.min, q.max, q.depth, q.uvMin, q.uvMax});
+        packet->materials.push_back(PackMaterial(*q.material));
+      }
+    }
+
     for (int eye : Eyes(*camera)) {
       const Rect vp = Viewport(*camera, width, height, eye);
       if (vp.width <= 0 || vp.height <= 0) continue;
@@ -213,6 +228,7 @@ void DrawCameras(Renderer& renderer, const std::vector<std::shared_ptr<Camera>>&
       pass.viewProjection = camera->ProjectionMatrix(camera->AspectFor(vp)) * view;
       pass.draws.reserve(items.size());
       for (const Item& item : items) pass.draws.push_back({item.r->mesh, item.submesh, item.material, item.r->model});
+      pass.overlays = overlays;
       packet->passes.push_back(std::move(pass));
     }
   }
@@ -223,6 +239,11 @@ void DrawCameras(Renderer& renderer, const std::vector<std::shared_ptr<Camera>>&
 }
 
 }  // namespace
+
+void PostRenderContext::DrawQuad(const Material& material, glm::vec2 min, glm::vec2 max, float depth, glm::vec2 uvMin,
+                                 glm::vec2 uvMax) {
+  quads_.push_back({&material, min, max, depth, uvMin, uvMax});
+}
 
 Camera::Camera() : order_(++g_nextOrder) {}
 Camera::~Camera() = default;
@@ -261,6 +282,28 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
   if (clip.w == 0.0f) return {r.x, r.y, cameraSpace.z};
   const glm::vec3 ndc = glm::vec3(clip) / clip.w;
   return {r.x + (ndc.x * 0.5f + 0.5f) * r.width, r.y + (ndc.y * 0.5f + 0.5f) * r.height, cameraSpace.z};
+}
+
+Ray Camera::ScreenPointToRay(const glm::vec2& pixel) const {
+  const Rect r = pixelRect();
+  const float nx = r.width > 0 ? (pixel.x - r.x) / r.width * 2.0f - 1.0f : 0.0f;
+  const float ny = r.height > 0 ? (pixel.y - r.y) / r.height * 2.0f - 1.0f : 0.0f;
+  const glm::mat4 inverse = glm::inverse(ProjectionMatrix(aspect()) * worldToCameraMatrix());
+  glm::vec4 nearPoint = inverse * glm::vec4(nx, ny, -1.0f, 1.0f);
+  glm::vec4 farPoint = inverse * glm::vec4(nx, ny, 1.0f, 1.0f);
+  nearPoint /= nearPoint.w;
+  farPoint /= farPoint.w;
+  Ray ray;
+  ray.origin = glm::vec3(nearPoint);
+  ray.direction = glm::normalize(glm::vec3(farPoint - nearPoint));
+  return ray;
+}
+
+std::vector<Rect> Camera::FrameViewports(int frameWidth, int frameHeight) const {
+  std::vector<Rect> out;
+  if (targetTexture) return out;
+  for (int eye : Eyes(*this)) out.push_back(Viewport(*this, frameWidth, frameHeight, eye));
+  return out;
 }
 
 void Camera::Render() {
