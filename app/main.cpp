@@ -20,6 +20,7 @@
 #include "engine/platform/Frame.h"
 #include "engine/platform/ScriptPlayer.h"
 #include "android/Plugins.h"
+#include "Networking/NetworkService.h"
 #include "scenes/Scenes.h"
 #include "foundation/startup/BuildInfo.h"
 
@@ -109,6 +110,9 @@ int main(int argc, char** argv) {
   // A fixed delta runs the loop unthrottled; a frame with requests in flight then waits up
   // to one frame's time for them, so requests take app time as they would on a device.
   engine::http::InstallFramePolling(
+      std::chrono::milliseconds(o.fixedDt > 0 ? std::max(1, static_cast<int>(o.fixedDt * 1000)) : 0));
+  // The shared sessions' service pump, with the same rule as the HTTP polling.
+  Networking::NetworkService::InstallFramePump(
       std::chrono::milliseconds(o.fixedDt > 0 ? std::max(1, static_cast<int>(o.fixedDt * 1000)) : 0));
   scenes::RegisterScenes();
   engine::SceneManager::LoadScene(scenes::kSplash);

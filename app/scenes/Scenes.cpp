@@ -2,6 +2,9 @@
 
 #include "DevMode/DebugCredentials.h"
 #include "accounts/LoginPlugin/UserInfo.h"
+#include "Networking/SessionManager.h"
+#include "Networking/SessionSceneObjects.h"
+#include "Networking/SessionsState.h"
 #include "accounts/LoginScreen/LogInController.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "analytics/AnalyticsConsentController.h"
@@ -223,10 +226,12 @@ void ConnectSeams() {
   Varnok::HUDController::ConnectSettings();
   Varnok::DebugCredentials::ConnectSettings();
   Varnok::GlobalInitializer::ConnectAnalytics();
+  Networking::NetUserInitializer::ChecksumSource = &Varnok::GlobalInitializer::Checksum;
 }
 
 void ResetAppState() {
   Varnok::ResetStartupState();
+  Varnok::ResetNetworkingSessionsState();
   Varnok::ResetViewerState();
   Varnok::Pano::WarpViewObject::ResetStatics();
 }
@@ -267,6 +272,7 @@ void RegisterScenes() {
     vrCanvas->AddComponent<ui::Canvas>()->sortingOrder = 100;
     AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = rig.player;
     Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
+    Networking::SessionSceneObjects::Build();
   });
 }
 

@@ -152,10 +152,12 @@ TEST_F(StartupRunTest, AFreshStartReachesTheViewerAndKeepsItsIdentifiers) {
   ASSERT_EQ(RunViewer(log), 0) << log;
   ExpectReachedTheViewer(log);
   prefs = Prefs();
-  EXPECT_FALSE(prefs.contains("InstallationChecksum")) << prefs.dump();
   EXPECT_FALSE(prefs.contains("SessionIdCookie")) << prefs.dump();
   EXPECT_EQ(File("instanceId"), instance);
-  EXPECT_EQ(File("checksum"), "<none>");
+  // The old checksum went with the store; the shared-session nickname asks for a fresh one.
+  EXPECT_NE(File("checksum"), checksum);
+  EXPECT_NE(prefs.value("InstallationChecksum", ""), checksum);
+  EXPECT_EQ(prefs.value("InstallationChecksum", ""), File("checksum"));
 }
 
 }  // namespace
