@@ -17,6 +17,7 @@
 #include "engine/ui/FontText.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine::ui {
 namespace {
@@ -165,6 +166,13 @@ void Collect(const std::shared_ptr<Object>& o, std::vector<Item>& out) {
           out.push_back({tr, Color{1, 1, 1, a}, tex});
         }
       } else if (auto image = std::dynamic_pointer_cast<Image>(g)) {
+        // A sprite made at run time (a tile's thumbnail) is drawn over its whole texture.
+        if (auto spriteImage = std::dynamic_pointer_cast<SpriteImage>(g))
+          if (auto sprite = spriteImage->activeSprite())
+            if (auto texture = std::dynamic_pointer_cast<render::Texture2D>(sprite->texture())) {
+              out.push_back({r, c, texture});
+              continue;
+            }
         auto tex = image->sprite.empty() ? nullptr : SpriteTexture(image->sprite);
         if (!image->sprite.empty() && !tex) continue;  // a missing picture shows nothing
         out.push_back({r, c, tex});
