@@ -95,6 +95,8 @@ TEST_F(PanoMemory, OnlyTheSelectedStillPanosTexturesStayResidentThroughEverySwit
   spotted->ImageSpots = {Spot(Fixture("images/mars.png"))};
   AddFrames(*spotted, 1);
   auto strip = Add(Strip("strip")), depth = Add(Depth("depth")), plain = Add(Spherical("plain"));
+  auto stereoStrip = Add(MakePano("stereo strip", PanoType::CubeStripStereoHorizontal,
+                                  Fixture("textures/strip-12x1.jpg"), 12));
   auto video = std::make_shared<TestVideoPano>("video");
   video->ImageSpots = {Spot(Fixture("images/interlaced-9x9.png"))};
 
@@ -102,8 +104,8 @@ TEST_F(PanoMemory, OnlyTheSelectedStillPanosTexturesStayResidentThroughEverySwit
     PanoRef pano;  // none: the video pano
     size_t resident;
   };
-  const std::vector<Stop> tour = {{spotted, 4}, {strip, 6}, {depth, 2}, {nullptr, 1}, {plain, 1},
-                                  {spotted, 4}, {nullptr, 1}, {strip, 6}, {depth, 2}};
+  const std::vector<Stop> tour = {{spotted, 4}, {strip, 6},       {depth, 2}, {nullptr, 1}, {plain, 1},
+                                  {spotted, 4}, {stereoStrip, 12}, {nullptr, 1}, {strip, 6}, {depth, 2}};
   for (size_t i = 0; i < tour.size(); ++i) {
     const Stop& stop = tour[i];
     SCOPED_TRACE("stop " + std::to_string(i) + " " + (stop.pano ? stop.pano->Id() : "video"));
@@ -122,7 +124,7 @@ TEST_F(PanoMemory, OnlyTheSelectedStillPanosTexturesStayResidentThroughEverySwit
       EXPECT_TRUE(memory_->L_LoadedPanos().empty());
     }
     EXPECT_EQ(ResidentTextures(), stop.resident);
-    for (auto& other : {spotted, strip, depth, plain})
+    for (auto& other : {spotted, strip, depth, plain, stereoStrip})
       if (other != stop.pano) {
         EXPECT_EQ(other->LoadingState, LoadingState::NotLoaded) << other->Id();
       }

@@ -52,6 +52,22 @@ TEST_F(PanoProcesses, SphericalLoadTakesPictureThenSpotsThenFramesAndReleasesThe
   EXPECT_EQ(ResidentTextures(), 0u);
 }
 
+TEST_F(PanoProcesses, APanoWithoutATextureKeepsItsStateButItsSpotsAreReleased) {
+  auto pano = Spherical("a");
+  pano->ImageSpots = {Spot(Fixture("images/mars.png"))};
+  ASSERT_TRUE(Settled(LoadSpherical(pano)));
+  auto tile = pano->Image()->Texture();
+  pano->Image()->SetTexture(nullptr);  // lost its texture
+  auto released = UnloadSpherical(pano, false);
+  ASSERT_EQ(released->count, 1);
+  EXPECT_FALSE(released->success);
+  EXPECT_EQ(pano->LoadingState, LoadingState::Loaded);
+  EXPECT_EQ(pano->ImageSpots[0]->Image->LoadingState, LoadingState::NotLoaded);
+  EXPECT_EQ(ResidentTextures(), 1u);
+  TexturePluginsController::Instance()->RemoveTexture(tile, "image/jpeg");
+  EXPECT_EQ(ResidentTextures(), 0u);
+}
+
 TEST_F(PanoProcesses, ThePanoPictureIsTriedThreeTimes) {
   struct Case {
     int failures;

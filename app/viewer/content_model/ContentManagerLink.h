@@ -7,10 +7,13 @@
 #include <memory>
 #include <string>
 
+class Warp;
+
 namespace Varnok::Pano {
 
 class Gallery;
 class Project;
+class PanoramicContent;
 
 struct ContentManagerLink {
   // The selected gallery, or none.
@@ -19,6 +22,20 @@ struct ContentManagerLink {
   static inline std::function<std::shared_ptr<Project>(const std::string&)> GetProject;
   // Applies a gallery's branding icons again (the branding routine of a gallery selection).
   static inline std::function<void(const std::shared_ptr<Gallery>&)> ReloadGalleryIcons;
+  // ContentManager.OnWarpSelected: a used warp's destination is to be shown.
+  static inline std::function<void(const std::shared_ptr<Warp>&)> OnWarpSelected;
+  // ContentManager.GetFreshPanoramicContentFromGalleryLibrary: the current gallery's pano of
+  // that id after an update, or none.
+  static inline std::function<std::shared_ptr<PanoramicContent>(const std::string&)>
+      GetFreshPanoramicContentFromGalleryLibrary;
+
+  static void Reset() {
+    SelectedGallery = nullptr;
+    GetProject = nullptr;
+    ReloadGalleryIcons = nullptr;
+    OnWarpSelected = nullptr;
+    GetFreshPanoramicContentFromGalleryLibrary = nullptr;
+  }
 };
 
 }  // namespace Varnok::Pano
