@@ -258,10 +258,6 @@ void RegisterScenes() {
       if (auto p = player.lock()) p->localRotation = glm::angleAxis(glm::radians(angle), glm::vec3(0, 1, 0));
     };
 
-    auto eventSystem = Object::Create("EventSystem");
-    eventSystem->AddComponent<ui::EventSystem>();
-    eventSystem->AddComponent<ui::StandaloneInputModule>();
-
     // The covers of the black fade styles: one black image faded in by one fader and out
     // by the other, and the radial wipe drawn over the camera's picture.
     auto coverCanvas = FullScreen("CoverCanvas", nullptr);

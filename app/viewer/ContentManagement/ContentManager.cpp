@@ -19,6 +19,7 @@
 #include "overlays/Animation/TestOverlayLink.h"
 #include "overlays/SceneObject/TransparentSpot.h"
 #include "overlays/SceneObject/Warp.h"
+#include "overlays/SceneObject/WarpManager.h"
 #include "ui/Music/BgmPlayer.h"
 #include "ui/hud/HUDController.h"
 #include "ui/menus/ViewMenuPicker.h"
@@ -136,6 +137,7 @@ void ContentManager::Start() {
   // 1. Libraries and managers.
   MainLibrary = std::make_shared<Varnok::Pano::MainLibrary>();
   panoMemoryManager = std::make_shared<PanoMemoryManager>(MainLibrary->Panos());
+  warpManager = std::make_shared<Varnok::Pano::WarpManager>();
   if (!PanoViewerManager) PanoViewerManager = Varnok::Pano::PanoViewerManager::InScene();
   if (!HUDController) HUDController = Varnok::HUDController::Instance();
 
@@ -255,6 +257,14 @@ void ContentManager::Start() {
     auto self = alive();
     return self ? self->SelectedGallery : nullptr;
   };
+  // 3. Used warps (the warp manager forwards its E_OnWarpClicked here).
+  ContentManagerLink::OnWarpSelected = [alive](const std::shared_ptr<Warp>& warp) {
+    if (auto self = alive()) self->OnWarpSelected(warp);
+  };
+  ContentManagerLink::GetFreshPanoramicContentFromGalleryLibrary = [alive](const std::string& id) -> PanoramicRef {
+    auto self = alive();
+    return self ? self->GetFreshPanoramicContentFromGalleryLibrary(id) : nullptr;
+  };
   ContentManagerLink::GetProject = [alive](const std::string& id) -> std::shared_ptr<Project> {
     auto self = alive();
     return self && self->MainLibrary ? self->MainLibrary->Projects().Get(id) : nullptr;
@@ -300,6 +310,9 @@ void ContentManager::OnDestroy() {
   ViewerSceneLink::VideoPlayerOf = nullptr;
   ContentManagerLink::SelectedGallery = nullptr;
   ContentManagerLink::GetProject = nullptr;
+  ContentManagerLink::OnWarpSelected = nullptr;
+  ContentManagerLink::GetFreshPanoramicContentFromGalleryLibrary = nullptr;
+  if (warpManager) warpManager->SetupWarpsByConstellation(nullptr);
   TestOverlayLink::SelectedStillPanoSize = nullptr;
 }
 
@@ -396,6 +409,9 @@ void ContentManager::OnPanoSelected(const ContentRef& content, bool shouldCloseH
     if (SelectedGallery) SelectedGallery->GalleryUpdatedWhenInView = false;
     SelectedGallery = next;
   }
+
+  // 6. The scene is cleared.
+  if (warpManager) warpManager->SetupWarpsByConstellation(nullptr);
 
   // 7. The HUD.
   if (HUDController) {
@@ -665,8 +681,10 @@ void ContentManager::HandleCoverFadedOut() {
 
 void ContentManager::OnViewerReady() {
   if (HUDController) HUDController->Unlock(Locks::PanoLoading);
-  // The scene elements of the pano on screen are set up by the overlay managers, which
-  // follow E_ReadyToViewNewPano.
+  if (warpManager && SelectedPanoramic) {
+    warpManager->SetupWarpsByConstellation(SelectedPanoramic->Constellation);
+    warpManager->EnableActiveWarps();
+  }
   ActionExtentions::InvokeIfNotNull(E_ReadyToViewNewPano, SelectedPanoramic);
 }
 

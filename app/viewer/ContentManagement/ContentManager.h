@@ -57,6 +57,7 @@ namespace Varnok::Pano {
 
 class MainLibrary;
 class PanoMemoryManager;
+class WarpManager;
 class PanoViewerManager;
 
 class ContentManager : public MonoSingleton<ContentManager> {
@@ -98,6 +99,7 @@ class ContentManager : public MonoSingleton<ContentManager> {
   // ---- state read by other parts ----
   std::shared_ptr<Varnok::Pano::MainLibrary> MainLibrary;
   std::shared_ptr<PanoMemoryManager> panoMemoryManager;
+  std::shared_ptr<Varnok::Pano::WarpManager> warpManager;
   std::shared_ptr<Gallery> SelectedGallery;
   std::string SelectedProject;
   PanoramicRef SelectedPanoramic;
