@@ -681,6 +681,7 @@ void ContentManager::HandleCoverFadedOut() {
 
 void ContentManager::OnViewerReady() {
   if (HUDController) HUDController->Unlock(Locks::PanoLoading);
+  if (SelectedPanoramic) engine::Log::Info("[ContentManager] Viewing pano " + SelectedPanoramic->Id());
   if (warpManager && SelectedPanoramic) {
     warpManager->SetupWarpsByConstellation(SelectedPanoramic->Constellation);
     warpManager->EnableActiveWarps();
