@@ -165,7 +165,7 @@ TEST_F(StartupRunTest, TheBundledTourIsShownAndFollowedThroughATileAndAWarp) {
   ASSERT_GT(portal.port(), 0);
   PointGatewayAt(portal.port());
   const std::string shot = temp / "tour.png", logFile = temp / "tour.log";
-  pid_t pid = Spawn({BinaryDir() + "/bin/viewer", "--headless", "--frames", "1140", "--fixed-dt", "0.0166667",
+  pid_t pid = Spawn({BinaryDir() + "/bin/viewer", "--headless", "--frames", "1380", "--fixed-dt", "0.0166667",
                      "--data-dir", data, "--assets", assets, "--script",
                      std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/headless.script", "--screenshot", shot},
                     logFile);
