@@ -5,6 +5,8 @@
 #include "Networking/SessionManager.h"
 #include "Networking/SessionSceneObjects.h"
 #include "Networking/SessionsState.h"
+#include <glm/gtc/quaternion.hpp>
+
 #include "accounts/LoginScreen/LogInController.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "analytics/AnalyticsConsentController.h"
@@ -36,6 +38,19 @@
 #include "ui/widgets/Faders.h"
 #include "ui/widgets/Toast.h"
 #include "ui/widgets/YesNoDialogBox.h"
+#include "engine/video/VideoPlayer.h"
+#include "foundation/startup/CBDVRController.h"
+#include "ui/Music/BgmPlayer.h"
+#include "ui/hud/HUDController.h"
+#include "ui/widgets/ScreenFaders.h"
+#include "ui/widgets/ScrollViewContentManager.h"
+#include "viewer/ContentManagement/ContentManager.h"
+#include "viewer/Viewer/DepthmapViewer2D.h"
+#include "viewer/Viewer/PanoViewerManager.h"
+#include "viewer/Viewer/ViewerSceneLink.h"
+#include "viewer/local/ImagePicker.h"
+#include "viewer/local/RuntimePanoCreator.h"
+#include "viewer/local/ThumbnailPlugin.h"
 
 namespace scenes {
 namespace {
@@ -259,9 +274,50 @@ void RegisterScenes() {
     engine::Object::Create("ViewerRoot");
     BuildViewerInput();
     auto rig = Varnok::Pano::PanoViewerRig::Build();
-    // The camera rig's stand-in: one camera per eye under the player.
-    Varnok::Pano::PanoViewerRig::AddEyeCameras(rig.player);
+    // The camera rig's stand-in: one camera per eye under the player, turned about the
+    // vertical axis to a pano's landing angle.
+    auto eyes = Varnok::Pano::PanoViewerRig::AddEyeCameras(rig.player);
     rig.root->AddComponent<ViewerMeshes>()->meshes = rig.meshes;
+    std::weak_ptr<Object> player = rig.player;
+    Varnok::Pano::ViewerSceneLink::SetCameraLandingAngle = [player](float angle) {
+      if (auto p = player.lock()) p->localRotation = glm::angleAxis(glm::radians(angle), glm::vec3(0, 1, 0));
+    };
+
+    // The covers of the black fade styles: one black image faded in by one fader and out
+    // by the other, and the radial wipe drawn over the camera's picture.
+    auto coverCanvas = FullScreen("CoverCanvas", nullptr);
+    coverCanvas->AddComponent<ui::Canvas>()->sortingOrder = 50;
+    auto cover = FullScreen("ContentCover", coverCanvas);
+    AddImage(cover, Color{0, 0, 0, 0}, false);
+    auto makeFader = [&](Varnok::FadeType type) {
+      auto fader = cover->AddComponent<Varnok::ImageTimedFader>();
+      fader->FadingType = type;
+      fader->initialAlpha = 0;
+      fader->FadingSpeed = 2;  // half a second each way
+      fader->Duration = 0;
+      fader->DisableOnAwake = false;
+      return fader;
+    };
+    auto faderIn = makeFader(Varnok::FadeType::FadeIn);
+    auto faderOut = makeFader(Varnok::FadeType::FadeOut);
+    auto radial = eyes.first->gameObject()->AddComponent<Varnok::RadialFader>();
+
+    // The HUD: the content list over the lower part of the screen.
+    auto hudCanvas = FullScreen("HUDCanvas", nullptr);
+    hudCanvas->AddComponent<ui::Canvas>()->sortingOrder = 10;
+    hudCanvas->AddComponent<ui::GraphicRaycaster>();
+    auto hud = Node("HUD", hudCanvas, {0, 0.58f}, {1, 1});
+    AddImage(hud, Color{0.08f, 0.09f, 0.11f, 0.85f});
+    auto list = Node("ContentList", hud, {0, 0}, {1, 1}, {0, 0}, {0, -90});
+    auto grid = list->AddComponent<Varnok::ScrollViewContentManager>();
+    auto pop = Node("ProjectPopButton", hud, {0, 1}, {0, 1}, {20, -80}, {200, -20});
+    AddImage(pop, kButton);
+    AddLabel(pop, "Back", 24);
+    auto popButton = pop->AddComponent<ui::Button>();
+    auto hudObject = Object::Create("HUDController");
+    auto hudController = hudObject->AddComponent<Varnok::HUDController>();
+    hudController->HUDPanel = hud;
+    hudController->CBDVRController = hudObject->AddComponent<Varnok::CBDVRController>();
 
     // The toasts: on the screen, and in VR mode in front of the head (drawn over the eyes
     // until world-space canvases are drawn).
@@ -273,6 +329,26 @@ void RegisterScenes() {
     AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = rig.player;
     Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
     Networking::SessionSceneObjects::Build();
+
+    Object::Create("ThumbnailPlugin")->AddComponent<Varnok::Pano::ThumbnailPlugin>();
+    Object::Create("RuntimePanoCreator")->AddComponent<Varnok::Pano::RuntimePanoCreator>();
+    Object::Create("AndroidImagePicker")->AddComponent<Varnok::AndroidImagePicker>();
+    auto picker = Object::Create("ImagePicker")->AddComponent<Varnok::Pano::ImagePicker>();
+    picker->_hudCanvasGroup = hudCanvas->AddComponent<ui::CanvasGroup>();
+
+    auto manager = Object::Create("ContentManager")->AddComponent<Varnok::Pano::ContentManager>();
+    manager->PlayerTransform = rig.player;
+    manager->DepthSphereTransform = rig.depthmap ? rig.depthmap->gameObject() : nullptr;
+    manager->PanoViewerManager = rig.manager;
+    manager->HUDController = hudController;
+    manager->bgmPlayer = Object::Create("BgmPlayer")->AddComponent<Varnok::BgmPlayer>();
+    manager->radialFader = radial;
+    manager->faderIn = faderIn;
+    manager->faderOut = faderOut;
+    manager->vidPlayerOne = Object::Create("VideoPlayerOne")->AddComponent<engine::video::VideoPlayer>();
+    manager->vidPlayerTwo = Object::Create("VideoPlayerTwo")->AddComponent<engine::video::VideoPlayer>();
+    manager->ContentViewManager = grid;
+    manager->ProjectPopButton = popButton;
   });
 }
 

@@ -160,4 +160,31 @@ TEST_F(StartupRunTest, AFreshStartReachesTheViewerAndKeepsItsIdentifiers) {
   EXPECT_EQ(prefs.value("InstallationChecksum", ""), File("checksum"));
 }
 
+// The bundled tour on a fresh data folder: the landing pano, a tile of the content list,
+// then a tap on a warp, as samples/headless.script does for scripts/run.
+TEST_F(StartupRunTest, TheBundledTourIsShownAndFollowedThroughATileAndAWarp) {
+  Portal portal(temp);
+  ASSERT_GT(portal.port(), 0);
+  PointGatewayAt(portal.port());
+  const std::string shot = temp / "tour.png", logFile = temp / "tour.log";
+  pid_t pid = Spawn({BinaryDir() + "/bin/viewer", "--headless", "--frames", "1380", "--fixed-dt", "0.0166667",
+                     "--data-dir", data, "--assets", assets, "--script",
+                     std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/headless.script", "--screenshot", shot},
+                    logFile);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string log = engine::files::ReadAllText(logFile).value_or("");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+  const auto landing = log.find("Viewing pano interior"), tile = log.find("Viewing pano courtyard"),
+             warp = log.find("Viewing pano city");
+  ASSERT_NE(landing, std::string::npos) << log;
+  ASSERT_NE(tile, std::string::npos) << log;
+  ASSERT_NE(warp, std::string::npos) << log;
+  EXPECT_LT(landing, tile);
+  EXPECT_LT(tile, warp);
+  auto bytes = engine::files::ReadAllBytes(shot);
+  ASSERT_TRUE(bytes && bytes->size() > 10000) << "the last frame is not a picture of the tour";
+}
+
 }  // namespace

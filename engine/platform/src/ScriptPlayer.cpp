@@ -8,6 +8,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/PhotoPicker.h"
 #include "engine/ui/Button.h"
 
 namespace engine::platform {
@@ -26,7 +27,7 @@ bool ToNumber(const std::string& s, double& out) {
 std::string Where(int line) { return "script line " + std::to_string(line) + ": "; }
 
 size_t ArgCount(const std::string& verb) {
-  if (verb == "click" || verb == "key") return 1;
+  if (verb == "click" || verb == "key" || verb == "pick") return 1;
   if (verb == "tap") return 2;
   if (verb == "drag") return 5;
   return 0;
@@ -120,6 +121,9 @@ void ScriptPlayer::Fire(const ScriptEvent& e) {
     } else {
       Log::Info("script: click " + e.args[0]);
     }
+  } else if (e.verb == "pick") {
+    Log::Info("script: pick " + e.args[0]);
+    PhotoPicker::Deliver(e.args[0]);
   } else if (e.verb == "tap") {
     auto p = Point(e, 0);
     Input::QueuePointerDown(p);
