@@ -20,6 +20,8 @@
 #include "input/InputManagement/HaxInputModule.h"
 #include "input/InputManagement/InputManager.h"
 #include "input/InputManagement/LumoraInputModule.h"
+#include "input/camera/CameraController.h"
+#include "input/camera/CameraRig.h"
 #include "overlays/SceneObject/SceneElementTemplates.h"
 #include "ui/widgets/AnimatedWindow.h"
 #include "ui/widgets/AnimationEvent.h"
@@ -210,8 +212,9 @@ struct ViewerMeshes : engine::Component {
 
 namespace {
 // The viewer scene's input: the event system with the HUD's, the flat-mode and the VR-mode
-// modules, and the input manager that switches between the last two.
-void BuildViewerInput() {
+// modules, and the input manager that switches between the last two. Returns the VR module,
+// which the laser pointer feeds.
+std::shared_ptr<Varnok::LumoraInputModule> BuildViewerInput() {
   auto eventSystem = Object::Create("EventSystem");
   eventSystem->AddComponent<ui::EventSystem>();
   eventSystem->AddComponent<Varnok::CustomInputModule>();
@@ -220,6 +223,7 @@ void BuildViewerInput() {
   auto input = Object::Create("InputManager")->AddComponent<Varnok::InputManagement::InputManager>();
   input->_haxInputModule = hax;
   input->_cbdVRInputModule = vr;
+  return vr;
 }
 }  // namespace
 
@@ -228,10 +232,11 @@ void RegisterScenes() {
   engine::SceneManager::Register(kSplash, "Splash", BuildSplash);
   engine::SceneManager::Register(kViewer, "Viewer", [] {
     engine::Object::Create("ViewerRoot");
-    BuildViewerInput();
+    auto vrModule = BuildViewerInput();
     auto rig = Varnok::Pano::PanoViewerRig::Build();
-    // The camera rig's stand-in: one camera per eye under the player.
-    Varnok::Pano::PanoViewerRig::AddEyeCameras(rig.player);
+    // The camera rig rides on the player, which depth-map changes move.
+    auto cameraRig = Varnok::CameraRig::Build(rig.player, vrModule);
+    rig.SetCameraController(cameraRig.controller);
     rig.root->AddComponent<ViewerMeshes>()->meshes = rig.meshes;
 
     // The toasts: on the screen, and in VR mode in front of the head (drawn over the eyes
@@ -241,7 +246,7 @@ void RegisterScenes() {
     AddToast<Varnok::FlatToast>("FlatToast", toastCanvas);
     auto vrCanvas = FullScreen("VrToastCanvas", nullptr);
     vrCanvas->AddComponent<ui::Canvas>()->sortingOrder = 100;
-    AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = rig.player;
+    AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = cameraRig.headAnchor;
     Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
   });
 }

@@ -30,6 +30,12 @@
 #include "viewer/Viewer/PanoViewerRig.h"
 #include "viewer/Viewer/SphericalViewer.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
+#include "engine/Rotation.h"
+#include "engine/platform/Sensors.h"
+#include "input/camera/CameraController.h"
+#include "input/camera/CameraRig.h"
+#include "input/camera/SE_Thresholds.h"
+#include "input/camera/Swipe.h"
 #include "viewer/Viewer/VstripViewer.h"
 #include "viewer/content_model/AnimationSpot.h"
 #include "viewer/content_model/Pano.h"
@@ -93,11 +99,25 @@ class ViewerTest : public ::testing::Test {
     Varnok::Temp::_VRMode = false;
     Varnok::StateManager::Reset();
     Varnok::Pano::ViewerSceneLink::Reset();
+    engine::Sensors::Reset();
+    Varnok::CameraController::ResetStatics();
+    Varnok::CharacterControl::Swipe::ResetStatics();
+    Varnok::SE_Thresholds::ResetStatics();
     Networking::NetworkService::Reset();
     Varnok::SettingsManager::SetCurrentDevSettings(std::make_shared<Varnok::DevSettings>());
     Varnok::Pano::DepthmapViewer2D::FadeTimeOverride = -1;
     Varnok::Pano::DepthmapSubviewer2D::Transition3DOffset = {0, 0};
     TestOverlayLink::SelectedStillPanoSize = nullptr;
+  }
+
+  // The camera rig on the player, turning the viewers' landing angles; the fixture's own eye
+  // cameras are switched off.
+  Varnok::CameraRig AddCameraRig() {
+    left_->gameObject()->SetActive(false);
+    right_->gameObject()->SetActive(false);
+    auto camera = Varnok::CameraRig::Build(rig_.player);
+    rig_.SetCameraController(camera.controller);
+    return camera;
   }
 
   TexRef Keep(TexRef texture) {
