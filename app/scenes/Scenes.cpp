@@ -31,6 +31,8 @@
 #include "input/InputManagement/HaxInputModule.h"
 #include "input/InputManagement/InputManager.h"
 #include "input/InputManagement/LumoraInputModule.h"
+#include "input/camera/CameraController.h"
+#include "input/camera/CameraRig.h"
 #include "overlays/SceneObject/SceneElementTemplates.h"
 #include "overlays/SceneObject/WarpViewObject.h"
 #include "ui/widgets/AnimatedWindow.h"
@@ -253,8 +255,9 @@ void ResetAppState() {
 
 namespace {
 // The viewer scene's input: the event system with the HUD's, the flat-mode and the VR-mode
-// modules, and the input manager that switches between the last two.
-void BuildViewerInput() {
+// modules, and the input manager that switches between the last two. Returns the VR module,
+// which the laser pointer feeds.
+std::shared_ptr<Varnok::LumoraInputModule> BuildViewerInput() {
   auto eventSystem = Object::Create("EventSystem");
   eventSystem->AddComponent<ui::EventSystem>();
   eventSystem->AddComponent<Varnok::CustomInputModule>();
@@ -263,6 +266,7 @@ void BuildViewerInput() {
   auto input = Object::Create("InputManager")->AddComponent<Varnok::InputManagement::InputManager>();
   input->_haxInputModule = hax;
   input->_cbdVRInputModule = vr;
+  return vr;
 }
 }  // namespace
 
@@ -272,16 +276,12 @@ void RegisterScenes() {
   engine::SceneManager::Register(kSplash, "Splash", BuildSplash);
   engine::SceneManager::Register(kViewer, "Viewer", [] {
     engine::Object::Create("ViewerRoot");
-    BuildViewerInput();
+    auto vrModule = BuildViewerInput();
     auto rig = Varnok::Pano::PanoViewerRig::Build();
-    // The camera rig's stand-in: one camera per eye under the player, turned about the
-    // vertical axis to a pano's landing angle.
-    auto eyes = Varnok::Pano::PanoViewerRig::AddEyeCameras(rig.player);
+    // The camera rig rides on the player, which depth-map changes move.
+    auto cameraRig = Varnok::CameraRig::Build(rig.player, vrModule);
+    rig.SetCameraController(cameraRig.controller);
     rig.root->AddComponent<ViewerMeshes>()->meshes = rig.meshes;
-    std::weak_ptr<Object> player = rig.player;
-    Varnok::Pano::ViewerSceneLink::SetCameraLandingAngle = [player](float angle) {
-      if (auto p = player.lock()) p->localRotation = glm::angleAxis(glm::radians(angle), glm::vec3(0, 1, 0));
-    };
 
     // The covers of the black fade styles: one black image faded in by one fader and out
     // by the other, and the radial wipe drawn over the camera's picture.
@@ -300,7 +300,7 @@ void RegisterScenes() {
     };
     auto faderIn = makeFader(Varnok::FadeType::FadeIn);
     auto faderOut = makeFader(Varnok::FadeType::FadeOut);
-    auto radial = eyes.first->gameObject()->AddComponent<Varnok::RadialFader>();
+    auto radial = cameraRig.centerEye->gameObject()->AddComponent<Varnok::RadialFader>();
 
     // The HUD: the content list over the lower part of the screen.
     auto hudCanvas = FullScreen("HUDCanvas", nullptr);
@@ -326,7 +326,7 @@ void RegisterScenes() {
     AddToast<Varnok::FlatToast>("FlatToast", toastCanvas);
     auto vrCanvas = FullScreen("VrToastCanvas", nullptr);
     vrCanvas->AddComponent<ui::Canvas>()->sortingOrder = 100;
-    AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = rig.player;
+    AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = cameraRig.headAnchor;
     Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
     Networking::SessionSceneObjects::Build();
 
@@ -340,6 +340,7 @@ void RegisterScenes() {
     manager->PlayerTransform = rig.player;
     manager->DepthSphereTransform = rig.depthmap ? rig.depthmap->gameObject() : nullptr;
     manager->PanoViewerManager = rig.manager;
+    manager->cameraController = cameraRig.controller;
     manager->HUDController = hudController;
     manager->bgmPlayer = Object::Create("BgmPlayer")->AddComponent<Varnok::BgmPlayer>();
     manager->radialFader = radial;

@@ -1,5 +1,7 @@
 // Content arriving in the library and the list, the landing content, projects and
 // deep-link content, the loader's task flags and the predefined asset.
+#include "input/camera/CameraRig.h"
+#include "engine/Rotation.h"
 #include "ContentManagerFixture.h"
 #include "content/Remote/RemoteGallery.h"
 #include "content/Remote/RemoteProject.h"
@@ -39,15 +41,15 @@ TEST_F(ContentManagerTest, ThePredefinedAssetLandsOnItsFirstPanoWithThumbnailsFr
     {"Id":"small","Name":"Small","IsPredefined":true,"PanoType":1,
      "Images":[{"FilePath":"PredefinedContent/small.jpg","FileSource":1,"Mime":"image/jpeg","TilesCols":1,"TilesRows":1}]}
   ],"Galleries":[]})");
-  std::vector<float> angles;
-  ViewerSceneLink::SetCameraLandingAngle = [&](float a) { angles.push_back(a); };
+  auto camera = Varnok::CameraRig::Build(rig_.player);
+  manager_->cameraController = camera.controller;
+  rig_.SetCameraController(camera.controller);
   int arrived = 0;
   ContentLoader::E_OnSingleContentLoaded += [&](const auto&) { ++arrived; };
   PredefinedContentLoader::Load();
   ASSERT_TRUE(StepUntil([&] { return Shows("forest"); }));
   EXPECT_EQ(arrived, 2);
-  ASSERT_FALSE(angles.empty());
-  EXPECT_FLOAT_EQ(angles.back(), 45);
+  EXPECT_NEAR(engine::EulerAngles(camera.root->localRotation).y, 45, 1e-3);
   auto forest = std::dynamic_pointer_cast<Pano>(manager_->ViewedPano);
   ASSERT_TRUE(forest && forest->Thumbnail());
   EXPECT_TRUE(engine::files::FileExists(forest->Thumbnail()->FilePath));

@@ -55,6 +55,11 @@ class HUDController : public MonoSingleton<HUDController>, public ILockable {
 
   // Clears the static state (tests).
   static void ResetStatics();
+  static void Reset() { ResetStatics(); }
+  // Tells the settings whether the HUD is open (the app does this at start).
+  static void ConnectSettings() {
+    SettingsManager::SetHUDOpenSource([] { return IsHUDOpen; });
+  }
 
  private:
   void SetOpen(bool open);
@@ -62,11 +67,6 @@ class HUDController : public MonoSingleton<HUDController>, public ILockable {
   std::string m_hideTarget;
   bool m_waitingHide = false;
 
-  // Tells the settings whether the HUD is open (the app does this at start).
-  static void ConnectSettings() {
-    SettingsManager::SetHUDOpenSource([] { return IsHUDOpen; });
-  }
-  static void Reset() { ResetStatics(); }
 };
 
 }  // namespace Varnok

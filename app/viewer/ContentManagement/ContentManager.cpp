@@ -1,3 +1,4 @@
+#include "input/camera/CameraController.h"
 #include "viewer/ContentManagement/ContentManager.h"
 
 #include <algorithm>
@@ -366,8 +367,8 @@ bool ContentManager::IsReadyToLoadContent() const {
 }
 
 void ContentManager::ApplyLandingAngle(const PanoramicRef& pano) {
-  if (pano && pano->IsAngleSet && ViewerSceneLink::SetCameraLandingAngle)
-    ViewerSceneLink::SetCameraLandingAngle(pano->PanoLandingAngle);
+  if (pano && pano->IsAngleSet && engine::IsAlive(cameraController))
+    cameraController->SetCameraLandingAngle(pano->PanoLandingAngle);
 }
 
 void ContentManager::OnPanoSelected(const ContentRef& content, bool shouldCloseHud, bool force,

@@ -47,6 +47,7 @@ namespace Varnok {
 class HUDController;
 class BgmPlayer;
 class RadialFader;
+class CameraController;
 class ImageTimedFader;
 class IFader;
 class LoadingIndicator;
@@ -87,6 +88,8 @@ class ContentManager : public MonoSingleton<ContentManager> {
   std::shared_ptr<engine::Object> PlayerTransform;
   std::shared_ptr<engine::Object> DepthSphereTransform;
   std::shared_ptr<Varnok::Pano::PanoViewerManager> PanoViewerManager;
+  // The camera rig that takes a pano's landing angle (set in the scene; may be unset).
+  std::shared_ptr<Varnok::CameraController> cameraController;
   std::shared_ptr<Varnok::HUDController> HUDController;
   std::shared_ptr<Varnok::LoadingIndicator> loadingIndicator;  // may be absent
   std::shared_ptr<Varnok::BgmPlayer> bgmPlayer;

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PhotoPicker.h"
+#include "engine/platform/Sensors.h"
 #include "engine/ui/Button.h"
 
 namespace engine::platform {
@@ -30,7 +31,26 @@ size_t ArgCount(const std::string& verb) {
   if (verb == "click" || verb == "key" || verb == "pick") return 1;
   if (verb == "tap") return 2;
   if (verb == "drag") return 5;
+  if (verb == "attitude") return 4;
+  if (verb == "accel") return 3;
+  if (verb == "orientation") return 1;
   return 0;
+}
+
+std::optional<DeviceOrientation> OrientationFromName(const std::string& name) {
+  static const std::pair<const char*, DeviceOrientation> kNames[] = {
+      {"Portrait", DeviceOrientation::Portrait},       {"PortraitUpsideDown", DeviceOrientation::PortraitUpsideDown},
+      {"LandscapeLeft", DeviceOrientation::LandscapeLeft}, {"LandscapeRight", DeviceOrientation::LandscapeRight},
+      {"FaceUp", DeviceOrientation::FaceUp},           {"FaceDown", DeviceOrientation::FaceDown}};
+  for (auto& [n, o] : kNames)
+    if (name == n) return o;
+  return std::nullopt;
+}
+
+float Arg(const ScriptEvent& e, size_t i) {
+  double v = 0;
+  ToNumber(e.args[i], v);
+  return static_cast<float>(v);
 }
 
 glm::vec2 Point(const ScriptEvent& e, size_t i) {
@@ -71,12 +91,14 @@ std::vector<ScriptEvent> ScriptPlayer::Parse(const std::string& text) {
       continue;
     }
     bool ok = true;
-    if (e.verb == "tap" || e.verb == "drag") {
+    if (e.verb == "tap" || e.verb == "drag" || e.verb == "attitude" || e.verb == "accel") {
       double v = 0;
       for (auto& a : e.args) ok = ok && ToNumber(a, v);
       if (e.verb == "drag" && ok) ok = ToNumber(e.args[4], v) && v >= 0;
     } else if (e.verb == "key") {
       ok = KeyCodeFromName(e.args[0]).has_value();
+    } else if (e.verb == "orientation") {
+      ok = OrientationFromName(e.args[0]).has_value();
     }
     if (!ok) {
       Log::Warning(Where(lineNo) + "bad arguments for " + e.verb + "; skipped");
@@ -138,6 +160,12 @@ void ScriptPlayer::Fire(const ScriptEvent& e) {
     auto key = *KeyCodeFromName(e.args[0]);
     Input::QueueKey(key, true);
     Input::QueueKey(key, false);
+  } else if (e.verb == "attitude") {
+    Sensors::SetAttitude(glm::quat(Arg(e, 3), Arg(e, 0), Arg(e, 1), Arg(e, 2)));
+  } else if (e.verb == "accel") {
+    Sensors::SetAcceleration({Arg(e, 0), Arg(e, 1), Arg(e, 2)});
+  } else if (e.verb == "orientation") {
+    Input::SetDeviceOrientation(*OrientationFromName(e.args[0]));
   }
 }
 
