@@ -21,6 +21,14 @@ struct KafkaEvents {
   struct AppStart : KafkaEvent {
     AppStart() : KafkaEvent("AppStart") {}
   };
+  // A failure worth reporting: additional information "errorType: " + type + ", errorMsg: "
+  // + message.
+  struct ErrorReport : KafkaEvent {
+    ErrorReport(std::string errorType, std::string errorMsg)
+        : KafkaEvent("ErrorReport"),
+          additional_info("errorType: " + errorType + ", errorMsg: " + errorMsg) {}
+    std::string additional_info;
+  };
 };
 
 }  // namespace Varnok

@@ -11,6 +11,7 @@ namespace Varnok::Pano {
 
 class Gallery;
 class Project;
+class MainLibrary;
 
 struct ContentManagerLink {
   // The selected gallery, or none.
@@ -19,6 +20,19 @@ struct ContentManagerLink {
   static inline std::function<std::shared_ptr<Project>(const std::string&)> GetProject;
   // Applies a gallery's branding icons again (the branding routine of a gallery selection).
   static inline std::function<void(const std::shared_ptr<Gallery>&)> ReloadGalleryIcons;
+  // The content manager's main library (its gallery and project libraries); none, or a
+  // null answer, while no content manager exists (ContentManager.HasInstance false).
+  static inline std::function<MainLibrary*()> Library;
+  // Rebuilds the content list view.
+  static inline std::function<void()> RefreshContentView;
+
+  static void Reset() {
+    SelectedGallery = nullptr;
+    GetProject = nullptr;
+    ReloadGalleryIcons = nullptr;
+    Library = nullptr;
+    RefreshContentView = nullptr;
+  }
 };
 
 }  // namespace Varnok::Pano
