@@ -149,6 +149,7 @@ TEST_F(CacheStartupTest, ADeepLinkReadsTheDocumentsOfItsStackedQueries) {
   engine::PlayerPrefs::SetString(DeepLink::STACKED_QUERIES_PREFS_KEY,
                                  R"([{"AbsoluteUri": "https://t.example/?galleryId=A1"}, null,
                                      {"AbsoluteUri": "https://t.example/?spaceId=nothing"},
+                                     {"AbsoluteUri": "https://t.example/?galleryId=../galleries"},
                                      {"AbsoluteUri": "https://t.example/?sharePublicId=C1&shareType=Project"}])");
   ASSERT_TRUE(engine::files::WriteAllText(cache + "A1.json",
       R"({"Galleries": [{"Id": "ga", "ThumbnailContent": {"Id": "t"}, "Panos": [{"Id": "p", "Content": {"Id": "p"}}]}]})"));

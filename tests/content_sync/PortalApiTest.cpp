@@ -1,5 +1,6 @@
 #include "SyncFixture.h"
 #include "engine_net/TestServers.h"
+#include <nlohmann/json.hpp>
 #include "accounts/LoginPlugin/UserAuthenticator.h"
 #include "engine/platform/DeviceInfo.h"
 #include "support/LogCapture.h"
@@ -258,4 +259,27 @@ TEST(PortalResponse, ClientErrorCodesThrowWithTheirMessage) {
   auto empty = PortalAPI::GenericPostRequest("", {}, std::nullopt, engine::CancellationToken::None());
   ASSERT_TRUE(empty.IsCompleted()) << "refused before anything is sent";
   EXPECT_TRUE(SyncTest::FailureOf<std::invalid_argument>(empty));
+}
+
+TEST_F(PortalApiTest, TheTourServesFilesWithTheirLengthAndOnlyFromItsFolder) {
+  auto head = engine::http::WebRequest::Head(portal.ContentUrl() + "city-walk/city.jpg");
+  head->Send();
+  ASSERT_TRUE(StepUntil([&] { return head->IsDone(); }));
+  EXPECT_EQ(head->ResponseCode(), 200);
+  EXPECT_EQ(head->GetResponseHeader("Content-Length"),
+            std::to_string(engine::files::FileLength(SourceTour() + "/content/city-walk/city.jpg")));
+
+  auto escape = engine::http::WebRequest::Get(portal.ContentUrl() + "city-walk/..%2F..%2Fgalleries.json");
+  escape->Send();
+  ASSERT_TRUE(StepUntil([&] { return escape->IsDone(); }));
+  EXPECT_EQ(escape->ResponseCode(), 404);
+
+  const std::string one = Galleries(GalleriesJsonQuery("https://t.example/?galleryId=outdoors"));
+  auto doc = nlohmann::json::parse(one);
+  ASSERT_EQ(doc["Galleries"].size(), 1u);
+  EXPECT_EQ(doc["Galleries"][0]["Id"], "outdoors");
+
+  portal.SetFault("/galleries", Fault{.nonJson = true});
+  const std::string page = Galleries();
+  EXPECT_TRUE(nlohmann::json::parse(page, nullptr, false).is_discarded()) << "a 200 that is no JSON reaches the caller";
 }

@@ -68,10 +68,13 @@ void RemoteContentLoaderV2::LoadCachedData() {
       if (!query) continue;
       auto id = query->Id();
       if (!id) continue;
-      if (auto file = engine::paths::Join(Directories::USER_GALLERIES(), *id + ".json"); file && engine::paths::IsSafeName(*id))
-        LoadJsonFromPath(*file);
-      else
-        engine::Log::Warning("Skipped a cached link document whose query id names no file");
+      // The id names the cached document: one that names no file skips the query.
+      auto file = engine::paths::Join(Directories::USER_GALLERIES(), *id + ".json");
+      if (!file || !engine::paths::IsSafeName(*id)) {
+        engine::Log::Warning("Skipped a link query whose id names no file");
+        continue;
+      }
+      LoadJsonFromPath(*file);
       RefreshQueries.emplace_back(*query);
     }
   } else {
