@@ -15,6 +15,9 @@ class PortalApiTest : public SyncTest {
   PortalServer portal{SourceTour()};
   void SetUp() override {
     SyncTest::SetUp();
+    const std::string ok = R"({"Message":"","UrlRedirect":"","Status":"OK","StatusCode":200})";
+    for (const char* path : {"/generatePairingCodeV2", "/elsewhere", "/same"})
+      portal.SetPostResponse(path, {200, ok, "application/json"});
     ASSERT_TRUE(portal.Start());
     PointGatewayAt(portal.BaseUrl());
   }

@@ -75,6 +75,11 @@ void PortalServer::ClearFault(const std::string& path) {
   faults_.erase(path);
 }
 
+void PortalServer::SetPostResponse(const std::string& path, CannedResponse response) {
+  std::lock_guard lock(mutex_);
+  postAnswers_[path] = std::move(response);
+}
+
 void PortalServer::ClearFaults() {
   std::lock_guard lock(mutex_);
   faults_.clear();
@@ -200,8 +205,19 @@ void PortalServer::RegisterTourRoutes() {
     Answer(req, res, "{}", "application/json");
   });
 
+  // Form posts answer only where a test put an answer; other paths stay unknown (404).
   http_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
-    Answer(req, res, R"({"Message":"","UrlRedirect":"","Status":"OK","StatusCode":200})", "application/json");
+    std::optional<CannedResponse> answer;
+    {
+      std::lock_guard lock(mutex_);
+      if (auto it = postAnswers_.find(req.path); it != postAnswers_.end()) answer = it->second;
+    }
+    if (!answer) {
+      res.status = 404;
+      return;
+    }
+    res.status = answer->status;
+    Answer(req, res, answer->body, answer->contentType);
   });
 }
 

@@ -80,7 +80,8 @@ class PortalServer {
   // document with only that gallery or project (404 when there is none). The request must
   // carry the accepted "X-API-KEY" and "X-QUILLO-APP-ID", else 401. Files are served
   // from root + "/content/" under ContentUrl() (GET and HEAD, with "Content-Length").
-  // GET "/logout" answers 200; any POST answers 200 with a small JSON record.
+  // GET "/logout" answers 200. A POST to a path answers what SetPostResponse put there,
+  // else 404.
   std::string ContentUrl() const { return BaseUrl() + "/content/"; }
   static constexpr const char* kDefaultKey = "local-portal-key";
   static constexpr const char* kDefaultAppId = "lumora-cbd-desktop";
@@ -88,6 +89,7 @@ class PortalServer {
   // In place of root + "/galleries.json" (same substitution); empty: back to the file.
   void SetGalleriesDocument(std::string json);
 
+  void SetPostResponse(const std::string& path, CannedResponse response);
   void SetFault(const std::string& path, Fault fault);
   void ClearFault(const std::string& path);
   void ClearFaults();
@@ -119,6 +121,7 @@ class PortalServer {
   std::string appId_ = kDefaultAppId;
   std::string galleriesDocument_;
   std::map<std::string, Fault> faults_;
+  std::map<std::string, CannedResponse> postAnswers_;
   std::atomic<bool> stopping_{false};
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile_{nullptr, &std::fclose};
 };
