@@ -15,8 +15,11 @@
 #include "foundation/startup/GlobalInitializer.h"
 #include "foundation/startup/PermissionChecker.h"
 #include "foundation/startup/SplashFlowController.h"
+#include "engine/ui/Animator.h"
 #include "ui/widgets/AnimatedWindow.h"
+#include "ui/widgets/AnimationEvent.h"
 #include "ui/widgets/Faders.h"
+#include "ui/widgets/Toast.h"
 #include "ui/widgets/YesNoDialogBox.h"
 
 namespace scenes {
@@ -72,6 +75,42 @@ std::shared_ptr<ui::Button> AddButton(const std::string& name, const std::shared
   return o->AddComponent<ui::Button>();
 }
 
+// The animation of a window opened, closed and hidden by triggers: a short fade of its
+// canvas group; the closing and hiding fades report their end through the "close" relay.
+void AddWindowAnimation(const std::shared_ptr<Object>& window) {
+  auto animator = window->AddComponent<ui::Animator>();
+  animator->AddState("Closed");
+  animator->AddTransition("", "open", "Opened");
+  animator->AddTransition("", "close", "Closing");
+  animator->AddTransition("", "hide", "Hiding");
+  auto relay = window->AddComponent<Varnok::AnimationEvent>();
+  auto clips = window->AddComponent<Varnok::WindowAnimation>();
+  auto reportEnd = [weak = std::weak_ptr<Varnok::AnimationEvent>(relay)] {
+    if (auto r = weak.lock(); engine::IsAlive(r)) r->RunEvent("close");
+  };
+  clips->SetClip("Opened", {1, 0.25f, nullptr});
+  clips->SetClip("Closing", {0, 0.25f, reportEnd});
+  clips->SetClip("Hiding", {0, 0.25f, reportEnd});
+}
+
+// The screen toast: a panel at the bottom of `canvas` that grows with its text, hidden
+// (alpha 0) between messages and never in the way of clicks.
+template <class T>
+std::shared_ptr<T> AddToast(const std::string& name, const std::shared_ptr<Object>& canvas) {
+  auto toast = Node(name, canvas, {0.5f, 1}, {0.5f, 1}, {-150, -180}, {150, -110});
+  auto group = toast->AddComponent<ui::CanvasGroup>();
+  group->alpha = 0;
+  group->interactable = false;
+  group->blocksRaycasts = false;
+  AddImage(toast, kPanel, false);
+  auto label = Node(name + "Text", toast, {0, 0}, {1, 1}, {16, 8}, {-16, -8});
+  auto text = label->AddComponent<ui::Text>();
+  text->fontSize = 24;
+  text->color = kWhite;
+  text->raycastTarget = false;
+  return toast->AddComponent<T>();
+}
+
 void BuildSplash() {
   Object::Create("GlobalInitializer")->AddComponent<Varnok::GlobalInitializer>();
 
@@ -110,8 +149,9 @@ void BuildSplash() {
 
   // The login dialog: skip goes on to the viewer; pairing arrives with the accounts work.
   auto login = Node("LoginDialog", canvasObject, {0.1f, 0.3f}, {0.9f, 0.7f});
-  login->AddComponent<ui::CanvasGroup>();
+  login->AddComponent<ui::CanvasGroup>()->alpha = 0;
   AddImage(login, kPanel);
+  AddWindowAnimation(login);
   AddLabel(Node("LoginTitle", login, {0, 0}, {1, 0}, {0, 24}, {0, 80}), "Sign in to your tours", 32);
   auto window = login->AddComponent<Varnok::AnimatedWindow>();
   auto logIn = login->AddComponent<Varnok::LogInController>();
@@ -129,6 +169,10 @@ void BuildSplash() {
   dialog->yesButton = AddButton("ConsentYesButton", consent, 140, "Yes");
   dialog->noButton = AddButton("ConsentNoButton", consent, 240, "No");
   consent->SetActive(false);
+
+  // Messages wait for the cover to go.
+  AddToast<Varnok::FlatToast>("FlatToast", canvasObject)->m_sceneStartFader = coverFader;
+  Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
 
   auto consentController = Object::Create("AnalyticsConsentController");
   consentController->AddComponent<Varnok::AnalyticsConsentController>()->consentDialog = dialog;
@@ -167,6 +211,16 @@ void RegisterScenes() {
     // The camera rig's stand-in: one camera per eye under the player.
     Varnok::Pano::PanoViewerRig::AddEyeCameras(rig.player);
     rig.root->AddComponent<ViewerMeshes>()->meshes = rig.meshes;
+
+    // The toasts: on the screen, and in VR mode in front of the head (drawn over the eyes
+    // until world-space canvases are drawn).
+    auto toastCanvas = FullScreen("ToastCanvas", nullptr);
+    toastCanvas->AddComponent<ui::Canvas>()->sortingOrder = 100;
+    AddToast<Varnok::FlatToast>("FlatToast", toastCanvas);
+    auto vrCanvas = FullScreen("VrToastCanvas", nullptr);
+    vrCanvas->AddComponent<ui::Canvas>()->sortingOrder = 100;
+    AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = rig.player;
+    Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
   });
 }
 

@@ -5,6 +5,7 @@
 #include "engine/render/EngineBridge.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FontText.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDraw.h"
@@ -66,6 +67,57 @@ TEST(UiDraw, ImagesBlendInHierarchyOrderAndTextShowsInItsRect) {
   EXPECT_GT(whiteish, 20);  // glyph pixels
   EXPECT_EQ(At(frame, 20, 80).g, 0);  // no text outside its rect
 
+  ui::ShutdownUiDrawing();
+  render::DetachFromEngine();
+  Engine::Get().Reset();
+}
+
+TEST(UiDraw, LongTextWrapsInsideItsBox) {
+  auto font = ui::Font::Default();
+  ASSERT_TRUE(font);
+  const std::string question = "May we collect anonymous usage data to improve the app?";
+  const std::string wrapped = font->Wrap(question, 20, 120);
+  size_t start = 0, lines = 0;
+  std::string rejoined;
+  while (start <= wrapped.size()) {
+    size_t end = wrapped.find('\n', start);
+    if (end == std::string::npos) end = wrapped.size();
+    const std::string line = wrapped.substr(start, end - start);
+    EXPECT_LE(font->Measure(line, 20).x, 120.0f) << line;
+    rejoined += (lines++ ? " " : "") + line;
+    start = end + 1;
+  }
+  EXPECT_GT(lines, 2u);
+  EXPECT_EQ(rejoined, question);  // breaks replace spaces, nothing lost
+  EXPECT_EQ(font->Wrap("a\nb", 20, 500), "a\nb");
+  const std::string word = font->Wrap("Pneumonoultramicroscopic", 20, 60);  // wider than the box
+  EXPECT_NE(word.find('\n'), std::string::npos);
+  for (char c : word) EXPECT_NE(c, ' ');
+
+  Engine::Get().Reset();
+  Screen::SetSize(200, 200);
+  render::RendererConfig rc;
+  rc.width = rc.height = 200;
+  render::Renderer renderer(rc);
+  render::AttachToEngine(renderer);
+  ui::InstallUiDrawing();
+  auto canvas = Object::Create("canvas");
+  canvas->AddComponent<ui::Canvas>();
+  ui::RectTransform::Of(canvas)->Stretch();
+  auto box = Object::Create("box", canvas);
+  ui::RectTransform::Of(box)->SetRect({50, 0}, {100, 200});
+  auto text = box->AddComponent<ui::Text>();
+  text->text = question;
+  text->fontSize = 20;
+  text->color = {1, 1, 1, 1};
+  Engine::Get().Step(1.0 / 60);
+  auto frame = renderer.ReadFrame();
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (At(frame, x, y).g > 100) ++(x >= 50 && x < 150 ? inside : outside);
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);  // unwrapped, the question would run past both edges
   ui::ShutdownUiDrawing();
   render::DetachFromEngine();
   Engine::Get().Reset();

@@ -1,5 +1,6 @@
 #include "StartupFixture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "portal/PortalServer.h"
 #include "scenes/Scenes.h"
@@ -127,6 +128,29 @@ TEST_F(SplashFlowTest, AnUnparsableOrErrorAnswerStoresNoGeolocationAndIsNotRetri
     Step(30);
     EXPECT_EQ(GeolocationRequests(), 1) << answer.status;
   }
+}
+
+TEST_F(SplashFlowTest, AToastPostedDuringTheSplashWaitsForTheCoverAndTheLoginDialogFadesAway) {
+  ASSERT_TRUE(engine::files::WriteAllBytes(DataFile("analyticsConsent"), {1}));  // not asked
+  LoadSplash();
+  Step();
+  GlobalToastPoster::Post("Welcome to the tours", 0);
+  auto toast = engine::FindObject("FlatToast", true)->GetComponent<FlatToast>();
+  ASSERT_TRUE(toast);
+  EXPECT_FALSE(toast->isDisplayingToast());
+  ASSERT_TRUE(StepUntil([&] { return toast->isDisplayingToast(); }, 900));
+  EXPECT_LE(CoverAlpha(), 0.0f);  // shown once the cover has gone
+  EXPECT_EQ(toast->text()->text, "Welcome to the tours");
+
+  ASSERT_TRUE(StepUntil([] { return Active("LoginDialog"); }, 900));
+  auto dialog = engine::FindObject("LoginDialog");
+  Step(30);
+  EXPECT_FLOAT_EQ(dialog->GetComponent<engine::ui::CanvasGroup>()->alpha, 1.0f);
+  ASSERT_TRUE(Click("SkipButton"));
+  Step(5);
+  EXPECT_TRUE(dialog->activeSelf());  // the closing fade runs
+  EXPECT_LT(dialog->GetComponent<engine::ui::CanvasGroup>()->alpha, 1.0f);
+  ASSERT_TRUE(StepUntil([] { return engine::SceneManager::activeBuildIndex() == 1; }, 300));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
+#include "engine/SecurePrefs.h"
 #include "engine/Screen.h"
 #include "engine/WebRequestWait.h"
 #include "engine/platform/Android.h"
@@ -36,6 +37,7 @@
 #include "foundation/startup/GlobalInitializer.h"
 #include "foundation/startup/SplashFlowController.h"
 #include "support/TempDir.h"
+#include "ui/widgets/Toast.h"
 #include "foundation/Utils/LogConfigurer.h"
 
 class StartupTest : public ::testing::Test {
@@ -94,6 +96,13 @@ class StartupTest : public ::testing::Test {
     LogConfigurer::Forget();
     UserInfo::E_Set.Clear();
     UserInfo::Set(nullptr);
+    UserInfo::Reset();
+    engine::SecurePrefs::Reload();
+    FlatToast::Reset();
+    VrToast::Reset();
+    GlobalToastPoster::Reset();
+    ToastReadiness::Reset();
+    ExitFader::Reset();
     PortalAPI::ClearGeolocation();
     KafkaAPI::Clear();
     NetworkConnectionTester::Stop();

@@ -4,15 +4,10 @@
 // and TryRenewSession answers false.
 #include <string>
 
+#include "accounts/LoginPlugin/LogInData.h"
 #include "engine/Delegate.h"
 
 namespace Varnok {
-
-struct LogInData {
-  bool IsSessionRenew = false;
-  std::string PrimaryCredential;
-  std::string Error;
-};
 
 class PairDeviceController {
  public:

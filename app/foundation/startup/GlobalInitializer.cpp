@@ -7,6 +7,7 @@
 #include "foundation/Settings/SettingsManager.h"
 #include "accounts/LoginPlugin/UserAuthenticator.h"
 #include "accounts/LoginPlugin/UserInfo.h"
+#include "content/branding/GlobalCustomContentDownloader.h"
 #include "accounts/links/DeepLink.h"
 #include "analytics/AnalyticsConsentController.h"
 #include "content/branding/CustomContentManager.h"
@@ -116,7 +117,10 @@ engine::Routine GlobalInitializer::StartUp() {
   Step("settings", &SettingsManager::LoadSettings);
   Step("brand user info", &GlobalInitializer::LoadBrandUserInfo);
   Step("deep-link user hook", [] { DeepLink::E_Set += &GlobalInitializer::OnDeepLinkSet; });
-  Step("branding hook", [] { UserInfo::E_Set += &CustomContentManager::DownloadGlobalSettings; });
+  Step("branding hook", [] {
+    UserInfo::E_Set += &CustomContentManager::DownloadGlobalSettings;
+    UserInfo::BrandingDownload = &GlobalCustomContentDownloader::DownloadCustomContent;
+  });
   Step("deep-link set-up", &DeepLink::Initialize);
   Step("frame rate", [this] { engine::Application::SetTargetFrameRate(m_targetFrameRate); });
   Step("connectivity probe", &NetworkConnectionTester::Start);
@@ -143,6 +147,11 @@ void GlobalInitializer::InstallationCheck() {
 }
 
 void GlobalInitializer::LoadBrandUserInfo() {
+  // A developer's override record takes the place of the brand user.
+  if (auto dev = UserInfo::GetDevUserInfo()) {
+    UserInfo::Set(dev);
+    return;
+  }
   auto text = engine::Resources::LoadText(RESOURCE_BRAND_USERINFO_PATH);
   if (!text || text->empty()) return;
   std::shared_ptr<UserInfo> record;
@@ -159,7 +168,7 @@ void GlobalInitializer::OnDeepLinkSet() {
   if (!DeepLink::UserInfo) return;
   auto copy = UserInfo::FromRawUser(*DeepLink::UserInfo, UserInfo::UserInfoSource::Deeplink);
   engine::PlayerPrefs::SetString(UserAuthenticator::USERNAME_PREFS_KEY, copy->Name);
-  engine::PlayerPrefs::DeleteKey(UserAuthenticator::SESSION_ID_PREFS_KEY);
+  UserAuthenticator::DeleteSessionIdCookie();
   engine::PlayerPrefs::DeleteKey(UserAuthenticator::AUTH_PROVIDER_KEY);
   UserInfo::Set(copy);
 }

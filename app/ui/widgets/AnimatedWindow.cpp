@@ -2,43 +2,65 @@
 
 namespace Varnok {
 
-std::shared_ptr<engine::ui::CanvasGroup> AnimatedWindow::Group() {
-  auto o = gameObject();
-  if (!o) return nullptr;
-  if (auto g = o->GetComponent<engine::ui::CanvasGroup>()) return g;
-  return o->AddComponent<engine::ui::CanvasGroup>();
+void AnimatedWindow::EnsureInitialization() {
+  if (isInitialized) return;
+  isInitialized = true;
+  animator = GetComponent<engine::ui::Animator>();
+  animationEvent = GetComponent<AnimationEvent>();
+  canvasGroup = GetComponent<engine::ui::CanvasGroup>();
+  if (animationEvent) animationEvent->Subscribe("close", engine::Bind(this, &AnimatedWindow::OnCloseEvent));
+}
+
+void AnimatedWindow::Trigger(const char* name) {
+  if (animator && animationEvent) {
+    animator->SetTrigger(name);
+  } else if (std::string(name) != "open") {
+    OnCloseEvent();  // no animation to wait for
+  }
 }
 
 void AnimatedWindow::Open() {
+  EnsureInitialization();
   if (isOpened_) return;
   isOpened_ = true;
-  ishidden_ = false;
-  if (auto g = Group()) g->interactable = true;
+  ishidden = false;
+  if (canvasGroup) canvasGroup->interactable = true;
   if (auto o = gameObject()) o->SetActive(true);
+  Trigger("open");
 }
 
 void AnimatedWindow::Close() {
+  EnsureInitialization();
   if (!isOpened_) return;
   isOpened_ = false;
-  ishidden_ = false;
-  if (auto g = Group()) g->interactable = false;
+  ishidden = false;
+  if (canvasGroup) canvasGroup->interactable = false;
+  Trigger("close");
+}
+
+void AnimatedWindow::Hide() {
+  EnsureInitialization();
+  if (!isOpened_) return;
+  isOpened_ = false;
+  ishidden = true;
+  if (canvasGroup) canvasGroup->interactable = false;
+  Trigger("hide");
+}
+
+void AnimatedWindow::OnCloseEvent() {
+  if (ishidden) return;
   if (auto o = gameObject()) o->SetActive(false);
   Closed();
 }
 
-void AnimatedWindow::Hide() {
-  if (!isOpened_) return;
-  isOpened_ = false;
-  ishidden_ = true;
-  if (auto g = Group()) g->interactable = false;
-}
-
 void AnimatedWindow::Enable() {
-  if (auto g = Group()) g->interactable = true;
+  EnsureInitialization();
+  if (canvasGroup) canvasGroup->interactable = true;
 }
 
 void AnimatedWindow::Disable() {
-  if (auto g = Group()) g->interactable = false;
+  EnsureInitialization();
+  if (canvasGroup) canvasGroup->interactable = false;
 }
 
 }  // namespace Varnok

@@ -8,12 +8,11 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/TypeName.h"
 #include "foundation/singletons/Coroutiner.h"
 
 namespace Varnok {
 namespace {
-
-void ImpossibleState() { engine::Log::Warning("WARNING: This state should be impossible to reach"); }
 
 template <class T>
 std::weak_ptr<T> WeakSelf(T* self) {
@@ -24,12 +23,6 @@ template <class T>
 std::shared_ptr<T> Live(const std::weak_ptr<T>& w) {
   auto s = w.lock();
   return engine::IsAlive(s) ? s : nullptr;
-}
-
-template <class F>
-std::shared_ptr<F> Require(const std::shared_ptr<F>& fader) {
-  if (!fader) throw std::logic_error("the fader has no graphic to fade");
-  return fader;
 }
 
 engine::Routine DelayThen(float delay, bool inFrames, std::function<void()> then) {
@@ -66,9 +59,47 @@ engine::Routine Fader::FadeOutRoutine(std::shared_ptr<Fader> fader) {
   ActionExtentions::InvokeIfNotNull(fader->OnFadedOut);
 }
 
+engine::Routine Fader::FadeInToAlphaRoutine(std::shared_ptr<Fader> fader, float finalAlpha) {
+  while (fader->Alpha() < finalAlpha) {
+    float before = fader->Alpha();
+    fader->LerpAlphaToValue(finalAlpha);
+    if (fader->Alpha() <= before && engine::Time::deltaTime() > 0) fader->SetAlpha(finalAlpha);  // stalled
+    co_await engine::NextFrame{};
+  }
+  ActionExtentions::InvokeIfNotNull(fader->OnFadedIn);
+}
+
+engine::Routine Fader::FadeOutToAlphaRoutine(std::shared_ptr<Fader> fader, float finalAlpha) {
+  while (fader->Alpha() > finalAlpha) {
+    float before = fader->Alpha();
+    fader->LerpAlphaToValue(finalAlpha);
+    if (fader->Alpha() >= before && engine::Time::deltaTime() > 0) fader->SetAlpha(finalAlpha);
+    co_await engine::NextFrame{};
+  }
+  ActionExtentions::InvokeIfNotNull(fader->OnFadedOut);
+}
+
+engine::Routine Fader::FadeOutAndInRoutine(std::shared_ptr<Fader> fader, int nubmerOfFades) {
+  for (int i = 0; i < nubmerOfFades; ++i) {
+    co_await FadeInRoutine(fader);
+    co_await FadeOutRoutine(fader);
+  }
+}
+
 SingleGraphicFader::SingleGraphicFader(std::shared_ptr<engine::ui::Graphic> graphic, float fadingSpeed)
     : graphic_(std::move(graphic)) {
   FadingSpeed = fadingSpeed;
+}
+
+MultiImageFader::MultiImageFader(std::vector<std::shared_ptr<engine::ui::Image>> imagesFaded, float fadingSpeed)
+    : images_(std::move(imagesFaded)) {
+  if (images_.empty() || !images_.front()) throw std::invalid_argument("MultiImageFader needs an image");
+  FadingSpeed = fadingSpeed;
+}
+
+void MultiImageFader::SetAlpha(float alpha) {
+  for (auto& image : images_)
+    if (image) image->color.a = alpha;
 }
 
 // ---- ActionTimer ----
@@ -126,96 +157,114 @@ void ActionTimer::OnFullyFinished() {
 
 void ActionTimer::StopRoutines() { Coroutiner::HaltCoroutine(durationCounterRoutine); }
 
-// ---- GraphicTimedFader ----
+// ---- TimedFader ----
 
-void GraphicTimedFader::Awake() {
-  auto graphic = GetComponent<engine::ui::Graphic>();
-  if (!graphic) {
-    engine::Log::Error(StringExtensions::Form("Graphic required by {0} was not found in this object", "GraphicTimedFader"));
-    return;
+const TimedFader::Steps& TimedFader::StepsFor(FadeType type) {
+  using S = Step;
+  // Indexed by FadeType: on activation, when faded in, at the end of the hold, when faded out.
+  static const Steps table[] = {
+      /* FadeIn            */ {S::FadeIn, S::Hold, S::Finish, S::Impossible},
+      /* FadeOut           */ {S::Hold, S::Impossible, S::FadeOut, S::Finish},
+      /* FadeInThenFadeOut */ {S::FadeIn, S::Hold, S::FadeOut, S::Finish},
+      /* FadeOutThenFadeIn */ {S::FadeOut, S::Finish, S::FadeIn, S::Hold},
+  };
+  return table[static_cast<int>(type)];
+}
+
+bool TimedFader::EnsureFader() {
+  if (alphaFader_) return true;
+  alphaFader_ = MakeFader();
+  if (!alphaFader_) {
+    engine::Log::Error(StringExtensions::Form(MissingGraphicMessage(), engine::SimpleTypeName(typeid(*this))));
+    return false;
   }
-  fader_ = std::make_shared<SingleGraphicFader>(graphic, FadingSpeed);
   auto self = WeakSelf(this);
-  fader_->OnFadedIn += [self] {
+  alphaFader_->OnFadedIn += [self] {
     if (auto s = Live(self)) s->FadedIn();
   };
-  fader_->OnFadedOut += [self] {
+  alphaFader_->OnFadedOut += [self] {
     if (auto s = Live(self)) s->FadedOut();
   };
+  return true;
 }
 
-void GraphicTimedFader::Activate() {
+void TimedFader::BeginSequence() {
   gameObject()->SetActive(true);
   IsBusy = true;
+  // Without a graphic this activation fails; a later one looks for the graphic again.
+  if (!EnsureFader()) {
+    IsBusy = false;
+    return;
+  }
+  const Step first = StepsFor(FadingType).onActivation;
   if (StartDelay > 0) {
     auto self = WeakSelf(this);
-    StartCoroutine(DelayThen(StartDelay, DelayInFrames, [self] {
-      if (auto s = Live(self)) s->RunActivationAction();
+    StartDelayRoutine(DelayThen(StartDelay, DelayInFrames, [self, first] {
+      if (auto s = Live(self)) s->Run(first);
     }));
   } else {
-    RunActivationAction();
+    Run(first);
   }
 }
 
-void GraphicTimedFader::RunActivationAction() {
-  switch (FadingType) {
-    case FadeType::FadeIn:
-    case FadeType::FadeInThenFadeOut: StartCoroutine(Fader::FadeInRoutine(Require(fader_))); break;
-    case FadeType::FadeOut: StartHold(); break;
-    case FadeType::FadeOutThenFadeIn: StartCoroutine(Fader::FadeOutRoutine(Require(fader_))); break;
+void TimedFader::Run(Step step) {
+  switch (step) {
+    case Step::FadeIn: StartFade(true); break;
+    case Step::FadeOut: StartFade(false); break;
+    case Step::Hold: StartHold(); break;
+    case Step::Finish: OnFullyFinished(); break;
+    case Step::Impossible:
+      // Reached only when something else moved the alpha; end the sequence rather than hang.
+      engine::Log::Warning("WARNING: This state should be impossible to reach");
+      OnFullyFinished();
+      break;
   }
 }
 
-void GraphicTimedFader::FadedIn() {
-  ActionExtentions::InvokeIfNotNull(OnFadedIn);
-  switch (FadingType) {
-    case FadeType::FadeIn:
-    case FadeType::FadeInThenFadeOut: StartHold(); break;
-    case FadeType::FadeOut: ImpossibleState(); break;
-    case FadeType::FadeOutThenFadeIn: OnFullyFinished(); break;
-  }
+void TimedFader::FadedIn() {
+  RaiseFadedIn();
+  Run(StepsFor(FadingType).whenFadedIn);
 }
 
-void GraphicTimedFader::OnReadyToProceed() {
-  switch (FadingType) {
-    case FadeType::FadeIn: OnFullyFinished(); break;
-    case FadeType::FadeOut:
-    case FadeType::FadeInThenFadeOut: StartCoroutine(Fader::FadeOutRoutine(Require(fader_))); break;
-    case FadeType::FadeOutThenFadeIn: StartCoroutine(Fader::FadeInRoutine(Require(fader_))); break;
-  }
+void TimedFader::FadedOut() {
+  RaiseFadedOut();
+  Run(StepsFor(FadingType).whenFadedOut);
 }
 
-void GraphicTimedFader::FadedOut() {
-  ActionExtentions::InvokeIfNotNull(OnFadedOut);
-  switch (FadingType) {
-    case FadeType::FadeIn: ImpossibleState(); break;
-    case FadeType::FadeOut:
-    case FadeType::FadeInThenFadeOut: OnFullyFinished(); break;
-    case FadeType::FadeOutThenFadeIn: StartHold(); break;
-  }
+void TimedFader::OnReadyToProceed() { Run(StepsFor(FadingType).atEndOfHold); }
+
+// ---- GraphicTimedFader ----
+
+void GraphicTimedFader::Awake() { EnsureFader(); }
+
+std::shared_ptr<Fader> GraphicTimedFader::MakeFader() {
+  auto graphic = GetComponent<engine::ui::Graphic>();
+  return graphic ? std::make_shared<SingleGraphicFader>(graphic, FadingSpeed) : nullptr;
 }
+
+void GraphicTimedFader::Activate() { BeginSequence(); }
+
+void GraphicTimedFader::StartFade(bool fadeIn) {
+  StartCoroutine(fadeIn ? Fader::FadeInRoutine(alphaFader_) : Fader::FadeOutRoutine(alphaFader_));
+}
+
+void GraphicTimedFader::RaiseFadedIn() { ActionExtentions::InvokeIfNotNull(OnFadedIn); }
+void GraphicTimedFader::RaiseFadedOut() { ActionExtentions::InvokeIfNotNull(OnFadedOut); }
 
 // ---- ImageTimedFader ----
 
 void ImageTimedFader::Awake() {
+  if (auto image = GetComponent<engine::ui::Image>()) image->color.a = initialAlpha;
+  EnsureFader();
+}
+
+std::shared_ptr<Fader> ImageTimedFader::MakeFader() {
   auto image = GetComponent<engine::ui::Image>();
-  if (!image) {
-    engine::Log::Error(StringExtensions::Form("Image required by {0} was not found in this object", "ImageTimedFader"));
-    return;
-  }
-  image->color.a = initialAlpha;
-  fader_ = std::make_shared<SingleImageFader>(image, FadingSpeed);
-  auto self = WeakSelf(this);
-  fader_->OnFadedIn += [self] {
-    if (auto s = Live(self)) s->FadedIn();
-  };
-  fader_->OnFadedOut += [self] {
-    if (auto s = Live(self)) s->FadedOut();
-  };
+  return image ? std::make_shared<SingleImageFader>(image, FadingSpeed) : nullptr;
 }
 
 void ImageTimedFader::Update() {
-  if (fader_ && fader_->FadingSpeed != FadingSpeed) fader_->FadingSpeed = FadingSpeed;
+  if (alphaFader_ && alphaFader_->FadingSpeed != FadingSpeed) alphaFader_->FadingSpeed = FadingSpeed;
 }
 
 void ImageTimedFader::StopRoutines() {
@@ -227,54 +276,65 @@ void ImageTimedFader::StopRoutines() {
 
 void ImageTimedFader::Activate() {
   StopRoutines();
-  gameObject()->SetActive(true);
-  IsBusy = true;
-  if (StartDelay > 0) {
-    auto self = WeakSelf(this);
-    delayRoutine = Coroutiner::RunCoroutine(DelayThen(StartDelay, DelayInFrames, [self] {
-      if (auto s = Live(self)) s->RunActivationAction();
-    }));
+  BeginSequence();
+}
+
+void ImageTimedFader::StartFade(bool fadeIn) {
+  if (fadeIn)
+    fadingInRoutine = Coroutiner::RunCoroutine(Fader::FadeInRoutine(alphaFader_));
+  else
+    fadingOutRoutine = Coroutiner::RunCoroutine(Fader::FadeOutRoutine(alphaFader_));
+}
+
+void ImageTimedFader::StartDelayRoutine(engine::Routine routine) { delayRoutine = Coroutiner::RunCoroutine(std::move(routine)); }
+
+void ImageTimedFader::RaiseFadedIn() { ActionExtentions::InvokeIfNotNull(m_onFadedIn); }
+void ImageTimedFader::RaiseFadedOut() { ActionExtentions::InvokeIfNotNull(m_onFadedOut); }
+
+// ---- ExitFader ----
+
+std::shared_ptr<ExitFader> ExitFader::Instance() {
+  if (engine::IsAlive(_instance)) return _instance;
+  if (auto found = engine::FindObjectOfType<ExitFader>()) {
+    _instance = found;
   } else {
-    RunActivationAction();
+    auto object = engine::Object::Create("ExitFader");
+    auto added = object->AddComponent<ExitFader>();
+    if (!engine::IsAlive(_instance)) _instance = added;  // creation hook deferred during a scene build
   }
+  _instance->InitializeOnce();
+  return _instance;
 }
 
-void ImageTimedFader::RunActivationAction() {
-  switch (FadingType) {
-    case FadeType::FadeIn:
-    case FadeType::FadeInThenFadeOut: fadingInRoutine = Coroutiner::RunCoroutine(Fader::FadeInRoutine(Require(fader_))); break;
-    case FadeType::FadeOut: StartHold(); break;
-    case FadeType::FadeOutThenFadeIn: fadingOutRoutine = Coroutiner::RunCoroutine(Fader::FadeOutRoutine(Require(fader_))); break;
-  }
+void ExitFader::Awake() {
+  ImageTimedFader::Awake();
+  if (engine::IsAlive(_instance)) return;
+  _instance = std::static_pointer_cast<ExitFader>(shared_from_this());
+  InitializeOnce();
 }
 
-void ImageTimedFader::FadedIn() {
-  ActionExtentions::InvokeIfNotNull(m_onFadedIn);
-  switch (FadingType) {
-    case FadeType::FadeIn:
-    case FadeType::FadeInThenFadeOut: StartHold(); break;
-    case FadeType::FadeOut: ImpossibleState(); break;
-    case FadeType::FadeOutThenFadeIn: OnFullyFinished(); break;
-  }
+void ExitFader::InitializeOnce() {
+  if (isInitialized) return;
+  isInitialized = true;
+  if (!EnableSceneObjectOnAwake)
+    if (auto o = gameObject()) o->SetActive(false);
+  if (!EnableScriptOnAwake) SetEnabled(false);
 }
 
-void ImageTimedFader::OnReadyToProceed() {
-  switch (FadingType) {
-    case FadeType::FadeIn: OnFullyFinished(); break;
-    case FadeType::FadeOut:
-    case FadeType::FadeInThenFadeOut: fadingOutRoutine = Coroutiner::RunCoroutine(Fader::FadeOutRoutine(Require(fader_))); break;
-    case FadeType::FadeOutThenFadeIn: fadingInRoutine = Coroutiner::RunCoroutine(Fader::FadeInRoutine(Require(fader_))); break;
+// ---- CoverScreen ----
+
+void CoverScreen::Awake() {
+  coverScreenImage = GetComponent<engine::ui::Image>();
+  if (!coverScreenImage) {
+    engine::Log::Error(StringExtensions::Form("{0} has no {1} component attached", "CoverScreen", "Image"));
+    return;
   }
+  if (shouldSetColorOnAwake) SetColor();
 }
 
-void ImageTimedFader::FadedOut() {
-  ActionExtentions::InvokeIfNotNull(m_onFadedOut);
-  switch (FadingType) {
-    case FadeType::FadeIn: ImpossibleState(); break;
-    case FadeType::FadeOut:
-    case FadeType::FadeInThenFadeOut: OnFullyFinished(); break;
-    case FadeType::FadeOutThenFadeIn: StartHold(); break;
-  }
+void CoverScreen::SetColor() {
+  if (!coverScreenImage) return;
+  coverScreenImage->color = engine::Color{0, 0, 0, coverScreenImage->color.a};
 }
 
 }  // namespace Varnok

@@ -18,9 +18,13 @@
 // after an optional StartDelay (seconds, or frames with DelayInFrames). Each raises its own
 // OnFadedIn / OnFadedOut when a fade of that direction ends. The image fader runs its
 // routines on the shared routine host and can be restarted while busy; the graphic fader
-// runs its fades on its own component. Holds always run on the shared host.
+// runs its fades on its own component. Holds always run on the shared host. A step that
+// the order cannot reach (a fade out of a FadeIn fader, moved by someone else) is logged
+// and finishes the sequence. An activation without a graphic on the object fails (logged,
+// IsBusy cleared, no OnFinished); a later activation looks for the graphic again.
 // Main thread only.
 #include <memory>
+#include <vector>
 
 #include "engine/Delegate.h"
 #include "engine/Routine.h"
@@ -49,6 +53,11 @@ class Fader {
   // The routines keep the fader alive while they run.
   static engine::Routine FadeInRoutine(std::shared_ptr<Fader> fader);
   static engine::Routine FadeOutRoutine(std::shared_ptr<Fader> fader);
+  // Toward finalAlpha; a step that no longer gets closer ends the fade at finalAlpha.
+  static engine::Routine FadeInToAlphaRoutine(std::shared_ptr<Fader> fader, float finalAlpha);
+  static engine::Routine FadeOutToAlphaRoutine(std::shared_ptr<Fader> fader, float finalAlpha);
+  // nubmerOfFades times a full fade in, then a full fade out; none for 0 or less.
+  static engine::Routine FadeOutAndInRoutine(std::shared_ptr<Fader> fader, int nubmerOfFades);
 };
 
 // Moves the alpha of one graphic, keeping its colour.
@@ -69,6 +78,19 @@ class SingleImageFader : public SingleGraphicFader {
       : SingleGraphicFader(std::move(image), fadingSpeed) {}
 };
 
+// Reads the alpha of the first image, writes it to all of them. Needs at least one image.
+class MultiImageFader : public Fader {
+ public:
+  MultiImageFader(std::vector<std::shared_ptr<engine::ui::Image>> imagesFaded, float fadingSpeed);
+  float Alpha() const override { return images_.front()->color.a; }
+  void SetAlpha(float alpha) override;
+
+ private:
+  std::vector<std::shared_ptr<engine::ui::Image>> images_;
+};
+
+// The cover contract shared by the timed image fader and the radial wipe: FadeIn covers
+// and raises OnFadedIn when covered, FadeOut uncovers and raises OnFadedOut when clear.
 class IFader {
  public:
   virtual ~IFader() = default;
@@ -105,36 +127,65 @@ class ActionTimer : public engine::Component {
   bool waitingForInput_ = false;
 };
 
-class GraphicTimedFader : public ActionTimer {
+// What the two timed faders share: the delay, the one table of steps by FadingType and the
+// reaction to their alpha fader's events. The kinds differ in where their routines run.
+class TimedFader : public ActionTimer {
  public:
   bool DelayInFrames = false;
   float StartDelay = 0;
   float FadingSpeed = 1.0f;
   FadeType FadingType = FadeType::FadeIn;
+
+ protected:
+  // Where a step of the table leads.
+  enum class Step { FadeIn, FadeOut, Hold, Finish, Impossible };
+  struct Steps {
+    Step onActivation, whenFadedIn, atEndOfHold, whenFadedOut;
+  };
+  static const Steps& StepsFor(FadeType type);
+
+  // Builds the alpha fader over the object's graphic (logging when there is none) and
+  // subscribes to it. True when the fader exists.
+  bool EnsureFader();
+  virtual std::shared_ptr<Fader> MakeFader() = 0;
+  virtual const char* MissingGraphicMessage() const = 0;
+  // Starts a fade routine or the start delay on the kind's host.
+  virtual void StartFade(bool fadeIn) = 0;
+  virtual void StartDelayRoutine(engine::Routine routine) = 0;
+  virtual void RaiseFadedIn() = 0;
+  virtual void RaiseFadedOut() = 0;
+
+  // Activates, waits StartDelay, then runs the activation step.
+  void BeginSequence();
+  void OnReadyToProceed() override;
+  std::shared_ptr<Fader> alphaFader_;
+
+ private:
+  void Run(Step step);
+  void FadedIn();
+  void FadedOut();
+};
+
+class GraphicTimedFader : public TimedFader {
+ public:
   engine::Delegate<void()> OnFadedOut;
   engine::Delegate<void()> OnFadedIn;
 
   void Awake() override;
   void Activate() override;
-  std::shared_ptr<SingleGraphicFader> fader() const { return fader_; }
+  std::shared_ptr<SingleGraphicFader> fader() const { return std::static_pointer_cast<SingleGraphicFader>(alphaFader_); }
 
  protected:
-  void OnReadyToProceed() override;
-
- private:
-  static engine::Routine Sequence(std::weak_ptr<GraphicTimedFader> self);
-  void RunActivationAction();
-  void FadedIn();
-  void FadedOut();
-  std::shared_ptr<SingleGraphicFader> fader_;
+  std::shared_ptr<Fader> MakeFader() override;
+  const char* MissingGraphicMessage() const override { return "Graphic required by {0} was not found in this object"; }
+  void StartFade(bool fadeIn) override;
+  void StartDelayRoutine(engine::Routine routine) override { StartCoroutine(std::move(routine)); }
+  void RaiseFadedIn() override;
+  void RaiseFadedOut() override;
 };
 
-class ImageTimedFader : public ActionTimer, public IFader {
+class ImageTimedFader : public TimedFader, public IFader {
  public:
-  bool DelayInFrames = false;
-  float StartDelay = 0;
-  float FadingSpeed = 1.0f;
-  FadeType FadingType = FadeType::FadeIn;
   float initialAlpha = 0.0f;
   engine::Delegate<void()> m_onFadedOut;
   engine::Delegate<void()> m_onFadedIn;
@@ -148,18 +199,56 @@ class ImageTimedFader : public ActionTimer, public IFader {
   void Update() override;
   void Activate() override;
   void StopRoutines() override;
-  std::shared_ptr<SingleImageFader> fader() const { return fader_; }
+  std::shared_ptr<SingleImageFader> fader() const { return std::static_pointer_cast<SingleImageFader>(alphaFader_); }
 
  protected:
-  void OnReadyToProceed() override;
+  std::shared_ptr<Fader> MakeFader() override;
+  const char* MissingGraphicMessage() const override { return "Image required by {0} was not found in this object"; }
+  void StartFade(bool fadeIn) override;
+  void StartDelayRoutine(engine::Routine routine) override;
+  void RaiseFadedIn() override;
+  void RaiseFadedOut() override;
 
  private:
-  static engine::Routine Delay(std::weak_ptr<ImageTimedFader> self);
-  void RunActivationAction();
-  void FadedIn();
-  void FadedOut();
-  std::shared_ptr<SingleImageFader> fader_;
   engine::Coroutine fadingInRoutine, fadingOutRoutine, delayRoutine;
+};
+
+// The one exit cover of the app, found or made on demand.
+class ExitFader : public ImageTimedFader {
+ public:
+  bool EnableSceneObjectOnAwake = true;
+  bool EnableScriptOnAwake = true;
+
+  // The registered instance; else one found in the scene, else a new object named
+  // "ExitFader" carrying one. Initialised once.
+  static std::shared_ptr<ExitFader> Instance();
+  static void Reset() { _instance.reset(); }
+
+  void Awake() override;
+
+ private:
+  void InitializeOnce();
+  bool isInitialized = false;
+  static inline std::shared_ptr<ExitFader> _instance;
+};
+
+// Turns the cover image on its object black, keeping its alpha.
+class CoverScreen : public engine::Component {
+ public:
+  bool shouldSetColorOnAwake = true;
+  void Awake() override;
+  void SetColor();
+
+ private:
+  std::shared_ptr<engine::ui::Image> coverScreenImage;
+};
+
+// Deactivates its own object (bound to animation events).
+class Deactivator : public engine::Component {
+ public:
+  void Deactivate() {
+    if (auto o = gameObject()) o->SetActive(false);
+  }
 };
 
 }  // namespace Varnok

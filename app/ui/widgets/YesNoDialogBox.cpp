@@ -1,8 +1,14 @@
 #include "ui/widgets/YesNoDialogBox.h"
 
+#include "foundation/Extensions/ActionExtentions.h"
+
 namespace Varnok {
 
 void YesNoDialogBox::Awake() {
+  if (!WindowOpenAnimation.empty() || !WindowCloseAnimation.empty()) {
+    animator = GetComponent<engine::ui::Animator>();
+    if (!animator) animator = AddComponent<engine::ui::Animator>();
+  }
   if (wired_) return;
   wired_ = true;
   if (yesButton) yesButton->onClick += engine::Bind(this, &YesNoDialogBox::OnButtonYesClicked);
@@ -11,26 +17,31 @@ void YesNoDialogBox::Awake() {
 
 void YesNoDialogBox::ShowWindow() {
   if (auto o = gameObject()) o->SetActive(true);
+  if (!WindowOpenAnimation.empty() && animator) animator->Play(WindowOpenAnimation);
 }
 
 void YesNoDialogBox::CloseWindow() {
   if (auto o = gameObject()) o->SetActive(false);
-  OnWindowClose();
+  ActionExtentions::InvokeIfNotNull(OnWindowClose);
+  ActionExtentions::InvokeIfNotNull(OnWindowCloseEvent);
 }
 
 void YesNoDialogBox::OnButtonYesClicked() {
-  OnYesButtonClicked();
+  ActionExtentions::InvokeIfNotNull(OnYesButtonClicked);
   Answer(true);
 }
 
 void YesNoDialogBox::OnButtonNoClicked() {
-  OnNoButtonClicked();
+  ActionExtentions::InvokeIfNotNull(OnNoButtonClicked);
   Answer(false);
 }
 
 void YesNoDialogBox::Answer(bool answer) {
-  OnAnyButtonClicked(answer);
-  CloseWindow();
+  ActionExtentions::InvokeIfNotNull(OnAnyButtonClicked, answer);
+  if (!WindowCloseAnimation.empty() && animator)
+    animator->Play(WindowCloseAnimation);  // the clip calls CloseWindow at its end
+  else
+    CloseWindow();
 }
 
 }  // namespace Varnok

@@ -10,6 +10,7 @@
 #include "engine/Screen.h"
 #include "engine/render/EngineBridge.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostRender.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -198,6 +199,20 @@ void DrawCameras(Renderer& renderer, const std::vector<std::shared_ptr<Camera>>&
       return a.order < b.order;
     });
 
+    // What the camera object's post-render components draw after its meshes.
+    std::vector<detail::OverlayQuad> overlays;
+    for (const auto& component : camera->gameObject()->GetComponents<Component>()) {
+      auto* post = dynamic_cast<IPostRender*>(component.get());
+      if (!post || !component->isActiveAndEnabled()) continue;
+      PostRenderContext context;
+      post->OnPostRender(context);
+      for (const ScreenQuad& q : context.quads()) {
+        if (!q.material || !q.material->shader()) continue;
+        overlays.push_back({static_cast<int>(packet->materials.size()), q.min, q.max, q.depth, q.uvMin, q.uvMax});
+        packet->materials.push_back(PackMaterial(*q.material));
+      }
+    }
+
     for (int eye : Eyes(*camera)) {
       const Rect vp = Viewport(*camera, width, height, eye);
       if (vp.width <= 0 || vp.height <= 0) continue;
@@ -213,6 +228,7 @@ void DrawCameras(Renderer& renderer, const std::vector<std::shared_ptr<Camera>>&
       pass.viewProjection = camera->ProjectionMatrix(camera->AspectFor(vp)) * view;
       pass.draws.reserve(items.size());
       for (const Item& item : items) pass.draws.push_back({item.r->mesh, item.submesh, item.material, item.r->model});
+      pass.overlays = overlays;
       packet->passes.push_back(std::move(pass));
     }
   }
@@ -223,6 +239,11 @@ void DrawCameras(Renderer& renderer, const std::vector<std::shared_ptr<Camera>>&
 }
 
 }  // namespace
+
+void PostRenderContext::DrawQuad(const Material& material, glm::vec2 min, glm::vec2 max, float depth, glm::vec2 uvMin,
+                                 glm::vec2 uvMax) {
+  quads_.push_back({&material, min, max, depth, uvMin, uvMax});
+}
 
 Camera::Camera() : order_(++g_nextOrder) {}
 Camera::~Camera() = default;

@@ -1,5 +1,6 @@
 #include "SceneGpu.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "RendererCore.h"
@@ -119,6 +120,8 @@ void SceneGpu::ShutdownOnRenderThread(bool hasContext) {
     for (auto& [key, program] : programs_) {
       if (program.program) glDeleteProgram(program.program);
     }
+    if (overlayArray_) glDeleteVertexArrays(1, &overlayArray_);
+    if (overlayBuffer_) glDeleteBuffers(1, &overlayBuffer_);
     if (white_) glDeleteTextures(1, &white_);
     if (black_) glDeleteTextures(1, &black_);
   }
@@ -247,6 +250,70 @@ void SceneGpu::ApplyState(const ShaderDesc& desc) {
   }
 }
 
+void SceneGpu::SetMaterialValues(const Program& program, const MaterialPacket& material) {
+  const Shader& shader = *material.shader;
+  const auto& props = shader.desc().properties;
+  for (size_t i = 0; i < props.size(); ++i) {
+    const glm::vec4& v = material.values[i];
+    const GLint location = program.valueLocations[i];
+    switch (props[i].type) {
+      case ShaderPropertyType::Float: glUniform1f(location, v.x); break;
+      case ShaderPropertyType::Color:
+      case ShaderPropertyType::Texture: glUniform4f(location, v.x, v.y, v.z, v.w); break;
+    }
+    if (program.units[i] >= 0) {
+      // Unit first: making a default texture binds it to the active unit.
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(program.units[i]));
+      GLuint name = material.textures[i] ? core_.GlName(material.textures[i]) : 0;
+      if (!name) name = DefaultTexture(props[i].defaultTexture);
+      glBindTexture(GL_TEXTURE_2D, name);
+    }
+  }
+}
+
+void SceneGpu::DrawOverlays(const ScenePacket& packet, const CameraPass& pass) {
+  if (!overlayArray_) {
+    glGenVertexArrays(1, &overlayArray_);
+    glGenBuffers(1, &overlayBuffer_);
+    glBindVertexArray(overlayArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(kPositionAttribute);
+    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(kNormalAttribute);
+    glVertexAttribPointer(kNormalAttribute, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(kUvAttribute);
+    glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+  }
+  glBindVertexArray(overlayArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
+  // The fixed orthographic space of the quads: x and y in [0, 1], depth kept wide.
+  const glm::mat4 ortho = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -100.0f, 100.0f);
+  const glm::mat4 identity(1.0f);
+  for (const OverlayQuad& quad : pass.overlays) {
+    const MaterialPacket& material = packet.materials[static_cast<size_t>(quad.material)];
+    Program& program = ProgramFor(*material.shader, material.variant);
+    if (program.failed) continue;
+    glUseProgram(program.program);
+    glUniformMatrix4fv(program.matrixVP, 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniformMatrix4fv(program.objectToWorld, 1, GL_FALSE, glm::value_ptr(identity));
+    SetMaterialValues(program, material);
+    ApplyState(material.shader->desc());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    // Strip order: bottom left, bottom right, top left, top right.
+    const float z = quad.depth;
+    const float v[] = {
+        quad.min.x, quad.min.y, z, 0, 0, 1, quad.uvMin.x, quad.uvMin.y,  //
+        quad.max.x, quad.min.y, z, 0, 0, 1, quad.uvMax.x, quad.uvMin.y,  //
+        quad.min.x, quad.max.y, z, 0, 0, 1, quad.uvMin.x, quad.uvMax.y,  //
+        quad.max.x, quad.max.y, z, 0, 0, 1, quad.uvMax.x, quad.uvMax.y,
+    };
+    glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
+}
+
 void SceneGpu::DrawOnRenderThread(const ScenePacket& packet) {
   ENGINE_ASSERT_RENDER_THREAD(core_);
   for (const MeshUpload& upload : packet.uploads) UploadOnRenderThread(upload);
@@ -284,28 +351,13 @@ void SceneGpu::DrawOnRenderThread(const ScenePacket& packet) {
         current = &program;
       }
       glUniformMatrix4fv(program.objectToWorld, 1, GL_FALSE, glm::value_ptr(draw.model));
-      const auto& props = shader.desc().properties;
-      for (size_t i = 0; i < props.size(); ++i) {
-        const glm::vec4& v = material.values[i];
-        const GLint location = program.valueLocations[i];
-        switch (props[i].type) {
-          case ShaderPropertyType::Float: glUniform1f(location, v.x); break;
-          case ShaderPropertyType::Color:
-          case ShaderPropertyType::Texture: glUniform4f(location, v.x, v.y, v.z, v.w); break;
-        }
-        if (program.units[i] >= 0) {
-          // Unit first: making a default texture binds it to the active unit.
-          glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(program.units[i]));
-          GLuint name = material.textures[i] ? core_.GlName(material.textures[i]) : 0;
-          if (!name) name = DefaultTexture(props[i].defaultTexture);
-          glBindTexture(GL_TEXTURE_2D, name);
-        }
-      }
+      SetMaterialValues(program, material);
       ApplyState(shader.desc());
       glBindVertexArray(meshIt->second.vertexArray);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
     }
+    if (!pass.overlays.empty()) DrawOverlays(packet, pass);
     glBindVertexArray(0);
     glUseProgram(0);
     glActiveTexture(GL_TEXTURE0);

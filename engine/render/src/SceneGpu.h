@@ -54,6 +54,14 @@ struct DrawCommand {
   glm::mat4 model{1.0f};
 };
 
+// A screen quad drawn after a pass's meshes, corners in [0, 1] of the viewport.
+struct OverlayQuad {
+  int material = 0;  // index into ScenePacket::materials
+  glm::vec2 min{0.0f}, max{1.0f};
+  float depth = 0.0f;
+  glm::vec2 uvMin{0.0f}, uvMax{1.0f};
+};
+
 struct CameraPass {
   uint32_t target = 0;  // render texture handle, 0: the frame
   int x = 0, y = 0, width = 0, height = 0;
@@ -61,6 +69,7 @@ struct CameraPass {
   glm::vec4 clearColor{0.0f};
   glm::mat4 viewProjection{1.0f};
   std::vector<DrawCommand> draws;
+  std::vector<OverlayQuad> overlays;
 };
 
 struct ScenePacket {
@@ -105,6 +114,8 @@ class SceneGpu {
   Program& ProgramFor(const Shader& shader, uint32_t variant);
   GLuint DefaultTexture(render::DefaultTexture which);
   void ApplyState(const ShaderDesc& desc);
+  void SetMaterialValues(const Program& program, const MaterialPacket& material);
+  void DrawOverlays(const ScenePacket& packet, const CameraPass& pass);
 
   RendererCore& core_;
 
@@ -117,6 +128,7 @@ class SceneGpu {
   std::unordered_map<uint32_t, GpuMesh> meshes_;
   std::map<std::pair<const Shader*, uint32_t>, Program> programs_;
   GLuint white_ = 0, black_ = 0;
+  GLuint overlayArray_ = 0, overlayBuffer_ = 0;
 };
 
 }  // namespace engine::render::detail

@@ -103,11 +103,30 @@ ShaderDesc UnlitTexture() {
   return d;
 }
 
+constexpr const char* kColorFragment = R"(
+out vec4 o_Color;
+void main() { o_Color = _Color; }
+)";
+
+ShaderDesc UnlitTransparentColor() {
+  ShaderDesc d;
+  d.name = "Unlit/TransparentColor";
+  d.vertexBody = kPlainVertex;
+  d.fragmentBody = kColorFragment;
+  d.properties = {Colour("_Color", glm::vec4(1.0f))};
+  d.renderQueue = 3000;
+  d.blend = BlendMode::Alpha;
+  d.depthWrite = false;
+  d.depthTest = DepthTest::Always;
+  d.cull = CullMode::Off;
+  return d;
+}
+
 struct Registry {
   std::unordered_map<std::string, std::shared_ptr<const Shader>> shaders;
   Registry() {
     for (ShaderDesc d : {TwoSlot("Unlit/TwoSlotBlend", false), TwoSlot("Unlit/TwoSlotBlendDisplaced", true),
-                         UnlitTexture()}) {
+                         UnlitTexture(), UnlitTransparentColor()}) {
       auto shader = std::make_shared<const Shader>(std::move(d));
       shaders[shader->name()] = shader;
     }

@@ -50,4 +50,11 @@ bool Animator::Evaluate() {
   return true;
 }
 
+void Animator::Play(const std::string& state) {
+  AddState(state);
+  current_ = state;
+  const std::string entered = current_;
+  onStateEntered(entered);
+}
+
 }  // namespace engine::ui

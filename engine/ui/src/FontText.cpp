@@ -190,6 +190,76 @@ std::u32string DecodeUtf8(std::string_view text) {
   return out;
 }
 
+namespace {
+std::string EncodeUtf8(const std::u32string& text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::string Font::Wrap(std::string_view text, int pixelSize, float maxWidth) {
+  if (maxWidth <= 0) return std::string(text);
+  auto width = [&](const std::u32string& s) { return Measure(EncodeUtf8(s), pixelSize).x; };
+  std::u32string out;
+  bool firstLine = true;
+  for (const std::u32string& line : SplitLines(text)) {
+    if (!firstLine) out += U'\n';
+    firstLine = false;
+    std::u32string current;
+    size_t i = 0;
+    while (i < line.size()) {
+      // The next word with the spaces before it.
+      size_t end = i;
+      while (end < line.size() && line[end] == U' ') ++end;
+      while (end < line.size() && line[end] != U' ') ++end;
+      std::u32string word = line.substr(i, end - i);
+      i = end;
+      if (width(current + word) <= maxWidth) {
+        current += word;
+        continue;
+      }
+      if (!current.empty()) {
+        out += current + U'\n';
+        current.clear();
+        word.erase(0, word.find_first_not_of(U' ') == std::u32string::npos ? word.size() : word.find_first_not_of(U' '));
+      }
+      // A word wider than the box is broken between characters.
+      for (char32_t c : word) {
+        if (!current.empty() && width(current + c) > maxWidth) {
+          out += current + U'\n';
+          current.clear();
+        }
+        current += c;
+      }
+    }
+    out += current;
+  }
+  return EncodeUtf8(out);
+}
+
+glm::vec2 WrappedSize(const Text& text, float width) {
+  auto font = Font::Default();
+  if (!font) return glm::vec2(0.0f);
+  return font->Measure(text.wrap ? font->Wrap(text.text, text.fontSize, width) : text.text, text.fontSize);
+}
+
 glm::vec2 PreferredSize(const Text& text) {
   auto font = Font::Default();
   return font ? font->Measure(text.text, text.fontSize) : glm::vec2(0.0f);

@@ -123,17 +123,18 @@ std::shared_ptr<render::Texture2D> SpriteTexture(const std::string& path) {
   return tex;
 }
 
-std::shared_ptr<render::Texture2D> TextTexture(const Text& t, glm::vec2* size) {
+std::shared_ptr<render::Texture2D> TextTexture(const Text& t, float boxWidth, glm::vec2* size) {
   auto font = Font::Default();
   if (!font || t.text.empty()) return nullptr;
+  const std::string shown = t.wrap ? font->Wrap(t.text, t.fontSize, boxWidth) : t.text;
   Color c = t.color;
   c.a = 1;
   std::string key = std::to_string(t.fontSize) + "|" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
-                    std::to_string(c.b) + "|" + t.text;
+                    std::to_string(c.b) + "|" + shown;
   auto& s = S();
   auto it = s.texts.find(key);
   if (it == s.texts.end()) {
-    auto picture = font->Rasterize(t.text, t.fontSize, c);
+    auto picture = font->Rasterize(shown, t.fontSize, c);
     if (picture.width <= 0 || picture.height <= 0) return nullptr;
     auto tex = std::make_shared<render::Texture2D>(picture.width, picture.height, render::TextureFormat::RGBA32, false);
     tex->SetImage(picture);
@@ -159,7 +160,7 @@ void Collect(const std::shared_ptr<Object>& o, std::vector<Item>& out) {
       c.a = a;
       if (auto text = std::dynamic_pointer_cast<Text>(g)) {
         glm::vec2 size;
-        if (auto tex = TextTexture(*text, &size)) {
+        if (auto tex = TextTexture(*text, r.width, &size)) {
           Rect tr{r.x + (r.width - size.x) / 2, r.y + (r.height - size.y) / 2, size.x, size.y};
           out.push_back({tr, Color{1, 1, 1, a}, tex});
         }

@@ -28,6 +28,8 @@
 //   The inside-out sphere's normals point inwards, so a bright depth pixel comes closer.
 // - "Unlit/Texture": colour = _MainTex * _Color with the texture's alpha; alpha blended,
 //   queue 3000.
+// - "Unlit/TransparentColor": colour = _Color, alpha blended, no depth test or writes, no
+//   culling, queue 3000 (full-screen covers).
 //
 // Threads: PropertyToID is thread-safe; registration and lookup are for the main thread.
 // Registered shaders are immutable and live until the process ends.

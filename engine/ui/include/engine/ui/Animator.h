@@ -33,6 +33,8 @@ class Animator : public Component {
   const std::string& currentState() const { return current_; }
   // True when a transition was taken.
   bool Evaluate();
+  // Enters the state at once (adding it when unknown), also when it is the current one.
+  void Play(const std::string& state);
 
   // Raised with the state's name after a transition entered it.
   Delegate<void(const std::string&)> onStateEntered;

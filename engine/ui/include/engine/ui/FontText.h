@@ -48,6 +48,10 @@ class Font {
   LineMetrics GetLineMetrics(int pixelSize);
 
   glm::vec2 Measure(std::string_view text, int pixelSize);
+  // The text with line breaks added so that no line is wider than maxWidth: breaks go at
+  // spaces (which they replace), a word wider than the box breaks between characters.
+  // maxWidth <= 0 leaves the text as it is.
+  std::string Wrap(std::string_view text, int pixelSize, float maxWidth);
   // An RGBA picture of the text, top row first, ceil(Measure) pixels: the colour with the
   // glyph coverage as alpha, transparent elsewhere. Empty for an empty text.
   image::Image Rasterize(std::string_view text, int pixelSize, Color color);
@@ -62,8 +66,10 @@ class Font {
 // UTF-8 to code points, invalid sequences as U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
 
-// Preferred size of a Text's text in the default font at its font size; (0, 0) without
-// the default font.
+// Preferred size of a Text's text in the default font at its font size, on unwrapped
+// lines; (0, 0) without the default font.
 glm::vec2 PreferredSize(const Text& text);
+// Size of a Text's text laid out in a box `width` pixels wide (wrapped when text.wrap).
+glm::vec2 WrappedSize(const Text& text, float width);
 
 }  // namespace engine::ui

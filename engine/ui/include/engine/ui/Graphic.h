@@ -26,10 +26,13 @@ class Image : public Graphic {
   std::string sprite;
 };
 
+// Drawn centred in its rect; with wrap (the default) its lines break to fit the rect's
+// width, otherwise long lines run past the rect's edges.
 class Text : public Graphic {
  public:
   std::string text;
   int fontSize = 28;
+  bool wrap = true;
 };
 
 }  // namespace engine::ui

@@ -1,0 +1,41 @@
+#pragma once
+// A blank stepped engine per test (60 frames a second) and helpers to build UI objects
+// whose components see their scene values before their creation hooks run.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Object.h"
+#include "engine/ui/Graphic.h"
+#include "support/LogCapture.h"
+
+namespace widgetstest {
+
+class WidgetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Engine::Get().Reset(); }
+  void TearDown() override { engine::Engine::Get().Reset(); }
+  static void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine::Engine::Get().Step(1.0 / 60);
+  }
+  // Steps until `done` holds (at most `limit` frames); the number of frames stepped.
+  static int StepUntil(const std::function<bool()>& done, int limit = 2000) {
+    int n = 0;
+    while (!done() && n < limit) {
+      Step();
+      ++n;
+    }
+    return n;
+  }
+  // An inactive object; set up its components, then activate it to run their hooks.
+  static std::shared_ptr<engine::Object> Inactive(const std::string& name) {
+    auto o = engine::Object::Create(name);
+    o->SetActive(false);
+    return o;
+  }
+};
+
+}  // namespace widgetstest
