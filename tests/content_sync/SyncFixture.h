@@ -59,7 +59,7 @@ class SyncTest : public ::testing::Test {
     Varnok::Pano::ContentManagerLink::Reset();
     KafkaAPI::Clear();
     DeepLink::Reset();
-    UserInfo::Set(nullptr);
+    UserInfo::Reset();
     DebugCredentials::Exists = false;
     DebugCredentials::GatewayUrl.clear();
     DebugCredentials::GatewayKey.clear();
