@@ -3,11 +3,13 @@
 // properties, and the room the device is in (none outside a shared session). It works
 // outside a room: the local player always exists and keeps what is set on it. Main thread
 // only.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace Networking {
 
@@ -28,8 +30,18 @@ class Room {
   PropertyTable CustomProperties;
 };
 
+struct RaisedEvent {
+  uint8_t eventCode = 0;
+  PropertyTable content;
+};
+
 class NetworkService {
  public:
+  // Sends a session event to the other players of the room; refused (false) outside a
+  // room. The events sent are kept in order (the session traffic, for whoever watches it).
+  static bool RaiseEvent(uint8_t eventCode, const PropertyTable& content);
+  static const std::vector<RaisedEvent>& RaisedEvents();
+
   static Player& LocalPlayer();
   // The joined room, or none.
   static std::shared_ptr<Room> CurrentRoom();

@@ -16,6 +16,11 @@
 #include "foundation/startup/PermissionChecker.h"
 #include "foundation/startup/SplashFlowController.h"
 #include "engine/ui/Animator.h"
+#include "input/InputManagement/CustomInputModule.h"
+#include "input/InputManagement/HaxInputModule.h"
+#include "input/InputManagement/InputManager.h"
+#include "input/InputManagement/LumoraInputModule.h"
+#include "overlays/SceneObject/SceneElementTemplates.h"
 #include "ui/widgets/AnimatedWindow.h"
 #include "ui/widgets/AnimationEvent.h"
 #include "ui/widgets/Faders.h"
@@ -203,10 +208,27 @@ struct ViewerMeshes : engine::Component {
 };
 }  // namespace
 
+namespace {
+// The viewer scene's input: the event system with the HUD's, the flat-mode and the VR-mode
+// modules, and the input manager that switches between the last two.
+void BuildViewerInput() {
+  auto eventSystem = Object::Create("EventSystem");
+  eventSystem->AddComponent<ui::EventSystem>();
+  eventSystem->AddComponent<Varnok::CustomInputModule>();
+  auto hax = eventSystem->AddComponent<Varnok::HaxInputModule>();
+  auto vr = eventSystem->AddComponent<Varnok::LumoraInputModule>();
+  auto input = Object::Create("InputManager")->AddComponent<Varnok::InputManagement::InputManager>();
+  input->_haxInputModule = hax;
+  input->_cbdVRInputModule = vr;
+}
+}  // namespace
+
 void RegisterScenes() {
+  Varnok::Pano::RegisterSceneElementTemplates();
   engine::SceneManager::Register(kSplash, "Splash", BuildSplash);
   engine::SceneManager::Register(kViewer, "Viewer", [] {
     engine::Object::Create("ViewerRoot");
+    BuildViewerInput();
     auto rig = Varnok::Pano::PanoViewerRig::Build();
     // The camera rig's stand-in: one camera per eye under the player.
     Varnok::Pano::PanoViewerRig::AddEyeCameras(rig.player);

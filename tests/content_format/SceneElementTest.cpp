@@ -28,8 +28,9 @@ TEST(WarpTryParse, TableOfTexts) {
       {"", false},
       {"A%B%0%0%2.3%5%270", true, "A", "B", 0, 0, 2.3f, 2, 180},
       {"A%B%0%0%2.3%0.1", true, "A", "B", 0, 0, 2.3f, 0.5f, 0},
-      {"A%B%0%0%abc", true, "A", "B", 0, 0, 0, 1, 0},
-      {"A%B%0%0%%%", true, "A", "B", 0, 0, 0, 0.5f, 0},  // present but empty: 0, then clamped
+      // An unreadable optional field takes its default: no warp sits at the camera.
+      {"A%B%0%0%abc", true, "A", "B", 0, 0, 2.3f, 1, 0},
+      {"A%B%0%0%%%", true, "A", "B", 0, 0, 2.3f, 1, 0},
       {"A%B%0%0%4.6%1.5%-200%ignored%x", true, "A", "B", 0, 0, 4.6f, 1.5f, -180},
       {"A%B%0%0%1%1e300%nope", true, "A", "B", 0, 0, 1, 2, 0},
       {"%%1%2", true, "", "", 1, 2, 2.3f, 1, 0},

@@ -1,6 +1,16 @@
 #pragma once
-// Branding of the current user, link, projects and galleries. So far only the global
-// settings download that follows every change of the current user.
+// Branding of the current user, link, projects and galleries. So far the global settings
+// download that follows every change of the current user, and the current branding that
+// the warp views read: the gallery's settings record and the warp sprites (none: not
+// loaded).
+#include <memory>
+
+class RemoteCustomSettings;
+
+namespace engine::ui {
+class Sprite;
+}
+
 namespace Varnok {
 
 class CustomContentManager {
@@ -9,6 +19,16 @@ class CustomContentManager {
   // current user's branding profile (empty without a user) and the current link's branding.
   static void DownloadGlobalSettings();
   static int DownloadsStarted() { return downloadsStarted_; }
+
+  static inline std::shared_ptr<RemoteCustomSettings> GallerySettingsInfo;
+  static inline std::shared_ptr<engine::ui::Sprite> Warp;
+  static inline std::shared_ptr<engine::ui::Sprite> Warp2;
+  // Drops the current branding (tests, sign-out).
+  static void ResetCurrentBranding() {
+    GallerySettingsInfo.reset();
+    Warp.reset();
+    Warp2.reset();
+  }
 
  private:
   static inline int downloadsStarted_ = 0;

@@ -157,12 +157,13 @@ bool Warp::TryParse(const std::string& text, std::shared_ptr<Warp>& warp) {
   if (fields.size() < 4) return false;
   float longitude = 0, latitude = 0;
   if (!TryParseNumber(fields[2], longitude) || !TryParseNumber(fields[3], latitude)) return false;
-  // A present optional field that does not parse counts as 0.
+  // An optional field that is absent or does not parse keeps its default (a radius of 0
+  // would put the warp at the camera).
   float radius = BaseRadius, angle = 0;
   double size = 1.0;
-  if (fields.size() > 4) TryParseNumber(fields[4], radius);
-  if (fields.size() > 5) TryParseNumber(fields[5], size);
-  if (fields.size() > 6) TryParseNumber(fields[6], angle);
+  if (fields.size() > 4 && !TryParseNumber(fields[4], radius)) radius = BaseRadius;
+  if (fields.size() > 5 && !TryParseNumber(fields[5], size)) size = 1.0;
+  if (fields.size() > 6 && !TryParseNumber(fields[6], angle)) angle = 0;
 
   auto w = std::make_shared<Warp>();
   w->Name = fields[0];

@@ -16,7 +16,23 @@ std::shared_ptr<IViewer> ViewerOn(const std::shared_ptr<engine::Object>& object)
     if (auto viewer = std::dynamic_pointer_cast<IViewer>(component); viewer && component->alive()) return viewer;
   return nullptr;
 }
+std::weak_ptr<PanoViewerManager>& SceneSlot() {
+  static std::weak_ptr<PanoViewerManager> slot;
+  return slot;
+}
 }  // namespace
+
+std::shared_ptr<PanoViewerManager> PanoViewerManager::InScene() {
+  auto manager = SceneSlot().lock();
+  return engine::IsAlive(manager) ? manager : nullptr;
+}
+
+void PanoViewerManager::ResetInScene() { SceneSlot().reset(); }
+
+void PanoViewerManager::Awake() {
+  SceneSlot() = std::static_pointer_cast<PanoViewerManager>(shared_from_this());
+  Initialize();
+}
 
 void PanoViewerManager::Initialize() {
   if (_initialized) return;
@@ -84,7 +100,16 @@ void PanoViewerManager::ViewPano(const std::shared_ptr<PanoramicContent>& pano) 
 void PanoViewerManager::OnReadyToViewNewPano() {
   _isReadyToViewNewPano = true;
   ActionExtentions::InvokeAndClear(E_OneShonOnReadyToViewNewPano, E_OneShonOnReadyToViewNewPano);
+  // What was added to the one-shot while it ran went with it.
+  RaiseReadyNoticeDropped();
   ActionExtentions::InvokeIfNotNull(E_OnReadyToViewNewPano);
+}
+
+void PanoViewerManager::RaiseReadyNoticeDropped() {
+  // Taken out first: a waiter that subscribes again from here waits for the next report.
+  auto dropped = E_OneShotOnReadyNoticeDropped;
+  E_OneShotOnReadyNoticeDropped = nullptr;
+  ActionExtentions::InvokeIfNotNull(dropped);
 }
 
 void PanoViewerManager::ViewPanoInstantly(const std::shared_ptr<PanoramicContent>& pano, bool useEvents) {
@@ -104,6 +129,7 @@ void PanoViewerManager::ViewPanoInstantly(const std::shared_ptr<PanoramicContent
 
 void PanoViewerManager::OnLoadingPanoIntoMemoryFailure() {
   E_OneShonOnReadyToViewNewPano = nullptr;
+  RaiseReadyNoticeDropped();
   _isReadyToViewNewPano = true;
   ActionExtentions::InvokeIfNotNull(E_OnReadyToViewNewPano);
 }

@@ -4,7 +4,15 @@
 // front), and reports readiness. Ready means the new pano is fully in view and the next
 // ViewPano is accepted; calls while not ready are dropped. On every ready report the
 // one-shot subscribers run first (then are cleared), then E_OnReadyToViewNewPano. A load
-// failure clears the one-shot subscribers unrun and reports ready. Main thread only.
+// failure clears the one-shot subscribers unrun and reports ready.
+//
+// Waiters that must settle (the asynchronous pano unloads) subscribe to both one-shots:
+// E_OneShotOnReadyNoticeDropped runs, and is cleared, whenever the ready one-shot was cleared
+// without running what they added: at a load failure, and after a ready report for those
+// that subscribed while it ran. A waiter whose ready callback runs removes its drop callback.
+//
+// InScene(): the scene's viewer manager (the latest one awake and alive), or none.
+// Main thread only.
 #include <map>
 #include <memory>
 
@@ -21,6 +29,7 @@ class PanoViewerManager : public engine::Component {
  public:
   engine::Delegate<void()> E_OnReadyToViewNewPano;
   engine::Delegate<void()> E_OneShonOnReadyToViewNewPano;
+  engine::Delegate<void()> E_OneShotOnReadyNoticeDropped;
   std::shared_ptr<engine::Object> InitialViewerTransform;
   std::shared_ptr<engine::Object> SphericalViewer;
   std::shared_ptr<engine::Object> VstripViewer;
@@ -31,7 +40,11 @@ class PanoViewerManager : public engine::Component {
   bool IsReadyToViewNewPano() const { return _isReadyToViewNewPano; }
   void SetIsReadyToViewNewPano(bool ready) { _isReadyToViewNewPano = ready; }
 
-  void Awake() override { Initialize(); }
+  static std::shared_ptr<PanoViewerManager> InScene();
+  // Forgets the scene's viewer manager (tests).
+  static void ResetInScene();
+
+  void Awake() override;
   void Initialize();
   void ViewPano(const std::shared_ptr<PanoramicContent>& pano);
   void ViewPanoInstantly(const std::shared_ptr<PanoramicContent>& pano, bool useEvents);
@@ -49,6 +62,7 @@ class PanoViewerManager : public engine::Component {
  private:
   void InitializeViewersByPanoType();
   void OnReadyToViewNewPano();
+  void RaiseReadyNoticeDropped();
 
   bool _isReadyToViewNewPano = true;
   float _fadeTime = 0.5f;

@@ -7,11 +7,14 @@
 #include <memory>
 #include <string>
 
+class Warp;
+
 namespace Varnok::Pano {
 
 class Gallery;
 class Project;
 class MainLibrary;
+class PanoramicContent;
 
 struct ContentManagerLink {
   // The selected gallery, or none.
@@ -25,6 +28,12 @@ struct ContentManagerLink {
   static inline std::function<MainLibrary*()> Library;
   // Rebuilds the content list view.
   static inline std::function<void()> RefreshContentView;
+  // ContentManager.OnWarpSelected: a used warp's destination is to be shown.
+  static inline std::function<void(const std::shared_ptr<Warp>&)> OnWarpSelected;
+  // ContentManager.GetFreshPanoramicContentFromGalleryLibrary: the current gallery's pano of
+  // that id after an update, or none.
+  static inline std::function<std::shared_ptr<PanoramicContent>(const std::string&)>
+      GetFreshPanoramicContentFromGalleryLibrary;
 
   static void Reset() {
     SelectedGallery = nullptr;
@@ -32,6 +41,8 @@ struct ContentManagerLink {
     ReloadGalleryIcons = nullptr;
     Library = nullptr;
     RefreshContentView = nullptr;
+    OnWarpSelected = nullptr;
+    GetFreshPanoramicContentFromGalleryLibrary = nullptr;
   }
 };
 

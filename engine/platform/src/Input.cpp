@@ -15,7 +15,7 @@ constexpr const char* kKeyNames[] = {
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(KeyCode::Count));
 
 struct Event {
-  enum class Kind { Key, PointerDown, PointerMove, PointerUp } kind;
+  enum class Kind { Key, PointerDown, PointerMove, PointerUp, PointerCancel } kind;
   KeyCode key = KeyCode::None;
   bool down = false;
   glm::vec2 position{0.0f};
@@ -25,7 +25,7 @@ constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
 
 struct State {
   std::array<bool, kKeys> held{}, downNow{}, upNow{};
-  bool pointerHeld = false, pointerDown = false, pointerUp = false, pointerMoved = false;
+  bool pointerHeld = false, pointerDown = false, pointerUp = false, pointerMoved = false, pointerCanceled = false;
   glm::vec2 pointer{0.0f}, pointerDelta{0.0f};
   DeviceOrientation orientation = DeviceOrientation::Portrait;
   std::deque<Event> queue;
@@ -67,7 +67,7 @@ Touch Input::GetTouch(int index) {
   t.position = s.pointer;
   t.deltaPosition = s.pointerDelta;
   t.phase = s.pointerDown ? TouchPhase::Began
-            : s.pointerUp ? TouchPhase::Ended
+            : s.pointerUp ? (s.pointerCanceled ? TouchPhase::Canceled : TouchPhase::Ended)
             : s.pointerMoved ? TouchPhase::Moved
                              : TouchPhase::Stationary;
   return t;
@@ -80,12 +80,13 @@ void Input::QueueKey(KeyCode key, bool down) { S().queue.push_back({Event::Kind:
 void Input::QueuePointerDown(glm::vec2 p) { S().queue.push_back({Event::Kind::PointerDown, KeyCode::None, true, p}); }
 void Input::QueuePointerMove(glm::vec2 p) { S().queue.push_back({Event::Kind::PointerMove, KeyCode::None, false, p}); }
 void Input::QueuePointerUp(glm::vec2 p) { S().queue.push_back({Event::Kind::PointerUp, KeyCode::None, false, p}); }
+void Input::QueuePointerCancel() { S().queue.push_back({Event::Kind::PointerCancel, KeyCode::None, false, {}}); }
 
 void Input::Pump() {
   auto& s = S();
   s.downNow.fill(false);
   s.upNow.fill(false);
-  s.pointerDown = s.pointerUp = s.pointerMoved = false;
+  s.pointerDown = s.pointerUp = s.pointerMoved = s.pointerCanceled = false;
   s.pointerDelta = {0.0f, 0.0f};
 
   std::array<bool, kKeys> keyChanged{}, keyBlocked{};
@@ -109,6 +110,13 @@ void Input::Pump() {
     if (pointerBlocked || (transition && pointerChanged)) {
       pointerBlocked = true;
       later.push_back(e);
+      continue;
+    }
+    if (e.kind == Event::Kind::PointerCancel) {
+      if (s.pointerHeld) {
+        s.pointerHeld = false;
+        s.pointerUp = s.pointerCanceled = pointerChanged = true;
+      }
       continue;
     }
     s.pointerDelta += e.position - s.pointer;

@@ -3,6 +3,8 @@
 // belongs to the thread that made the window).
 #include <SDL.h>
 
+#include <optional>
+
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/platform/Input.h"
@@ -10,6 +12,13 @@
 namespace engine::platform {
 
 namespace {
+std::optional<SDL_FingerID> g_finger;
+
+// Finger positions are fractions of the window, which shows the whole frame.
+glm::vec2 FingerToFrame(float x, float y) {
+  return {x * static_cast<float>(Screen::width()), y * static_cast<float>(Screen::height())};
+}
+
 glm::vec2 ToFrame(Uint32 windowId, int x, int y) {
   SDL_Window* window = SDL_GetWindowFromID(windowId);
   int w = 0, h = 0;
@@ -28,14 +37,41 @@ void PumpWindowEvents() {
       case SDL_QUIT:
         Application::Quit();
         break;
+      // SDL also reports a touch as mouse events (which == SDL_TOUCH_MOUSEID); the finger
+      // events below carry it, so those copies are dropped.
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) Input::QueuePointerDown(ToFrame(e.button.windowID, e.button.x, e.button.y));
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          Input::QueuePointerDown(ToFrame(e.button.windowID, e.button.x, e.button.y));
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) Input::QueuePointerUp(ToFrame(e.button.windowID, e.button.x, e.button.y));
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          Input::QueuePointerUp(ToFrame(e.button.windowID, e.button.x, e.button.y));
         break;
       case SDL_MOUSEMOTION:
-        Input::QueuePointerMove(ToFrame(e.motion.windowID, e.motion.x, e.motion.y));
+        if (e.motion.which != SDL_TOUCH_MOUSEID) Input::QueuePointerMove(ToFrame(e.motion.windowID, e.motion.x, e.motion.y));
+        break;
+      // The first finger down is touch 0 until it lifts; further fingers are not followed.
+      case SDL_FINGERDOWN:
+        if (!g_finger) {
+          g_finger = e.tfinger.fingerId;
+          Input::QueuePointerDown(FingerToFrame(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (g_finger && *g_finger == e.tfinger.fingerId) Input::QueuePointerMove(FingerToFrame(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        if (g_finger && *g_finger == e.tfinger.fingerId) {
+          g_finger.reset();
+          Input::QueuePointerUp(FingerToFrame(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        // A press the window no longer sees the end of is cancelled, not left held.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          g_finger.reset();
+          if (Input::GetMouseButton(0)) Input::QueuePointerCancel();
+        }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:

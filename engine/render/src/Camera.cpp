@@ -284,6 +284,28 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
   return {r.x + (ndc.x * 0.5f + 0.5f) * r.width, r.y + (ndc.y * 0.5f + 0.5f) * r.height, cameraSpace.z};
 }
 
+Ray Camera::ScreenPointToRay(const glm::vec2& pixel) const {
+  const Rect r = pixelRect();
+  const float nx = r.width > 0 ? (pixel.x - r.x) / r.width * 2.0f - 1.0f : 0.0f;
+  const float ny = r.height > 0 ? (pixel.y - r.y) / r.height * 2.0f - 1.0f : 0.0f;
+  const glm::mat4 inverse = glm::inverse(ProjectionMatrix(aspect()) * worldToCameraMatrix());
+  glm::vec4 nearPoint = inverse * glm::vec4(nx, ny, -1.0f, 1.0f);
+  glm::vec4 farPoint = inverse * glm::vec4(nx, ny, 1.0f, 1.0f);
+  nearPoint /= nearPoint.w;
+  farPoint /= farPoint.w;
+  Ray ray;
+  ray.origin = glm::vec3(nearPoint);
+  ray.direction = glm::normalize(glm::vec3(farPoint - nearPoint));
+  return ray;
+}
+
+std::vector<Rect> Camera::FrameViewports(int frameWidth, int frameHeight) const {
+  std::vector<Rect> out;
+  if (targetTexture) return out;
+  for (int eye : Eyes(*this)) out.push_back(Viewport(*this, frameWidth, frameHeight, eye));
+  return out;
+}
+
 void Camera::Render() {
   if (Renderer* renderer = DrawingRenderer()) {
     DrawCameras(*renderer, {std::static_pointer_cast<Camera>(shared_from_this())});

@@ -21,6 +21,27 @@ Rect RectTransform::ScreenRect() const {
   return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+Rect RectTransform::LocalRect() const {
+  Rect p{0, 0, 0, 0};
+  auto o = gameObject();
+  if (auto parent = o ? o->parent() : nullptr)
+    if (auto prt = parent->GetComponent<RectTransform>()) p = prt->LocalRect();
+  float x0 = p.x + p.width * anchorMin.x + offsetMin.x;
+  float y0 = p.y + p.height * anchorMin.y + offsetMin.y;
+  float x1 = p.x + p.width * anchorMax.x + offsetMax.x;
+  float y1 = p.y + p.height * anchorMax.y + offsetMax.y;
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void RectTransform::WorldCorners(glm::vec3 corners[4]) const {
+  const Rect r = LocalRect();
+  auto o = gameObject();
+  const glm::mat4 m = o ? o->LocalToWorld() : glm::mat4(1.0f);
+  const float xs[2] = {r.x, r.x + r.width};
+  const float ys[2] = {-(r.y + r.height), -r.y};  // bottom, top
+  for (int i = 0; i < 4; ++i) corners[i] = glm::vec3(m * glm::vec4(xs[i & 1], ys[i >> 1], 0.0f, 1.0f));
+}
+
 bool RectTransform::Contains(glm::vec2 point) const {
   Rect r = ScreenRect();
   return point.x >= r.x && point.y >= r.y && point.x < r.x + r.width && point.y < r.y + r.height;

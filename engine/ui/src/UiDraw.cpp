@@ -12,7 +12,9 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/render/EngineBridge.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontText.h"
 #include "engine/ui/Graphic.h"
@@ -22,24 +24,32 @@ namespace engine::ui {
 namespace {
 
 struct Item {
-  Rect rect;  // screen pixels, top-left origin
+  Rect rect;  // screen pixels, top-left origin (screen-space items)
+  bool world = false;
+  glm::vec3 corners[4];  // world-space items: bottom-left, bottom-right, top-left, top-right
   Color color;
-  std::shared_ptr<render::Texture2D> texture;
+  std::shared_ptr<render::Texture> texture;
+};
+
+// One camera view that world-space canvases are drawn into.
+struct View {
+  Rect viewport;  // frame pixels, bottom-left origin
+  glm::mat4 viewProjection;
 };
 
 // One small program drawing a coloured, optionally textured rect. Render thread only.
 struct QuadProgram {
   GLuint program = 0, vao = 0;
-  GLint rectLoc = -1, colorLoc = -1, useTexLoc = -1, samplerLoc = -1;
+  GLint cornersLoc = -1, colorLoc = -1, useTexLoc = -1, samplerLoc = -1;
 
   bool Build() {
     const char* vs = R"(#version 300 es
-uniform vec4 uRect; // x0 y0 x1 y1 in clip space
+uniform vec4 uCorners[4]; // clip space: bottom-left, bottom-right, top-left, top-right
 out vec2 vUv;
 void main() {
   vec2 c = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
   vUv = c;  // texture rows are stored bottom row first
-  gl_Position = vec4(mix(uRect.x, uRect.z, c.x), mix(uRect.y, uRect.w, c.y), 0.0, 1.0);
+  gl_Position = uCorners[gl_VertexID];
 })";
     const char* fs = R"(#version 300 es
 precision mediump float;
@@ -76,7 +86,7 @@ void main() {
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) return false;
-    rectLoc = glGetUniformLocation(program, "uRect");
+    cornersLoc = glGetUniformLocation(program, "uCorners");
     colorLoc = glGetUniformLocation(program, "uColor");
     useTexLoc = glGetUniformLocation(program, "uUseTex");
     samplerLoc = glGetUniformLocation(program, "uTex");
@@ -147,11 +157,38 @@ std::shared_ptr<render::Texture2D> TextTexture(const Text& t, float boxWidth, gl
   return it->second.texture;
 }
 
-void Collect(const std::shared_ptr<Object>& o, std::vector<Item>& out) {
+// A sub-rect of a world-space rect (fractions of its width and height, y down) as corners.
+void SubCorners(const glm::vec3 c[4], float fx0, float fy0, float fx1, float fy1, glm::vec3 out[4]) {
+  auto at = [&](float fx, float fy) {
+    const glm::vec3 bottom = c[0] + (c[1] - c[0]) * fx, top = c[2] + (c[3] - c[2]) * fx;
+    return top + (bottom - top) * fy;
+  };
+  out[0] = at(fx0, fy1);
+  out[1] = at(fx1, fy1);
+  out[2] = at(fx0, fy0);
+  out[3] = at(fx1, fy0);
+}
+
+void Collect(const std::shared_ptr<Object>& o, bool world, std::vector<Item>& out) {
   if (!o->activeInHierarchy()) return;
   auto rt = o->GetComponent<RectTransform>();
   if (rt) {
-    Rect r = rt->ScreenRect();
+    Rect r = world ? rt->LocalRect() : rt->ScreenRect();
+    glm::vec3 corners[4];
+    if (world) rt->WorldCorners(corners);
+    auto push = [&](Rect sub, Color color, std::shared_ptr<render::Texture> texture) {
+      Item item;
+      item.rect = sub;
+      item.world = world;
+      item.color = color;
+      item.texture = std::move(texture);
+      if (world) {
+        if (r.width <= 0 || r.height <= 0) return;
+        SubCorners(corners, (sub.x - r.x) / r.width, (sub.y - r.y) / r.height, (sub.x + sub.width - r.x) / r.width,
+                   (sub.y + sub.height - r.y) / r.height, item.corners);
+      }
+      out.push_back(std::move(item));
+    };
     for (auto& g : o->GetComponents<Graphic>()) {
       if (!g->enabled()) continue;
       float a = g->EffectiveAlpha();
@@ -162,16 +199,25 @@ void Collect(const std::shared_ptr<Object>& o, std::vector<Item>& out) {
         glm::vec2 size;
         if (auto tex = TextTexture(*text, r.width, &size)) {
           Rect tr{r.x + (r.width - size.x) / 2, r.y + (r.height - size.y) / 2, size.x, size.y};
-          out.push_back({tr, Color{1, 1, 1, a}, tex});
+          push(tr, Color{1, 1, 1, a}, tex);
         }
       } else if (auto image = std::dynamic_pointer_cast<Image>(g)) {
-        auto tex = image->sprite.empty() ? nullptr : SpriteTexture(image->sprite);
-        if (!image->sprite.empty() && !tex) continue;  // a missing picture shows nothing
-        out.push_back({r, c, tex});
+        std::shared_ptr<render::Texture> tex;
+        auto spriteImage = std::dynamic_pointer_cast<SpriteImage>(g);
+        if (auto sprite = spriteImage ? spriteImage->activeSprite() : nullptr) {
+          tex = sprite->texture();
+        } else if (!image->sprite.empty()) {
+          tex = SpriteTexture(image->sprite);
+          if (!tex) continue;  // a missing picture shows nothing
+        }
+        push(r, c, tex);
       }
     }
   }
-  for (auto& child : o->children()) Collect(child, out);
+  for (auto& child : o->children()) {
+    if (child->GetComponent<Canvas>()) continue;  // a nested canvas is drawn as its own root
+    Collect(child, world, out);
+  }
 }
 
 void Draw(render::Renderer& renderer) {
@@ -183,8 +229,19 @@ void Draw(render::Renderer& renderer) {
   std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) {
     return a->template GetComponent<Canvas>()->sortingOrder < b->template GetComponent<Canvas>()->sortingOrder;
   });
+  // World-space canvases first: the screen-space UI lies over the scene.
+  std::stable_partition(roots.begin(), roots.end(),
+                        [](auto& o) { return o->template GetComponent<Canvas>()->IsWorldSpace(); });
   std::vector<Item> items;
-  for (auto& root : roots) Collect(root, items);
+  for (auto& root : roots) Collect(root, root->GetComponent<Canvas>()->IsWorldSpace(), items);
+  std::vector<View> views;
+  const bool anyWorld = std::any_of(items.begin(), items.end(), [](const Item& i) { return i.world; });
+  if (anyWorld) {
+    for (auto& camera : render::Camera::AllEnabled()) {
+      for (const Rect& vp : camera->FrameViewports(renderer.Width(), renderer.Height()))
+        views.push_back({vp, camera->ProjectionMatrix(camera->AspectFor(vp)) * camera->worldToCameraMatrix()});
+    }
+  }
   // Drop text pictures not shown for a while.
   for (auto it = s.texts.begin(); it != s.texts.end();) {
     if (Time::frameCount() - it->second.lastFrame > 120) {
@@ -199,7 +256,7 @@ void Draw(render::Renderer& renderer) {
   auto program = s.program;
   int w = renderer.Width(), h = renderer.Height();
   auto* r = &renderer;
-  renderer.Post([program, items = std::move(items), w, h, r] {
+  renderer.Post([program, items = std::move(items), views = std::move(views), w, h, r] {
     if (!program->program && !program->Build()) {
       Log::Error("UI drawing unavailable: its shader did not build");
       program->program = 0;
@@ -215,15 +272,36 @@ void Draw(render::Renderer& renderer) {
     glBindVertexArray(program->vao);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(program->samplerLoc, 0);
-    for (auto& it : items) {
-      float x0 = it.rect.x / w * 2 - 1, x1 = (it.rect.x + it.rect.width) / w * 2 - 1;
-      float y0 = 1 - (it.rect.y + it.rect.height) / h * 2, y1 = 1 - it.rect.y / h * 2;
-      glUniform4f(program->rectLoc, x0, y0, x1, y1);
+    auto draw = [&](const Item& it, const glm::vec4 corners[4]) {
+      GLfloat packed[16];
+      for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k) packed[i * 4 + k] = corners[i][k];
+      glUniform4fv(program->cornersLoc, 4, packed);
       glUniform4f(program->colorLoc, it.color.r, it.color.g, it.color.b, it.color.a);
       GLuint tex = it.texture ? r->GlTextureOnRenderThread(*it.texture) : 0;
       glUniform1i(program->useTexLoc, tex ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, tex);
       glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    };
+    for (auto& view : views) {
+      glViewport(static_cast<GLint>(view.viewport.x), static_cast<GLint>(view.viewport.y),
+                 static_cast<GLsizei>(view.viewport.width), static_cast<GLsizei>(view.viewport.height));
+      for (auto& it : items) {
+        if (!it.world) continue;
+        glm::vec4 corners[4];
+        for (int i = 0; i < 4; ++i) corners[i] = view.viewProjection * glm::vec4(it.corners[i], 1.0f);
+        // Drawn only when wholly in front of the camera (w is the depth in front of it).
+        if (corners[0].w <= 0 || corners[1].w <= 0 || corners[2].w <= 0 || corners[3].w <= 0) continue;
+        draw(it, corners);
+      }
+    }
+    glViewport(0, 0, w, h);
+    for (auto& it : items) {
+      if (it.world) continue;
+      const float x0 = it.rect.x / w * 2 - 1, x1 = (it.rect.x + it.rect.width) / w * 2 - 1;
+      const float y0 = 1 - (it.rect.y + it.rect.height) / h * 2, y1 = 1 - it.rect.y / h * 2;
+      const glm::vec4 corners[4] = {{x0, y0, 0, 1}, {x1, y0, 0, 1}, {x0, y1, 0, 1}, {x1, y1, 0, 1}};
+      draw(it, corners);
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

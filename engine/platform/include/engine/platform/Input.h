@@ -24,11 +24,14 @@ enum class KeyCode {
 std::optional<KeyCode> KeyCodeFromName(std::string_view name);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+// Indirect: a touch that does not point at the screen (a trackpad); the desktop's are direct.
+enum class TouchType { Direct, Indirect, Stylus };
 struct Touch {
   int fingerId = 0;
   glm::vec2 position{0.0f};  // pixels, origin top-left
   glm::vec2 deltaPosition{0.0f};
   TouchPhase phase = TouchPhase::Began;
+  TouchType type = TouchType::Direct;
 };
 
 enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
@@ -45,7 +48,7 @@ class Input {
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
 
-  // 1 while the pointer is down and in the frame it went up, else 0.
+  // 1 while the pointer is down and in the frame it went up (or was cancelled), else 0.
   static int touchCount();
   static Touch GetTouch(int index);
 
@@ -56,6 +59,9 @@ class Input {
   static void QueuePointerDown(glm::vec2 position);
   static void QueuePointerMove(glm::vec2 position);
   static void QueuePointerUp(glm::vec2 position);
+  // The platform took the touch away (focus lost mid-press): it ends in the Canceled phase;
+  // the mouse button counts as released.
+  static void QueuePointerCancel();
 
   // Starts a new frame of input: clears this-frame flags, applies queued events.
   static void Pump();

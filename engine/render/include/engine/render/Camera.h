@@ -66,6 +66,12 @@ class Camera : public Component {
   // pixelRect), z the distance in front of the camera along its forward axis.
   glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
   glm::mat4 worldToCameraMatrix() const;
+  // The ray from the camera through a pixel of pixelRect (x from the left, y from the
+  // bottom), starting on the near plane.
+  Ray ScreenPointToRay(const glm::vec2& pixel) const;
+  // The viewports this camera draws in on the renderer's frame (pixels, origin bottom
+  // left): one outside VR, one per eye it serves in VR, none when it draws nothing there.
+  std::vector<Rect> FrameViewports(int frameWidth, int frameHeight) const;
   // Projection for an aspect ratio; camera space has +z forward.
   glm::mat4 ProjectionMatrix(float aspect) const;
 

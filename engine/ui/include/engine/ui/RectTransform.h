@@ -24,6 +24,13 @@ class RectTransform : public Component {
 
   // Screen rect of this object.
   Rect ScreenRect() const;
+  // Under a world-space canvas: the rect in the object's local plane (x right, y down,
+  // units of the object's space), laid out in the parent's rect when the parent has a
+  // RectTransform, else around the local origin (a zero rect there).
+  Rect LocalRect() const;
+  // The local rect's corners in world space: bottom-left, bottom-right, top-left, top-right
+  // (local y up is the rect's y down).
+  void WorldCorners(glm::vec3 corners[4]) const;
   bool Contains(glm::vec2 screenPoint) const;
 
   // A fixed rect of `size` pixels at `position` (its top-left) in the parent rect.

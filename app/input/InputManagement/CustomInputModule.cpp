@@ -1,0 +1,46 @@
+#include "input/InputManagement/CustomInputModule.h"
+
+#include "engine/Engine.h"
+#include "foundation/startup/Temp.h"
+#include "input/InputManagement/StateManager.h"
+
+namespace Varnok {
+
+void CustomInputModule::Awake() {
+  if (engine::IsAlive(_instance)) {
+    engine::Destroy(shared_from_this());
+    return;
+  }
+  auto self = std::static_pointer_cast<CustomInputModule>(shared_from_this());
+  _instance = self;
+  std::weak_ptr<CustomInputModule> weak = self;
+  StateManager::SubscribeToStateChangeEvent("HUD", [weak] {
+    if (auto m = weak.lock(); engine::IsAlive(m)) m->shouldActivateModule = true;
+  });
+  StateManager::SubscribeToStateChangeEvent("Default", [weak] {
+    if (auto m = weak.lock(); engine::IsAlive(m)) m->shouldActivateModule = false;
+  });
+}
+
+bool CustomInputModule::ShouldActivateModule() const {
+  // Temp::_VRMode stands for the camera rig's VR flag until the rig exists.
+  auto* self = const_cast<CustomInputModule*>(this);
+  self->wasActive = StandaloneInputModule::ShouldActivateModule() && shouldActivateModule && !Temp::_VRMode;
+  return wasActive;
+}
+
+void CustomInputModule::ActivateModule() {
+  StandaloneInputModule::ActivateModule();
+  if (auto es = engine::ui::EventSystem::current()) {
+    auto selected = es->currentSelectedGameObject();
+    es->SetSelectedGameObject(selected ? selected : es->firstSelectedGameObject);
+  }
+  _isModuleActive = true;
+}
+
+void CustomInputModule::DeactivateModule() {
+  StandaloneInputModule::DeactivateModule();
+  _isModuleActive = false;
+}
+
+}  // namespace Varnok
