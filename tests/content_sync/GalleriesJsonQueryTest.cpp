@@ -44,9 +44,10 @@ TEST(GalleriesJsonQuery, ReadsTheLinkKeysAsWrittenAndPicksItsId) {
   KafkaAPI::Clear();
   GalleriesJsonQuery noGallery("https://tour.example/v?spaceId=a%20b");
   ASSERT_EQ(KafkaAPI::Queued().size(), 1u);
-  auto* report = dynamic_cast<Varnok::KafkaEvents::ErrorReport*>(KafkaAPI::Queued()[0].get());
+  auto* report = dynamic_cast<const Varnok::KafkaEvents::ErrorReport*>(KafkaAPI::Queued()[0].get());
   ASSERT_NE(report, nullptr);
-  EXPECT_EQ(report->additional_info,
+  ASSERT_TRUE(report->additional_info);
+  EXPECT_EQ(report->additional_info->value,
             "errorType: GalleryJsonQuery error, errorMsg: Query has no gallery defined:  [https://tour.example/v?spaceId=a b]");
   EXPECT_EQ(noGallery.SpaceId, "a%20b");
   KafkaAPI::Clear();
