@@ -11,6 +11,8 @@
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "analytics/AnalyticsConsentController.h"
 #include "analytics/KafkaAPI.h"
+#include "analytics/KafkaEvents.h"
+#include "content/portal/GalleriesJsonQuery.h"
 #include "foundation/android/PermissionRequester.h"
 #include "engine/Engine.h"
 #include "engine/render/Mesh.h"
@@ -244,6 +246,9 @@ void ConnectSeams() {
   Varnok::DebugCredentials::ConnectSettings();
   Varnok::GlobalInitializer::ConnectAnalytics();
   Networking::NetUserInitializer::ChecksumSource = &Varnok::GlobalInitializer::Checksum;
+  Varnok::GalleriesJsonQuery::ReportError = [](const std::string& type, const std::string& message) {
+    Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::ErrorReport>(type, message));
+  };
 }
 
 void ResetAppState() {
