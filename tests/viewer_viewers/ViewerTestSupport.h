@@ -24,6 +24,7 @@
 #include "overlays/Animation/TestOverlay.h"
 #include "overlays/Animation/TestOverlayLink.h"
 #include "foundation/startup/Temp.h"
+#include "viewer/Viewer/TextureAnimationController.h"
 #include "viewer/Viewer/DepthmapViewer.h"
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/PanoViewerManager.h"
@@ -98,6 +99,7 @@ class ViewerTest : public ::testing::Test {
     Varnok::Pano::DepthmapViewer2D::FadeTimeOverride = -1;
     Varnok::Pano::DepthmapSubviewer2D::Transition3DOffset = {0, 0};
     TestOverlayLink::SelectedStillPanoSize = nullptr;
+    Varnok::Pano::TextureAnimationController::Reset();
   }
 
   TexRef Keep(TexRef texture) {

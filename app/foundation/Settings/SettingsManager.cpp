@@ -6,6 +6,7 @@
 #include "engine/Platform.h"
 #include "engine/Screen.h"
 #include "ui/hud/HUDController.h"
+#include "foundation/startup/VrUtils.h"
 
 namespace Varnok {
 namespace {
@@ -91,7 +92,7 @@ void SettingsManager::ApplyDevSettings() {
   engine::XRSettings::renderViewportScale = s->ViewportScale();
   bool hudInViewer = engine::SceneManager::activeBuildIndex() == 1 && HUDController::IsHUDOpen;
   engine::XRSettings::eyeTextureResolutionScale = hudInViewer ? s->RenderScaleHUD() : s->RenderScale();
-  // The render-scale validation of the VR helpers has nothing to check in this build.
+  VrUtils::ValidateRenderScale(engine::XRSettings::eyeTextureResolutionScale, s->MaxFPSMode());
   engine::QualitySettings::antiAliasing = s->Msaa();
   if (DebugCredentials::Exists && s->NotifyLoadTimes()) LoadTimeNotifier::EnableNotifications();
 }
