@@ -211,6 +211,7 @@ int main(int argc, char** argv) {
   auto& e = engine::Engine::Get();
   // The phone's platform stand-ins: the maker's Android classes, input and the script.
   engine::platform::DeviceInfo::SetBundleIdentifier(Varnok::BuildInfo::BundleIdentifier);
+  engine::platform::DeviceInfo::SetAppVersion(Varnok::BuildInfo::Version);
   native::android::RegisterPlugins();
   engine::platform::ScriptPlayer::SetCurrent(script);
   engine::platform::Frame::Install();

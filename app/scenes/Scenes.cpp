@@ -3,6 +3,7 @@
 #include "accounts/LoginScreen/LogInController.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "analytics/AnalyticsConsentController.h"
+#include "analytics/KafkaAPI.h"
 #include "foundation/android/PermissionRequester.h"
 #include "engine/Engine.h"
 #include "engine/render/Mesh.h"
@@ -178,6 +179,9 @@ void BuildSplash() {
   // Messages wait for the cover to go.
   AddToast<Varnok::FlatToast>("FlatToast", canvasObject)->m_sceneStartFader = coverFader;
   Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
+
+  // The record pipeline, kept across scene loads; it waits for the consent answer.
+  Object::Create("KafkaAPI")->AddComponent<Varnok::KafkaAPI>();
 
   auto consentController = Object::Create("AnalyticsConsentController");
   consentController->AddComponent<Varnok::AnalyticsConsentController>()->consentDialog = dialog;

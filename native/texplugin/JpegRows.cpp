@@ -8,8 +8,11 @@
 #include <jpeglib.h>
 
 #include <csetjmp>
+#include <cstdint>
+#include <string>
 
 #include "RowDecoder.h"
+#include "engine/Limits.h"
 
 namespace texplugin {
 namespace {
@@ -53,6 +56,13 @@ class JpegRows final : public RowDecoder {
     jpeg_read_header(&info_, TRUE);
     if (info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK) {
       error = "CMYK JPEG pictures are not supported";
+      return false;
+    }
+    // libjpeg sizes its buffers (the whole picture's coefficients when progressive) as
+    // it starts: check the declared size first.
+    if (static_cast<uint64_t>(info_.image_width) * info_.image_height > engine::limits::kPicturePixels) {
+      error = "JPEG: picture of " + std::to_string(info_.image_width) + "x" + std::to_string(info_.image_height) +
+              " exceeds the pixel budget";
       return false;
     }
     info_.out_color_space = JCS_RGB;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RowDecoder.h"
+#include "engine/Limits.h"
 
 namespace texplugin {
 namespace {
@@ -60,7 +61,14 @@ class PngRows final : public RowDecoder {
     reader_ = {data, size, 0};
     if (setjmp(png_jmpbuf(png_))) return Fail(error);
     png_set_read_fn(png_, &reader_, ReadData);
+    png_set_chunk_malloc_max(png_, engine::limits::kPngChunkBytes);
+    png_set_chunk_cache_max(png_, engine::limits::kPngChunkCount);
     png_read_info(png_, info_);
+    if (static_cast<uint64_t>(png_get_image_width(png_, info_)) * png_get_image_height(png_, info_) >
+        engine::limits::kPicturePixels) {
+      error = "PNG: picture exceeds the pixel budget";
+      return false;
+    }
     png_set_expand(png_);
     png_set_strip_16(png_);
     png_set_strip_alpha(png_);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <new>
 
+#include "engine/Limits.h"
+
 namespace texplugin {
 namespace {
 
@@ -261,6 +263,8 @@ void TileLibrary::Decode(const std::shared_ptr<Job>& job) {
   const int tileWidth = width / job->request.cols;
   const int tileHeight = height / job->request.rows;
   if (tileWidth < 1 || tileHeight < 1) return fail(false, "the picture is smaller than its tile grid");
+  if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > engine::limits::kPicturePixels)
+    return fail(true, "picture of " + std::to_string(width) + "x" + std::to_string(height) + " exceeds the pixel budget");
 
   const int max = maxTextureSize_;
   const bool oversize = max > 0 && (tileWidth > max || tileHeight > max);

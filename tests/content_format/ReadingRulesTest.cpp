@@ -212,7 +212,54 @@ TEST(ReadingRules, EnumsByNameOrNumber) {
        spotType(WarpDestinationType::Video)},
       {"spot type unknown", Spot("TransparentSpots", R"("DestinationType":"Door")"), nullptr},
       {"pano Type is not checked", Pano(R"("Type":"Hologram")"), [](const RemoteData& d) { EXPECT_EQ(P(d).Type, "Hologram"); }},
+      // Numbers outside their enum are bad values, by number or in text.
+      {"SpaceType number in text outside the enum", Gallery(R"("SpaceType":"7")"), nullptr},
+      {"ForcedFollowMode number outside the enum", Gallery(R"("ForcedFollowMode":4)"), nullptr},
+      {"ForcedFollowMode negative", Gallery(R"("ForcedFollowMode":-1)"), nullptr},
+      {"spot type number outside the enum", Spot("TransparentSpots", R"("DestinationType":99)"), nullptr},
   });
+}
+
+TEST(ReadingRules, NumbersThatOverflowTheirMemberFailTheDocument) {
+  RunCases({
+      {"pano landing angle beyond float", Pano(R"("LandingAngle":1e39)"), nullptr},
+      {"warp landing angle beyond float", Warp(R"("LandingAngle":-1e39)"), nullptr},
+      {"music volume beyond float", Gallery(R"("Bgm":[{"Volume":1e39}])"), nullptr},
+      {"size beyond double", Gallery(R"("Size":1e400)"), nullptr},
+      {"a large angle that fits", Pano(R"("LandingAngle":3e38)"),
+       [](const RemoteData& d) { EXPECT_FLOAT_EQ(P(d).PanoLandingAngle, 3e38f); }},
+  });
+}
+
+TEST(ReadingRules, DeepNestingIsAFormatErrorNotACrash) {
+  // A few hundred KB of nested projects, or of nested values in the user's profile.
+  std::string deep;
+  deep.reserve(600000);
+  for (int i = 0; i < 50000; ++i) deep += R"({"Projects":[)";
+  for (int i = 0; i < 50000; ++i) deep += "]}";
+  std::string profile = R"({"UserInfo":{"Name":"a","ProfileInfo":)" + std::string(200000, '[') +
+                        std::string(200000, ']') + "}}";
+  for (const std::string* doc : {&deep, &profile}) {
+    try {
+      engine::json::FromText<RemoteData>(*doc);
+      ADD_FAILURE() << "a deep document was read";
+    } catch (const engine::json::FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find("nested deeper"), std::string::npos) << e.what();
+    }
+  }
+  // Real documents nest far less than the limit: 19 levels of projects (40 of JSON) read.
+  std::string twenty = R"({"Projects":[)";
+  for (int i = 0; i < 19; ++i) twenty += R"({"Id":"p)" + std::to_string(i) + R"(","Projects":[)";
+  for (int i = 0; i < 19; ++i) twenty += "]}";
+  twenty += "]}";
+  auto d = engine::json::FromText<RemoteData>(twenty);
+  const RemoteProject* p = Items(d.Projects).at(0).get();
+  int levels = 1;
+  while (!Items(p->Projects()).empty()) {
+    p = Items(p->Projects()).at(0).get();
+    ++levels;
+  }
+  EXPECT_EQ(levels, 19);
 }
 
 TEST(ReadingRules, ABadValueAnywhereFailsTheDocument) {

@@ -32,6 +32,45 @@ TEST(Paths, SafeFolderNameKeepsPlainNamesAndSeparatesOthers) {
   }
 }
 
+TEST(Paths, NamesLongerThanTheFileSystemTakesAreRefusedOrShortened) {
+  EXPECT_TRUE(IsSafeName(std::string(255, 'n')));
+  EXPECT_FALSE(IsSafeName(std::string(256, 'n')));
+  EXPECT_FALSE(Join("/data/", std::string(256, 'n')).has_value());
+
+  // Long names keep a prefix, stay within 255 bytes and apart from each other and from
+  // every short name, escapes and UTF-8 sequences included.
+  std::string accents;
+  for (int i = 0; i < 200; ++i) accents += "\xC3\xA9";
+  const std::string names[] = {std::string(255, 'n'),       std::string(256, 'n'),        std::string(257, 'n'),
+                               std::string(100, '%'),       std::string(85, '%'),         std::string(86, '%'),
+                               accents,                     "x" + accents,                accents + "y",
+                               std::string(300, 'a') + "1", std::string(300, 'a') + "2", std::string(84, '/') + "ab"};
+  std::set<std::string> seen;
+  for (auto& name : names) {
+    const std::string folder = SafeFolderName(name);
+    EXPECT_LE(folder.size(), 255u) << name;
+    EXPECT_TRUE(IsSafeName(folder)) << folder;
+    EXPECT_TRUE(seen.insert(folder).second) << "collision for " << folder;
+    // The kept prefix ends on a whole escape and a whole character.
+    const auto hash = folder.rfind("%~");
+    if (hash != std::string::npos) {
+      const std::string prefix = folder.substr(0, hash);
+      EXPECT_EQ(prefix, SafeFolderName(name).substr(0, hash));
+      for (size_t i = 0; i < prefix.size(); ++i) {
+        if (prefix[i] == '%') {
+          EXPECT_LE(i + 3, prefix.size()) << folder;
+        }
+      }
+      if (!prefix.empty()) {
+        EXPECT_NE(static_cast<unsigned char>(prefix.back()), 0xC3) << folder;
+      }
+    }
+  }
+  EXPECT_EQ(SafeFolderName(std::string(255, 'n')), std::string(255, 'n'));
+  EXPECT_NE(SafeFolderName(std::string(256, 'n')).find("%~"), std::string::npos);
+  EXPECT_EQ(SafeFolderName(std::string(300, 'a')).substr(0, 200), std::string(200, 'a'));
+}
+
 TEST(Guid, LowerCase36CharactersAndUnique) {
   auto a = engine::NewGuid(), b = engine::NewGuid();
   EXPECT_TRUE(engine::IsGuid(a)) << a;

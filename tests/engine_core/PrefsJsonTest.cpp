@@ -1,12 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/Files.h"
 #include "engine/Json.h"
+#include "engine/Limits.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
 #include "support/TempDir.h"
 
 using namespace engine;
+
+TEST(Prefs, NumbersThatDoNotFitReadAsAbsent) {
+  testsupport::TempDir dir;
+  platform::SetPersistentDataPath(dir.path());
+  ASSERT_TRUE(files::WriteAllText(PlayerPrefs::FilePath(),
+                                  R"({"wide":4294967301,"low":-2147483649,"max":2147483647,"huge":1e39,"f":0.5})"));
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("wide", -1), -1);  // not 5, its low 32 bits
+  EXPECT_EQ(PlayerPrefs::GetInt("low", -1), -1);
+  EXPECT_EQ(PlayerPrefs::GetInt("max", -1), 2147483647);
+  EXPECT_EQ(PlayerPrefs::GetFloat("huge", 2.0f), 2.0f);
+  EXPECT_EQ(PlayerPrefs::GetFloat("f", 2.0f), 0.5f);
+  // A store nested past the limit reads as empty, without exhausting the stack.
+  ASSERT_TRUE(files::WriteAllText(PlayerPrefs::FilePath(),
+                                  "{\"a\":\"x\",\"b\":" + std::string(100000, '[') + std::string(100000, ']') + "}"));
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetString("a"), "");
+}
 
 TEST(Prefs, PersistAcrossReloadAndDeleteAll) {
   testsupport::TempDir dir;
@@ -195,6 +216,8 @@ TEST(JsonTable, IntegersMustFitAndEnumsReadByNameOrNumber) {
       {R"({"Fade": "1"})", false},              {R"({"Fade": "Blue"})", true},
       {R"({"Fade": ""})", true},                {R"({"Fade": 4294967296})", true},
       {R"({"Strict": null})", true},            {R"({"Strict": "y"})", false},
+      {R"({"Fade": 2})", false},                {R"({"Fade": 3})", true},
+      {R"({"Fade": -1})", true},                {R"({"Fade": "3"})", true},
   };
   for (auto& c : cases) {
     bool failed = false;
@@ -214,9 +237,79 @@ TEST(JsonTable, IntegersMustFitAndEnumsReadByNameOrNumber) {
   EXPECT_EQ(json::ParseEnum<Fade>("toblack", false), std::nullopt);
   EXPECT_EQ(json::ParseEnum<Fade>("toblack", true), Fade::ToBlack);
   EXPECT_EQ(json::ParseEnum<Fade>("2", false), Fade::ToBlack);
-  EXPECT_EQ(json::ParseEnum<Fade>("7", false), static_cast<Fade>(7));
+  EXPECT_EQ(json::ParseEnum<Fade>("7", false), std::nullopt);  // a number outside the enum
   EXPECT_EQ(json::ParseEnum<Fade>("", true), std::nullopt);
   EXPECT_EQ(json::ParseEnum<Fade>("2x", true), std::nullopt);
   EXPECT_EQ(json::EnumName(Fade::CrossFade), "CrossFade");
   EXPECT_EQ(json::EnumName(static_cast<Fade>(7)), "7");
+}
+
+namespace {
+struct Numbers {
+  float f = 1;
+  double d = 1;
+  json::Json any;
+  static const json::MemberTable<Numbers>& JsonTable() {
+    static const auto t =
+        json::MemberTable<Numbers>().Field("F", &Numbers::f).Field("D", &Numbers::d).Field("Any", &Numbers::any);
+    return t;
+  }
+};
+
+std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+std::string ErrorOf(const std::string& text) {
+  try {
+    json::FromText<Numbers>(text);
+  } catch (const json::FormatError& e) {
+    return e.what();
+  }
+  return "";
+}
+}  // namespace
+
+TEST(JsonTable, NumbersMustBeFiniteInTheirType) {
+  struct Case {
+    const char* doc;
+    bool fails;
+  } cases[] = {
+      {R"({"F": 3.4e38})", false}, {R"({"F": 3.5e38})", true},  {R"({"F": -1e39})", true},
+      {R"({"D": 1e308})", false},  {R"({"D": 1e400})", true},   {R"({"D": -1e400})", true},
+      {R"({"F": 1e-50})", false},  {R"({"F": 12})", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(!ErrorOf(c.doc).empty(), c.fails) << c.doc;
+  EXPECT_TRUE(json::FitsFloat(-3.4e38));
+  EXPECT_FALSE(json::FitsFloat(std::numeric_limits<double>::quiet_NaN()));
+}
+
+TEST(JsonParse, NestingIsLimitedBeforeAnythingIsBuilt) {
+  // The root object is one level, so "Any" may hold limit - 1 more.
+  const int limit = limits::kJsonDepth;
+  EXPECT_EQ(ErrorOf("{\"Any\":" + Nested(limit - 1) + "}"), "");
+  EXPECT_NE(ErrorOf("{\"Any\":" + Nested(limit) + "}").find("nested deeper than 64"), std::string::npos);
+  // Far deeper than any stack: refused quickly, and as a format error.
+  EXPECT_THROW(json::Parse(Nested(500000)), json::FormatError);
+  EXPECT_THROW(json::Parse("{\"a\":" + std::string(300000, '{')), json::FormatError);
+  // Brackets inside strings, also after escaped quotes, are text.
+  const std::string inString = "{\"Any\":\"\\\"" + std::string(1000, '[') + "\"}";
+  EXPECT_EQ(ErrorOf(inString), "");
+  EXPECT_EQ(json::FromText<Numbers>(inString).any.get<std::string>().size(), 1001u);
+}
+
+TEST(JsonParse, ErrorsQuoteOnlyAnExcerptOfTheInput) {
+  for (const std::string& text : {"{\"F\":" + std::string(1 << 20, 'x') + "}", "\"" + std::string(1 << 20, 'y'),
+                                  "[1," + std::string(1 << 20, '7') + "e]"}) {
+    const std::string error = ErrorOf(text);
+    EXPECT_FALSE(error.empty());
+    EXPECT_LT(error.size(), 300u) << error.substr(0, 300);
+  }
+  // The start of the offending token is still there to recognise it.
+  EXPECT_NE(ErrorOf("{\"F\":\"" + std::string(1000, 'y')).find("last read: '\"yyyyyyyy"), std::string::npos);
+  EXPECT_EQ(limits::Excerpt("short"), "short");
+  // Never cut inside a UTF-8 sequence.
+  std::string accents = "a";
+  for (int i = 0; i < 40; ++i) accents += "\xC3\xA9";
+  const std::string cut = limits::Excerpt(accents);
+  ASSERT_EQ(cut.substr(cut.size() - 3), "...");
+  EXPECT_EQ(static_cast<unsigned char>(cut[cut.size() - 4]), 0xA9) << cut;
 }

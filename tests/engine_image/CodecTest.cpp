@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "Guarded.h"
 #include "ImageFixtures.h"
+#include "engine/Limits.h"
 #include "engine/image/Codec.h"
 
 using engine::image::Decode;
@@ -270,4 +274,141 @@ TEST(Encode, InvalidImagesAreRefusedAndFilesAreWritten) {
   ASSERT_EQ(engine::image::WriteJpegFile(dir / "shot.jpg", Image::Make(8, 8, 3)), "");
   EXPECT_TRUE(DecodeFile(dir / "shot.jpg").ok());
   EXPECT_NE(engine::image::WritePngFile(dir / "missing-folder/shot.png", image), "");
+}
+
+// ---- hostile files: sizes are checked from the header, before any pixel buffer ----
+
+namespace {
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void PutChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data, uint32_t length) {
+  PutBe32(png, length);
+  std::vector<uint8_t> typed(type, type + 4);
+  typed.insert(typed.end(), data.begin(), data.end());
+  png.insert(png.end(), typed.begin(), typed.end());
+  PutBe32(png, Crc32(typed.data(), typed.size()));
+}
+
+// A PNG signature and IHDR of the given size, then `rest`.
+std::vector<uint8_t> PngHeader(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  std::vector<uint8_t> ihdr;
+  PutBe32(ihdr, width);
+  PutBe32(ihdr, height);
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+  PutChunk(png, "IHDR", ihdr, 13);
+  return png;
+}
+
+// An 8 x 8 JPEG whose frame header is rewritten to declare width x height.
+std::vector<uint8_t> JpegDeclaring(int width, int height) {
+  auto encoded = engine::image::EncodeJpeg(Image::Make(8, 8, 3), 80);
+  std::vector<uint8_t> jpeg = encoded.bytes;
+  for (size_t i = 2; i + 9 < jpeg.size();) {
+    const uint8_t marker = jpeg[i + 1];
+    const size_t length = (jpeg[i + 2] << 8) | jpeg[i + 3];
+    if (marker == 0xC0 || marker == 0xC2) {
+      jpeg[i + 5] = static_cast<uint8_t>(height >> 8);
+      jpeg[i + 6] = static_cast<uint8_t>(height);
+      jpeg[i + 7] = static_cast<uint8_t>(width >> 8);
+      jpeg[i + 8] = static_cast<uint8_t>(width);
+      return jpeg;
+    }
+    i += 2 + length;
+  }
+  ADD_FAILURE() << "no frame header";
+  return jpeg;
+}
+
+// A GIF with a screen of sw x sh and one fw x fh frame whose data is a single pixel.
+std::vector<uint8_t> Gif(int sw, int sh, int fw, int fh) {
+  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', static_cast<uint8_t>(sw), static_cast<uint8_t>(sw >> 8),
+                            static_cast<uint8_t>(sh), static_cast<uint8_t>(sh >> 8), 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                            0x2C, 0, 0, 0, 0, static_cast<uint8_t>(fw), static_cast<uint8_t>(fw >> 8),
+                            static_cast<uint8_t>(fh), static_cast<uint8_t>(fh >> 8), 0, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+  return g;
+}
+
+struct TextureSide {
+  explicit TextureSide(int side) { engine::limits::SetDeviceTextureSide(side); }
+  ~TextureSide() { engine::limits::ResetDeviceTextureSide(); }
+};
+
+}  // namespace
+
+TEST(HostileFiles, HugeDeclaredSizesFailFromTheHeader) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* error;  // libpng words its own refusal of the header
+  } cases[] = {
+      {"JPEG 65000 x 65000", JpegDeclaring(65000, 65000), "exceeds"},
+      {"JPEG 65000 x 1", JpegDeclaring(65000, 1), nullptr},  // within the limits: fails on its data
+      {"PNG 65535 x 65535", [] {
+         auto png = PngHeader(65535, 65535);
+         PutChunk(png, "IEND", {}, 0);
+         return png;
+       }(), "IHDR"},
+      {"PNG 2^31-1 wide", PngHeader(0x7FFFFFFF, 1), "IHDR"},
+      {"GIF screen 65535 x 65535 around a 1 x 1 frame", Gif(65535, 65535, 1, 1), "exceeds"},
+      {"GIF frame 65535 x 65535", Gif(0, 0, 65535, 65535), "exceeds"},
+  };
+  for (auto& c : cases) {
+    ASSERT_LT(c.bytes.size(), 1024u) << c.what;
+    DecodeResult r = Decode(c.bytes);
+    EXPECT_FALSE(r) << c.what;
+    EXPECT_TRUE(r.image.pixels.empty()) << c.what;
+    if (c.error) {
+      EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
+    }
+  }
+  EXPECT_FALSE(DecodeJpeg(JpegDeclaring(65000, 65000), 4));
+  EXPECT_TRUE(Decode(Gif(1, 1, 1, 1))) << Decode(Gif(1, 1, 1, 1)).error;
+}
+
+TEST(HostileFiles, ThePictureLimitFollowsTheDevicesTextureSizeAndTileLayout) {
+  TextureSide side(256);
+  // 12 tiles side by side at most, one row.
+  auto wide = DecodeJpeg(engine::image::EncodeJpeg(Image::Make(3072, 256, 3), 50).bytes);
+  EXPECT_TRUE(wide) << wide.error;
+  auto tall = DecodeJpeg(engine::image::EncodeJpeg(Image::Make(8, 257, 3), 50).bytes);
+  EXPECT_FALSE(tall);
+  EXPECT_NE(tall.error.find("3072 x 256"), std::string::npos) << tall.error;
+  auto png = DecodePng(engine::image::EncodePng(Image::Make(3073, 1, 4)).bytes);
+  EXPECT_FALSE(png);
+  EXPECT_TRUE(DecodePng(engine::image::EncodePng(Image::Make(3072, 1, 4)).bytes));
+  EXPECT_FALSE(engine::limits::CheckPictureSize(16384, 16384).empty());
+}
+
+TEST(HostileFiles, PngChunksDeclaringGigabytesAreRefused) {
+  for (const char* type : {"iCCP", "zTXt", "zzZz", "IDAT"}) {
+    auto png = PngHeader(1, 1);
+    // Declares 2 GB; a few bytes follow.
+    PutBe32(png, 0x7FFFFFF0u);
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), 64, 'x');
+    DecodeResult r = DecodePng(png);
+    EXPECT_FALSE(r) << type;
+    EXPECT_FALSE(r.error.empty()) << type;
+  }
+}
+
+TEST(HostileFiles, NoExceptionLeavesADecoder) {
+  auto failed = engine::image::detail::Guarded("X decode", []() -> DecodeResult { throw std::bad_alloc(); });
+  EXPECT_EQ(failed.error, "X decode: out of memory");
+  EXPECT_TRUE(failed.image.pixels.empty());
+  auto other = engine::image::detail::Guarded("X decode", []() -> DecodeResult { throw std::length_error("vector"); });
+  EXPECT_EQ(other.error, "X decode: vector");
 }

@@ -95,6 +95,12 @@ TEST(Colors, ParseReadsHexPairsAndFallsBackToOpaqueBlack) {
   EXPECT_EQ(lines[0], std::make_pair(engine::LogLevel::Error, std::string("Invalid color string: FF0000")));
   EXPECT_EQ(lines[1].first, engine::LogLevel::Error);
   EXPECT_EQ(lines[2].first, engine::LogLevel::Error);
+
+  // A long colour text from a document is quoted in part only.
+  foundationtest::LogRecorder longLog;
+  ColorHelper::Parse(std::string(100000, 'F'));
+  ASSERT_EQ(longLog.Lines().size(), 1u);
+  EXPECT_EQ(longLog.Lines()[0].second, "Invalid color string: " + std::string(40, 'F') + "...");
 }
 
 struct Rect : engine::Component {};

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <typeinfo>
 
 #include "foundation/Settings/AppSettings.h"
@@ -47,20 +48,53 @@ TEST_F(SettingsTest, UserSettingsAreWrittenUnderTheirPrivateFieldNames) {
   EXPECT_FLOAT_EQ(again->RotationSensivity(), 4.0f);
 }
 
-TEST_F(SettingsTest, ADifferingVAEnabledKeyWinsAndRewritesTheFileWhileLoading) {
-  ASSERT_TRUE(engine::files::WriteAllText(UserFile(), R"({"_gyroEnabled":false,"_VAenabled":false,"VAEnabled":true})"));
+TEST_F(SettingsTest, ReadingUserSettingsNeverWritesTheFile) {
+  // The later of the two VA keys wins, but the file is not rewritten while it is read.
+  const std::string differing = R"({"_gyroEnabled":false,"_VAenabled":false,"VAEnabled":true})";
+  ASSERT_TRUE(engine::files::WriteAllText(UserFile(), differing));
   auto s = SettingsManager::CurrentUserSettings();
   EXPECT_TRUE(s->VAEnabled());
   EXPECT_FALSE(s->GyroEnabled());
-  auto rewritten = engine::json::Parse(Read(UserFile()));
-  EXPECT_EQ(rewritten["_VAenabled"], true);
-  EXPECT_EQ(rewritten["_gyroEnabled"], false);
+  EXPECT_EQ(Read(UserFile()), differing);
 
-  // A file the app wrote itself carries equal values and is left alone.
-  ASSERT_TRUE(engine::files::WriteAllText(UserFile(), R"({"_VAenabled":true,"VAEnabled":true})"));
+  // A member failing after "VAEnabled": defaults in memory, and the file as it was.
+  const std::string failsLater = R"({"_gyroEnabled":false,"VAEnabled":true,"_bgmMuted":"yes"})";
+  ASSERT_TRUE(engine::files::WriteAllText(UserFile(), failsLater));
   SettingsManager::Forget();
-  EXPECT_TRUE(SettingsManager::CurrentUserSettings()->VAEnabled());
-  EXPECT_EQ(Read(UserFile()), R"({"_VAenabled":true,"VAEnabled":true})");
+  s = SettingsManager::CurrentUserSettings();
+  EXPECT_FALSE(s->VAEnabled());
+  EXPECT_TRUE(s->GyroEnabled());
+  EXPECT_EQ(Read(UserFile()), failsLater);
+}
+
+TEST_F(SettingsTest, ValuesReadFromFilesFollowTheSettersRules) {
+  struct Case {
+    const char* file;
+    float sensitivity;  // 2 (the default): the whole file was refused
+  };
+  for (const Case& c : {Case{R"({"_rotationSensivity":0.25})", 1.0f}, Case{R"({"_rotationSensivity":1e30})", 4.0f},
+                        Case{R"({"_rotationSensivity":-7})", 1.0f}, Case{R"({"_rotationSensivity":1e39,"_gyroEnabled":false})", 2.0f},
+                        Case{R"({"_rotationSensivity":1e400,"_gyroEnabled":false})", 2.0f}}) {
+    SettingsManager::Forget();
+    ASSERT_TRUE(engine::files::WriteAllText(UserFile(), c.file));
+    auto s = SettingsManager::CurrentUserSettings();
+    EXPECT_FLOAT_EQ(s->RotationSensivity(), c.sensitivity) << c.file;
+    EXPECT_TRUE(std::isfinite(s->RotationSensivity())) << c.file;
+    if (c.sensitivity == 2.0f) {
+      EXPECT_TRUE(s->GyroEnabled()) << c.file;
+    }
+    EXPECT_EQ(Read(UserFile()), c.file);
+  }
+
+  // A render scale overflowing float passes no lower bound: the developer file is refused.
+  SettingsManager::Forget();
+  engine::XRSettings::eyeTextureResolutionScale = 1.25f;
+  engine::QualitySettings::antiAliasing = 0;
+  ASSERT_TRUE(engine::files::WriteAllText(DevFile(), R"({"_renderScale":1e39,"_msaa":2})"));
+  auto dev = SettingsManager::CurrentDevSettings();
+  EXPECT_FLOAT_EQ(dev->RenderScale(), 1.25f);
+  EXPECT_EQ(dev->Msaa(), 0);
+  EXPECT_TRUE(std::isfinite(engine::XRSettings::eyeTextureResolutionScale));
 }
 
 TEST_F(SettingsTest, BrokenFilesFallBackToDefaultsAndStayOnDisk) {

@@ -53,8 +53,8 @@ TEST_F(SplashFlowTest, TheFlowWaitsForEachNeighbourInTurnThenOpensTheLoginDialog
   ASSERT_TRUE(PortalAPI::geolocation());
   EXPECT_EQ(PortalAPI::geolocation()->City, "Krakow");
   EXPECT_FALSE(portal.Requests()[0].Header("X-API-KEY"));
-  ASSERT_EQ(KafkaAPI::Queued().size(), 1u);
-  EXPECT_EQ(KafkaAPI::Queued()[0]->event_name, "AppStart");
+  ASSERT_EQ(KafkaAPI::StartupCache().size(), 1u);  // no consent yet: held in memory
+  EXPECT_EQ(KafkaAPI::StartupCache()[0]->event_name, "AppStart");
   EXPECT_EQ(PermissionService::Requests().size(), 3u);
   Step();
   EXPECT_TRUE(engine::PlayerPrefs::HasKey("InstallationChecksum"));  // the entry component ran

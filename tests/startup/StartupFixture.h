@@ -17,6 +17,7 @@
 #include "accounts/links/DeepLink.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "analytics/AnalyticsConsentController.h"
+#include "analytics/HeadsetIdleStateWatcher.h"
 #include "analytics/KafkaAPI.h"
 #include "android/Plugins.h"
 #include "content/branding/GlobalCustomContentDownloader.h"
@@ -104,7 +105,9 @@ class StartupTest : public ::testing::Test {
     ToastReadiness::Reset();
     ExitFader::Reset();
     PortalAPI::ClearGeolocation();
-    KafkaAPI::Clear();
+    KafkaAPI::Reset();
+    KafkaEvents::ResetEventIds();
+    HeadsetIdleStateWatcher::Reset();
     NetworkConnectionTester::Stop();
     DebugCredentials::Exists = false;
     DebugCredentials::GatewayUrl.clear();

@@ -9,6 +9,8 @@ void RemotePanoramic::SetFadeStyle(const std::string& name) {
 }
 
 void RemotePanoramic::SetLandingAngle(std::optional<double> angle) {
+  // The angle is used as a float: one that overflows it would turn the view to infinity.
+  if (angle && !FitsFloat(*angle)) throw FormatError("LandingAngle out of range");
   IsAngleSet = angle.has_value();
   PanoLandingAngle = static_cast<float>(angle.value_or(0));
 }

@@ -15,6 +15,8 @@ void RemoteWarp::SetDestinationType(const std::string& name) {
 }
 
 void RemoteWarp::SetLandingAngle(std::optional<double> angle) {
+  // The angle is used as a float: one that overflows it would turn the view to infinity.
+  if (angle && !FitsFloat(*angle)) throw FormatError("LandingAngle out of range");
   IsAngleSet = angle.has_value();
   _landingAngle = angle.value_or(0);
 }

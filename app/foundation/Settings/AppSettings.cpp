@@ -20,6 +20,7 @@ const engine::json::MemberTable<AppSettingsModel>& AppSettingsModel::JsonTable()
                             .Field("GatewayAppId_Dev", &M::GatewayAppId_Dev)
                             .Field("AnalyticsKey", &M::AnalyticsKey)
                             .Field("AnalyticsKey_Dev", &M::AnalyticsKey_Dev)
+                            .Field("KafkaRestProxyUrl", &M::KafkaRestProxyUrl)
                             .Field("CanLoadLocalContent", &M::CanLoadLocalContent)
                             .Field("UseSplashShadowMask", &M::UseSplashShadowMask);
   return t;
@@ -54,6 +55,12 @@ const AppSettingsModel& AppSettings::Model() {
   static const AppSettingsModel none;
   auto current = Instance()->_currentModel;
   return current ? *current : none;
+}
+
+std::string AppSettings::KafkaRestProxyUrl() {
+  std::string url = Model().KafkaRestProxyUrl;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url.empty() ? DefaultKafkaRestProxyUrl : url;
 }
 
 std::string AppSettings::AnalyticsKey() { return Model().AnalyticsKey; }

@@ -25,6 +25,7 @@ struct AppSettingsModel {
   std::string GatewayAppId_Dev;
   std::string AnalyticsKey;
   std::string AnalyticsKey_Dev;
+  std::string KafkaRestProxyUrl;
   bool CanLoadLocalContent = false;
   bool UseSplashShadowMask = false;
 
@@ -35,8 +36,10 @@ class AppSettings : public MonoSingleton<AppSettings> {
  public:
   static constexpr const char* MODEL_FILE_PATH = "Settings/AppSettings.json";
   static constexpr const char* FALLBACK_MODEL_FILE_PATH = "Settings/AppSettings_fallback.json";
-  // Base address of the analytics REST proxy (a deployment setting).
-  static inline std::string KafkaRestProxyUrl = "http://127.0.0.1:8082";
+  // Base address of the analytics REST proxy, without a trailing "/": the settings' value,
+  // else the local proxy that scripts/run starts.
+  static std::string KafkaRestProxyUrl();
+  static constexpr const char* DefaultKafkaRestProxyUrl = "http://127.0.0.1:8082";
   static constexpr const char* AnalyticsEventsEndpointName = "events";
   static constexpr const char* AnalyticsHeatpointsEndpointName = "heatpoints";
   static constexpr const char* AnalyticsAuditEndpointName = "analyticsAudit";

@@ -8,14 +8,20 @@ namespace Varnok {
 
 const engine::json::MemberTable<UserSettings>& UserSettings::JsonTable() {
   using U = UserSettings;
-  static const auto t = engine::json::MemberTable<U>()
-                            .Field("_bgmMuted", &U::_bgmMuted)
-                            .Field("_gyroEnabled", &U::_gyroEnabled)
-                            .Field("_rotationSensivity", &U::_rotationSensivity)
-                            .Field("_VAenabled", &U::_VAenabled)
-                            .Property("VAEnabled", &U::VAEnabled, &U::SetVAEnabled);
+  // Reading applies the setters' rules but never saves: a document that fails later on
+  // must leave the file as it was.
+  static const auto t =
+      engine::json::MemberTable<U>()
+          .Field("_bgmMuted", &U::_bgmMuted)
+          .Field("_gyroEnabled", &U::_gyroEnabled)
+          .Property("_rotationSensivity", &U::RotationSensivity,
+                    [](U& u, float v) { u._rotationSensivity = ClampSensivity(v); })
+          .Field("_VAenabled", &U::_VAenabled)
+          .Property("VAEnabled", &U::VAEnabled, [](U& u, bool v) { u._VAenabled = v; });
   return t;
 }
+
+float UserSettings::ClampSensivity(float value) { return std::clamp(value, 1.0f, 4.0f); }
 
 void UserSettings::SaveSelf() const { Save(*this, SettingsManager::DefaultUserSettingsPath()); }
 
@@ -32,7 +38,7 @@ void UserSettings::SetGyroEnabled(bool value) {
 }
 
 void UserSettings::SetRotationSensivity(float value) {
-  _rotationSensivity = std::clamp(value, 1.0f, 4.0f);
+  _rotationSensivity = ClampSensivity(value);
   SaveSelf();
 }
 

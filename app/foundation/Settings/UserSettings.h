@@ -1,8 +1,8 @@
 #pragma once
 // The user's choices, "userSettings.json". Setting a property saves the file (the bool
 // properties only when the value changes; RotationSensivity every time, clamped to 1..4).
-// The file also carries "VAEnabled", read and written through its property: a file whose
-// "VAEnabled" differs from its "_VAenabled" is rewritten while it is read.
+// The file also carries "VAEnabled", read and written like its property: the later of the
+// two keys wins. Reading a file never writes it; a sensitivity read is clamped like a set one.
 #include "foundation/Settings/Settings.h"
 
 namespace Varnok {
@@ -21,6 +21,7 @@ class UserSettings : public Settings<UserSettings> {
   static const engine::json::MemberTable<UserSettings>& JsonTable();
 
  private:
+  static float ClampSensivity(float value);
   void SaveSelf() const;
   bool _bgmMuted = false;
   bool _gyroEnabled = true;

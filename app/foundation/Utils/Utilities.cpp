@@ -4,13 +4,14 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/Limits.h"
 #include "engine/Log.h"
 
 namespace Varnok {
 
 engine::Color ColorHelper::Parse(const std::string& s) {
   try {
-    if (s.empty() || s[0] != '#') throw std::invalid_argument("Invalid color string: " + s);
+    if (s.empty() || s[0] != '#') throw std::invalid_argument("Invalid color string: " + engine::limits::Excerpt(s));
     auto pair = [&s](size_t at) -> float {
       if (at + 2 > s.size()) throw std::out_of_range("Index and length must refer to a location within the string.");
       size_t used = 0;

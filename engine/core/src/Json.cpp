@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/Delegate.h"
+#include "engine/Limits.h"
 
 namespace engine {
 
@@ -23,11 +24,49 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Outside strings every bracket is structure, so for any text the parser accepts this is
+// its exact depth.
+void CheckDepth(std::string_view text) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limits::kJsonDepth)
+        throw FormatError("not a JSON document: nested deeper than " + std::to_string(limits::kJsonDepth) + " levels");
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+
+namespace {
+
+// The parser's message quotes the whole last token, which can be the whole input.
+std::string ShortMessage(const std::string& message) {
+  static constexpr std::string_view kLastRead = "last read: '";
+  const auto at = message.find(kLastRead);
+  if (at == std::string::npos) return message.substr(0, 200);
+  const auto from = at + kLastRead.size();
+  std::string_view token(message);
+  token = token.substr(from);
+  if (!token.empty() && token.back() == '\'') token.remove_suffix(1);
+  return message.substr(0, at) + "last read: '" + limits::Excerpt(token) + "'";
+}
+
+}  // namespace
+
 Json Parse(const std::string& text) {
+  CheckDepth(text);
   try {
     return Json::parse(text);
   } catch (const nlohmann::json::exception& e) {
-    throw FormatError(std::string("not a JSON document: ") + e.what());
+    throw FormatError("not a JSON document: " + ShortMessage(e.what()));
   }
 }
 

@@ -1,8 +1,11 @@
 #include "engine/Prefs.h"
 
-#include <nlohmann/json.hpp>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/Files.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 
@@ -22,6 +25,7 @@ Store& S() {
     s.values = nlohmann::json::object();
     if (auto text = files::ReadAllText(want)) {
       try {
+        json::CheckDepth(*text);
         auto j = nlohmann::json::parse(*text);
         if (j.is_object()) s.values = std::move(j);
       } catch (const std::exception&) {
@@ -48,16 +52,30 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& fa
   return it != v.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
+// A stored number that does not fit the asked type reads as absent rather than cut down.
 int PlayerPrefs::GetInt(const std::string& key, int fallback) {
   auto& v = S().values;
   auto it = v.find(key);
-  return it != v.end() && it->is_number_integer() ? it->get<int>() : fallback;
+  if (it == v.end() || !it->is_number_integer()) return fallback;
+  using L = std::numeric_limits<int>;
+  if (it->is_number_unsigned() ? it->get<std::uint64_t>() > static_cast<std::uint64_t>(L::max())
+                               : (it->get<std::int64_t>() < L::min() || it->get<std::int64_t>() > L::max())) {
+    Log::Warning("preference " + key + " holds an integer outside 32 bits; read as absent");
+    return fallback;
+  }
+  return it->get<int>();
 }
 
 float PlayerPrefs::GetFloat(const std::string& key, float fallback) {
   auto& v = S().values;
   auto it = v.find(key);
-  return it != v.end() && it->is_number() ? it->get<float>() : fallback;
+  if (it == v.end() || !it->is_number()) return fallback;
+  const double d = it->get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+    Log::Warning("preference " + key + " holds a number outside the float range; read as absent");
+    return fallback;
+  }
+  return static_cast<float>(d);
 }
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) { S().values[key] = value; Persist(); }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/Files.h"
+#include "engine/Json.h"
+#include "engine/Limits.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 
@@ -113,6 +115,7 @@ Store& S() {
   if (!text) return s;
   nlohmann::json j;
   try {
+    json::CheckDepth(*text);
     j = nlohmann::json::parse(*text);
   } catch (const std::exception&) {
     Log::Warning("encrypted preference store unreadable; starting empty");
@@ -125,7 +128,8 @@ Store& S() {
     if (value)
       s.values[name] = std::move(*value);
     else
-      Log::Warning("encrypted preference store: the value of \"" + name + "\" does not open with this key; ignored");
+      Log::Warning("encrypted preference store: the value of \"" + limits::Excerpt(name) +
+                   "\" does not open with this key; ignored");
   }
   return s;
 }

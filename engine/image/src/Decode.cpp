@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "Guarded.h"
 #include "engine/Files.h"
 #include "engine/image/Codec.h"
 
@@ -27,13 +28,15 @@ DecodeResult Decode(std::span<const uint8_t> bytes) {
 }
 
 DecodeResult DecodeFile(const std::string& path) {
-  auto bytes = files::ReadAllBytes(path);
-  if (!bytes) {
-    DecodeResult result;
-    result.error = "image decode: cannot read file " + path;
-    return result;
-  }
-  return Decode(*bytes);
+  return detail::Guarded("image decode", [&] {
+    auto bytes = files::ReadAllBytes(path);
+    if (!bytes) {
+      DecodeResult result;
+      result.error = "image decode: cannot read file " + path;
+      return result;
+    }
+    return Decode(*bytes);
+  });
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "Guarded.h"
+#include "engine/Limits.h"
 #include "engine/image/Codec.h"
 
 namespace engine::image {
@@ -36,15 +38,20 @@ std::string GifError(int code) {
   return std::string("GIF decode: ") + (text ? text : "unknown error");
 }
 
-}  // namespace
-
-DecodeResult DecodeGifFirstFrame(std::span<const uint8_t> bytes) {
+DecodeResult DecodeGifUnguarded(std::span<const uint8_t> bytes) {
   DecodeResult result;
   GifInput input{bytes.data(), bytes.size(), 0};
   int error = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, ReadGif, &error));
   if (!gif) {
     result.error = GifError(error);
+    return result;
+  }
+  // The logical screen is the picture's size: check it before any frame is read.
+  if (auto tooLarge = limits::CheckPictureSize(static_cast<uint64_t>(std::max(gif->SWidth, 0)),
+                                               static_cast<uint64_t>(std::max(gif->SHeight, 0)));
+      !tooLarge.empty()) {
+    result.error = "GIF decode: " + tooLarge;
     return result;
   }
   int transparent = NO_TRANSPARENT_COLOR;
@@ -87,6 +94,11 @@ DecodeResult DecodeGifFirstFrame(std::span<const uint8_t> bytes) {
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!map || desc.Width <= 0 || desc.Height <= 0) {
       result.error = map ? "GIF decode: empty frame" : "GIF decode: no colour table";
+      return result;
+    }
+    if (auto tooLarge = limits::CheckPictureSize(static_cast<uint64_t>(desc.Width), static_cast<uint64_t>(desc.Height));
+        !tooLarge.empty()) {
+      result.error = "GIF decode: frame: " + tooLarge;
       return result;
     }
     std::vector<GifPixelType> indices(static_cast<size_t>(desc.Width) * static_cast<size_t>(desc.Height));
@@ -137,6 +149,12 @@ DecodeResult DecodeGifFirstFrame(std::span<const uint8_t> bytes) {
     result.image = std::move(image);
     return result;
   }
+}
+
+}  // namespace
+
+DecodeResult DecodeGifFirstFrame(std::span<const uint8_t> bytes) {
+  return detail::Guarded("GIF decode", [&] { return DecodeGifUnguarded(bytes); });
 }
 
 }  // namespace engine::image

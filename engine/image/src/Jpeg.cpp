@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "Guarded.h"
+#include "engine/Limits.h"
 #include "engine/image/Codec.h"
 
 namespace engine::image {
@@ -16,9 +18,16 @@ std::string TjError(void* handle, const char* what) {
   return std::string(what) + ": " + tjGetErrorStr2(handle);
 }
 
+DecodeResult DecodeJpegUnguarded(std::span<const uint8_t> bytes, int channels);
+
 }  // namespace
 
 DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, int channels) {
+  return detail::Guarded("JPEG decode", [&] { return DecodeJpegUnguarded(bytes, channels); });
+}
+
+namespace {
+DecodeResult DecodeJpegUnguarded(std::span<const uint8_t> bytes, int channels) {
   DecodeResult result;
   if (channels != 3 && channels != 4) {
     result.error = "JPEG decode: channels must be 3 or 4";
@@ -43,6 +52,10 @@ DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, int channels) {
     result.error = "JPEG decode: empty picture";
     return result;
   }
+  if (auto tooLarge = limits::CheckPictureSize(width, height); !tooLarge.empty()) {
+    result.error = "JPEG decode: " + tooLarge;
+    return result;
+  }
   Image image = Image::Make(width, height, channels);
   // A warning (truncated or corrupt data) still returns -1: the picture is incomplete.
   if (tjDecompress2(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), image.pixels.data(), width, 0,
@@ -53,6 +66,7 @@ DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, int channels) {
   result.image = std::move(image);
   return result;
 }
+}  // namespace
 
 EncodeResult EncodeJpeg(const Image& image, int quality) {
   EncodeResult result;

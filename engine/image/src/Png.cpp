@@ -1,10 +1,13 @@
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "Guarded.h"
+#include "engine/Limits.h"
 #include "engine/image/Codec.h"
 
 // libpng reports errors by longjmp, so the functions that call it keep only trivially
@@ -81,9 +84,7 @@ bool WriteImage(png_structp png, png_infop info, const Image* image, png_bytepp 
   return true;
 }
 
-}  // namespace
-
-DecodeResult DecodePng(std::span<const uint8_t> bytes) {
+DecodeResult DecodePngUnguarded(std::span<const uint8_t> bytes) {
   DecodeResult result;
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
     result.error = "PNG decode: not a PNG file";
@@ -100,6 +101,12 @@ DecodeResult DecodePng(std::span<const uint8_t> bytes) {
     return result;
   }
   png_set_read_fn(png, &io, ReadBytes);
+  // libpng refuses a larger header itself, and allocates no chunk beyond the limit.
+  const limits::PictureLimits pictures = limits::Pictures();
+  png_set_user_limits(png, static_cast<png_uint_32>(std::min<uint64_t>(pictures.maxWidth, PNG_UINT_31_MAX)),
+                      static_cast<png_uint_32>(std::min<uint64_t>(pictures.maxHeight, PNG_UINT_31_MAX)));
+  png_set_chunk_malloc_max(png, limits::kPngChunkBytes);
+  png_set_chunk_cache_max(png, limits::kPngChunkCount);
   png_uint_32 width = 0, height = 0;
   int channels = 0;
   bool ok = ReadHeader(png, info, &width, &height, &channels);
@@ -107,12 +114,24 @@ DecodeResult DecodePng(std::span<const uint8_t> bytes) {
     std::snprintf(io.message, sizeof io.message, "unsupported layout");
     ok = false;
   }
+  if (ok) {
+    if (auto tooLarge = limits::CheckPictureSize(width, height); !tooLarge.empty()) {
+      std::snprintf(io.message, sizeof io.message, "%s", tooLarge.c_str());
+      ok = false;
+    }
+  }
   Image image;
   if (ok) {
-    image = Image::Make(static_cast<int>(width), static_cast<int>(height), channels);
-    std::vector<png_bytep> rows(height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.At(0, static_cast<int>(y));
-    ok = ReadRows(png, info, rows.data());
+    // The read struct must be freed whatever the allocation below does.
+    try {
+      image = Image::Make(static_cast<int>(width), static_cast<int>(height), channels);
+      std::vector<png_bytep> rows(height);
+      for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.At(0, static_cast<int>(y));
+      ok = ReadRows(png, info, rows.data());
+    } catch (...) {
+      png_destroy_read_struct(&png, &info, nullptr);
+      throw;
+    }
   }
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) {
@@ -121,6 +140,12 @@ DecodeResult DecodePng(std::span<const uint8_t> bytes) {
   }
   result.image = std::move(image);
   return result;
+}
+
+}  // namespace
+
+DecodeResult DecodePng(std::span<const uint8_t> bytes) {
+  return detail::Guarded("PNG decode", [&] { return DecodePngUnguarded(bytes); });
 }
 
 EncodeResult EncodePng(const Image& image) {

@@ -1,10 +1,18 @@
 #include "engine/platform/DeviceInfo.h"
 
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace engine::platform {
 namespace {
+std::string KernelDescription() {
+  utsname u{};
+  if (uname(&u) != 0) return "Linux";
+  return std::string(u.sysname) + " " + u.release;
+}
 struct State {
+  std::string os = KernelDescription();
+  std::string appVersion;
   std::string model = "Linux desktop";
   std::string uniqueId = "n/a";
   int maxTexture = 8192;
@@ -21,6 +29,10 @@ State& S() {
 
 const std::string& DeviceInfo::deviceModel() { return S().model; }
 void DeviceInfo::SetDeviceModel(std::string m) { S().model = std::move(m); }
+const std::string& DeviceInfo::operatingSystem() { return S().os; }
+void DeviceInfo::SetOperatingSystem(std::string d) { S().os = std::move(d); }
+const std::string& DeviceInfo::appVersion() { return S().appVersion; }
+void DeviceInfo::SetAppVersion(std::string v) { S().appVersion = std::move(v); }
 const std::string& DeviceInfo::deviceUniqueIdentifier() { return S().uniqueId; }
 void DeviceInfo::SetDeviceUniqueIdentifier(std::string id) { S().uniqueId = std::move(id); }
 int DeviceInfo::maxTextureSize() { return S().maxTexture; }

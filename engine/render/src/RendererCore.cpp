@@ -6,6 +6,7 @@
 
 #include "BlitProgram.h"
 #include "SceneGpu.h"
+#include "engine/Limits.h"
 #include "engine/Log.h"
 
 namespace engine::render::detail {
@@ -145,7 +146,7 @@ void RendererCore::EndFrame() {
   }
   for (uint32_t mesh : scene_->TakeDeferredReleases()) scene_->QueueMeshRelease(mesh);
   for (auto [fn, id] : events) {
-    Post([fn, id] { fn(id); });
+    Post([fn = fn, id = id] { fn(id); });
   }
   if (!started_.load() || shutDown_.load()) return;
   uint64_t frame;
@@ -205,6 +206,8 @@ bool RendererCore::CreateContextOnRenderThread() {
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   maxTextureSize_.store(maxSize);
+  // The decoders refuse pictures larger than the device could show.
+  limits::SetDeviceTextureSide(maxSize);
   GLint extensionCount = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &extensionCount);
   for (GLint i = 0; i < extensionCount; ++i) {

@@ -1,7 +1,8 @@
 #pragma once
 // The one place where names from outside (portal ids, file names from documents and
 // packages, user names) are turned into paths. Such a name must stay inside its folder:
-// separators, ".", "..", absolute forms, NUL and empty names are refused.
+// separators, ".", "..", absolute forms, NUL, empty names and names over limits::kNameBytes
+// bytes are refused.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,7 +25,9 @@ std::optional<std::string> Join(std::string_view folder, std::string_view name);
 std::string JoinOrThrow(std::string_view folder, std::string_view name);
 
 // Maps any text to a folder name that IsSafeName accepts; a safe name without "%" maps
-// to itself, others get "%XX" escapes. Distinct inputs give distinct folder names.
+// to itself, others get "%XX" escapes. Distinct inputs give distinct folder names. A name
+// that would pass limits::kNameBytes keeps a prefix and ends in "%~" and a hash of the
+// whole text.
 std::string SafeFolderName(std::string_view name);
 
 std::string FileName(std::string_view path);

@@ -15,8 +15,9 @@
 //
 // Reading visits the document's keys in document order (so setters with side effects see
 // them as written), matches a key exactly and then ignoring case, ignores unknown keys, and
-// applies the member's null rule. A value of the wrong type throws FormatError, which
-// fails the whole document. Writing emits the members in table order.
+// applies the member's null rule. A value of the wrong type, an enum number outside its
+// enum or a number that is not finite in its member's type throws FormatError, which fails
+// the whole document. Writing emits the members in table order.
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -78,6 +79,14 @@ struct EnumNames;
 template <class T, class = void>
 struct Codec;
 
+// The member with that number; none for a number outside the enum.
+template <class E>
+std::optional<E> EnumFromNumber(std::underlying_type_t<E> number) {
+  for (auto& [value, name] : EnumNames<E>::Get())
+    if (static_cast<std::underlying_type_t<E>>(value) == number) return value;
+  return std::nullopt;
+}
+
 // An enum member by name (exact, or ignoring case when asked), else by a whole integer in
 // text ("2"); none when neither fits.
 template <class E>
@@ -89,7 +98,7 @@ std::optional<E> ParseEnum(std::string_view text, bool ignoreCase) {
       if (EqualsIgnoreCase(name, text)) return value;
   std::underlying_type_t<E> number{};
   auto r = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (!text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size()) return static_cast<E>(number);
+  if (!text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size()) return EnumFromNumber<E>(number);
   return std::nullopt;
 }
 
@@ -143,11 +152,18 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
   static bool IsNull(const T&) { return false; }
 };
 
+// True when d is finite and does not overflow a float.
+inline bool FitsFloat(double d) { return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max(); }
+
+// Numbers must be finite and fit their member: a value that would read as infinity would
+// pass every lower-bound check after it.
 template <>
 struct Codec<float> {
   static void Read(const Json& j, float& v, const Options&) {
     if (!j.is_number()) throw FormatError("expected a number");
-    v = j.get<float>();
+    const double d = j.get<double>();
+    if (!FitsFloat(d)) throw FormatError("number out of range");
+    v = static_cast<float>(d);
   }
   // Written as the shortest text that reads back as the same 32-bit value.
   static Json Write(const float& v, const Options&) {
@@ -163,6 +179,7 @@ template <>
 struct Codec<double> {
   static void Read(const Json& j, double& v, const Options&) {
     if (!j.is_number()) throw FormatError("expected a number");
+    if (!std::isfinite(j.get<double>())) throw FormatError("number out of range");
     v = j.get<double>();
   }
   static Json Write(const double& v, const Options&) { return v; }
@@ -186,7 +203,9 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     if (j.is_number_integer()) {
       U number{};
       Codec<U>::Read(j, number, o);
-      v = static_cast<E>(number);
+      auto member = EnumFromNumber<E>(number);
+      if (!member) throw FormatError("enumeration value out of range");
+      v = *member;
       return;
     }
     if (!j.is_string()) throw FormatError("expected an enumeration value");
@@ -431,8 +450,12 @@ class MemberTable {
   std::vector<Member> members_;
 };
 
-// Whole documents.
-Json Parse(const std::string& text);  // throws FormatError
+// Whole documents. A text that is no JSON, or nests deeper than limits::kJsonDepth, throws
+// FormatError (checked before anything is built); its message quotes at most a short
+// excerpt of the text.
+Json Parse(const std::string& text);
+// The nesting check alone, for readers that parse with their own JSON type.
+void CheckDepth(std::string_view text);  // throws FormatError
 
 template <class T>
 void FromText(const std::string& text, T& out) {

@@ -12,6 +12,12 @@ class DeviceInfo {
   // Default "Linux desktop".
   static const std::string& deviceModel();
   static void SetDeviceModel(std::string model);
+  // The operating system's description; default: the kernel's name and release ("Linux 6.1.0").
+  static const std::string& operatingSystem();
+  static void SetOperatingSystem(std::string description);
+  // The app's version text as the platform reports it; empty until the app sets it.
+  static const std::string& appVersion();
+  static void SetAppVersion(std::string version);
   // The platform's unique device id; "n/a" when the platform has none (the default here).
   static const std::string& deviceUniqueIdentifier();
   static void SetDeviceUniqueIdentifier(std::string id);

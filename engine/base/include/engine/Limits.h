@@ -1,0 +1,56 @@
+#pragma once
+// Limits on data from outside (portal documents, cached and picked files, pictures, the
+// device's own files). Every reader takes its limit from here, so a limit is changed in one
+// place. Header-only apart from the device's texture size, so the native texture libraries
+// can use it too.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine::limits {
+
+// Nesting of arrays and objects in any JSON document read from outside. Real documents stay
+// below 20; the readers recurse once per level, so this also bounds their stack use.
+inline constexpr int kJsonDepth = 64;
+
+// Bytes of offending input an error text may quote.
+inline constexpr size_t kErrorExcerptBytes = 40;
+
+// One path component, as the file systems we run on accept it.
+inline constexpr size_t kNameBytes = 255;
+
+// Pictures. The largest picture the viewer can show is one texture per tile of its largest
+// tile layout (a stereo cube strip: 12 columns, 1 row), each at the device's largest
+// texture size; and no picture holds more pixels than a 16384 x 16384 one (1 GiB as RGBA).
+inline constexpr int kMaxTileCols = 12;
+inline constexpr int kMaxTileRows = 1;
+inline constexpr uint64_t kPicturePixels = uint64_t{16384} * 16384;
+// Until the renderer reports the device's size: the largest any GLES 3 device we know has.
+inline constexpr int kDefaultTextureSide = 16384;
+// PNG: the largest ancillary chunk (and decompressed text or profile) libpng may allocate,
+// and how many ancillary chunks it keeps.
+inline constexpr size_t kPngChunkBytes = size_t{8} << 20;
+inline constexpr uint32_t kPngChunkCount = 256;
+
+// The picture limits in force: kMaxTileCols and kMaxTileRows times the device's largest
+// texture size, and kPicturePixels. Thread-safe.
+struct PictureLimits {
+  uint64_t maxWidth;
+  uint64_t maxHeight;
+  uint64_t maxPixels;
+};
+PictureLimits Pictures();
+// The renderer reports the device's largest texture size once it knows it; 0 or less
+// goes back to kDefaultTextureSide (also what ResetDeviceTextureSide does, for tests).
+void SetDeviceTextureSide(int pixels);
+int DeviceTextureSide();
+void ResetDeviceTextureSide();
+// Empty when a picture of width x height fits the limits, else why not ("... exceeds ...").
+std::string CheckPictureSize(uint64_t width, uint64_t height);
+
+// At most kErrorExcerptBytes of `text` for an error message, with "..." when cut (never
+// inside a UTF-8 sequence).
+std::string Excerpt(std::string_view text);
+
+}  // namespace engine::limits

@@ -1,0 +1,62 @@
+// Downloaded and picked pictures, through the engine's decoders and the native texture
+// libraries' row decoders.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "FuzzCheck.h"
+#include "RowDecoder.h"
+#include "engine/Limits.h"
+#include "engine/image/Codec.h"
+
+namespace {
+
+void CheckResult(const engine::image::DecodeResult& r) {
+  if (!r.ok()) {
+    fuzz::Check(r.image.Empty() && r.image.pixels.empty(), "a failed decode yields a picture");
+    return;
+  }
+  fuzz::Check(r.image.Valid() && !r.image.Empty(), "a decoded picture is not valid");
+  fuzz::Check(engine::limits::CheckPictureSize(r.image.width, r.image.height).empty(), "picture beyond the limits");
+}
+
+void RowDecode(std::unique_ptr<texplugin::RowDecoder> decoder, std::span<const uint8_t> bytes) {
+  int width = 0, height = 0;
+  std::string error;
+  if (!decoder->Start(bytes.data(), bytes.size(), width, height, error)) return;
+  // The texture library allocates only what the device's tiles can hold.
+  if (engine::limits::CheckPictureSize(width, height).size()) return;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * 3 * static_cast<size_t>(height));
+  std::vector<uint8_t*> rows(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * width * 3;
+  if (decoder->NeedsAllRows()) {
+    decoder->ReadRows(rows.data(), height, error);
+    return;
+  }
+  for (int y = 0; y < height; y += 64)
+    if (!decoder->ReadRows(rows.data() + y, height - y < 64 ? height - y : 64, error)) return;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A small device keeps each run quick; the checks are the same at any size.
+  engine::limits::SetDeviceTextureSide(512);
+  const std::span<const uint8_t> bytes(data, size);
+  CheckResult(engine::image::Decode(bytes));
+  switch (engine::image::DetectFormat(bytes)) {
+    case engine::image::FileFormat::Jpeg:
+      CheckResult(engine::image::DecodeJpeg(bytes, 4));
+      RowDecode(texplugin::MakeJpegRowDecoder(), bytes);
+      break;
+    case engine::image::FileFormat::Png:
+      RowDecode(texplugin::MakePngRowDecoder(), bytes);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
