@@ -117,7 +117,7 @@ TEST_F(InstallationTest, IdentifiersAreMadeOnceAndAnEmptyInstanceIdIsReplaced) {
   EXPECT_EQ(File("instanceId"), replaced);
 
   // One that holds something other than an id is treated as empty.
-  for (const std::string garbage : {std::string("\x01\xff\x00binary", 9), std::string("not-a-guid")}) {
+  for (const std::string& garbage : {std::string("\x01\xff\x00binary", 9), std::string("not-a-guid")}) {
     GlobalInitializer::Reset();
     ASSERT_TRUE(engine::files::WriteAllBytes(DataFile("instanceId"), std::vector<uint8_t>(garbage.begin(), garbage.end())));
     auto made = GlobalInitializer::AppInstanceId();
