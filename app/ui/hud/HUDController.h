@@ -34,7 +34,7 @@ class HUDController : public MonoSingleton<HUDController>, public ILockable {
   bool IsLocked() const override { return m_locker.IsLocked(); }
   void Lock(Locks locks) override { m_locker.Lock(locks); }
   void Unlock(Locks unlocks) override { m_locker.Unlock(unlocks); }
-  Locks GetLocks() const { return m_locker.GetLocks(); }
+  Locks GetLocks() const { return m_locker.Locks(); }
 
   // Opens the HUD unless it is open or locked.
   void ShowHUD();
