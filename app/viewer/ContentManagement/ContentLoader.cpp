@@ -60,11 +60,8 @@ void ContentLoader::Load() {
 }
 
 void ContentLoader::LoadLateContent(const std::string& url) {
-#ifdef VIEWER_HAS_REMOTE_LOADER
-  RemoteContentLoaderV2::DownloadLateContent(url);
-#else
+  // Links opened at run time need the portal loader's late download, which is not built yet.
   engine::Log::Warning("[Content loader] No portal loader to open " + url);
-#endif
 }
 
 engine::Routine ContentLoader::LoadRoutine() {

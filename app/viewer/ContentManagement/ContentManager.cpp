@@ -602,7 +602,7 @@ engine::Routine ContentManager::LoadVideoPanoImageSpots(std::shared_ptr<VideoPan
   while (true) {
     auto self = weak.lock();
     if (!engine::IsAlive(self)) co_return;
-    if (self->panoMemoryManager->Loader().ResolvedVideoPanoImageSpotRequest) break;
+    if (self->panoMemoryManager->Loader().ResolvedVideoPanoImageSpotRequest()) break;
     co_await engine::NextFrame{};
   }
   auto self = weak.lock();
