@@ -1,6 +1,10 @@
 #include "Networking/SessionsState.h"
 
+#include "Networking/Mark/MarkController.h"
+#include "Networking/NetClient.h"
 #include "Networking/NetStates/NetStateManager.h"
+#include "Networking/SessionControllers/SessionControllerBase.h"
+#include "Networking/SessionControllers/TakeoverButtons.h"
 #include "Networking/SessionContentLink.h"
 #include "Networking/SessionManager.h"
 #include "accounts/AccountsState.h"
@@ -14,6 +18,12 @@ void ResetNetworkingSessionsState() {
   Networking::NetStateManager::Reset();
   Networking::SessionContentLink::Reset();
   Networking::SessionManager::Reset();
+  Networking::NetClient::Reset();
+  Networking::MarkController::Reset();
+  Networking::SessionControllerBase::Reset();
+  Networking::TakeoverButton::Reset();
+  Networking::TempTakeoverButton::Reset();
+  Networking::VoIPButton::Reset();
   Networking::NetUserInitializer::ChecksumSource = nullptr;
 }
 

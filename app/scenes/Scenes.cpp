@@ -2,7 +2,9 @@
 
 #include "DevMode/DebugCredentials.h"
 #include "accounts/LoginPlugin/UserInfo.h"
+#include "Networking/SessionContentLink.h"
 #include "Networking/SessionManager.h"
+#include "foundation/startup/Temp.h"
 #include "Networking/SessionSceneObjects.h"
 #include "Networking/SessionsState.h"
 #include <glm/gtc/quaternion.hpp>
@@ -240,6 +242,69 @@ struct ViewerMeshes : engine::Component {
 };
 }  // namespace
 
+namespace {
+void RelayPanoSelected(const Varnok::Pano::ContentManager::PanoramicRef& pano) { Networking::SessionContentLink::E_PanoSelected(pano); }
+
+// What the shared sessions read of and ask of the viewer scene.
+void ConnectSessionContent(const std::shared_ptr<Varnok::Pano::ContentManager>& manager,
+                           const std::shared_ptr<Varnok::CameraController>& camera,
+                           const std::shared_ptr<Varnok::HUDController>& hud, const std::shared_ptr<engine::Object>& head) {
+  using Link = Networking::SessionContentLink;
+  using Varnok::Pano::ContentManager;
+  std::weak_ptr<ContentManager> m = manager;
+  std::weak_ptr<Varnok::CameraController> cam = camera;
+  std::weak_ptr<Varnok::HUDController> h = hud;
+  std::weak_ptr<engine::Object> headObject = head;
+  auto live = [m] { auto p = m.lock(); return engine::IsAlive(p) ? p : nullptr; };
+  ContentManager::E_PanoSelected -= &RelayPanoSelected;
+  ContentManager::E_PanoSelected += &RelayPanoSelected;
+  Link::ViewedPano = [live] { auto p = live(); return p ? p->ViewedPano : nullptr; };
+  Link::SelectedPanoramic = [live] { auto p = live(); return p ? p->SelectedPanoramic : nullptr; };
+  Link::SelectedGalleryId = [live]() -> std::string {
+    auto p = live();
+    return p && p->SelectedGallery ? p->SelectedGallery->Id() : "";
+  };
+  Link::LoadPanoramic = [live](Link::PanoramicPtr pano, bool closeHud, bool force) {
+    if (auto p = live()) p->LoadPanoramic(pano, closeHud, force);
+  };
+  Link::LoadPanoById = [live](const std::string& id) {
+    if (auto p = live()) p->LoadPanoById(id);
+  };
+  Link::TryGetPanoFromLibrary = [live](const std::string& id) -> Link::PanoramicPtr {
+    ContentManager::PanoramicRef pano;
+    auto p = live();
+    return p && p->TryGetPanoFromLibrary(id, pano) ? pano : nullptr;
+  };
+  Link::IsPanoLoadingIntoMemory = [live] { auto p = live(); return p && p->IsPanoLoadingIntoMemory; };
+  Link::SpectateContentSelection = [live](bool on) {
+    if (auto p = live()) on ? p->LockContentSelection(Varnok::Locks::SpectateMode) : p->UnlockContentSelection(Varnok::Locks::SpectateMode);
+  };
+  Link::SpectateWarps = [live](bool on) {
+    if (auto p = live()) on ? p->LockWarps(Varnok::Locks::SpectateMode) : p->UnlockWarps(Varnok::Locks::SpectateMode);
+  };
+  Link::SetVideoVolumeMultiplier = [live](float v) {
+    if (auto p = live()) p->SetVideoVolumeMultiplier(v);
+  };
+  Link::HideHUD = [h] {
+    if (auto p = h.lock(); engine::IsAlive(p)) p->HideHUD();
+  };
+  Link::SetHostHeadRotation = [cam](const glm::quat& q) {
+    if (auto p = cam.lock(); engine::IsAlive(p)) p->SetHeadRotation(q);
+  };
+  Link::LockHostHeadTracking = [cam](bool on) {
+    auto p = cam.lock();
+    if (!engine::IsAlive(p)) return;
+    if (on) p->LockLocalHeadRotationTracking(Varnok::CameraController::SharedExperienceHostTracking);
+    else p->UnlockLocalHeadRotationTracking(Varnok::CameraController::SharedExperienceHostTracking);
+  };
+  Link::CameraForward = [headObject] {
+    auto o = headObject.lock();
+    return o ? o->forward() : glm::vec3(0, 0, 1);
+  };
+  Link::IsVRMode = [] { return Varnok::Temp::_VRMode; };
+}
+}  // namespace
+
 void ConnectSeams() {
   Varnok::UserInfo::ConnectDirectories();
   Varnok::HUDController::ConnectSettings();
@@ -355,6 +420,7 @@ void RegisterScenes() {
     manager->vidPlayerTwo = Object::Create("VideoPlayerTwo")->AddComponent<engine::video::VideoPlayer>();
     manager->ContentViewManager = grid;
     manager->ProjectPopButton = popButton;
+    ConnectSessionContent(manager, cameraRig.controller, hudController, cameraRig.headAnchor);
   });
 }
 

@@ -207,8 +207,8 @@ bool RoomClient::LeaveRoom(bool) {
   if (!SendRequest({{"op", proto::kLeave}, {"room", room_.Name}})) return false;
   awaitedId_ = requestId_;
   link_.Unsubscribe(proto::RoomTopic(Root(), room_.Name));
-  link_.Unsubscribe(proto::EventFilter(Root(), room_.Name, "all"));
-  link_.Unsubscribe(proto::EventFilter(Root(), room_.Name, std::to_string(local_.ActorNumber)));
+  link_.Unsubscribe(proto::RelayedEventTopic(Root(), room_.Name, "all"));
+  link_.Unsubscribe(proto::RelayedEventTopic(Root(), room_.Name, std::to_string(local_.ActorNumber)));
   stage_ = Stage::Leaving;
   deadline_ = std::chrono::steady_clock::now() + settings_.answerTimeout;
   return true;
@@ -225,9 +225,18 @@ void RoomClient::LeftRoomLocally() {
 }
 
 bool RoomClient::SetLocalPlayerProperties(const PropertyTable& props) {
-  Apply(local_.CustomProperties, props);
+  PropertyTable own = props;
+  // A temporary takeover is granted by the master client, never taken.
+  if (auto it = own.find(proto::kTempTakeoverKey); it != own.end() && !std::holds_alternative<std::monostate>(it->second))
+    own.erase(it);
+  Apply(local_.CustomProperties, own);
   if (stage_ != Stage::InRoom) return true;
-  return SendRequest({{"op", proto::kSetPlayerProps}, {"room", room_.Name}, {"props", proto::ToJson(props)}});
+  return SendRequest({{"op", proto::kSetPlayerProps}, {"room", room_.Name}, {"props", proto::ToJson(own)}});
+}
+
+bool RoomClient::GrantTempTakeover(int actor, bool granted) {
+  if (!IsMasterClient() || !room_.Player(actor) || actor == local_.ActorNumber) return false;
+  return SendRequest({{"op", proto::kGrantTakeover}, {"room", room_.Name}, {"actor", actor}, {"on", granted}});
 }
 
 void RoomClient::SetNickName(const std::string& nick) {
@@ -393,8 +402,15 @@ void RoomClient::Handle(const MqttConnection::Incoming& in) {
     HandleRoomState(in.payload);
     return;
   }
-  if (auto pt = proto::ParsePlayerTopic(root, in.topic); pt && pt->rest.size() == 3 && pt->rest[0] == "ev")
-    if (stage_ == Stage::InRoom && proto::DecodeLevel(pt->rest[1]) == room_.Name) HandleEvent(pt->user, pt->rest[2], in.payload);
+  if (stage_ == Stage::InRoom) {
+    // The keeper's relay: it names the sender's user, which the broker vouched for.
+    const std::string prefix = proto::RelayedEventTopic(root, room_.Name, "");
+    if (in.topic.compare(0, prefix.size(), prefix) == 0) {
+      json e = json::parse(in.payload, nullptr, false);
+      if (e.is_object() && e.contains("u") && e["u"].is_string())
+        HandleEvent(e["u"].get<std::string>(), in.topic.substr(prefix.size()), in.payload);
+    }
+  }
 }
 
 void RoomClient::HandleAnswer(const json& a) {
@@ -413,8 +429,8 @@ void RoomClient::HandleAnswer(const json& a) {
     }
     pendingActor_ = a.value("actor", 0);
     link_.Subscribe(proto::RoomTopic(Root(), joining_), 1);
-    link_.Subscribe(proto::EventFilter(Root(), joining_, "all"), 1);
-    link_.Subscribe(proto::EventFilter(Root(), joining_, std::to_string(pendingActor_)), 1);
+    link_.Subscribe(proto::RelayedEventTopic(Root(), joining_, "all"), 1);
+    link_.Subscribe(proto::RelayedEventTopic(Root(), joining_, std::to_string(pendingActor_)), 1);
     deadline_ = std::chrono::steady_clock::now() + settings_.answerTimeout;
   } else if (stage_ == Stage::Leaving && op == proto::kLeave) {
     LeftRoomLocally();
@@ -518,6 +534,12 @@ void RoomClient::HandleRoomState(const std::string& payload) {
   RoomState before = std::move(room_);
   room_ = std::move(next);
   local_.IsMasterClient = room_.MasterClientId == local_.ActorNumber;
+  // The keeper-owned key of the local player follows the keeper.
+  if (auto* me = room_.Player(local_.ActorNumber)) {
+    auto it = me->CustomProperties.find(proto::kTempTakeoverKey);
+    if (it != me->CustomProperties.end()) local_.CustomProperties[proto::kTempTakeoverKey] = it->second;
+    else local_.CustomProperties.erase(proto::kTempTakeoverKey);
+  }
   for (auto& p : before.Players)
     if (!room_.Player(p.ActorNumber) && stage_ == Stage::InRoom) Each([&](Callbacks& t) { t.OnPlayerLeftRoom(p); });
   for (auto& p : room_.Players)

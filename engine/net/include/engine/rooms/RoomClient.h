@@ -167,6 +167,8 @@ class RoomClient {
   // from the master client only).
   bool SetRoomProperties(const PropertyTable& props);
   bool SetMasterClient(int actor);
+  // The master client grants or ends another player's temporary takeover ("TempTakeover").
+  bool GrantTempTakeover(int actor, bool granted);
 
   // Refused outside a room. Reliable events go with QoS 1 (delivered once, in order).
   bool RaiseEvent(uint8_t code, const PropertyTable& data, const RaiseEventOptions& options, bool reliable);

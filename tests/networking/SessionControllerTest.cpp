@@ -1,0 +1,409 @@
+// The session controller of one viewer, in this process on the stepped clock, with the
+// other viewers of its room played by room clients in the same process, all on the real
+// broker and room keeper: the presenter's and the follower's sides, forged calls, the
+// temporary takeover, marks and the voice-chat state.
+#include <glm/gtc/quaternion.hpp>
+
+#include "Networking/Mark/MarkController.h"
+#include "Networking/NetClient.h"
+#include "Networking/SessionControllers/SessionController.h"
+#include "Networking/SessionControllers/TakeoverButtons.h"
+#include "SessionsFixture.h"
+#include "engine/rooms/RoomClient.h"
+#include "foundation/Extensions/Extensions.h"
+#include "support/TestBroker.h"
+
+using namespace Networking;
+using engine::rooms::RoomClient;
+using engine::rooms::Value;
+
+namespace {
+
+// Another device: a room client pumped with every frame, recording what reaches it.
+struct Peer : engine::rooms::Callbacks {
+  RoomClient client;
+  std::vector<engine::rooms::EventData> events;
+  std::vector<std::string> calls;  // "view:method:text argument or -:sender"
+  std::vector<glm::vec3> marks;
+  explicit Peer(const testsupport::TestBroker& broker, const std::string& user) {
+    engine::rooms::LoadClientSettings(broker.SettingsFile(user), client.settings());
+    client.AddCallbackTarget(this);
+    for (int view : {1, 2})
+      client.RegisterView(view, [this, view](const std::string& m, const std::vector<Value>& args,
+                                             const engine::rooms::PlayerState* s) {
+        std::string arg = "-";
+        if (args.size() == 1 && std::holds_alternative<std::string>(args[0])) arg = std::get<std::string>(args[0]);
+        if (args.size() == 1 && std::holds_alternative<glm::vec3>(args[0])) marks.push_back(std::get<glm::vec3>(args[0]));
+        calls.push_back(std::to_string(view) + ":" + m + ":" + arg + ":" + std::to_string(s ? s->ActorNumber : 0));
+      });
+  }
+  void OnEvent(const engine::rooms::EventData& e) override { events.push_back(e); }
+  int Count(uint8_t code) const {
+    return static_cast<int>(std::count_if(events.begin(), events.end(), [code](auto& e) { return e.Code == code; }));
+  }
+  bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+  int Actor() const { return client.LocalPlayer().ActorNumber; }
+};
+
+}  // namespace
+
+class SessionControllerTest : public SessionsTest {
+ protected:
+  testsupport::TestBroker broker{4};
+  std::vector<std::unique_ptr<Peer>> peers;
+  std::shared_ptr<Varnok::Pano::Gallery> gallery;
+  SessionContentLink::PanoramicPtr viewed;
+  std::vector<std::string> loaded;
+  int hudHides = 0;
+  bool contentLocked = false, warpsLocked = false, headLocked = false;
+  glm::quat hostRotation{1, 0, 0, 0};
+  glm::vec3 cameraForward{0, 0, 1};
+  std::vector<std::pair<float, bool>> music;
+  std::vector<float> video;
+  int hook = 0;
+
+  void SetUp() override {
+    SessionsTest::SetUp();
+    ASSERT_TRUE(broker.ok());
+    ASSERT_TRUE(NetworkService::LoadSettings(broker.SettingsFile("u1")));
+    gallery = MakeGallery("G1", {"p1", "p2", "p3"}, FollowMode::Sticky);
+    viewed = gallery->Panoramics[0];
+    Varnok::Pano::ContentManagerLink::SelectedGallery = [this] { return gallery; };
+    // The content manager as the session sees it: a selection is viewed at once and raises
+    // the selection event, as the real one does once the pano is shown.
+    auto select = [this](SessionContentLink::PanoramicPtr p) {
+      viewed = p;
+      SessionContentLink::E_PanoSelected(p);
+    };
+    SessionContentLink::ViewedPano = [this] { return viewed; };
+    SessionContentLink::SelectedPanoramic = [this] { return viewed; };
+    SessionContentLink::SelectedGalleryId = [this] { return gallery->Id(); };
+    SessionContentLink::LoadPanoramic = [this, select](SessionContentLink::PanoramicPtr p, bool, bool force) {
+      loaded.push_back(std::string(force ? "forced " : "") + p->Id());
+      select(p);
+    };
+    SessionContentLink::LoadPanoById = [this, select](const std::string& id) {
+      loaded.push_back("id " + id);
+      for (auto& p : gallery->Panoramics)
+        if (p->Id() == id) select(p);
+    };
+    SessionContentLink::TryGetPanoFromLibrary = [this](const std::string& id) -> SessionContentLink::PanoramicPtr {
+      for (auto& p : gallery->Panoramics)
+        if (p->Id() == id) return p;
+      return nullptr;
+    };
+    SessionContentLink::HideHUD = [this] { ++hudHides; };
+    SessionContentLink::SpectateContentSelection = [this](bool on) { contentLocked = on; };
+    SessionContentLink::SpectateWarps = [this](bool on) { warpsLocked = on; };
+    SessionContentLink::LockHostHeadTracking = [this](bool on) { headLocked = on; };
+    SessionContentLink::SetHostHeadRotation = [this](const glm::quat& q) { hostRotation = q; };
+    SessionContentLink::CameraForward = [this] { return cameraForward; };
+    SessionContentLink::SetMusicVolumeMultiplier = [this](float m, bool muted) { music.emplace_back(m, muted); };
+    SessionContentLink::SetVideoVolumeMultiplier = [this](float m) { video.push_back(m); };
+    hook = engine::Engine::Get().AddHook(engine::HookPhase::Input, [this] {
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      for (auto& p : peers) {
+        p->client.Service();
+        if (p->client.HasPendingWork() && p->client.WaitForTraffic(std::chrono::milliseconds(20))) p->client.Service();
+      }
+    });
+  }
+  void TearDown() override {
+    engine::Engine::Get().RemoveHook(hook);
+    peers.clear();
+    SessionsTest::TearDown();
+  }
+
+  Peer& AddPeer(const std::string& user) {
+    auto& p = *peers.emplace_back(std::make_unique<Peer>(broker, user));
+    p.client.ConnectUsingSettings();
+    EXPECT_TRUE(StepUntil([&] { return p.client.stage() == RoomClient::Stage::OnMaster; }, 5));
+    return p;
+  }
+  bool PeerJoins(Peer& p) {
+    return p.client.JoinRoom("G1") && StepUntil([&] { return p.client.InRoom(); }, 5);
+  }
+  static engine::rooms::RoomOptions StickyRoom(const std::string& pano) {
+    engine::rooms::RoomOptions o;
+    o.CustomRoomProperties = {{"galleryId", std::string("G1")}, {"followMode", int32_t{3}},
+                              {"guidedSession", std::string("G1")}, {"panoId", pano}};
+    o.CustomRoomPropertiesForLobby = {"galleryId", "followMode", "guidedSession", "panoId"};
+    return o;
+  }
+  void StartViewer() {
+    SessionSceneObjects::Build();
+    Step();
+  }
+  static std::shared_ptr<SessionControllerCBD> Controller() {
+    return std::dynamic_pointer_cast<SessionControllerCBD>(SessionManager::_sessionController);
+  }
+  static int Players() {
+    auto room = NetworkService::CurrentRoom();
+    return room ? room->PlayerCount : 0;
+  }
+  static bool LocalHas(const char* key) { return NetworkService::LocalPlayer().CustomProperties().count(key) > 0; }
+  static glm::vec3 Turned(const glm::quat& q) { return q * glm::vec3(0, 0, 1); }
+};
+
+TEST_F(SessionControllerTest, ThePresenterLeadsItsFollowersAndFollowersCannotForgeItsCalls) {
+  StartViewer();
+  ASSERT_TRUE(StepUntil([] { return State() == NetStateType::InRoom; })) << (errors.empty() ? "" : errors.front());
+  ASSERT_TRUE(NetworkService::IsMasterClient());
+  auto controller = Controller();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->ActiveType(), SessionControllerModuleType::Host);
+  EXPECT_TRUE(SessionControllerBase::IsPresenter());  // a Sticky room: the master presents
+
+  auto& b = AddPeer("u2");
+  auto& c = AddPeer("u3");
+  ASSERT_TRUE(PeerJoins(b));
+  // A newcomer gets the pano at once, without waiting for the periodic sync.
+  ASSERT_TRUE(StepUntil([&] { return b.Called("1:LoadPano:p1:1"); }, 1));
+  ASSERT_TRUE(PeerJoins(c));
+  ASSERT_TRUE(StepUntil([] { return Players() == 3; }, 5));
+
+  // The gaze goes out ten times a second as longitude and latitude.
+  cameraForward = glm::normalize(glm::vec3(1, 0, 1));
+  b.events.clear();
+  Step(60);
+  int gazes = b.Count(NetClient::HostHeadRotation);
+  EXPECT_GE(gazes, 8);
+  EXPECT_LE(gazes, 12);
+  auto& last = *std::find_if(b.events.rbegin(), b.events.rend(), [](auto& e) { return e.Code == NetClient::HostHeadRotation; });
+  EXPECT_NEAR(std::get<float>(last.CustomData.at("x")), 45.0f, 0.01f);
+  EXPECT_NEAR(std::get<float>(last.CustomData.at("y")), 0.0f, 0.01f);
+  // And the pano every 1.5 s, as a remote call and event 3, with the video time.
+  EXPECT_GE(b.Count(NetClient::SyncPano), 1);
+  EXPECT_FLOAT_EQ(std::get<float>(b.client.CurrentRoom()->CustomProperties.at("videoTime")), 0.0f);
+
+  // The presenter selects a pano: everyone is told at once.
+  b.calls.clear();
+  SessionContentLink::LoadPanoramic(gallery->Panoramics[1], true, false);
+  ASSERT_TRUE(StepUntil([&] { return b.Called("1:LoadPano:p2:1") && c.Called("1:LoadPano:p2:1") && b.Count(NetClient::LoadPano) == 1; }, 2));
+  EXPECT_EQ(std::get<std::string>(b.events.back().CustomData.at("id")), "p2");
+
+  // A follower's forged calls change nothing: "LoadPano" and a change-pano request.
+  loaded.clear();
+  ASSERT_TRUE(c.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::All, {std::string("p3")}));
+  ASSERT_TRUE(c.client.RaiseEvent(NetClient::ChangePanoRequest, {{"pano", std::string("p3")}}, {}, true));
+  // It cannot give itself a temporary takeover either, nor the master role.
+  ASSERT_TRUE(c.client.SetLocalPlayerProperties({{"TempTakeover", int32_t{1}}, {"presenterMode", true}}));
+  ASSERT_TRUE(c.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::All, {std::string("p3")}));
+  c.client.SetMasterClient(c.Actor());  // the keeper takes that from the master only
+  Step(60);
+  EXPECT_TRUE(loaded.empty()) << loaded.front();
+  EXPECT_EQ(viewed->Id(), "p2");
+  EXPECT_TRUE(NetworkService::IsMasterClient());
+
+  // A follower asks for a temporary takeover: the master grants it through the keeper, and
+  // the follower's selection then leads, the master included.
+  ASSERT_TRUE(c.client.SetLocalPlayerProperties({{"TempTakeover", Value{}}, {"presenterMode", Value{}}}));
+  ASSERT_TRUE(c.client.Rpc(1, "RequestTempTakeover", engine::rooms::RpcTarget::MasterClient, {}));
+  ASSERT_TRUE(StepUntil([&] { return c.client.LocalPlayer().CustomProperties.count("TempTakeover") > 0; }, 3));
+  ASSERT_TRUE(c.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::Others, {std::string("p3")}));
+  ASSERT_TRUE(StepUntil([&] { return viewed->Id() == "p3"; }, 3));
+  EXPECT_EQ(loaded, std::vector<std::string>{"forced p3"});
+  // The master's selection is relayed on to the others.
+  ASSERT_TRUE(StepUntil([&] { return b.Called("1:LoadPano:p3:1"); }, 2));
+
+  // A follower asks for the master role: the master hands it over and stops presenting.
+  ASSERT_TRUE(b.client.Rpc(1, "AssignNewMasterClient", engine::rooms::RpcTarget::MasterClient, {}));
+  ASSERT_TRUE(StepUntil([&] { return b.client.IsMasterClient() && controller->ActiveType() == SessionControllerModuleType::Client; }, 3));
+  EXPECT_FALSE(SessionControllerBase::IsPresenter());
+  EXPECT_EQ(std::get<int32_t>(NetworkService::CurrentRoom()->CustomProperties.at("followMode")), 3);
+  EXPECT_TRUE(warpsLocked);
+  EXPECT_FALSE(contentLocked);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(SessionControllerTest, AFollowerTurnsAndLoadsWithItsPresenterOnly) {
+  auto& presenter = AddPeer("u2");
+  ASSERT_TRUE(presenter.client.CreateRoom("G1", StickyRoom("p1")));
+  ASSERT_TRUE(StepUntil([&] { return presenter.client.InRoom(); }, 5));
+  ASSERT_TRUE(presenter.client.SetLocalPlayerProperties({{"presenterMode", true}}));
+  auto& other = AddPeer("u3");
+  ASSERT_TRUE(PeerJoins(other));
+
+  StartViewer();
+  ASSERT_TRUE(StepUntil([] { return State() == NetStateType::InRoom && Players() == 3; }));
+  auto controller = Controller();
+  ASSERT_EQ(controller->ActiveType(), SessionControllerModuleType::Client);
+  EXPECT_GE(hudHides, 1);
+  EXPECT_TRUE(warpsLocked);      // Sticky: no warps
+  EXPECT_FALSE(contentLocked);   // but content may be chosen
+  EXPECT_TRUE(headLocked);       // the phone follower turns with the presenter
+
+  // The presenter's pano and gaze are followed.
+  loaded.clear();
+  ASSERT_TRUE(presenter.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::Others, {std::string("p2")}));
+  ASSERT_TRUE(presenter.client.RaiseEvent(NetClient::HostHeadRotation, {{"x", 90.0f}, {"y", 30.0f}}, {}, true));
+  ASSERT_TRUE(StepUntil([&] { return viewed->Id() == "p2" && glm::length(Turned(hostRotation) - glm::vec3(0, 0, 1)) > 0.1f; }, 3));
+  EXPECT_EQ(loaded, std::vector<std::string>{"forced p2"});
+  glm::vec3 expected = Varnok::Vector3Extensions::CylindricalToCartesian(glm::vec3(90, 30, 1));
+  EXPECT_NEAR(glm::length(Turned(hostRotation) - expected), 0.0f, 1e-3f);
+
+  // Another follower's forged load, gaze and room move are ignored.
+  auto before = hostRotation;
+  ASSERT_TRUE(other.client.SetLocalPlayerProperties({{"presenterMode", true}}));
+  ASSERT_TRUE(other.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::Others, {std::string("p3")}));
+  ASSERT_TRUE(other.client.Rpc(1, "ChangeRoom", engine::rooms::RpcTarget::Others, {std::string("G9")}));
+  ASSERT_TRUE(other.client.RaiseEvent(NetClient::HostHeadRotation, {{"x", -90.0f}, {"y", 0.0f}}, {}, true));
+  // A gaze without a latitude is dropped too.
+  ASSERT_TRUE(presenter.client.RaiseEvent(NetClient::HostHeadRotation, {{"x", 10.0f}}, {}, true));
+  Step(60);
+  EXPECT_EQ(viewed->Id(), "p2");
+  EXPECT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(Turned(hostRotation), Turned(before));
+  EXPECT_EQ(SessionManager::Instance()->ChangingRoom(), false);
+
+  // The follow mode changes while following: the locks follow it.
+  ASSERT_TRUE(presenter.client.SetRoomProperties({{"followMode", int32_t{0}}}));
+  ASSERT_TRUE(StepUntil([&] { return contentLocked; }, 3));
+  EXPECT_TRUE(warpsLocked);
+  ASSERT_TRUE(presenter.client.SetRoomProperties({{"followMode", int32_t{2}}}));
+  ASSERT_TRUE(StepUntil([&] { return !contentLocked && !warpsLocked; }, 3));
+  // FreeRoam: the presenter's loads are ignored.
+  ASSERT_TRUE(presenter.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::Others, {std::string("p3")}));
+  Step(30);
+  EXPECT_EQ(viewed->Id(), "p2");
+
+  // Back to Sticky: the phone's temporary takeover. The button asks the master, whose grant
+  // unlocks the follower; its next pano leads everyone and ends the takeover.
+  ASSERT_TRUE(presenter.client.SetRoomProperties({{"followMode", int32_t{3}}}));
+  ASSERT_TRUE(StepUntil([&] { return warpsLocked; }, 3));
+  presenter.client.RegisterView(1, [&](const std::string& m, const std::vector<Value>&, const engine::rooms::PlayerState* s) {
+    presenter.calls.push_back(m);
+    if (m == "RequestTempTakeover" && s) presenter.client.GrantTempTakeover(s->ActorNumber, true);
+    if (m == "LoadPano") presenter.calls.push_back("LoadPano from " + std::to_string(s ? s->ActorNumber : 0));
+  });
+  auto button = TempTakeoverButton::Find();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->visible);
+  button->Click();
+  ASSERT_TRUE(StepUntil([&] { return LocalHas("TempTakeover"); }, 3));
+  ASSERT_TRUE(StepUntil([&] { return !warpsLocked && !headLocked && button->enabledState; }, 1));
+  SessionContentLink::LoadPanoramic(gallery->Panoramics[2], true, false);
+  int me = NetworkService::LocalPlayer().ActorNumber;
+  ASSERT_TRUE(StepUntil([&] {
+    return std::find(presenter.calls.begin(), presenter.calls.end(), "LoadPano from " + std::to_string(me)) != presenter.calls.end() &&
+           presenter.Count(NetClient::LoadPano) == 1;
+  }, 3));
+  ASSERT_TRUE(StepUntil([&] { return !LocalHas("TempTakeover") && warpsLocked && headLocked; }, 3));
+  EXPECT_FALSE(button->enabledState);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(SessionControllerTest, MarksShowForSixSecondsOnTheSamePanoAtMostEveryThreeSeconds) {
+  StartViewer();
+  ASSERT_TRUE(StepUntil([] { return State() == NetStateType::InRoom; }));
+  auto marks = MarkController::Find();
+  ASSERT_NE(marks, nullptr);
+  std::vector<std::weak_ptr<engine::Object>> shown;
+  MarkController::E_MarkShown.Add([&](const std::shared_ptr<engine::Object>& o) { shown.push_back(o); });
+
+  // Alone in the room, at the very start: the own mark shows, no event goes out.
+  marks->PlaceMarkAt(glm::vec3(0, 0, 1.5f));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(NetworkService::RaisedEvents().size(), 0u);
+
+  auto& b = AddPeer("u2");
+  auto& web = AddPeer("u3");
+  ASSERT_TRUE(PeerJoins(b));
+  ASSERT_TRUE(PeerJoins(web));
+  ASSERT_TRUE(StepUntil([] { return Players() == 3; }, 5));
+  ASSERT_TRUE(b.client.SetLocalPlayerProperties({{"panoId", std::string("p1")}}));
+  ASSERT_TRUE(web.client.SetLocalPlayerProperties({{"panoId", std::string("p1")}}));
+  // Within 3 s of the last: dropped. After: shown, sent as a call and as event 4.
+  marks->PlaceMarkAt(glm::vec3(1.5f, 0, 0));
+  EXPECT_EQ(shown.size(), 1u);
+  while (engine::Time::time() < 3.1) Step();
+  marks->PlaceMarkAt(glm::vec3(1.5f, 0, 0));
+  EXPECT_EQ(shown.size(), 2u);
+  ASSERT_TRUE(StepUntil([&] { return b.marks.size() == 1 && b.Count(NetClient::MarkPlacement) == 1; }, 3));
+  EXPECT_NEAR(b.marks[0].x, 1.5f, 1e-5f);
+  auto& e4 = *std::find_if(b.events.begin(), b.events.end(), [](auto& e) { return e.Code == NetClient::MarkPlacement; });
+  EXPECT_NEAR(std::get<float>(e4.CustomData.at("x")), 90.0f, 1e-3f);
+
+  // A peer's mark on the same pano shows; the system's own event form does not show twice.
+  ASSERT_TRUE(b.client.Rpc(2, "PlaceMark", engine::rooms::RpcTarget::Others, {glm::vec3(0, 1.5f, 0)}));
+  ASSERT_TRUE(b.client.RaiseEvent(NetClient::MarkPlacement, {{"x", 0.0f}, {"y", 90.0f}}, {}, true));
+  ASSERT_TRUE(StepUntil([&] { return shown.size() == 3; }, 3));
+  // A web peer's mark: "lon"/"lat" as text, at radius 1; a number instead of text shows nothing.
+  ASSERT_TRUE(web.client.RaiseEvent(NetClient::MarkPlacement, {{"lon", 90.0f}, {"lat", std::string("0")}}, {}, true));
+  ASSERT_TRUE(web.client.RaiseEvent(NetClient::MarkPlacement, {{"lon", std::string("90")}, {"lat", std::string("0")}}, {}, true));
+  ASSERT_TRUE(StepUntil([&] { return shown.size() == 4; }, 3));
+  auto webMark = shown[3].lock();
+  ASSERT_NE(webMark, nullptr);
+  EXPECT_NEAR(glm::length(webMark->position() - glm::vec3(1, 0, 0)), 0.0f, 1e-4f);
+  // Web marks are rate-limited and pano-checked like the others.
+  ASSERT_TRUE(web.client.RaiseEvent(NetClient::MarkPlacement, {{"lon", std::string("10")}, {"lat", std::string("0")}}, {}, true));
+  ASSERT_TRUE(b.client.SetLocalPlayerProperties({{"panoId", std::string("p2")}}));
+  Step(200);  // > 3 s: the web peer may mark again, b is on another pano now
+  ASSERT_TRUE(b.client.Rpc(2, "PlaceMark", engine::rooms::RpcTarget::Others, {glm::vec3(0, 1.5f, 0)}));
+  Step(30);
+  EXPECT_EQ(shown.size(), 4u);
+  ASSERT_TRUE(web.client.RaiseEvent(NetClient::MarkPlacement, {{"lon", std::string("x")}, {"lat", std::string("0")}}, {}, true));
+  ASSERT_TRUE(StepUntil([&] { return shown.size() == 5; }, 3));
+  EXPECT_NEAR(glm::length(shown[4].lock()->position() - glm::vec3(0, 0, 1)), 0.0f, 1e-4f);  // unparsable: 0, 0
+
+  // Each mark goes 6 s after it appeared.
+  double madeAt = engine::Time::time();
+  while (engine::Time::time() < madeAt + 5.8) Step();
+  EXPECT_NE(shown[4].lock(), nullptr);
+  Step(30);
+  EXPECT_EQ(shown[4].lock(), nullptr);
+  EXPECT_EQ(shown[0].lock(), nullptr);
+}
+
+TEST_F(SessionControllerTest, AnyoneTalkingDucksTheMusicAndAFailedSwitchOnRollsBack) {
+  SessionContentLink::IsHeadsetPlugged = [] { return true; };
+  bool voiceRoom = false, transmitting = false;
+  VoiceLink::JoinedVoiceRoom = [&] { return voiceRoom; };
+  VoiceLink::SetTransmit = [&](bool on) { transmitting = on; };
+  StartViewer();
+  ASSERT_TRUE(StepUntil([] { return State() == NetStateType::InRoom; }));
+  auto& b = AddPeer("u2");
+  ASSERT_TRUE(PeerJoins(b));
+  ASSERT_TRUE(StepUntil([] { return Players() == 2; }, 5));
+  auto& base = Controller()->Base();
+
+  // A peer talks: music and video go silent until it stops.
+  ASSERT_TRUE(b.client.SetLocalPlayerProperties({{"VoIP_sending", int32_t{1}}}));
+  ASSERT_TRUE(StepUntil([] { return SessionControllerBase::IsAnyoneTalking; }, 3));
+  ASSERT_EQ(music.size(), 1u);
+  EXPECT_EQ(music[0], std::make_pair(0.0f, true));
+  EXPECT_EQ(video.back(), 0.0f);
+
+  // The voice room never comes: the switch-on gives up with a toast, nothing changes.
+  base.ToggleVoip();
+  Step(60 * 12);
+  EXPECT_FALSE(base.VoipEnabled());
+  EXPECT_FALSE(LocalHas("VoIP_sending"));
+
+  // A failure after "VoIP_sending" was written takes it back.
+  voiceRoom = true;
+  auto key = SessionControllerBase::E_VoipStateChanged.Add([](bool) { throw std::runtime_error("button gone"); });
+  base.EnableVoip();
+  Step(30);
+  EXPECT_FALSE(base.VoipEnabled());
+  EXPECT_FALSE(transmitting);
+  EXPECT_FALSE(LocalHas("VoIP_sending"));
+  SessionControllerBase::E_VoipStateChanged.Remove(key);
+
+  // It works: the local player talks too; the music stays down until both stop.
+  base.EnableVoip();
+  ASSERT_TRUE(StepUntil([&] { return base.VoipEnabled(); }, 2));
+  EXPECT_TRUE(transmitting);
+  ASSERT_TRUE(StepUntil([&] {
+    auto* me = b.client.CurrentRoom()->Player(1);
+    return me && me->CustomProperties.count("VoIP_sending");
+  }, 3));
+  ASSERT_TRUE(b.client.SetLocalPlayerProperties({{"VoIP_sending", Value{}}}));
+  Step(30);
+  EXPECT_TRUE(SessionControllerBase::IsAnyoneTalking);
+  EXPECT_EQ(music.size(), 1u);
+  base.DisableVoip();
+  ASSERT_TRUE(StepUntil([] { return !SessionControllerBase::IsAnyoneTalking; }, 3));
+  EXPECT_EQ(music.back(), std::make_pair(1.0f, false));
+  EXPECT_EQ(video.back(), 1.0f);
+}
