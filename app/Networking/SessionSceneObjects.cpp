@@ -9,6 +9,7 @@
 #include "Networking/SessionActions/SessionAction.h"
 #include "Networking/SessionManager.h"
 #include "Networking/SessionSearcher.h"
+#include "Networking/Voice/VoiceChat.h"
 
 namespace Networking {
 
@@ -23,6 +24,7 @@ void SessionSceneObjects::Build() {
   session->AddComponent<SessionManager>();
   session->AddComponent<NetUserInitializer>();
   engine::Object::Create("NetClient")->AddComponent<NetClient>();
+  engine::Object::Create("VoiceChat")->AddComponent<VoiceChat>();
   engine::Object::Create("MarkController")->AddComponent<MarkController>();
   auto controls = engine::Object::Create("SessionControls");
   controls->AddComponent<TakeoverButton>();

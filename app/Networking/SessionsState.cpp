@@ -7,6 +7,7 @@
 #include "Networking/SessionControllers/TakeoverButtons.h"
 #include "Networking/SessionContentLink.h"
 #include "Networking/SessionManager.h"
+#include "Networking/Voice/VoiceChat.h"
 #include "accounts/AccountsState.h"
 #include "viewer/ViewerState.h"
 
@@ -24,6 +25,7 @@ void ResetNetworkingSessionsState() {
   Networking::TakeoverButton::Reset();
   Networking::TempTakeoverButton::Reset();
   Networking::VoIPButton::Reset();
+  Networking::VoiceChat::Reset();
   Networking::NetUserInitializer::ChecksumSource = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "Networking/SessionContentLink.h"
 #include "Networking/SessionManager.h"
 #include "foundation/startup/Temp.h"
+#include "engine/audio/Mixer.h"
 #include "Networking/SessionSceneObjects.h"
 #include "Networking/SessionsState.h"
 #include <glm/gtc/quaternion.hpp>
@@ -282,9 +283,6 @@ void ConnectSessionContent(const std::shared_ptr<Varnok::Pano::ContentManager>& 
   Link::SpectateWarps = [live](bool on) {
     if (auto p = live()) on ? p->LockWarps(Varnok::Locks::SpectateMode) : p->UnlockWarps(Varnok::Locks::SpectateMode);
   };
-  Link::SetVideoVolumeMultiplier = [live](float v) {
-    if (auto p = live()) p->SetVideoVolumeMultiplier(v);
-  };
   Link::HideHUD = [h] {
     if (auto p = h.lock(); engine::IsAlive(p)) p->HideHUD();
   };
@@ -302,6 +300,15 @@ void ConnectSessionContent(const std::shared_ptr<Varnok::Pano::ContentManager>& 
     return o ? o->forward() : glm::vec3(0, 0, 1);
   };
   Link::IsVRMode = [] { return Varnok::Temp::_VRMode; };
+  Link::SetMusicVolumeMultiplier = [live](float multiplier, bool mutedForVoip) {
+    Varnok::BgmPlayer::MutedForVoip = mutedForVoip;
+    if (auto p = live(); p && engine::IsAlive(p->bgmPlayer)) p->bgmPlayer->SetVolumeMultiplier(multiplier);
+    engine::audio::Mixer::Get().SetBusMultiplier(engine::audio::Bus::Music, multiplier);
+  };
+  Link::SetVideoVolumeMultiplier = [live](float v) {
+    if (auto p = live()) p->SetVideoVolumeMultiplier(v);
+    engine::audio::Mixer::Get().SetBusMultiplier(engine::audio::Bus::Video, v);
+  };
 }
 }  // namespace
 

@@ -2,13 +2,20 @@
 // other viewers of its room played by room clients in the same process, all on the real
 // broker and room keeper: the presenter's and the follower's sides, forged calls, the
 // temporary takeover, marks and the voice-chat state.
+#include <cmath>
+#include <fstream>
 #include <glm/gtc/quaternion.hpp>
 
 #include "Networking/Mark/MarkController.h"
 #include "Networking/NetClient.h"
 #include "Networking/SessionControllers/SessionController.h"
 #include "Networking/SessionControllers/TakeoverButtons.h"
+#include "Networking/Voice/VoiceChat.h"
 #include "SessionsFixture.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/OpusCodec.h"
+#include "engine/rooms/MqttConnection.h"
+#include "engine/rooms/Protocol.h"
 #include "engine/rooms/RoomClient.h"
 #include "foundation/Extensions/Extensions.h"
 #include "support/TestBroker.h"
@@ -357,10 +364,11 @@ TEST_F(SessionControllerTest, MarksShowForSixSecondsOnTheSamePanoAtMostEveryThre
 
 TEST_F(SessionControllerTest, AnyoneTalkingDucksTheMusicAndAFailedSwitchOnRollsBack) {
   SessionContentLink::IsHeadsetPlugged = [] { return true; };
+  StartViewer();
+  // The voice connection stood in for: a voice room that comes when the test says.
   bool voiceRoom = false, transmitting = false;
   VoiceLink::JoinedVoiceRoom = [&] { return voiceRoom; };
   VoiceLink::SetTransmit = [&](bool on) { transmitting = on; };
-  StartViewer();
   ASSERT_TRUE(StepUntil([] { return State() == NetStateType::InRoom; }));
   auto& b = AddPeer("u2");
   ASSERT_TRUE(PeerJoins(b));
@@ -406,4 +414,94 @@ TEST_F(SessionControllerTest, AnyoneTalkingDucksTheMusicAndAFailedSwitchOnRollsB
   ASSERT_TRUE(StepUntil([] { return !SessionControllerBase::IsAnyoneTalking; }, 3));
   EXPECT_EQ(music.back(), std::make_pair(1.0f, false));
   EXPECT_EQ(video.back(), 1.0f);
+}
+
+namespace {
+// A second of a 440 Hz tone as a 48 kHz mono 16-bit WAV file.
+void WriteTone(const std::string& path) {
+  std::vector<int16_t> pcm(48000);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 440 * i / 48000.0));
+  auto u32 = [](std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff); };
+  auto u16 = [](std::string& s, uint16_t v) { s += static_cast<char>(v & 0xff); s += static_cast<char>(v >> 8); };
+  std::string w = "RIFF";
+  u32(w, 36 + pcm.size() * 2);
+  w += "WAVEfmt ";
+  u32(w, 16); u16(w, 1); u16(w, 1); u32(w, 48000); u32(w, 96000); u16(w, 2); u16(w, 16);
+  w += "data";
+  u32(w, pcm.size() * 2);
+  w.append(reinterpret_cast<const char*>(pcm.data()), pcm.size() * 2);
+  std::ofstream(path, std::ios::binary) << w;
+}
+double Rms(const std::vector<float>& s) {
+  double sum = 0;
+  for (float v : s) sum += double(v) * v;
+  return s.empty() ? 0 : std::sqrt(sum / s.size());
+}
+}  // namespace
+
+TEST_F(SessionControllerTest, SpeechFromAFileFedMicrophoneReachesTheOthersAndTheirsIsMixedHere) {
+  engine::audio::Mixer::Get().Reset();
+  std::string wav = temp.path() + "/speech.wav";
+  WriteTone(wav);
+  VoiceChat::MakeMicrophone = [wav] { return std::make_unique<engine::audio::FileMicrophone>(wav); };
+  SessionContentLink::IsHeadsetPlugged = [] { return true; };
+  StartViewer();
+  ASSERT_TRUE(StepUntil([] { return State() == NetStateType::InRoom; }));
+  auto& b = AddPeer("u2");
+  ASSERT_TRUE(PeerJoins(b));
+  ASSERT_TRUE(StepUntil([] { return Players() == 2; }, 5));
+
+  // The other device's voice link: it hears the viewer's frames and sends its own.
+  const std::string root = engine::rooms::protocol::Root("panoviewer", "3", "Eu");
+  engine::rooms::MqttConnection voice;
+  auto settings = b.client.settings().broker;
+  ASSERT_TRUE(voice.Start(settings, "u2-voice", std::nullopt));
+  ASSERT_TRUE(StepUntil([&] { return voice.connected(); }, 5));
+  voice.Subscribe(VoiceChat::VoiceTopic(root, "u1", "G1"), 0);
+  engine::audio::VoiceDecoder decoder;
+  std::vector<float> heard;
+  auto listen = [&] {
+    for (auto& in : voice.Poll())
+      if (in.kind == engine::rooms::MqttConnection::Incoming::Kind::Message) {
+        auto pcm = decoder.Decode(reinterpret_cast<const uint8_t*>(in.payload.data()), in.payload.size());
+        for (auto v : pcm) heard.push_back(v / 32768.0f);
+      }
+  };
+
+  auto& base = Controller()->Base();
+  base.ToggleVoip();
+  ASSERT_TRUE(StepUntil([&] { listen(); return base.VoipEnabled() && heard.size() > 24000; }, 5)) << heard.size();
+  EXPECT_GT(Rms(heard), 0.1);  // the tone, not silence
+  EXPECT_TRUE(SessionControllerBase::IsAnyoneTalking || StepUntil([] { return SessionControllerBase::IsAnyoneTalking; }, 2));
+
+  // The other talks: its frames are mixed into this device's sound, and the music is down.
+  ASSERT_TRUE(b.client.SetLocalPlayerProperties({{"VoIP_sending", int32_t{1}}}));
+  engine::audio::VoiceEncoder encoder;
+  std::vector<int16_t> frame(engine::audio::kVoiceFrameSamples);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * 300 * i / 48000.0));
+  auto packet = encoder.Encode(frame.data());
+  ASSERT_FALSE(packet.empty());
+  // A broker user who is not seated in the room is not heard.
+  engine::rooms::MqttConnection stranger;
+  auto s4 = settings;
+  s4.username = "u4";
+  s4.password = broker.Password("u4");
+  ASSERT_TRUE(stranger.Start(s4, "u4-voice", std::nullopt));
+  ASSERT_TRUE(StepUntil([&] { return stranger.connected(); }, 5));
+  for (int i = 0; i < 20; ++i)
+    stranger.Publish(VoiceChat::VoiceTopic(root, "u4", "G1"), std::string(packet.begin(), packet.end()), 0, false);
+  Step(20);
+  base.DisableVoip();
+  Step(10);
+  EXPECT_LT(Rms(engine::audio::Mixer::Get().Recent()), 0.01);
+  for (int i = 0; i < 25; ++i) {
+    voice.Publish(VoiceChat::VoiceTopic(root, "u2", "G1"), std::string(packet.begin(), packet.end()), 0, false);
+    Step();
+  }
+  Step(20);
+  EXPECT_GT(Rms(engine::audio::Mixer::Get().Recent()), 0.05);
+  ASSERT_FALSE(music.empty());
+  EXPECT_EQ(music.back(), std::make_pair(0.0f, true));
+  voice.Stop();
+  stranger.Stop();
 }

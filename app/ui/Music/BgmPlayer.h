@@ -22,6 +22,11 @@ class BgmPlayer : public engine::Component {
   void Pause();
   void Unpause();
 
+  // Temporary lowering (voice chat sets 0, later 1); kept apart from the user's volume.
+  void SetVolumeMultiplier(float multiplier) { m_volumeMultiplier = multiplier; }
+  float VolumeMultiplier() const { return m_volumeMultiplier; }
+  static inline bool MutedForVoip = false;
+
   Choice PreparedChoice() const { return m_choice; }
   size_t PreparedTrackCount() const { return m_tracks; }
   bool IsPlaying() const { return m_playing && !m_paused && m_tracks > 0; }
@@ -33,6 +38,7 @@ class BgmPlayer : public engine::Component {
   size_t m_tracks = 0;
   bool m_playing = false;
   bool m_paused = false;
+  float m_volumeMultiplier = 1;
 };
 
 }  // namespace Varnok
