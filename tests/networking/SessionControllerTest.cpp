@@ -310,6 +310,7 @@ TEST_F(SessionControllerTest, MarksShowForSixSecondsOnTheSamePanoAtMostEveryThre
 
   // Alone in the room, at the very start: the own mark shows, no event goes out.
   marks->PlaceMarkAt(glm::vec3(0, 0, 1.5f));
+  double firstAt = engine::Time::time();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(NetworkService::RaisedEvents().size(), 0u);
 
@@ -320,11 +321,11 @@ TEST_F(SessionControllerTest, MarksShowForSixSecondsOnTheSamePanoAtMostEveryThre
   ASSERT_TRUE(StepUntil([] { return Players() == 3; }, 5));
   ASSERT_TRUE(b.client.SetLocalPlayerProperties({{"panoId", std::string("p1")}}));
   ASSERT_TRUE(web.client.SetLocalPlayerProperties({{"panoId", std::string("p1")}}));
-  // Within 3 s of the last: dropped. After: shown, sent as a call and as event 4.
+  // 3 s after the last: shown, sent as a call and as event 4; again at once: dropped.
+  while (engine::Time::time() < firstAt + 3.05) Step();
   marks->PlaceMarkAt(glm::vec3(1.5f, 0, 0));
-  EXPECT_EQ(shown.size(), 1u);
-  while (engine::Time::time() < 3.1) Step();
-  marks->PlaceMarkAt(glm::vec3(1.5f, 0, 0));
+  EXPECT_EQ(shown.size(), 2u);
+  marks->PlaceMarkAt(glm::vec3(0, 1.5f, 0));
   EXPECT_EQ(shown.size(), 2u);
   ASSERT_TRUE(StepUntil([&] { return b.marks.size() == 1 && b.Count(NetClient::MarkPlacement) == 1; }, 3));
   EXPECT_NEAR(b.marks[0].x, 1.5f, 1e-5f);

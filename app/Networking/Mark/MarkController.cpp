@@ -67,10 +67,11 @@ void MarkController::PlaceMarkAt(const glm::vec3& markPosition) {
 }
 
 bool MarkController::SamePanoAndInRate(int senderActor, const Player& sender) {
+  // One's own mark: placed on the pano in view and limited where it was placed.
+  if (senderActor == NetworkService::LocalPlayer().ActorNumber) return true;
   std::string theirs = SharedExperienceNetExtensions::GetPanoId(sender);
   std::string mine = SharedExperienceNetExtensions::GetPanoId(NetworkService::LocalPlayer());
   if (theirs != mine) return false;
-  if (senderActor == NetworkService::LocalPlayer().ActorNumber) return true;  // limited where it was placed
   double now = engine::Time::time();
   auto it = m_lastReceived.find(senderActor);
   if (it != m_lastReceived.end() && now - it->second < m_receivedMarkInterval) return false;

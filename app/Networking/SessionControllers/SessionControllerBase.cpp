@@ -52,8 +52,8 @@ bool SessionControllerBase::Initialize(int networkViewId) {
 }
 
 void SessionControllerBase::CreationStep() {
-  if (!m_registered) NetworkService::AddCallbackTarget(this);
-  m_registered = true;
+  // The room callbacks reach the base through the active module only, so that joining and
+  // leaving a room run its voice-chat set-up and teardown once.
   // Peers may only make the voice template here; anything else they name is refused.
   NetworkService::SetInstantiateHandlers(
       [](const std::string& templateName, int viewId, const Player* sender) {
@@ -87,8 +87,6 @@ void SessionControllerBase::OnPanoSelected(const std::shared_ptr<Varnok::Pano::P
 void SessionControllerBase::UpdateStep() { HandleMarkPlacement(); }
 
 void SessionControllerBase::DestroyStep() {
-  if (m_registered) NetworkService::RemoveCallbackTarget(this);
-  m_registered = false;
   SessionContentLink::E_HeadsetUnplugged.Remove(m_unpluggedKey);
   SessionContentLink::E_PanoSelected.Remove(m_panoSelectedKey);
   E_RoomVoIPStateChanged.Remove(m_talkingKey);

@@ -1,7 +1,7 @@
 #pragma once
 // The per-edition state a session controller owns: mark input, the presenter test, the
-// pano-selection writes and voice chat. A plain object registered with the networking
-// service for its room callbacks; the controller runs its start, per-frame and
+// pano-selection writes and voice chat. A plain object: the room callbacks reach it through
+// the controller's active module, and the controller runs its start, per-frame and
 // destruction steps. Main thread only.
 #include <functional>
 #include <glm/vec2.hpp>
@@ -110,7 +110,6 @@ class SessionControllerBase : public NetCallbacks {
   int m_voipInstance = 0;
   bool m_voipEnabled = false;
   bool shouldReconnectToVoip = false;
-  bool m_registered = false;
   engine::CallbackKey m_talkingKey, m_panoSelectedKey, m_unpluggedKey, m_voipButtonKey;
   engine::Coroutine m_enableRoutine;
   engine::Routine EnableVoipRun();
