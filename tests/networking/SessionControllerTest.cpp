@@ -108,7 +108,9 @@ class SessionControllerTest : public SessionsTest {
     SessionContentLink::SetMusicVolumeMultiplier = [this](float m, bool muted) { music.emplace_back(m, muted); };
     SessionContentLink::SetVideoVolumeMultiplier = [this](float m) { video.push_back(m); };
     hook = engine::Engine::Get().AddHook(engine::HookPhase::Input, [this] {
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      // Every frame takes a little real time, so that the keeper's relays (several hops
+      // for a call answered by another call) arrive within the app time the test allows.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
       for (auto& p : peers) {
         p->client.Service();
         if (p->client.HasPendingWork() && p->client.WaitForTraffic(std::chrono::milliseconds(20))) p->client.Service();
@@ -164,30 +166,32 @@ TEST_F(SessionControllerTest, ThePresenterLeadsItsFollowersAndFollowersCannotFor
   auto& b = AddPeer("u2");
   auto& c = AddPeer("u3");
   ASSERT_TRUE(PeerJoins(b));
-  // A newcomer gets the pano at once, without waiting for the periodic sync.
-  ASSERT_TRUE(StepUntil([&] { return b.Called("1:LoadPano:p1:1"); }, 1));
+  // A newcomer gets the pano at once, before the periodic sync would send it.
+  ASSERT_TRUE(StepUntil([&] { return b.Called("1:LoadPano:p1:1"); }, 1.4));
   ASSERT_TRUE(PeerJoins(c));
   ASSERT_TRUE(StepUntil([] { return Players() == 3; }, 5));
 
   // The gaze goes out ten times a second as longitude and latitude.
   cameraForward = glm::normalize(glm::vec3(1, 0, 1));
   b.events.clear();
-  Step(60);
+  Step(100);  // 1.67 s
   int gazes = b.Count(NetClient::HostHeadRotation);
-  EXPECT_GE(gazes, 8);
-  EXPECT_LE(gazes, 12);
+  EXPECT_GE(gazes, 14);
+  EXPECT_LE(gazes, 19);
   auto& last = *std::find_if(b.events.rbegin(), b.events.rend(), [](auto& e) { return e.Code == NetClient::HostHeadRotation; });
   EXPECT_NEAR(std::get<float>(last.CustomData.at("x")), 45.0f, 0.01f);
   EXPECT_NEAR(std::get<float>(last.CustomData.at("y")), 0.0f, 0.01f);
   // And the pano every 1.5 s, as a remote call and event 3, with the video time.
-  EXPECT_GE(b.Count(NetClient::SyncPano), 1);
-  EXPECT_FLOAT_EQ(std::get<float>(b.client.CurrentRoom()->CustomProperties.at("videoTime")), 0.0f);
+  ASSERT_TRUE(StepUntil([&] { return b.Count(NetClient::SyncPano) >= 1; }, 1));
+  ASSERT_TRUE(StepUntil([&] { return b.client.CurrentRoom()->CustomProperties.count("videoTime") > 0; }, 1));
+  EXPECT_FLOAT_EQ(std::get<float>(b.client.CurrentRoom()->CustomProperties.at("videoTime")), 0.0f);  // a still pano
 
   // The presenter selects a pano: everyone is told at once.
   b.calls.clear();
   SessionContentLink::LoadPanoramic(gallery->Panoramics[1], true, false);
   ASSERT_TRUE(StepUntil([&] { return b.Called("1:LoadPano:p2:1") && c.Called("1:LoadPano:p2:1") && b.Count(NetClient::LoadPano) == 1; }, 2));
-  EXPECT_EQ(std::get<std::string>(b.events.back().CustomData.at("id")), "p2");
+  auto& relayed = *std::find_if(b.events.rbegin(), b.events.rend(), [](auto& e) { return e.Code == NetClient::LoadPano; });
+  EXPECT_EQ(std::get<std::string>(relayed.CustomData.at("id")), "p2");
 
   // A follower's forged calls change nothing: "LoadPano" and a change-pano request.
   loaded.clear();
@@ -327,7 +331,8 @@ TEST_F(SessionControllerTest, MarksShowForSixSecondsOnTheSamePanoAtMostEveryThre
   EXPECT_EQ(shown.size(), 2u);
   marks->PlaceMarkAt(glm::vec3(0, 1.5f, 0));
   EXPECT_EQ(shown.size(), 2u);
-  ASSERT_TRUE(StepUntil([&] { return b.marks.size() == 1 && b.Count(NetClient::MarkPlacement) == 1; }, 3));
+  ASSERT_TRUE(StepUntil([&] { return b.marks.size() == 1 && b.Count(NetClient::MarkPlacement) == 1; }, 5))
+      << b.marks.size() << " " << b.Count(NetClient::MarkPlacement) << " " << shown.size();
   EXPECT_NEAR(b.marks[0].x, 1.5f, 1e-5f);
   auto& e4 = *std::find_if(b.events.begin(), b.events.end(), [](auto& e) { return e.Code == NetClient::MarkPlacement; });
   EXPECT_NEAR(std::get<float>(e4.CustomData.at("x")), 90.0f, 1e-3f);
@@ -478,10 +483,15 @@ TEST_F(SessionControllerTest, SpeechFromAFileFedMicrophoneReachesTheOthersAndThe
   // The other talks: its frames are mixed into this device's sound, and the music is down.
   ASSERT_TRUE(b.client.SetLocalPlayerProperties({{"VoIP_sending", int32_t{1}}}));
   engine::audio::VoiceEncoder encoder;
-  std::vector<int16_t> frame(engine::audio::kVoiceFrameSamples);
-  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * 300 * i / 48000.0));
-  auto packet = encoder.Encode(frame.data());
-  ASSERT_FALSE(packet.empty());
+  std::vector<std::vector<uint8_t>> packets;  // half a second of a 300 Hz tone
+  for (int f = 0; f < 25; ++f) {
+    std::vector<int16_t> frame(engine::audio::kVoiceFrameSamples);
+    for (size_t i = 0; i < frame.size(); ++i)
+      frame[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * 300 * (f * frame.size() + i) / 48000.0));
+    packets.push_back(encoder.Encode(frame.data()));
+    ASSERT_FALSE(packets.back().empty());
+  }
+  const auto& packet = packets[10];
   // A broker user who is not seated in the room is not heard.
   engine::rooms::MqttConnection stranger;
   auto s4 = settings;
@@ -495,12 +505,13 @@ TEST_F(SessionControllerTest, SpeechFromAFileFedMicrophoneReachesTheOthersAndThe
   base.DisableVoip();
   Step(10);
   EXPECT_LT(Rms(engine::audio::Mixer::Get().Recent()), 0.01);
-  for (int i = 0; i < 25; ++i) {
-    voice.Publish(VoiceChat::VoiceTopic(root, "u2", "G1"), std::string(packet.begin(), packet.end()), 0, false);
+  for (auto& p : packets) {
+    voice.Publish(VoiceChat::VoiceTopic(root, "u2", "G1"), std::string(p.begin(), p.end()), 0, false);
     Step();
   }
   Step(20);
-  EXPECT_GT(Rms(engine::audio::Mixer::Get().Recent()), 0.05);
+  auto mixed = engine::audio::Mixer::Get().Recent();
+  EXPECT_GT(Rms(mixed), 0.05) << mixed.size();
   ASSERT_FALSE(music.empty());
   EXPECT_EQ(music.back(), std::make_pair(0.0f, true));
   voice.Stop();

@@ -178,6 +178,10 @@ bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& options)
   json r{{"op", proto::kCreate}, {"room", name}, {"props", proto::ToJson(options.CustomRoomProperties)},
          {"lobbyKeys", options.CustomRoomPropertiesForLobby}, {"max", options.MaxPlayers},
          {"nick", local_.NickName}, {"playerProps", proto::ToJson(local_.CustomProperties)}};
+  // The room's events are heard from before the seat is taken (the broker handles the
+  // subscription first), so that none sent to the newcomer on its arrival is lost.
+  link_.Subscribe(proto::RelayedEventTopic(Root(), name, "all"), 1);
+  early_.clear();
   if (!SendRequest(r)) return false;
   awaitedId_ = requestId_;
   fromLobby_ = stage_ == Stage::InLobby;
@@ -192,6 +196,10 @@ bool RoomClient::JoinRoom(const std::string& name) {
   if ((stage_ != Stage::OnMaster && stage_ != Stage::InLobby) || !proto::ValidRoomName(name)) return false;
   json r{{"op", proto::kJoin}, {"room", name}, {"nick", local_.NickName},
          {"playerProps", proto::ToJson(local_.CustomProperties)}};
+  // The room's events are heard from before the seat is taken (the broker handles the
+  // subscription first), so that none sent to the newcomer on its arrival is lost.
+  link_.Subscribe(proto::RelayedEventTopic(Root(), name, "all"), 1);
+  early_.clear();
   if (!SendRequest(r)) return false;
   awaitedId_ = requestId_;
   fromLobby_ = stage_ == Stage::InLobby;
@@ -402,6 +410,12 @@ void RoomClient::Handle(const MqttConnection::Incoming& in) {
     HandleRoomState(in.payload);
     return;
   }
+  if (stage_ == Stage::Joining && !joining_.empty()) {
+    // Events of the room being entered wait for the seat.
+    const std::string prefix = proto::RelayedEventTopic(root, joining_, "");
+    if (in.topic.compare(0, prefix.size(), prefix) == 0 && early_.size() < 256) early_.push_back(in);
+    return;
+  }
   if (stage_ == Stage::InRoom) {
     // The keeper's relay: it names the sender's user, which the broker vouched for.
     const std::string prefix = proto::RelayedEventTopic(root, room_.Name, "");
@@ -439,6 +453,8 @@ void RoomClient::HandleAnswer(const json& a) {
 
 void RoomClient::EnterRoomFailed(int code, const std::string& message) {
   bool creating = creating_;
+  if (!joining_.empty()) link_.Unsubscribe(proto::RelayedEventTopic(Root(), joining_, "all"));
+  early_.clear();
   stage_ = fromLobby_ ? Stage::InLobby : Stage::OnMaster;
   joining_.clear();
   awaitedId_ = 0;
@@ -516,6 +532,10 @@ void RoomClient::HandleRoomState(const std::string& payload) {
     joining_.clear();
     if (created) Each([](Callbacks& t) { t.OnCreatedRoom(); });
     if (stage_ == Stage::InRoom) Each([](Callbacks& t) { t.OnJoinedRoom(); });
+    auto early = std::move(early_);
+    early_.clear();
+    for (auto& e : early)
+      if (stage_ == Stage::InRoom) Handle(e);
     // The room's cached events, oldest first, for this newcomer.
     if (stage_ == Stage::InRoom && j.contains("cache") && j["cache"].is_array())
       for (auto& e : j["cache"])

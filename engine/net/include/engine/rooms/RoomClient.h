@@ -242,6 +242,7 @@ class RoomClient {
   DestroyHandler onDestroy_;
   int nextViewSerial_ = 1;
   std::vector<Callbacks*> targets_;
+  std::vector<MqttConnection::Incoming> early_;  // events of the room being entered
 };
 
 }  // namespace engine::rooms
