@@ -5,6 +5,7 @@
 #include "Networking/SessionContentLink.h"
 #include "Networking/SessionManager.h"
 #include "foundation/startup/Temp.h"
+#include "foundation/android/HeadsetDetector.h"
 #include "engine/audio/Mixer.h"
 #include "Networking/SessionSceneObjects.h"
 #include "Networking/SessionsState.h"
@@ -300,6 +301,11 @@ void ConnectSessionContent(const std::shared_ptr<Varnok::Pano::ContentManager>& 
     return o ? o->forward() : glm::vec3(0, 0, 1);
   };
   Link::IsVRMode = [] { return Varnok::Temp::_VRMode; };
+  Link::IsHeadsetPlugged = [] {
+    return Varnok::HeadsetDetector::HasInstance() && Varnok::HeadsetDetector::Instance()->IsHeadsetPlugged();
+  };
+  if (Varnok::HeadsetDetector::HasInstance())
+    Varnok::HeadsetDetector::Instance()->E_HeadsetUnplugged.Add([] { Link::E_HeadsetUnplugged(); });
   Link::SetMusicVolumeMultiplier = [live](float multiplier, bool mutedForVoip) {
     Varnok::BgmPlayer::MutedForVoip = mutedForVoip;
     if (auto p = live(); p && engine::IsAlive(p->bgmPlayer)) p->bgmPlayer->SetVolumeMultiplier(multiplier);
