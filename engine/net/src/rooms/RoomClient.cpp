@@ -224,6 +224,7 @@ bool RoomClient::LeaveRoom(bool) {
 
 void RoomClient::LeftRoomLocally() {
   stage_ = Stage::OnMaster;
+  seenEvents_.clear();
   room_ = {};
   haveRoomState_ = false;
   local_.ActorNumber = 0;
@@ -270,7 +271,7 @@ void RoomClient::SetInterestGroups(const std::vector<uint8_t>& enable, const std
 }
 
 bool RoomClient::PublishEvent(uint8_t code, const json& data, const std::string& to, uint8_t group, bool reliable) {
-  json e{{"c", code}, {"a", local_.ActorNumber}, {"d", data}, {"g", group}};
+  json e{{"c", code}, {"a", local_.ActorNumber}, {"d", data}, {"g", group}, {"n", ++eventSerial_}};
   return link_.Publish(proto::EventTopic(Root(), settings_.broker.username, room_.Name, to), e.dump(), reliable ? 1 : 0, false);
 }
 
@@ -588,6 +589,14 @@ void RoomClient::HandleEvent(const std::string& user, const std::string& to, con
   const PlayerState* sender = room_.Player(actor);
   if (!sender || sender->UserId != user) return;
   if (sender->ActorNumber == local_.ActorNumber) return;  // own events were delivered at once
+  // Delivery is at least once: a repeated copy of an event is dropped.
+  if (e.contains("n") && e["n"].is_number_unsigned()) {
+    auto& seen = seenEvents_[user + "#" + std::to_string(actor)];  // a new seat starts afresh
+    uint64_t n = e["n"].get<uint64_t>();
+    if (std::find(seen.begin(), seen.end(), n) != seen.end()) return;
+    seen.push_back(n);
+    if (seen.size() > 128) seen.pop_front();
+  }
   uint8_t group = static_cast<uint8_t>(e.value("g", 0));
   if (std::find(groups_.begin(), groups_.end(), group) == groups_.end()) return;
   PlayerState copy = *sender;

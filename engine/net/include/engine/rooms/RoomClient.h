@@ -10,6 +10,7 @@
 // or join in OnJoinedRoom or its failure, a leave in OnLeftRoom then OnConnectedToMaster.
 // The local player's properties live outside rooms and go with every join.
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
@@ -243,6 +244,8 @@ class RoomClient {
   int nextViewSerial_ = 1;
   std::vector<Callbacks*> targets_;
   std::vector<MqttConnection::Incoming> early_;  // events of the room being entered
+  uint64_t eventSerial_ = 0;
+  std::map<std::string, std::deque<uint64_t>> seenEvents_;  // by sender user and seat
 };
 
 }  // namespace engine::rooms
