@@ -48,6 +48,9 @@
 #include "ui/hud/HUDController.h"
 #include "ui/widgets/ScreenFaders.h"
 #include "ui/widgets/ScrollViewContentManager.h"
+#include "scenes/VRModeServices.h"
+#include "foundation/startup/Temp.h"
+#include "overlays/SceneObject/SceneElementPool.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/PanoViewerManager.h"
@@ -243,6 +246,7 @@ struct ViewerMeshes : engine::Component {
 void ConnectSeams() {
   Varnok::UserInfo::ConnectDirectories();
   Varnok::HUDController::ConnectSettings();
+  ConnectVRModeServices();
   Varnok::DebugCredentials::ConnectSettings();
   Varnok::GlobalInitializer::ConnectAnalytics();
   Networking::NetUserInitializer::ChecksumSource = &Varnok::GlobalInitializer::Checksum;
@@ -323,6 +327,17 @@ void RegisterScenes() {
     auto hudController = hudObject->AddComponent<Varnok::HUDController>();
     hudController->HUDPanel = hud;
     hudController->CBDVRController = hudObject->AddComponent<Varnok::CBDVRController>();
+
+    // The phone's VR-mode switch: the eyes in VR mode, the centre eye (seeing what the left
+    // eye sees) in flat mode.
+    auto vrSwitch = Object::Create("VRActivator")->AddComponent<Varnok::Temp>();
+    vrSwitch->_leftEye = cameraRig.leftEye;
+    vrSwitch->_rightEye = cameraRig.rightEye;
+    vrSwitch->_centerEye = cameraRig.centerEye;
+    vrSwitch->_laserPointer = cameraRig.laser;
+    vrSwitch->_fullMask = cameraRig.leftEye->cullingMask;
+    vrSwitch->_sceneElementCanvasObject = Varnok::Pano::CreateSceneElementsCanvas();
+    hudController->CBDVRController->VRActivator = vrSwitch;
 
     // The toasts: on the screen, and in VR mode in front of the head (drawn over the eyes
     // until world-space canvases are drawn).
