@@ -45,6 +45,7 @@ bool MakeClip(const std::string& args, const std::string& file) {
 class VideoPlayerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card here
     g_dir = new testsupport::TempDir();
     engine::files::CreateDirectories(*g_dir / "assets/videos");
     made_ = MakeClip(kTwoColours, "colours.mp4") && MakeClip(kWithSound, "sound.mp4") &&
@@ -282,25 +283,24 @@ std::vector<float> PlayAndListen(engine::render::Renderer& renderer, const std::
 }
 
 TEST_F(VideoPlayerTest, TheSoundTrackIsHeardWhilePlayingAndSilentWhenMuted) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
   engine::audio::AudioOutput::Reset();
   ASSERT_TRUE(player_->OpenMedia(MediaPathType::AbsolutePathOrURL, *g_dir / "sound.mp4", true));
   auto heard = PlayAndListen(*renderer_, [&] { return Saw(VideoEvent::FinishedPlaying); });
   ASSERT_TRUE(Saw(VideoEvent::FinishedPlaying));
   EXPECT_EQ(engine::audio::AudioOutput::DriverName(), "dummy");
-  // The 440 Hz tone: loud samples, crossing zero 880 times a second where it sounds.
-  size_t loud = 0, crossings = 0, first = heard.size(), last = 0;
-  for (size_t i = 0; i + engine::audio::kChannels < heard.size(); i += engine::audio::kChannels) {
-    if (std::abs(heard[i]) > 0.05f) {
-      ++loud;
-      first = std::min(first, i);
-      last = i;
-    }
-    if (i >= first && i < last) crossings += (heard[i] < 0) != (heard[i + engine::audio::kChannels] < 0);
+  // The 440 Hz tone: loud samples, crossing zero 880 times a second where it sounds (the
+  // output holds silence where the sound waited for the picture).
+  const size_t step = engine::audio::kChannels;
+  size_t loud = 0, sounding = 0, crossings = 0;
+  for (size_t i = 0; i + step < heard.size(); i += step) {
+    loud += std::abs(heard[i]) > 0.05f;
+    if (heard[i] == 0.0f || heard[i + step] == 0.0f) continue;
+    ++sounding;
+    crossings += (heard[i] < 0) != (heard[i + step] < 0);
   }
   ASSERT_GT(loud, 2000u) << "nothing heard";
-  const double seconds = static_cast<double>(last - first) / engine::audio::kChannels / engine::audio::kSampleRate;
-  EXPECT_GT(seconds, 0.2);
+  const double seconds = static_cast<double>(sounding) / engine::audio::kSampleRate;
+  EXPECT_GT(seconds, 0.1);
   EXPECT_LT(seconds, 0.8);
   EXPECT_NEAR(crossings / seconds, 880, 120);
 

@@ -1,6 +1,10 @@
 // Fades and interpolators on the stepped engine clock (frames of 0.1 s), the actions called
 // by animation events, the directory helpers and the per-edition behaviours.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "FoundationFixture.h"
 #include "engine/Files.h"
@@ -98,6 +102,44 @@ TEST_F(FadesTest, ASoundFadeOutFallsLinearlyAndEndsExactlyAtItsTarget) {
   EXPECT_NEAR(source->volume(), 0.32f, 1e-4);
   Tick(4);
   EXPECT_FLOAT_EQ(source->volume(), 0.8f);
+}
+
+TEST_F(FadesTest, TheMixedOutputFollowsTheFadeCurveDownToSilence) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::audio::AudioOutput::SetDeviceAllowed(true);
+  auto object = engine::Object::Create("Music");
+  auto source = object->AddComponent<engine::audio::AudioSource>();
+  source->SetClip(engine::audio::AudioClip::FromSamples(std::vector<float>(4800 * 2, 0.5f)));
+  source->SetLoop(true);
+  auto fade = object->AddComponent<SoundFade>();
+  fade->FadeType = SoundFadeType::FadeOut;
+  fade->TargetValue = 0;
+  fade->FadeTime = 0.4f;
+  engine::audio::AudioOutput::StartCapture();
+  source->Play();
+  fade->StartFade();
+  // Real time and engine time step together.
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    engine::Engine::Get().Step(0.02);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto heard = engine::audio::AudioOutput::TakeCaptured();
+  engine::audio::AudioOutput::Reset();
+  // Means over 20 ms windows: from near 0.5 down, never rising, ending in exact silence.
+  const size_t window = 960 * 2;
+  ASSERT_GT(heard.size(), window * 10);
+  std::vector<double> means;
+  for (size_t at = 0; at + window <= heard.size(); at += window) {
+    double sum = 0;
+    for (size_t i = at; i < at + window; ++i) sum += heard[i];
+    means.push_back(sum / window);
+  }
+  EXPECT_GT(means.front(), 0.35);
+  for (size_t i = 1; i < means.size(); ++i) EXPECT_LE(means[i], means[i - 1] + 1e-6) << i;
+  EXPECT_EQ(means.back(), 0.0);
+  const auto quiet = std::count_if(means.begin(), means.end(), [](double m) { return m > 0 && m < 0.4; });
+  EXPECT_GE(quiet, 3) << "the volume falls in steps, not at once";
 }
 
 TEST_F(FadesTest, ASoundFadeStartsOnAwakeWhenAsked) {
