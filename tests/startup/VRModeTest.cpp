@@ -372,7 +372,11 @@ TEST_F(VRModeSceneTest, ClosingTheHudAfterChoosingVRDrawsBothEyesAndOpeningItOne
   EXPECT_FALSE(Temp::_VRMode);
   auto flatFrame = renderer_->ReadFrame();
   EXPECT_GT(Brightness(flatFrame, 0, 96), 10);
-  EXPECT_EQ(engine::xr::Calls().back(), "StartInputSubsystem");
+  const Calls& calls = engine::xr::Calls();
+  const auto init = std::find(calls.rbegin(), calls.rend(), "InitializeLoader").base();
+  ASSERT_GE(std::distance(init, calls.end()), 2);
+  EXPECT_LE(std::distance(init, calls.end()), 3);  // and one orientation update
+  EXPECT_EQ(Calls(init, init + 2), (Calls{"UpdateScreenParams Flat", "StartInputSubsystem"}));
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
   if (swr_alloc_set_opts2(&c.swr, &stereo, AV_SAMPLE_FMT_FLT, kSampleRate, &c.codec->ch_layout, c.codec->sample_fmt,
                           c.codec->sample_rate, 0, nullptr) < 0 ||
-      swr_init(c.swr) < 0) {
+      // A mono track plays at full level on both sides.
+      av_opt_set_double(c.swr, "center_mix_level", 1.0, 0) < 0 || swr_init(c.swr) < 0) {
     Log::Error("audio: cannot convert the sound of " + path);
     return nullptr;
   }

@@ -12,6 +12,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -186,7 +187,8 @@ bool Decoder::OpenAudio() {
   if (avcodec_open2(av.audioCodec, codec, nullptr) < 0 ||
       swr_alloc_set_opts2(&av.swr, &stereo, AV_SAMPLE_FMT_FLT, audio::kSampleRate, &av.audioCodec->ch_layout,
                           av.audioCodec->sample_fmt, av.audioCodec->sample_rate, 0, nullptr) < 0 ||
-      swr_init(av.swr) < 0) {
+      // A mono track plays at full level on both sides.
+      av_opt_set_double(av.swr, "center_mix_level", 1.0, 0) < 0 || swr_init(av.swr) < 0) {
     avcodec_free_context(&av.audioCodec);
     swr_free(&av.swr);
     av.audioStream = -1;
