@@ -29,6 +29,13 @@ struct Contexts {
   }
 };
 
+// A mono track plays at full level on both sides (FFmpeg's own upmix lowers it by 3 dB).
+bool FullLevelMono(SwrContext* swr, const AVChannelLayout& in) {
+  if (in.nb_channels != 1) return true;
+  const double matrix[2] = {1.0, 1.0};
+  return swr_set_matrix(swr, matrix, 1) == 0;
+}
+
 // Appends the frame's samples in the mix format.
 bool Convert(Contexts& c, const AVFrame* f, std::vector<float>& out) {
   const int capacity = swr_get_out_samples(c.swr, f ? f->nb_samples : 0);
@@ -80,8 +87,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
   if (swr_alloc_set_opts2(&c.swr, &stereo, AV_SAMPLE_FMT_FLT, kSampleRate, &c.codec->ch_layout, c.codec->sample_fmt,
                           c.codec->sample_rate, 0, nullptr) < 0 ||
-      // A mono track plays at full level on both sides.
-      av_opt_set_double(c.swr, "center_mix_level", 1.0, 0) < 0 || swr_init(c.swr) < 0) {
+      !FullLevelMono(c.swr, c.codec->ch_layout) || swr_init(c.swr) < 0) {
     Log::Error("audio: cannot convert the sound of " + path);
     return nullptr;
   }

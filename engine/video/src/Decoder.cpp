@@ -30,6 +30,13 @@ std::string AvError(int code) {
   return text;
 }
 
+// A mono track plays at full level on both sides (FFmpeg's own upmix lowers it by 3 dB).
+bool FullLevelMono(SwrContext* swr, const AVChannelLayout& in) {
+  if (in.nb_channels != 1) return true;
+  const double matrix[2] = {1.0, 1.0};
+  return swr_set_matrix(swr, matrix, 1) == 0;
+}
+
 }  // namespace
 
 struct Decoder::Av {
@@ -187,8 +194,7 @@ bool Decoder::OpenAudio() {
   if (avcodec_open2(av.audioCodec, codec, nullptr) < 0 ||
       swr_alloc_set_opts2(&av.swr, &stereo, AV_SAMPLE_FMT_FLT, audio::kSampleRate, &av.audioCodec->ch_layout,
                           av.audioCodec->sample_fmt, av.audioCodec->sample_rate, 0, nullptr) < 0 ||
-      // A mono track plays at full level on both sides.
-      av_opt_set_double(av.swr, "center_mix_level", 1.0, 0) < 0 || swr_init(av.swr) < 0) {
+      !FullLevelMono(av.swr, av.audioCodec->ch_layout) || swr_init(av.swr) < 0) {
     avcodec_free_context(&av.audioCodec);
     swr_free(&av.swr);
     av.audioStream = -1;
