@@ -328,12 +328,12 @@ void RegisterScenes() {
     hudController->HUDPanel = hud;
     hudController->CBDVRController = hudObject->AddComponent<Varnok::CBDVRController>();
 
-    // The phone's VR-mode switch: the eyes in VR mode, the centre eye (seeing what the left
-    // eye sees) in flat mode.
+    // The phone's VR-mode switch: the eyes in VR mode; in flat mode the left eye draws the
+    // one view (the rig's centre eye only projects, for the pointers and the covers).
     auto vrSwitch = Object::Create("VRActivator")->AddComponent<Varnok::Temp>();
     vrSwitch->_leftEye = cameraRig.leftEye;
     vrSwitch->_rightEye = cameraRig.rightEye;
-    vrSwitch->_centerEye = cameraRig.centerEye;
+    vrSwitch->_centerEye = cameraRig.leftEye;
     vrSwitch->_laserPointer = cameraRig.laser;
     vrSwitch->_fullMask = cameraRig.leftEye->cullingMask;
     vrSwitch->_sceneElementCanvasObject = Varnok::Pano::CreateSceneElementsCanvas();
