@@ -16,7 +16,6 @@
 #include <string>
 #include <system_error>
 
-#include "Networking/Voice/VoiceChat.h"
 #include "foundation/Directories.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -187,8 +186,6 @@ int main(int argc, char** argv) {
   engine::Screen::SetSize(o.width, o.height);
   engine::render::RendererConfig rc;
   rc.headless = o.headless;
-  // Voice chat is heard through the sound device only when a window is wanted.
-  Networking::VoiceChat::UseOutputDevice = !o.headless;
   rc.width = o.width;
   rc.height = o.height;
   auto renderer = std::make_unique<engine::render::Renderer>(rc);

@@ -8,7 +8,6 @@
 #include "Networking/SessionContentLink.h"
 #include "Networking/SessionManager.h"
 #include "Networking/Voice/VoiceChat.h"
-#include "engine/audio/Mixer.h"
 #include "accounts/AccountsState.h"
 #include "viewer/ViewerState.h"
 
@@ -27,7 +26,6 @@ void ResetNetworkingSessionsState() {
   Networking::TempTakeoverButton::Reset();
   Networking::VoIPButton::Reset();
   Networking::VoiceChat::Reset();
-  engine::audio::Mixer::Get().Reset();
   Networking::NetUserInitializer::ChecksumSource = nullptr;
 }
 

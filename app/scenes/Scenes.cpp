@@ -6,7 +6,6 @@
 #include "Networking/SessionManager.h"
 #include "foundation/startup/Temp.h"
 #include "foundation/android/HeadsetDetector.h"
-#include "engine/audio/Mixer.h"
 #include "Networking/SessionSceneObjects.h"
 #include "Networking/SessionsState.h"
 #include <glm/gtc/quaternion.hpp>
@@ -52,6 +51,9 @@
 #include "ui/hud/HUDController.h"
 #include "ui/widgets/ScreenFaders.h"
 #include "ui/widgets/ScrollViewContentManager.h"
+#include "scenes/VRModeServices.h"
+#include "foundation/startup/Temp.h"
+#include "overlays/SceneObject/SceneElementPool.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/PanoViewerManager.h"
@@ -309,11 +311,9 @@ void ConnectSessionContent(const std::shared_ptr<Varnok::Pano::ContentManager>& 
   Link::SetMusicVolumeMultiplier = [live](float multiplier, bool mutedForVoip) {
     Varnok::BgmPlayer::MutedForVoip = mutedForVoip;
     if (auto p = live(); p && engine::IsAlive(p->bgmPlayer)) p->bgmPlayer->SetVolumeMultiplier(multiplier);
-    engine::audio::Mixer::Get().SetBusMultiplier(engine::audio::Bus::Music, multiplier);
   };
   Link::SetVideoVolumeMultiplier = [live](float v) {
     if (auto p = live()) p->SetVideoVolumeMultiplier(v);
-    engine::audio::Mixer::Get().SetBusMultiplier(engine::audio::Bus::Video, v);
   };
 }
 }  // namespace
@@ -321,6 +321,7 @@ void ConnectSessionContent(const std::shared_ptr<Varnok::Pano::ContentManager>& 
 void ConnectSeams() {
   Varnok::UserInfo::ConnectDirectories();
   Varnok::HUDController::ConnectSettings();
+  ConnectVRModeServices();
   Varnok::DebugCredentials::ConnectSettings();
   Varnok::GlobalInitializer::ConnectAnalytics();
   Networking::NetUserInitializer::ChecksumSource = &Varnok::GlobalInitializer::Checksum;
@@ -401,6 +402,17 @@ void RegisterScenes() {
     auto hudController = hudObject->AddComponent<Varnok::HUDController>();
     hudController->HUDPanel = hud;
     hudController->CBDVRController = hudObject->AddComponent<Varnok::CBDVRController>();
+
+    // The phone's VR-mode switch: the eyes in VR mode; in flat mode the left eye draws the
+    // one view (the rig's centre eye only projects, for the pointers and the covers).
+    auto vrSwitch = Object::Create("VRActivator")->AddComponent<Varnok::Temp>();
+    vrSwitch->_leftEye = cameraRig.leftEye;
+    vrSwitch->_rightEye = cameraRig.rightEye;
+    vrSwitch->_centerEye = cameraRig.leftEye;
+    vrSwitch->_laserPointer = cameraRig.laser;
+    vrSwitch->_fullMask = cameraRig.leftEye->cullingMask;
+    vrSwitch->_sceneElementCanvasObject = Varnok::Pano::CreateSceneElementsCanvas();
+    hudController->CBDVRController->VRActivator = vrSwitch;
 
     // The toasts: on the screen, and in VR mode in front of the head (drawn over the eyes
     // until world-space canvases are drawn).

@@ -2,7 +2,10 @@
 // other viewers of its room played by room clients in the same process, all on the real
 // broker and room keeper: the presenter's and the follower's sides, forged calls, the
 // temporary takeover, marks and the voice-chat state.
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
 
@@ -12,7 +15,7 @@
 #include "Networking/SessionControllers/TakeoverButtons.h"
 #include "Networking/Voice/VoiceChat.h"
 #include "SessionsFixture.h"
-#include "engine/audio/Mixer.h"
+#include "engine/audio/Audio.h"
 #include "engine/audio/OpusCodec.h"
 #include "engine/rooms/MqttConnection.h"
 #include "engine/rooms/Protocol.h"
@@ -446,7 +449,13 @@ double Rms(const std::vector<float>& s) {
 }  // namespace
 
 TEST_F(SessionControllerTest, SpeechFromAFileFedMicrophoneReachesTheOthersAndTheirsIsMixedHere) {
-  engine::audio::Mixer::Get().Reset();
+  // What this device plays is read back from the output, on SDL's dummy driver.
+  using engine::audio::AudioOutput;
+  AudioOutput::Reset();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  struct ResetOutput {
+    ~ResetOutput() { AudioOutput::Reset(); }
+  } resetOutput;
   std::string wav = temp.path() + "/speech.wav";
   WriteTone(wav);
   VoiceChat::MakeMicrophone = [wav] { return std::make_unique<engine::audio::FileMicrophone>(wav); };
@@ -504,14 +513,29 @@ TEST_F(SessionControllerTest, SpeechFromAFileFedMicrophoneReachesTheOthersAndThe
   Step(20);
   base.DisableVoip();
   Step(10);
-  EXPECT_LT(Rms(engine::audio::Mixer::Get().Recent()), 0.01);
+  ASSERT_TRUE(AudioOutput::Open());
+  AudioOutput::StartCapture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Step(10);
+  auto quiet = AudioOutput::TakeCaptured();
+  EXPECT_FALSE(quiet.empty());
+  EXPECT_LT(Rms(quiet), 0.01);
   for (auto& p : packets) {
     voice.Publish(VoiceChat::VoiceTopic(root, "u2", "G1"), std::string(p.begin(), p.end()), 0, false);
     Step();
   }
-  Step(20);
-  auto mixed = engine::audio::Mixer::Get().Recent();
-  EXPECT_GT(Rms(mixed), 0.05) << mixed.size();
+  // The half second of tone is heard as the device plays it.
+  std::vector<float> mixed;
+  double loudest = 0;
+  for (int i = 0; i < 300 && loudest <= 0.05; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Step();
+    auto more = AudioOutput::TakeCaptured();
+    mixed.insert(mixed.end(), more.begin(), more.end());
+    for (size_t at = 0; at + 4800 <= mixed.size(); at += 4800)
+      loudest = std::max(loudest, Rms({mixed.begin() + at, mixed.begin() + at + 4800}));
+  }
+  EXPECT_GT(loudest, 0.05) << mixed.size();
   ASSERT_FALSE(music.empty());
   EXPECT_EQ(music.back(), std::make_pair(0.0f, true));
   voice.Stop();

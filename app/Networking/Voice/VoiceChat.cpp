@@ -3,13 +3,15 @@
 #include "Networking/SessionControllers/SessionControllerBase.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/audio/Mixer.h"
 #include "engine/rooms/Protocol.h"
 
 namespace Networking {
 
 namespace proto = engine::rooms::protocol;
-using engine::audio::Mixer;
+
+namespace {
+constexpr double kMaxVoiceDelay = 1.0;  // seconds of a speaker's voice that may wait
+}
 
 std::string VoiceChat::VoiceTopic(const std::string& root, const std::string& user, const std::string& room) {
   return root + "/p/" + proto::EncodeLevel(user) + "/voice/" + proto::EncodeLevel(room);
@@ -30,7 +32,6 @@ void VoiceChat::Awake() {
     if (!v) throw std::runtime_error("no voice connection");
     v->SetTransmit(on);
   };
-  if (UseOutputDevice) Mixer::Get().OpenDevice();
 }
 
 void VoiceChat::OnDestroy() {
@@ -65,8 +66,7 @@ void VoiceChat::Join(const std::string& room) {
 void VoiceChat::Leave() {
   SetTransmit(false);
   if (!filter_.empty() && link_.connected()) link_.Unsubscribe(filter_);
-  for (auto& [user, d] : decoders_) Mixer::Get().RemoveStream(user);
-  decoders_.clear();
+  speakers_.clear();  // their streams leave the output with them
   filter_.clear();
   room_.clear();
   subscribeMid_ = -1;
@@ -111,14 +111,6 @@ void VoiceChat::Update() {
   }
   double now = engine::Time::unscaledTime();
   if (transmit_) Send(now);
-  // Without a device the mix is still taken as time passes.
-  if (!Mixer::Get().DeviceOpen()) {
-    if (lastRender_ >= 0 && now > lastRender_) {
-      std::vector<float> out(static_cast<size_t>((now - lastRender_) * engine::audio::kSampleRate));
-      if (!out.empty()) Mixer::Get().Render(out.data(), out.size());
-    }
-    lastRender_ = now;
-  }
 }
 
 void VoiceChat::Receive(const engine::rooms::MqttConnection::Incoming& in) {
@@ -131,10 +123,22 @@ void VoiceChat::Receive(const engine::rooms::MqttConnection::Incoming& in) {
   bool seated = false;
   for (auto& p : room->Players) seated = seated || p.UserId == user;
   if (!seated) return;
-  auto& decoder = decoders_[user];
-  if (!decoder) decoder = std::make_unique<engine::audio::VoiceDecoder>();
-  auto pcm = decoder->Decode(reinterpret_cast<const uint8_t*>(in.payload.data()), in.payload.size());
-  if (!pcm.empty()) Mixer::Get().Push(user, pcm.data(), pcm.size());
+  auto& speaker = speakers_[user];
+  if (!speaker.decoder) {
+    speaker.decoder = std::make_unique<engine::audio::VoiceDecoder>();
+    speaker.stream = engine::audio::AudioStream::Create();
+    // A live voice: what is late is dropped rather than heard ever later.
+    speaker.stream->SetMaxBuffered(kMaxVoiceDelay);
+    speaker.stream->SetPlaying(true);
+  }
+  auto pcm = speaker.decoder->Decode(reinterpret_cast<const uint8_t*>(in.payload.data()), in.payload.size());
+  if (pcm.empty()) return;
+  // Mono frames to the output's interleaved stereo.
+  std::vector<float> stereo(pcm.size() * engine::audio::kChannels);
+  for (size_t i = 0; i < pcm.size(); ++i)
+    for (int c = 0; c < engine::audio::kChannels; ++c) stereo[i * engine::audio::kChannels + c] = pcm[i] / 32768.0f;
+  speaker.stream->Push(stereo.data(), pcm.size(), speaker.time, 0);
+  speaker.time += static_cast<double>(pcm.size()) / engine::audio::kSampleRate;
 }
 
 void VoiceChat::Send(double now) {

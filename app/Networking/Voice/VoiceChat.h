@@ -1,9 +1,9 @@
 #pragma once
 // The voice connection of shared sessions: a second link to the room service's broker, as
 // the same user, carrying 20 ms Opus frames of the microphone to the others in the room
-// (<root>/p/<user>/voice/<room>) and mixing theirs into the app's sound. Only players seated
-// in the room are heard. It fills the voice seams of the session controller's edition base.
-// Main thread only (the mixer's device renders on its own thread).
+// (<root>/p/<user>/voice/<room>) and playing theirs, one sound stream per speaker, through
+// the app's sound output. Only players seated in the room are heard. It fills the voice
+// seams of the session controller's edition base. Main thread only.
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +12,7 @@
 
 #include "Networking/NetworkService.h"
 #include "engine/Object.h"
+#include "engine/audio/Audio.h"
 #include "engine/audio/Microphone.h"
 #include "engine/audio/OpusCodec.h"
 #include "engine/rooms/MqttConnection.h"
@@ -22,8 +23,6 @@ class VoiceChat : public engine::Component, public NetCallbacks {
  public:
   // The microphone voice chat opens (tests replace it); unset: the platform's default.
   static inline std::function<std::unique_ptr<engine::audio::Microphone>()> MakeMicrophone;
-  // Whether the mix goes to the sound device (else it is rendered as time passes).
-  static inline bool UseOutputDevice = false;
 
   void Awake() override;
   void OnDestroy() override;
@@ -38,7 +37,6 @@ class VoiceChat : public engine::Component, public NetCallbacks {
 
   static void Reset() {
     MakeMicrophone = nullptr;
-    UseOutputDevice = false;
   }
 
  private:
@@ -55,10 +53,14 @@ class VoiceChat : public engine::Component, public NetCallbacks {
   bool subscribedAcked_ = false;
   std::unique_ptr<engine::audio::Microphone> mic_;
   std::unique_ptr<engine::audio::VoiceEncoder> encoder_;
-  std::map<std::string, std::unique_ptr<engine::audio::VoiceDecoder>> decoders_;
+  struct Speaker {
+    std::unique_ptr<engine::audio::VoiceDecoder> decoder;
+    std::shared_ptr<engine::audio::AudioStream> stream;
+    double time = 0;  // of the speaker's next sample
+  };
+  std::map<std::string, Speaker> speakers_;
   std::vector<int16_t> pending_;
   bool transmit_ = false;
-  double lastRender_ = -1;
 };
 
 }  // namespace Networking

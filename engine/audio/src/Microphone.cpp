@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/Log.h"
-#include "engine/audio/Mixer.h"
+#include "engine/audio/Audio.h"
 
 namespace engine::audio {
 

@@ -2,7 +2,7 @@
 
 #include <opus/opus.h>
 
-#include "engine/audio/Mixer.h"
+#include "engine/audio/Audio.h"
 
 namespace engine::audio {
 
