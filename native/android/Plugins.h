@@ -6,6 +6,14 @@ namespace native::android {
 // co.varnokutils.viewerplugin.PermissionGranter
 void RegisterPermissionGranter();
 
-inline void RegisterPlugins() { RegisterPermissionGranter(); }
+// co.varnokutils.viewerplugin.google.Credentials, reading kGoogleCredentialsFile in the
+// persistent data folder.
+inline constexpr const char* kGoogleCredentialsFile = "google_credentials.json";
+void RegisterGoogleCredentials();
+
+inline void RegisterPlugins() {
+  RegisterPermissionGranter();
+  RegisterGoogleCredentials();
+}
 
 }  // namespace native::android
