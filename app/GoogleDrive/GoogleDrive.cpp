@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "GoogleDrive/Credentials.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/SecurePrefs.h"
@@ -88,6 +89,11 @@ engine::Routine Exchange(std::shared_ptr<WebRequest> request, std::shared_ptr<An
 }
 
 Json ParseObject(const std::string& text) {
+  try {
+    engine::json::CheckDepth(text);
+  } catch (const std::exception&) {
+    return Json();
+  }
   Json j = Json::parse(text, nullptr, false);
   return j.is_object() ? j : Json();
 }

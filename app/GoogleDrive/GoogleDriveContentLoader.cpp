@@ -128,7 +128,7 @@ engine::Routine GoogleDriveContentLoader::InitGoogleDrive(std::shared_ptr<Google
       // Two folders of that title: the first listed one is taken.
       int found = 0;
       for (const auto& f : *list)
-        if (f && f->IsFolder() && f->Title == std::string(FOLDER_TITLE) && !f->IsTrashed && found++ == 0) folder = f;
+        if (f && f->IsFolder() && f->Title == std::string(FOLDER_TITLE) && found++ == 0) folder = f;
       if (found > 1) engine::Log::Warning("GoogleDrive: more than one \"#Brannix\" folder; the first is used");
     }
     if (folder) {

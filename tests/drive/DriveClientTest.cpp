@@ -157,6 +157,10 @@ TEST_F(DriveTest, AnswersAndFailuresOfTheDriveOperations) {
   EXPECT_EQ(Failure(Run(drive->GetFile(id))).Message, "GetFile response parsing failed.");
   server.SetFault({tools::drive::Fault::Kind::Drop, 0, "", "", 1});
   EXPECT_EQ(Failure(Run(drive->GetFile(id))).Code, -1);
+  // A body nested past the readers' limit is refused before it is parsed.
+  server.SetFault({tools::drive::Fault::Kind::ErrorBody, 200,
+                   "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}", "", 1});
+  EXPECT_EQ(Failure(Run(drive->GetFile(id))).Message, "GetFile response parsing failed.");
   server.SetFault({tools::drive::Fault::Kind::ErrorBody, 200, R"({"id": "x", "fileSize": "12a"})", "", 1});
   EXPECT_EQ(Failure(Run(drive->GetFile(id))).Message, "GetFile response parsing failed.");
 
