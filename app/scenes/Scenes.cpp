@@ -1,5 +1,7 @@
 #include "scenes/Scenes.h"
 
+#include "DevMode/DebugCredentials.h"
+#include "accounts/LoginPlugin/UserInfo.h"
 #include "accounts/LoginScreen/LogInController.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "analytics/AnalyticsConsentController.h"
@@ -8,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/render/Mesh.h"
 #include "viewer/Viewer/PanoViewerRig.h"
+#include "viewer/ViewerState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -16,12 +19,15 @@
 #include "foundation/startup/GlobalInitializer.h"
 #include "foundation/startup/PermissionChecker.h"
 #include "foundation/startup/SplashFlowController.h"
+#include "foundation/startup/StartupState.h"
+#include "ui/hud/HUDController.h"
 #include "engine/ui/Animator.h"
 #include "input/InputManagement/CustomInputModule.h"
 #include "input/InputManagement/HaxInputModule.h"
 #include "input/InputManagement/InputManager.h"
 #include "input/InputManagement/LumoraInputModule.h"
 #include "overlays/SceneObject/SceneElementTemplates.h"
+#include "overlays/SceneObject/WarpViewObject.h"
 #include "ui/widgets/AnimatedWindow.h"
 #include "ui/widgets/AnimationEvent.h"
 #include "ui/widgets/Faders.h"
@@ -212,6 +218,19 @@ struct ViewerMeshes : engine::Component {
 };
 }  // namespace
 
+void ConnectSeams() {
+  Varnok::UserInfo::ConnectDirectories();
+  Varnok::HUDController::ConnectSettings();
+  Varnok::DebugCredentials::ConnectSettings();
+  Varnok::GlobalInitializer::ConnectAnalytics();
+}
+
+void ResetAppState() {
+  Varnok::ResetStartupState();
+  Varnok::ResetViewerState();
+  Varnok::Pano::WarpViewObject::ResetStatics();
+}
+
 namespace {
 // The viewer scene's input: the event system with the HUD's, the flat-mode and the VR-mode
 // modules, and the input manager that switches between the last two.
@@ -228,6 +247,7 @@ void BuildViewerInput() {
 }  // namespace
 
 void RegisterScenes() {
+  ConnectSeams();
   Varnok::Pano::RegisterSceneElementTemplates();
   engine::SceneManager::Register(kSplash, "Splash", BuildSplash);
   engine::SceneManager::Register(kViewer, "Viewer", [] {

@@ -79,6 +79,23 @@ TEST_F(ViewerManagerTest, CrossFadeInOneViewerReportsReadyOnceAfterTheSwap) {
   EXPECT_EQ(log_, (std::vector<std::string>{"unload previous", "ready", "ready"}));
 }
 
+TEST_F(ViewerManagerTest, AFadeEndingOnTheSharedHostCallsBackOnlyIntoALiveViewer) {
+  for (bool destroyFirst : {false, true}) {
+    SCOPED_TRACE(destroyFirst);
+    rig_.manager->ViewPanoInstantly(Mono(destroyFirst ? "b" : "a"), true);
+    Step(2);
+    rig_.spherical->FadeIn(0);
+    int finished = 0;
+    rig_.spherical->E_OneShotOnFinishedFadeOut().Add([&] { ++finished; });
+    rig_.spherical->FadeOut(0.2f);
+    ASSERT_EQ(finished, 0);
+    // The sub-viewer's fade runs on the shared routine host, which outlives the viewer.
+    if (destroyFirst) engine::Destroy(rig_.spherical);
+    Step(30);
+    EXPECT_EQ(finished, destroyFirst ? 0 : 1);
+  }
+}
+
 TEST_F(ViewerManagerTest, FadeBetweenViewersHidesTheOldViewerAfterwards) {
   rig_.manager->ViewPanoInstantly(Mono("a"), true);
   log_.clear();

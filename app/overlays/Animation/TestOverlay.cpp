@@ -78,9 +78,9 @@ void TestOverlay::SetupVideoSpot(float latitude, float longitude, bool leftEye) 
   RefreshMesh();
   gridVerticalBase = (verticalMax + verticalMin) / 2;
   Material->SetMainTexture(frame);
-  std::weak_ptr<TestOverlay> self = std::static_pointer_cast<TestOverlay>(shared_from_this());
+  auto self = engine::WeakSelf(this);
   Varnok::Coroutiner::InvokeDelayed(0.5f, [self] {
-    if (auto overlay = self.lock(); engine::IsAlive(overlay)) overlay->Internal_SetActive();
+    if (auto overlay = engine::Live(self)) overlay->Internal_SetActive();
   });
   _activationPending = true;
 }
@@ -95,9 +95,9 @@ void TestOverlay::Internal_SetActive() {
     _activationPending = false;
     return;
   }
-  std::weak_ptr<TestOverlay> self = std::static_pointer_cast<TestOverlay>(shared_from_this());
+  auto self = engine::WeakSelf(this);
   Varnok::Coroutiner::InvokeDelayed(0.2f, [self] {
-    if (auto overlay = self.lock(); engine::IsAlive(overlay)) overlay->Internal_SetActive();
+    if (auto overlay = engine::Live(self)) overlay->Internal_SetActive();
   });
 }
 

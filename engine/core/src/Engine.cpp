@@ -169,6 +169,7 @@ void Engine::LoadSceneNow(int buildIndex) {
 }
 
 void Engine::Step(double dt) {
+  ENGINE_ASSERT_MAIN_THREAD("Engine::Step");
   if (clock.manual) clock.manualNow += dt;
   ++frameCount;
   unscaledDeltaTime = static_cast<float>(dt);

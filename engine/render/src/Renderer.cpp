@@ -13,7 +13,12 @@ namespace {
 std::atomic<Renderer*> g_current{nullptr};
 }
 
-Renderer::Renderer(RendererConfig config) : core_(std::make_shared<detail::RendererCore>(std::move(config))) {
+namespace {
+std::atomic<uint64_t> g_serial{0};
+}  // namespace
+
+Renderer::Renderer(RendererConfig config)
+    : core_(std::make_shared<detail::RendererCore>(std::move(config))), serial_(++g_serial) {
   g_current.store(this);
 }
 
@@ -72,5 +77,12 @@ uint32_t Renderer::FrameFramebufferOnRenderThread() const {
   ENGINE_ASSERT_RENDER_THREAD(*core_);
   return core_->FrameFramebufferOnRenderThread();
 }
+
+uint32_t Renderer::AdoptPassObjects(std::string label, uint32_t program, uint32_t vertexArray) {
+  ENGINE_ASSERT_RENDER_THREAD(*core_);
+  return core_->AdoptPassObjects(std::move(label), program, vertexArray);
+}
+
+void Renderer::ReleasePassObjects(uint32_t handle) { core_->QueueRelease(handle); }
 
 }  // namespace engine::render

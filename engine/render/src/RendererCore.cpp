@@ -268,11 +268,7 @@ void RendererCore::DestroyContextOnRenderThread() {
   }
   scene_->ShutdownOnRenderThread(hasContext_);
   if (!hasContext_) return;
-  for (const Slot& slot : leaked) {
-    if (slot.owned && slot.texture) glDeleteTextures(1, &slot.texture);
-    if (slot.framebuffer) glDeleteFramebuffers(1, &slot.framebuffer);
-    if (slot.depth) glDeleteRenderbuffers(1, &slot.depth);
-  }
+  for (const Slot& slot : leaked) DeleteGlObjects(slot);
   blit_.reset();
   glDeleteFramebuffers(1, &frameFbo_);
   glDeleteRenderbuffers(1, &frameColor_);
@@ -483,9 +479,26 @@ void RendererCore::ReleaseOnRenderThread(uint32_t handle) {
     slots_.erase(it);
   }
   if (!hasContext_) return;
+  DeleteGlObjects(slot);
+}
+
+void RendererCore::DeleteGlObjects(const Slot& slot) {
   if (slot.owned && slot.texture) glDeleteTextures(1, &slot.texture);
   if (slot.framebuffer) glDeleteFramebuffers(1, &slot.framebuffer);
   if (slot.depth) glDeleteRenderbuffers(1, &slot.depth);
+  if (slot.program) glDeleteProgram(slot.program);
+  if (slot.vertexArray) glDeleteVertexArrays(1, &slot.vertexArray);
+}
+
+uint32_t RendererCore::AdoptPassObjects(std::string label, GLuint program, GLuint vertexArray) {
+  ENGINE_ASSERT_RENDER_THREAD(*this);
+  std::lock_guard lock(slotsMutex_);
+  uint32_t handle = nextHandle_++;
+  Slot& slot = slots_[handle];
+  slot.label = std::move(label);
+  slot.program = program;
+  slot.vertexArray = vertexArray;
+  return handle;
 }
 
 bool RendererCore::BindTargetOnRenderThread(uint32_t target, int& width, int& height) {

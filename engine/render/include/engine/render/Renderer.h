@@ -106,7 +106,7 @@ class Renderer {
 
   // GL_MAX_TEXTURE_SIZE (starts the renderer), unless SetMaxTextureSizeOverride is set.
   int MaxTextureSize();
-  // GPU texture handles (textures and render textures) not yet released.
+  // GPU handles (textures, render textures and draw passes' objects) not yet released.
   size_t LiveHandleCount() const;
   // Meshes with a GPU copy not yet released.
   size_t LiveMeshCount() const;
@@ -119,10 +119,21 @@ class Renderer {
   uint32_t GlTextureOnRenderThread(const Texture& texture) const;
   uint32_t FrameFramebufferOnRenderThread() const;
 
+  // The GL program and vertex array of a draw pass outside the scene (the UI), made on the
+  // render thread: they join the handle table, so they are counted, reported when never
+  // released, and deleted by ReleasePassObjects or when the renderer shuts down. Either may
+  // be 0. AdoptPassObjects is for the render thread; ReleasePassObjects for any thread.
+  uint32_t AdoptPassObjects(std::string label, uint32_t program, uint32_t vertexArray);
+  void ReleasePassObjects(uint32_t handle);
+
+  // Unique per renderer of the process: GL objects of one renderer mean nothing to another.
+  uint64_t Serial() const { return serial_; }
+
   const std::shared_ptr<detail::RendererCore>& Core() const { return core_; }
 
  private:
   std::shared_ptr<detail::RendererCore> core_;
+  uint64_t serial_;
 };
 
 template <class F>

@@ -1,0 +1,18 @@
+#include "engine/platform/PlatformState.h"
+
+#include "engine/platform/Android.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/ScriptPlayer.h"
+
+namespace engine::platform {
+
+void ResetState() {
+  Input::Reset();
+  android::PermissionService::Reset();
+  DeviceInfo::Reset();
+  EngineAnalytics::SetEnabled(false);
+  ScriptPlayer::SetCurrent(nullptr);
+}
+
+}  // namespace engine::platform
