@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/render/Mesh.h"
 #include "viewer/Viewer/PanoViewerRig.h"
+#include "DevMode/DevToolsScene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -247,6 +248,7 @@ void RegisterScenes() {
     vrCanvas->AddComponent<ui::Canvas>()->sortingOrder = 100;
     AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = rig.player;
     Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
+    Varnok::DevToolsScene::Build(rig.player);
   });
 }
 

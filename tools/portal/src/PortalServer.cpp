@@ -113,6 +113,9 @@ void PortalServer::ClearRequests() {
   requests_.clear();
 }
 
-void PortalServer::RegisterRoutes() { RegisterGeolocationRoutes(); }
+void PortalServer::RegisterRoutes() {
+  RegisterGeolocationRoutes();
+  RegisterProbeRoutes();
+}
 
 }  // namespace tools::portal

@@ -68,9 +68,20 @@ class PortalServer {
   void ResetGeolocationResponse();
   static std::string DefaultGeolocationJson();
 
+  // GET "/generate_204", the connectivity probe's address: 204 with no body by default.
+  // A scripted answer waits `delayMs` first (a delay past the client's patience stands for
+  // no answer); "POST /test/probe?status=N&delay_ms=M" sets it from outside.
+  struct ProbeAnswer {
+    int status = 204;
+    int delayMs = 0;
+  };
+  void SetProbeAnswer(ProbeAnswer answer);
+  ProbeAnswer GetProbeAnswer() const;
+
  private:
   void RegisterRoutes();
   void RegisterGeolocationRoutes();
+  void RegisterProbeRoutes();
   void Record(const httplib::Request& req);
   void WriteLogLine(const httplib::Request& req, const httplib::Response& res);
 
@@ -82,6 +93,7 @@ class PortalServer {
   mutable std::mutex mutex_;
   std::vector<LoggedRequest> requests_;
   std::optional<CannedResponse> geolocation_;
+  ProbeAnswer probe_;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile_{nullptr, &std::fclose};
 };
 
