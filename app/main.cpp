@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/Directories.h"
+#include "DevMode/NetworkConnectionTester.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -38,7 +39,7 @@ int Usage(const char* why) {
                "viewer: %s\n"
                "usage: viewer [--data-dir DIR] [--storage-dir DIR] [--assets DIR] [--headless]\n"
                "              [--size WxH] [--frames N] [--fixed-dt S] [--screenshot FILE]\n"
-               "              [--log-file FILE] [--script FILE]\n",
+               "              [--log-file FILE] [--script FILE] [--probe-url URL]\n",
                why);
   return 2;
 }
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
       o.screenshot = v;
     } else if (a == "--log-file" && value(v)) {
       o.logFile = v;
+    } else if (a == "--probe-url" && value(v)) {
+      Varnok::NetworkConnectionTester::TestUrl = v;
     } else if (a == "--script" && value(v)) {
       o.script = v;
     } else {

@@ -17,7 +17,12 @@
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
 #include "foundation/Settings/SettingsManager.h"
+#include "engine/Log.h"
+#include "engine/imgui/ImGuiLayer.h"
+#include "engine/render/EngineBridge.h"
+#include "engine/render/Renderer.h"
 #include "support/TempDir.h"
+#include "ui/widgets/ConsoleWindow.h"
 
 using namespace Varnok;
 
@@ -248,4 +253,32 @@ TEST_F(DevPanelTest, DevUserIconFollowsTheCurrentUser) {
   UserInfo::IsDevUser = false;
   UserInfo::E_Set();
   EXPECT_FALSE(icon->activeSelf());
+}
+
+TEST(LogWindow, ShowsItsLinesInAnImGuiWindow) {
+  engine::Engine::Get().Reset();
+  engine::Screen::SetSize(320, 240);
+  engine::render::RendererConfig rc;
+  rc.width = 320;
+  rc.height = 240;
+  engine::render::Renderer renderer(rc);
+  engine::render::AttachToEngine(renderer);
+  auto o = engine::Object::Create("Console");
+  auto console = o->AddComponent<ConsoleWindow>();
+  console->ShowOnGUI = true;
+  engine::Engine::Get().Step(1.0 / 60);
+  const int empty = engine::imgui::ImGuiLayer::LastVertexCount();
+  EXPECT_GT(empty, 0);  // the window frame
+  for (int i = 0; i < 5; ++i) engine::Log::Info("a line for the log window " + std::to_string(i));
+  engine::Engine::Get().Step(1.0 / 60);
+  engine::Engine::Get().Step(1.0 / 60);
+  EXPECT_GE(console->count(), 5);  // the renderer's start line may come too
+  EXPECT_NE(console->text().find("a line for the log window 4"), std::string::npos);
+  EXPECT_GT(engine::imgui::ImGuiLayer::LastVertexCount(), empty + 5 * 20 * 4);  // glyph quads
+  engine::DestroyImmediate(o);
+  engine::Engine::Get().Step(1.0 / 60);
+  EXPECT_EQ(engine::imgui::ImGuiLayer::LastVertexCount(), 0);
+  engine::imgui::ImGuiLayer::Reset();
+  engine::render::DetachFromEngine();
+  engine::Engine::Get().Reset();
 }
