@@ -1,11 +1,11 @@
 #pragma once
-// Small developer aids: the frame-rate labels of the developer panel's FPS box, the gyro
-// test-mode switch (four corner taps, or the file "/sdcard/gyroInject.txt"), the input
+// Small developer aids: the frame-rate labels of the developer panel's FPS box, the input
 // state print of the flat-mode module, and the component that turns a target by the
-// injected rotation.
+// injected rotation. The gyro test-mode switch is in GyroTrackingSetupForTesting.h.
 #include <memory>
 #include <string>
 
+#include "DevMode/GyroTrackingSetupForTesting.h"
 #include "engine/Delegate.h"
 #include "engine/Object.h"
 #include "engine/ui/Graphic.h"
@@ -25,27 +25,6 @@ class FpsViewer : public engine::Component {
  private:
   float fpsLabelRefreshTimer = 0.5f;
   float fpsLabelRefreshCounter = 0;
-};
-
-class GyroTrackingSetupForTesting : public engine::Component {
- public:
-  static inline bool TestMode = false;
-  static inline engine::Delegate<void(bool)> E_OnTestModeStatusChanged;
-  static inline std::string InjectFilePath = "/sdcard/gyroInject.txt";
-  int _pixelAreaSize = 150;
-
-  void Start() override { SetEnabled(false); }
-  void Update() override;
-  int ClickStep() const { return _clickStep; }
-  static void Reset() {
-    TestMode = false;
-    E_OnTestModeStatusChanged.Clear();
-    InjectFilePath = "/sdcard/gyroInject.txt";
-  }
-
- private:
-  void Activate();
-  int _clickStep = 0;
 };
 
 class InputDebug : public engine::Component {

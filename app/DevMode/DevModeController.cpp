@@ -5,15 +5,19 @@
 #include "DevMode/DebugInfoDisplayController.h"
 #include "DevMode/DevToolsLink.h"
 #include "DevMode/LoadTimeNotifier.h"
+#include "Networking/SessionManager.h"
 #include "analytics/AnalyticsLogger.h"
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
+#include "content/branding/GlobalCustomContentDownloader.h"
+#include "content/sync/RemoteContentLoaderV2.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Screen.h"
 #include "engine/platform/DeviceInfo.h"
 #include "foundation/Settings/SettingsManager.h"
+#include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/PanoLoading/SphericalPanoProcesses.h"
 #include "viewer/PanoLoading/VstripPanoProcesses.h"
 #include "viewer/Viewer/PanoViewerManager.h"
@@ -205,9 +209,8 @@ void DevModeController::ResetToDefaults() {
 }
 
 void DevModeController::ReloadPano() {
-  if (!DevToolsLink::SelectedPanoramic) return;
-  auto selected = DevToolsLink::SelectedPanoramic();
-  auto pano = std::dynamic_pointer_cast<Pano::Pano>(selected);
+  if (!Pano::ContentManager::HasInstance()) return;
+  auto pano = std::dynamic_pointer_cast<Pano::Pano>(Pano::ContentManager::Instance()->SelectedPanoramic);
   if (!pano) return;
   const int type = static_cast<int>(pano->PanoType);
   const bool spherical = type >= 1 && type <= 4, vstrip = type == 5 || type == 6;
@@ -302,7 +305,10 @@ void DevModeController::ToggleMaxFpsMode(bool on) {
 }
 
 void DevModeController::SetSharedExperienceEnabled(bool on) {
-  if (DevToolsLink::SetSharedExperienceEnabled) DevToolsLink::SetSharedExperienceEnabled(on);
+  if (on)
+    Networking::SessionManager::EnableSharedExperience();
+  else
+    Networking::SessionManager::DisableSharedExperience();
 }
 
 void DevModeController::ToggleIdleDebugPanel() {
@@ -311,7 +317,9 @@ void DevModeController::ToggleIdleDebugPanel() {
 
 void DevModeController::OnDownloaderToggleChanged(bool on) {
   Dev()->SetUseSystemDownloader(on);
-  if (DevToolsLink::SelectedPanoramic && DevToolsLink::UseSystemDownloader) DevToolsLink::UseSystemDownloader(on);
+  if (!Pano::ContentManager::HasInstance()) return;
+  RemoteContentLoaderV2::UseSystemDownloader = on;
+  GlobalCustomContentDownloader::UseSystemDownloader = on;
 }
 
 void DevModeController::OnTransparentSpotDebugToggleChanged(bool on) {

@@ -1,10 +1,15 @@
 #pragma once
 // Pano loading-time toasts: from a pano's selection to it being ready to view, posted as
-// "Pano loading time: " + seconds. Enabling needs the viewer's content manager (through
-// DevToolsLink); without it, and when already in that state, both calls do nothing.
+// "Pano loading time: " + seconds. Enabling needs the viewer scene's content manager (its
+// selection events); without one, and when already in that state, both calls do nothing.
+#include <memory>
 #include <string>
 
 #include "engine/Delegate.h"
+
+namespace Varnok::Pano {
+class PanoramicContent;
+}
 
 namespace Varnok {
 
@@ -18,8 +23,8 @@ class LoadTimeNotifier {
   static void Reset();
 
  private:
-  static void OnPanoSelected();
-  static void OnReadyToView();
+  static void OnPanoSelected(const std::shared_ptr<Pano::PanoramicContent>&);
+  static void OnReadyToView(const std::shared_ptr<Pano::PanoramicContent>&);
   static inline double _startTime = 0;
   static inline bool _enabledNotifications = false;
   static inline engine::CallbackKey _selectedKey, _readyKey;

@@ -8,7 +8,6 @@
 #include "content/Remote/BoundingBox.h"
 #include "content/portal/PortalAPI.h"
 #include "engine/platform/DeviceInfo.h"
-#include "foundation/startup/GlobalInitializer.h"
 #include "foundation/startup/Temp.h"
 
 namespace Varnok {
@@ -35,20 +34,26 @@ KafkaEvents::OptString IfNotEmpty(const std::optional<std::string>& text) {
 std::string OrEmpty(const std::optional<std::string>& text) { return text.value_or(std::string()); }
 const char* TrueFalse(bool v) { return v ? "True" : "False"; }
 
-// The identifiers of the device, the data folder and the process run, read from the app
-// entry. A data folder that cannot be written leaves them empty rather than failing the event.
+KafkaEvents::IdentitySource& Identity() {
+  static KafkaEvents::IdentitySource source;
+  return source;
+}
+
+// The identifiers of the device, the data folder and the process run. A data folder that
+// cannot be written leaves them empty rather than failing the event.
 struct Identifiers {
   std::string device, instance, session;
 };
-Identifiers ReadIdentifiers() {
-  Identifiers ids;
+std::string Read(const std::function<std::string()>& f) {
   try {
-    ids.session = GlobalInitializer::AppSessionId();
-    ids.instance = GlobalInitializer::AppInstanceId();
-    ids.device = GlobalInitializer::DeviceGuid();
+    return f ? f() : std::string();
   } catch (const std::exception&) {
+    return {};
   }
-  return ids;
+}
+Identifiers ReadIdentifiers() {
+  const auto& source = Identity();
+  return {Read(source.DeviceGuid), Read(source.AppInstanceId), Read(source.AppSessionId)};
 }
 
 std::string Format(bool utc) {
@@ -62,6 +67,13 @@ std::string Format(bool utc) {
 }
 
 }  // namespace
+
+void KafkaEvents::SetIdentitySource(IdentitySource source) { Identity() = std::move(source); }
+
+void KafkaEvents::Reset() {
+  SetIdentitySource({});
+  ResetEventIds();
+}
 
 // ---- wrappers ----
 

@@ -16,6 +16,7 @@
 // Records are built on the main thread; the id counters may also be taken on pool threads.
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +29,17 @@ struct BoundingBox;
 namespace Varnok {
 
 struct KafkaEvents {
+  // The app's identifiers belong to the app entry above analytics; it fills these in at
+  // start (GlobalInitializer::ConnectAnalytics). An unset one reads empty.
+  struct IdentitySource {
+    std::function<std::string()> DeviceGuid;
+    std::function<std::string()> AppInstanceId;
+    std::function<std::string()> AppSessionId;
+  };
+  static void SetIdentitySource(IdentitySource source);
+  // The identity source cleared and both id counters back to 0 (tests).
+  static void Reset();
+
   struct StringWrap {
     std::optional<std::string> value;
     static const engine::json::MemberTable<StringWrap>& JsonTable();

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "accounts/LoginPlugin/UserInfo.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
@@ -19,6 +18,11 @@ struct Layout {
 Layout& Stored() {
   static Layout l;
   return l;
+}
+
+Directories::UserNameSource& UserSource() {
+  static Directories::UserNameSource source;
+  return source;
 }
 
 Layout& L() {
@@ -48,13 +52,21 @@ const std::string& Directories::HEATMAPS() { return L().paths[6]; }
 const std::string& Directories::KAFKA_CACHE_DIR() { return L().paths[7]; }
 
 std::string Directories::USER_GALLERIES() {
-  if (!UserInfo::HasInstance()) return REMOTE_GALLERIES_BASE();
-  return REMOTE_GALLERIES_BASE() + engine::paths::SafeFolderName(UserInfo::Instance()->Name) + "/";
+  auto name = UserSource() ? UserSource()() : std::nullopt;
+  if (!name) return REMOTE_GALLERIES_BASE();
+  return REMOTE_GALLERIES_BASE() + engine::paths::SafeFolderName(*name) + "/";
 }
 
 std::string Directories::PUBLIC_SPACE() { return engine::platform::SharedStorageRoot() + "/"; }
 
 // Touches no folder: the next use fixes the paths and creates them.
 void Directories::Reinitialize() { Stored().ready = false; }
+
+void Directories::SetCurrentUserSource(UserNameSource source) { UserSource() = std::move(source); }
+
+void Directories::Reset() {
+  Reinitialize();
+  UserSource() = nullptr;
+}
 
 }  // namespace Varnok

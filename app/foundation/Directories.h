@@ -1,6 +1,8 @@
 #pragma once
 // The cache folders under the persistent data folder. Paths are fixed, and the folders
 // created, on first use; each ends with "/". USER_GALLERIES follows the current user.
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace Varnok {
@@ -23,6 +25,13 @@ class Directories {
 
   // Fixes the paths again from the current persistent data folder (tests, the runner).
   static void Reinitialize();
+
+  // Who the current user is lives above the foundation: the user record fills this in
+  // (UserInfo::ConnectDirectories). Without a source there is no current user.
+  using UserNameSource = std::function<std::optional<std::string>()>;
+  static void SetCurrentUserSource(UserNameSource source);
+  // Forgets the paths and the user source.
+  static void Reset();
 };
 
 }  // namespace Varnok

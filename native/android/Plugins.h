@@ -5,7 +5,17 @@ namespace native::android {
 
 // co.varnokutils.viewerplugin.PermissionGranter
 void RegisterPermissionGranter();
+// co.varnokutils.viewerplugin.ThumbnailCreator
+void RegisterThumbnailCreator();
+// co.varnokutils.viewerplugin.HeadsetOnOffReceiver
+void RegisterHeadsetOnOffReceiver();
+// The headset the receiver reports: 1 plugged, 0 unplugged, -1 back to the setting (tests).
+void SetHeadsetPlugged(int plugged);
 
-inline void RegisterPlugins() { RegisterPermissionGranter(); }
+inline void RegisterPlugins() {
+  RegisterPermissionGranter();
+  RegisterThumbnailCreator();
+  RegisterHeadsetOnOffReceiver();
+}
 
 }  // namespace native::android

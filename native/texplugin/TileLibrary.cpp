@@ -1,5 +1,7 @@
 #include "TileLibrary.h"
 
+#include "RenderEvents.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -77,7 +79,8 @@ TileLibrary::TileLibrary(std::string name, PictureFormat format) : name_(std::mo
 }
 
 void TileLibrary::Log(bool always, const std::string& line) const {
-  if (always || debug_) std::fprintf(stderr, "[%s] %s\n", name_.c_str(), line.c_str());
+  // The app log's line form, with the library's name in front: failures are errors.
+  if (always || debug_) std::fprintf(stderr, "[%s] %s: %s\n", always ? "E" : "I", name_.c_str(), line.c_str());
 }
 
 // ---- main thread -------------------------------------------------------------------------
@@ -176,7 +179,7 @@ void TileLibrary::Finish(Job& job, bool success, bool memoryError, const std::st
 void TileLibrary::OnRenderEvent(int eventId) {
   EGLDisplay display = eglGetCurrentDisplay();
   EGLContext context = eglGetCurrentContext();
-  if (context != EGL_NO_CONTEXT && (eventId == 42 || eventId == 1)) {
+  if (context != EGL_NO_CONTEXT && (eventId == texplugin::kInitialize || eventId == texplugin::kCommitTexture)) {
     GLint max = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
     if (max > 0) maxTextureSize_ = max;
@@ -185,12 +188,12 @@ void TileLibrary::OnRenderEvent(int eventId) {
   {
     std::lock_guard lock(mutex_);
     switch (eventId) {
-      case 42:
+      case texplugin::kInitialize:
         // Tiles made for a render context that has gone cannot be removed any more.
         std::erase_if(owned_, [context](const Owned& o) { return o.context != context; });
         Log(false, "initialised");
         break;
-      case 1:
+      case texplugin::kCommitTexture:
         if (current_ && state_ == State::Working && !current_->committed) {
           current_->committed = true;
           if (context == EGL_NO_CONTEXT) {
@@ -203,7 +206,7 @@ void TileLibrary::OnRenderEvent(int eventId) {
           }
         }
         break;
-      case 2:
+      case texplugin::kRemoveTexture:
         if (removalPending_) {
           for (auto it = owned_.begin(); it != owned_.end(); ++it) {
             if (static_cast<int32_t>(it->name) == pendingRemoval_ && it->context == context) {

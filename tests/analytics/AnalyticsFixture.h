@@ -74,7 +74,7 @@ class AnalyticsTest : public ::testing::Test {
   static void ResetProcessState() {
     using namespace Varnok;
     KafkaAPI::Reset();
-    KafkaEvents::ResetEventIds();
+    KafkaEvents::Reset();
     AnalyticsConsentController::Reset();
     HeadsetIdleStateWatcher::Reset();
     GlobalInitializer::Reset();
@@ -84,6 +84,8 @@ class AnalyticsTest : public ::testing::Test {
     Temp::_VRMode = false;
     engine::platform::DeviceInfo::Reset();
     Directories::Reinitialize();
+    // The seam the running app fills at start.
+    GlobalInitializer::ConnectAnalytics();
   }
 
   void PointAnalyticsAt(const std::string& url) {

@@ -11,6 +11,7 @@
 #include "engine/platform/Android.h"
 #include "engine/platform/Frame.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/PlatformState.h"
 #include "engine/platform/ScriptPlayer.h"
 
 // A blank engine with the platform frame hook, stepped by hand at 0.1 s a frame; keeps
@@ -19,10 +20,8 @@ class PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Get().Reset();
-    engine::Input::Reset();
-    engine::android::PermissionService::Reset();
-    engine::platform::ScriptPlayer::SetCurrent(nullptr);
-    engine::Screen::SetSize(540, 960);
+    engine::platform::ResetState();
+    engine::ResetDisplaySettings();
     engine::platform::Frame::Install();
     listener_ = engine::Log::AddListener([this](engine::LogLevel, const std::string& m) {
       std::lock_guard lock(mutex_);
@@ -31,8 +30,9 @@ class PlatformTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Log::RemoveListener(listener_);
-    engine::platform::ScriptPlayer::SetCurrent(nullptr);
     engine::Engine::Get().Reset();
+    engine::platform::ResetState();
+    engine::ResetDisplaySettings();
   }
   static void Step(int frames = 1, double dt = 0.1) {
     for (int i = 0; i < frames; ++i) engine::Engine::Get().Step(dt);

@@ -25,6 +25,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "support/PixelSupport.h"
+#include "support/RenderedEngine.h"
 #include "support/LogCapture.h"
 
 namespace scenetest {
@@ -44,41 +45,12 @@ inline glm::vec3 Direction(float longitude, float latitude) {
 
 using LogCapture = testsupport::LogCapture;
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public testsupport::RenderedEngineTest {
  protected:
   static constexpr int kWidth = 128, kHeight = 128;
   static constexpr Rgb kBackground{0, 255, 0};
 
-  void SetUp() override {
-    engine::Engine::Get().Reset();
-    engine::XRSettings::enabled = false;
-    engine::render::RendererConfig config;
-    config.width = kWidth;
-    config.height = kHeight;
-    renderer_ = std::make_unique<engine::render::Renderer>(config);
-    ASSERT_TRUE(renderer_->Start());
-    engine::render::AttachToEngine(*renderer_);
-  }
-
-  void TearDown() override {
-    engine::Engine::Get().Reset();
-    engine::XRSettings::enabled = false;
-    for (auto& mesh : meshes_) mesh->DestroyImmediate();
-    for (auto& texture : textures_) texture->DestroyImmediate();
-    engine::render::DetachFromEngine();
-    renderer_.reset();
-  }
-
-  // Keeps GPU objects to release at the end of the test.
-  template <class T>
-  std::shared_ptr<T> Keep(std::shared_ptr<T> texture) {
-    textures_.push_back(texture);
-    return texture;
-  }
-  std::shared_ptr<engine::render::Mesh> KeepMesh(std::shared_ptr<engine::render::Mesh> mesh) {
-    meshes_.push_back(mesh);
-    return mesh;
-  }
+  SceneTest() : RenderedEngineTest(kWidth, kHeight) {}
 
   std::shared_ptr<engine::render::Camera> AddCamera(const std::string& name, glm::quat rotation = glm::quat(1, 0, 0, 0),
                                                     float fieldOfView = 60.0f) {
@@ -122,12 +94,6 @@ class SceneTest : public ::testing::Test {
   }
 
   Rgb Centre(const engine::image::Image& frame) const { return PixelAt(frame, kWidth / 2, kHeight / 2); }
-
-  std::unique_ptr<engine::render::Renderer> renderer_;
-
- private:
-  std::vector<std::shared_ptr<engine::render::Texture>> textures_;
-  std::vector<std::shared_ptr<engine::render::Mesh>> meshes_;
 };
 
 }  // namespace scenetest

@@ -92,13 +92,15 @@ class VideoPlayerTest : public ::testing::Test {
       Settle();
     }
   }
-  // Polls without advancing time until the frame due now is shown.
+  // Polls without advancing time until the frame due now is shown: no new frame for 20 ms
+  // (the decoder thread lags on a loaded machine).
   void Settle() {
-    for (int i = 0; i < 200; ++i) {
+    int still = 0;
+    for (int i = 0; i < 500 && still < 10; ++i) {
       const int before = player_->TextureFrameCount();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       player_->Poll();
-      if (player_->TextureFrameCount() == before && i > 3) return;
+      still = player_->TextureFrameCount() == before ? still + 1 : 0;
     }
   }
 

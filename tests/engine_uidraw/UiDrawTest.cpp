@@ -67,6 +67,19 @@ TEST(UiDraw, ImagesBlendInHierarchyOrderAndTextShowsInItsRect) {
   EXPECT_GT(whiteish, 20);  // glyph pixels
   EXPECT_EQ(At(frame, 20, 80).g, 0);  // no text outside its rect
 
+  // The pass's program, vertex array and pictures are the renderer's handles, and all go.
+  EXPECT_GT(renderer.LiveHandleCount(), 0u);
+  ui::ShutdownUiDrawing();
+  renderer.Flush();
+  EXPECT_EQ(renderer.LiveHandleCount(), 0u);
+  render::DetachFromEngine();
+
+  // A later renderer in the same process builds its own program.
+  render::Renderer second(rc);
+  render::AttachToEngine(second);
+  ui::InstallUiDrawing();
+  Engine::Get().Step(1.0 / 60);
+  EXPECT_NEAR(At(second.ReadFrame(), 20, 40).b, 128, 3);
   ui::ShutdownUiDrawing();
   render::DetachFromEngine();
   Engine::Get().Reset();

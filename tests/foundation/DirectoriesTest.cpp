@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/Directories.h"
-#include "accounts/LoginPlugin/UserInfo.h"
 #include "engine/Files.h"
 #include "engine/Paths.h"
 #include "engine/Platform.h"
 #include "support/TempDir.h"
 
 using Varnok::Directories;
-using Varnok::UserInfo;
 
 namespace {
 
@@ -21,23 +20,20 @@ class DirectoriesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::platform::SetPersistentDataPath(dir_.path());
-    Directories::Reinitialize();
-    UserInfo::Set(nullptr);
+    Directories::Reset();
+    Directories::SetCurrentUserSource([this] { return user_; });
   }
-  void TearDown() override { UserInfo::Set(nullptr); }
+  void TearDown() override { Directories::Reset(); }
 
   static std::vector<std::string> All() {
     return {Directories::THUMBNAILS(), Directories::PANOS(),        Directories::REMOTE_GALLERIES_BASE(),
             Directories::PACKAGES(),   Directories::GDRIVE_PANOS(), Directories::USER_PROFILES(),
             Directories::HEATMAPS(),   Directories::KAFKA_CACHE_DIR()};
   }
-  static void SetUser(const std::string& name) {
-    auto u = std::make_shared<UserInfo>();
-    u->Name = name;
-    UserInfo::Set(u);
-  }
+  void SetUser(const std::string& name) { user_ = name; }
 
   testsupport::TempDir dir_;
+  std::optional<std::string> user_;
 };
 
 TEST_F(DirectoriesTest, FirstUseFixesTheEightPathsAndCreatesTheirFolders) {
@@ -77,7 +73,7 @@ TEST_F(DirectoriesTest, UserGalleriesFollowTheCurrentUser) {
   EXPECT_EQ(Directories::USER_GALLERIES(), dir_.path() + "/Remote/user1/");
   EXPECT_FALSE(engine::files::DirectoryExists(Directories::USER_GALLERIES()));  // not created here
 
-  UserInfo::Set(nullptr);
+  user_.reset();
   EXPECT_EQ(Directories::USER_GALLERIES(), Directories::REMOTE_GALLERIES_BASE());
 }
 

@@ -10,13 +10,20 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "foundation/FoundationState.h"
 
 namespace foundationtest {
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Engine::Get().Reset(); }
-  void TearDown() override { engine::Engine::Get().Reset(); }
+  void SetUp() override {
+    engine::Engine::Get().Reset();
+    Varnok::ResetFoundationState();
+  }
+  void TearDown() override {
+    engine::Engine::Get().Reset();
+    Varnok::ResetFoundationState();
+  }
   static void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine::Engine::Get().Step(1.0 / 60);
   }

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh "process" per test: a blank engine with the platform and HTTP frame hooks, a
-// temporary persistent data folder, a copy of the app assets, and every process-wide flag
-// of the start-up code back at its initial value. Steps at 1/60 s a frame.
+// temporary persistent data folder, a copy of the app assets, and every process-wide state
+// back at its initial value. Steps at 1/60 s a frame.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,10 @@
 
 #include "DevMode/DebugCredentials.h"
 #include "DevMode/NetworkConnectionTester.h"
+#include "Networking/NetStates/NetStateManager.h"
+#include "Networking/NetworkService.h"
+#include "Networking/SessionContentLink.h"
+#include "Networking/SessionManager.h"
 #include "foundation/Settings/SettingsManager.h"
 #include "accounts/LoginPlugin/UserInfo.h"
 #include "accounts/LoginScreen/LogInController.h"
@@ -34,9 +38,11 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Frame.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/PlatformState.h"
 #include "engine/platform/ScriptPlayer.h"
 #include "foundation/startup/GlobalInitializer.h"
 #include "foundation/startup/SplashFlowController.h"
+#include "scenes/Scenes.h"
 #include "support/TempDir.h"
 #include "ui/widgets/Toast.h"
 #include "foundation/Utils/LogConfigurer.h"
@@ -72,47 +78,14 @@ class StartupTest : public ::testing::Test {
     engine::PlayerPrefs::Reload();
   }
 
+  // Every process-wide state back at its start-up value, and the seams filled as the app
+  // fills them when it starts.
   static void ResetProcessState() {
-    using namespace Varnok;
-    engine::Input::Reset();
-    engine::android::PermissionService::Reset();
-    engine::platform::DeviceInfo::Reset();
-    engine::platform::EngineAnalytics::SetEnabled(false);
-    engine::platform::ScriptPlayer::SetCurrent(nullptr);
-    engine::Screen::SetSize(540, 960);
-    engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
-    engine::XRSettings::enabled = false;
-    engine::XRSettings::eyeTextureResolutionScale = 1;
-    engine::XRSettings::renderViewportScale = 1;
-    engine::QualitySettings::antiAliasing = 0;
-    SplashFlowController::geoAcquired = false;
-    SplashFlowController::GotPermissions = false;
-    GlobalInitializer::Reset();
-    DeepLink::Reset();
-    DynamicLinkInvitesController::Reset();
-    AnalyticsConsentController::Reset();
-    LogInController::WasSessionRenewHandled = false;
-    GlobalCustomContentDownloader::IsDownloading = false;
-    SettingsManager::Forget();
-    LogConfigurer::Forget();
-    UserInfo::E_Set.Clear();
-    UserInfo::Set(nullptr);
-    UserInfo::Reset();
+    engine::platform::ResetState();
+    engine::ResetDisplaySettings();
     engine::SecurePrefs::Reload();
-    FlatToast::Reset();
-    VrToast::Reset();
-    GlobalToastPoster::Reset();
-    ToastReadiness::Reset();
-    ExitFader::Reset();
-    PortalAPI::ClearGeolocation();
-    KafkaAPI::Reset();
-    KafkaEvents::ResetEventIds();
-    HeadsetIdleStateWatcher::Reset();
-    NetworkConnectionTester::Stop();
-    DebugCredentials::Exists = false;
-    DebugCredentials::GatewayUrl.clear();
-    DebugCredentials::GatewayKey.clear();
-    DebugCredentials::GatewayAppId.clear();
+    scenes::ResetAppState();
+    scenes::ConnectSeams();
   }
 
   static void Step(int frames = 1, double dt = 1.0 / 60) {

@@ -1,6 +1,6 @@
 #include "foundation/Extensions/OmbraWebRequestExtensionMethods.h"
 #include "StartupFixture.h"
-#include "content/portal/HttpResponseException.h"
+#include "foundation/requests/HttpResponseException.h"
 #include "portal/PortalServer.h"
 
 using namespace Varnok;

@@ -9,15 +9,25 @@
 
 #include "engine/Engine.h"
 #include "engine/Object.h"
+#include "engine/Screen.h"
 #include "engine/ui/Graphic.h"
 #include "support/LogCapture.h"
+#include "ui/UiState.h"
 
 namespace widgetstest {
 
 class WidgetsTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Engine::Get().Reset(); }
-  void TearDown() override { engine::Engine::Get().Reset(); }
+  void SetUp() override {
+    engine::Engine::Get().Reset();
+    engine::ResetDisplaySettings();
+    Varnok::ResetUiState();
+  }
+  void TearDown() override {
+    engine::Engine::Get().Reset();
+    engine::ResetDisplaySettings();
+    Varnok::ResetUiState();
+  }
   static void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine::Engine::Get().Step(1.0 / 60);
   }

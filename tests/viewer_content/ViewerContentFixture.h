@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/Directories.h"
+#include "viewer/ViewerState.h"
 #include "content/Remote/RemoteData.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
@@ -27,11 +28,15 @@ class ViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Get().Reset();
+    Varnok::ResetViewerState();
     engine::Engine::Get().UseManualClock(true);
     engine::platform::SetPersistentDataPath(dataDir.path());
     Varnok::Directories::Reinitialize();
   }
-  void TearDown() override { engine::Engine::Get().Reset(); }
+  void TearDown() override {
+    engine::Engine::Get().Reset();
+    Varnok::ResetViewerState();
+  }
 
   static void Step(double dt, int frames = 1) {
     for (int i = 0; i < frames; ++i) engine::Engine::Get().Step(dt);

@@ -24,8 +24,7 @@ class TextureImageScaler : public ::testing::Test {
     engine::Engine::Get().Reset();
     engine::render::SetMaxTextureSizeOverride(0);
     engine::render::SetSystemMemorySizeOverride(0);
-    ImageScaler::RatiosHistory.clear();
-    ImageScaler::ScaleRequests.clear();
+    ImageScaler::Reset();
   }
 };
 

@@ -17,31 +17,26 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SystemInfo.h"
+#include "support/RenderedEngine.h"
 #include "support/TempDir.h"
+#include "viewer/ViewerState.h"
 
 namespace texturetest {
 
-class RenderedEngineTest : public ::testing::Test {
+// The shared rendered engine, with the viewer's state reset around each test.
+class RenderedEngineTest : public testsupport::RenderedEngineTest {
  protected:
   void SetUp() override {
-    engine::Engine::Get().Reset();
-    engine::render::RendererConfig config;
-    config.headless = true;
-    config.width = 64;
-    config.height = 64;
-    renderer = std::make_unique<engine::render::Renderer>(config);
-    ASSERT_TRUE(renderer->Start());
-    engine::render::AttachToEngine(*renderer);
+    Varnok::ResetViewerState();
+    testsupport::RenderedEngineTest::SetUp();
   }
   void TearDown() override {
-    engine::render::DetachFromEngine();
-    engine::Engine::Get().Reset();
+    testsupport::RenderedEngineTest::TearDown();
+    Varnok::ResetViewerState();
     engine::render::SetMaxTextureSizeOverride(0);
-    renderer.reset();
   }
 
-  // One frame of `dt` seconds of frame time.
-  static void Step(double dt = 1.0 / 60) { engine::Engine::Get().Step(dt); }
+  std::unique_ptr<engine::render::Renderer>& renderer = renderer_;
   // Frames of 1/60 s (about 1 ms apart in real time, so that the libraries' threads get
   // on) until done() holds; false after `limit` of real time.
   static bool StepUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
@@ -66,8 +61,6 @@ class RenderedEngineTest : public ::testing::Test {
     target.DestroyImmediate();
     return pixels;
   }
-
-  std::unique_ptr<engine::render::Renderer> renderer;
 };
 
 // Tile `index` of a cols x rows grid over `picture` (top-left first, row by row) equals

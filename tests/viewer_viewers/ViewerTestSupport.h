@@ -3,6 +3,8 @@
 // panos made of small textures with exact colours.
 #include <gtest/gtest.h>
 
+#include "viewer/ViewerState.h"
+
 #include <array>
 #include <cmath>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "support/PixelSupport.h"
+#include "support/RenderedEngine.h"
 #include "input/InputManagement/StateManager.h"
 #include "overlays/Animation/TestOverlay.h"
 #include "overlays/Animation/TestOverlayLink.h"
@@ -30,6 +33,12 @@
 #include "viewer/Viewer/PanoViewerRig.h"
 #include "viewer/Viewer/SphericalViewer.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
+#include "engine/Rotation.h"
+#include "engine/platform/Sensors.h"
+#include "input/camera/CameraController.h"
+#include "input/camera/CameraRig.h"
+#include "input/camera/SE_Thresholds.h"
+#include "input/camera/Swipe.h"
 #include "viewer/Viewer/VstripViewer.h"
 #include "viewer/content_model/AnimationSpot.h"
 #include "viewer/content_model/Pano.h"
@@ -61,18 +70,15 @@ inline std::shared_ptr<Varnok::Pano::Pano> MakePano(const std::string& id, Varno
                                               Varnok::Pano::ContentAttribute::Hidden, depthmaps);
 }
 
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public testsupport::RenderedEngineTest {
  protected:
   static constexpr int kWidth = 128, kHeight = 128;
 
+  ViewerTest() : RenderedEngineTest(kWidth, kHeight) {}
+
   void SetUp() override {
+    RenderedEngineTest::SetUp();
     ResetWorld();
-    engine::render::RendererConfig config;
-    config.width = kWidth;
-    config.height = kHeight;
-    renderer_ = std::make_unique<engine::render::Renderer>(config);
-    ASSERT_TRUE(renderer_->Start());
-    engine::render::AttachToEngine(*renderer_);
     rig_ = Varnok::Pano::PanoViewerRig::Build();
     auto cameras = Varnok::Pano::PanoViewerRig::AddEyeCameras(rig_.player);
     left_ = cameras.first, right_ = cameras.second;
@@ -81,29 +87,27 @@ class ViewerTest : public ::testing::Test {
   void TearDown() override {
     engine::Engine::Get().Reset();
     rig_.DestroyMeshes();
-    for (auto& texture : textures_) texture->DestroyImmediate();
     ResetWorld();
-    engine::render::DetachFromEngine();
-    renderer_.reset();
+    RenderedEngineTest::TearDown();
   }
 
   static void ResetWorld() {
     engine::Engine::Get().Reset();
-    engine::XRSettings::enabled = false;
-    Varnok::Temp::_VRMode = false;
-    Varnok::StateManager::Reset();
-    Varnok::Pano::ViewerSceneLink::Reset();
-    Networking::NetworkService::Reset();
+    engine::ResetDisplaySettings();
+    Varnok::ResetViewerState();
     Varnok::SettingsManager::SetCurrentDevSettings(std::make_shared<Varnok::DevSettings>());
-    Varnok::Pano::DepthmapViewer2D::FadeTimeOverride = -1;
-    Varnok::Pano::DepthmapSubviewer2D::Transition3DOffset = {0, 0};
-    TestOverlayLink::SelectedStillPanoSize = nullptr;
   }
 
-  TexRef Keep(TexRef texture) {
-    textures_.push_back(texture);
-    return texture;
+  // The camera rig on the player, turning the viewers' landing angles; the fixture's own eye
+  // cameras are switched off.
+  Varnok::CameraRig AddCameraRig() {
+    left_->gameObject()->SetActive(false);
+    right_->gameObject()->SetActive(false);
+    auto camera = Varnok::CameraRig::Build(rig_.player);
+    rig_.SetCameraController(camera.controller);
+    return camera;
   }
+
   TexRef KeepSolid(Rgb c) { return Keep(Solid(c)); }
 
   void Look(float longitude, float latitude) {
@@ -128,12 +132,8 @@ class ViewerTest : public ::testing::Test {
     return {PixelAt(frame, kWidth / 4, kHeight / 2), PixelAt(frame, 3 * kWidth / 4, kHeight / 2)};
   }
 
-  std::unique_ptr<engine::render::Renderer> renderer_;
   Varnok::Pano::PanoViewerRig rig_;
   std::shared_ptr<engine::render::Camera> left_, right_;
-
- private:
-  std::vector<TexRef> textures_;
 };
 
 }  // namespace viewertest

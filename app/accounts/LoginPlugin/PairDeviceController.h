@@ -15,6 +15,12 @@ class PairDeviceController {
   static inline engine::Delegate<void(const LogInData&)> E_OnLoginFailed;
   static inline engine::Delegate<void()> E_OnLoginCancelled;
   static inline engine::Delegate<void(const std::string&)> E_PairingCodeReceived;
+  static void Reset() {
+    E_OnLoginSuccess.Clear();
+    E_OnLoginFailed.Clear();
+    E_OnLoginCancelled.Clear();
+    E_PairingCodeReceived.Clear();
+  }
 
   // With stored login data: raises E_OnLoginSuccess with it, marked as a renewal, and
   // answers true; without: false.

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
+#include "foundation/Directories.h"
 #include "foundation/Extensions/ActionExtentions.h"
 
 namespace Varnok {
@@ -44,6 +45,13 @@ void UserInfo::Set(std::shared_ptr<UserInfo> record) {
     engine::Log::Warning(std::string("the user record could not be stored: ") + e.what());
   }
   ActionExtentions::InvokeIfNotNull(E_Set);
+}
+
+void UserInfo::ConnectDirectories() {
+  Directories::SetCurrentUserSource([]() -> std::optional<std::string> {
+    if (!HasInstance()) return std::nullopt;
+    return Instance()->Name;
+  });
 }
 
 void UserInfo::LoadFromPrefs() {

@@ -81,6 +81,9 @@ class UserInfo {
   static inline std::function<void(const engine::json::Json& profile, const engine::json::Json& dlinkSettings)>
       BrandingDownload;
 
+  // Lets the cache folders follow the current user (the app does this at start).
+  static void ConnectDirectories();
+
   static const engine::json::MemberTable<UserInfo>& JsonTable();
   // Forgets the current record, E_Set's subscribers and the hooks (tests).
   static void Reset();

@@ -4,6 +4,11 @@
 
 namespace Varnok {
 
+void LogInController::Reset() {
+  WasSessionRenewHandled = false;
+  GvrLogInController::WasSessionRenewHandled = false;
+}
+
 void LogInController::Start() { Wire(); }
 
 void LogInController::Wire() {
@@ -11,7 +16,10 @@ void LogInController::Wire() {
   wired_ = true;
   if (skipButton) skipButton->onClick += engine::Bind(this, &LogInController::Close);
   if (pairDeviceButton) pairDeviceButton->onClick += [] { PairDeviceController::PairDevice(); };
-  if (window) window->Closed += [this] { E_OnClosed(); };
+  if (window)
+    window->Closed += [self = engine::WeakSelf(this)] {
+      if (auto s = engine::Live(self)) s->E_OnClosed();
+    };
 }
 
 void LogInController::Open() {

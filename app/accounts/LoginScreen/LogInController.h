@@ -20,6 +20,8 @@ class LogInController : public engine::Component {
 
   engine::Delegate<void()> E_OnClosed;
   static inline bool WasSessionRenewHandled = false;
+  // Both controllers' session-renewal flags.
+  static void Reset();
 
   void Open();
   void Close();

@@ -19,6 +19,7 @@ class CustomContentManager {
   // current user's branding profile (empty without a user) and the current link's branding.
   static void DownloadGlobalSettings();
   static int DownloadsStarted() { return downloadsStarted_; }
+  static void Reset() { downloadsStarted_ = 0; }
 
   static inline std::shared_ptr<RemoteCustomSettings> GallerySettingsInfo;
   static inline std::shared_ptr<engine::ui::Sprite> Warp;

@@ -12,6 +12,10 @@ class PackageLoader {
  public:
   static inline engine::Delegate<void(ViewableContent*)> E_OnSingleContentLoaded;
   static inline bool OfflinePackageLoaded = false;
+  static void Reset() {
+    E_OnSingleContentLoaded.Clear();
+    OfflinePackageLoaded = false;
+  }
 
   // Reports nothing to the caller; does nothing when the shared storage root is missing.
   static void TryDeserializeOfflinePackages();

@@ -1,6 +1,6 @@
 #include "foundation/Extensions/OmbraWebRequestExtensionMethods.h"
 
-#include "content/portal/HttpResponseException.h"
+#include "foundation/requests/HttpResponseException.h"
 #include "engine/WebRequestWait.h"
 
 namespace Varnok {

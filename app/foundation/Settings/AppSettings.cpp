@@ -1,9 +1,9 @@
 #include "foundation/Settings/AppSettings.h"
 
-#include "DevMode/DebugCredentials.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Platform.h"
 
 namespace Varnok {
 
@@ -41,7 +41,13 @@ void AppSettings::InitializeInstance() {
   _settingsModel = LoadModel(MODEL_FILE_PATH);
   _fallbackSettingsModel = LoadModel(FALLBACK_MODEL_FILE_PATH);
   _currentModel = _settingsModel ? _settingsModel : _fallbackSettingsModel;
-  engine::Log::Info("AppSettings loaded");
+  // "loaded" with nothing read would hide a missing or empty assets folder.
+  if (_currentModel)
+    engine::Log::Info("AppSettings loaded");
+  else
+    engine::Log::Warning(std::string("AppSettings: neither ") + MODEL_FILE_PATH + " nor " + FALLBACK_MODEL_FILE_PATH +
+                         " could be read from the assets folder \"" + engine::platform::AssetsPath() +
+                         "\"; the gateway settings are empty");
 }
 
 const AppSettingsModel& AppSettings::Model() {
@@ -60,22 +66,33 @@ std::string AppSettings::AnalyticsKey() { return Model().AnalyticsKey; }
 bool AppSettings::UseSplashShadowMask() { return Model().UseSplashShadowMask; }
 bool AppSettings::CanLoadLocalContent() { return Model().CanLoadLocalContent; }
 
+namespace {
+AppSettings::GatewayOverrideSource& OverrideSource() {
+  static AppSettings::GatewayOverrideSource source;
+  return source;
+}
+std::optional<AppSettings::GatewayOverride> Override() {
+  return OverrideSource() ? OverrideSource()() : std::nullopt;
+}
+}  // namespace
+
+void AppSettings::SetGatewayOverrideSource(GatewayOverrideSource source) { OverrideSource() = std::move(source); }
+
 std::string AppSettings::Gateway::Url() {
-  if (!DebugCredentials::Exists) return Model().GatewayUrl;
-  if (!DebugCredentials::GatewayUrl.empty()) return DebugCredentials::GatewayUrl;
-  if (DebugCredentials::UseTunnel) return DebugCredentials::TunnelServerUrl;
-  if (DebugCredentials::UseAcc) return DebugCredentials::AccServerUrl;
-  return DebugCredentials::DevServerUrl;
+  auto o = Override();
+  return o ? o->Url : Model().GatewayUrl;
 }
 
 std::string AppSettings::Gateway::Key() {
-  if (!DebugCredentials::Exists) return Model().GatewayKey;
-  return DebugCredentials::GatewayKey.empty() ? Model().GatewayKey_Dev : DebugCredentials::GatewayKey;
+  auto o = Override();
+  if (!o) return Model().GatewayKey;
+  return o->Key.empty() ? Model().GatewayKey_Dev : o->Key;
 }
 
 std::string AppSettings::Gateway::AppId() {
-  if (!DebugCredentials::Exists) return Model().GatewayAppId;
-  return DebugCredentials::GatewayAppId.empty() ? Model().GatewayAppId_Dev : DebugCredentials::GatewayAppId;
+  auto o = Override();
+  if (!o) return Model().GatewayAppId;
+  return o->AppId.empty() ? Model().GatewayAppId_Dev : o->AppId;
 }
 
 }  // namespace Varnok

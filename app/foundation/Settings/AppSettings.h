@@ -3,9 +3,12 @@
 // analytics settings and feature switches, read from the app asset "Settings/AppSettings"
 // with "Settings/AppSettings_fallback" as fallback when the singleton is created.
 // Gateway answers which portal the app talks to and lets the developer override
-// (DebugCredentials) replace the shipped values; it is evaluated on every read.
+// (DebugCredentials, which fills GatewayOverrideSource) replace the shipped values; it is
+// evaluated on every read.
 // The key and app id are secrets of the deployment: they are never logged.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Json.h"
@@ -57,6 +60,17 @@ class AppSettings : public MonoSingleton<AppSettings> {
     static std::string Key();
     static std::string AppId();
   };
+
+  // A developer gateway override in force: its address, and its key and app id, which
+  // stand for the shipped development ones when empty.
+  struct GatewayOverride {
+    std::string Url;
+    std::string Key;
+    std::string AppId;
+  };
+  using GatewayOverrideSource = std::function<std::optional<GatewayOverride>()>;
+  // The developer tools own the override and fill this in; without a source there is none.
+  static void SetGatewayOverrideSource(GatewayOverrideSource source);
 
   // The model in use: the settings asset's, else the fallback's; none when neither could
   // be read.

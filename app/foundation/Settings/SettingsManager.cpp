@@ -1,11 +1,9 @@
 #include "foundation/Settings/SettingsManager.h"
 
-#include "DevMode/DebugCredentials.h"
-#include "DevMode/LoadTimeNotifier.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "engine/Screen.h"
-#include "ui/hud/HUDController.h"
+#include "foundation/startup/VrUtils.h"
 
 namespace Varnok {
 namespace {
@@ -89,11 +87,11 @@ void SettingsManager::ApplyDevSettings() {
   auto s = _currentDevSettings;
   if (!s) return;
   engine::XRSettings::renderViewportScale = s->ViewportScale();
-  bool hudInViewer = engine::SceneManager::activeBuildIndex() == 1 && HUDController::IsHUDOpen;
+  bool hudInViewer = engine::SceneManager::activeBuildIndex() == 1 && _hudOpen && _hudOpen();
   engine::XRSettings::eyeTextureResolutionScale = hudInViewer ? s->RenderScaleHUD() : s->RenderScale();
-  // The render-scale validation of the VR helpers has nothing to check in this build.
+  VrUtils::ValidateRenderScale(engine::XRSettings::eyeTextureResolutionScale, s->MaxFPSMode());
   engine::QualitySettings::antiAliasing = s->Msaa();
-  if (DebugCredentials::Exists && s->NotifyLoadTimes()) LoadTimeNotifier::EnableNotifications();
+  if (s->NotifyLoadTimes() && _enableLoadTimeNotices) _enableLoadTimeNotices();
 }
 
 void SettingsManager::ResetDevSettingsToDefault() {
@@ -123,6 +121,15 @@ void SettingsManager::Forget() {
   _currentUserSettings.reset();
   _currentDevSettings.reset();
   _defaultDevSettings.reset();
+}
+
+void SettingsManager::SetHUDOpenSource(std::function<bool()> source) { _hudOpen = std::move(source); }
+void SettingsManager::SetLoadTimeNotices(std::function<void()> enable) { _enableLoadTimeNotices = std::move(enable); }
+
+void SettingsManager::Reset() {
+  Forget();
+  _hudOpen = nullptr;
+  _enableLoadTimeNotices = nullptr;
 }
 
 }  // namespace Varnok

@@ -4,6 +4,7 @@
 // applied to the XR and quality settings as they load and after every reset. The file
 // paths follow the persistent data folder. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,11 +40,21 @@ class SettingsManager {
   // Forgets the current documents and the device defaults (tests).
   static void Forget();
 
+  // What applying the developer settings needs from above: whether the HUD is open (the HUD
+  // fills it in) and the pano load-time notices (the developer tools fill it in). Without
+  // them the HUD counts as closed and the notices stay off.
+  static void SetHUDOpenSource(std::function<bool()> source);
+  static void SetLoadTimeNotices(std::function<void()> enable);
+  // Forget() plus both sources.
+  static void Reset();
+
  private:
   static const DevSettings& DefaultDevSettings();
   static inline std::shared_ptr<UserSettings> _currentUserSettings;
   static inline std::shared_ptr<DevSettings> _currentDevSettings;
   static inline std::shared_ptr<DevSettings> _defaultDevSettings;
+  static inline std::function<bool()> _hudOpen;
+  static inline std::function<void()> _enableLoadTimeNotices;
 };
 
 // CPU and GPU performance levels; both requests do nothing in this build.

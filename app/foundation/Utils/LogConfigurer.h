@@ -39,6 +39,11 @@ class LogConfigurer {
   }
   // Forgets the loaded asset (tests).
   static void Forget() { _config.reset(); }
+  // Forget() and logging back on.
+  static void Reset() {
+    Forget();
+    LoggingEnabled = true;
+  }
 
  private:
   static inline std::shared_ptr<LogConfig> _config;

@@ -35,6 +35,9 @@ class InterfaceTable {
     return std::dynamic_pointer_cast<TObject>(GetInterface<TInterface>());
   }
 
+  // Forgets every registered object.
+  static void Reset() { m_objectsByInterface.clear(); }
+
  private:
   static inline std::map<std::type_index, std::vector<std::any>> m_objectsByInterface;
 };

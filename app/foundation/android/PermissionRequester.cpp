@@ -25,9 +25,9 @@ bool IsWord(const std::string& field, const char* word) { return strcasecmp(fiel
 void PermissionRequester::InitializeInstance() {
   auto object = gameObject();
   if (object->name() != PERMISSION_GRANTER) object->SetName(PERMISSION_GRANTER);
-  std::weak_ptr<PermissionRequester> self = std::static_pointer_cast<PermissionRequester>(shared_from_this());
+  auto self = engine::WeakSelf(this);
   engine::RegisterMessageHandler(shared_from_this(), "permissionRequestCallbackInternal", [self](const std::string& m) {
-    if (auto s = self.lock()) s->permissionRequestCallbackInternal(m);
+    if (auto s = engine::Live(self)) s->permissionRequestCallbackInternal(m);
   });
   if (engine::Application::isEditor() || engine::platform::DeviceInfo::platform() != engine::platform::RuntimePlatform::Android)
     return;

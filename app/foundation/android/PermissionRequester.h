@@ -26,6 +26,12 @@ class PermissionRequester : public MonoSingleton<PermissionRequester> {
 
   void RequestPermissions(const std::vector<std::string>& permissions, Callback callback);
   void permissionRequestCallbackInternal(const std::string& message);
+  // No check finished and no Java class or activity held.
+  static void Reset() {
+    PermissionsCheckFinished = false;
+    _permissionGranterClass.reset();
+    _activity = {};
+  }
 
  protected:
   void InitializeInstance() override;

@@ -35,7 +35,7 @@ void Coroutiner::UnloadUnusedAssets() {
     auto op = engine::Resources::UnloadUnusedAssets();
     while (!op->isDone()) co_await engine::NextFrame{};
     _isUnloadingAssets = false;
-    if (auto h = weakHost.lock()) h->hostsAssetRelease_ = false;
+    if (auto h = engine::Live(weakHost)) h->hostsAssetRelease_ = false;
   }(host));
 }
 

@@ -21,6 +21,11 @@ class Coroutiner : public engine::Component {
   static bool isUnloadingAssets() { return _isUnloadingAssets; }
 
   void OnDestroy() override;
+  // Forgets the host (its object goes with the engine's reset) and the asset release.
+  static void Reset() {
+    _instance.reset();
+    _isUnloadingAssets = false;
+  }
 
  private:
   static std::shared_ptr<Coroutiner> instance();

@@ -10,6 +10,7 @@
 #include "content/branding/GlobalCustomContentDownloader.h"
 #include "accounts/links/DeepLink.h"
 #include "analytics/AnalyticsConsentController.h"
+#include "analytics/KafkaEvents.h"
 #include "content/branding/CustomContentManager.h"
 #include "content/packages/PackageLoader.h"
 #include "engine/Assets.h"
@@ -48,13 +49,20 @@ void Step(const char* name, F&& step) {
 
 std::string GlobalInitializer::Checksum() {
   if (_checksum.empty()) _checksum = engine::PlayerPrefs::GetString(CHECKSUM_PREFS_KEY);
-  if (_checksum.empty()) {
-    std::string guid = engine::NewGuid();
-    _checksum = guid;
-    engine::PlayerPrefs::SetString(CHECKSUM_PREFS_KEY, guid);
-    WriteIdentifier("checksum", guid);
-  }
+  if (_checksum.empty()) NewChecksum(&_checksum);
   return _checksum;
+}
+
+void GlobalInitializer::NewChecksum(std::string* cache) {
+  std::string guid = engine::NewGuid();
+  // Cached before the writes, so a folder that cannot be written fails only the first read.
+  if (cache) *cache = guid;
+  engine::PlayerPrefs::SetString(CHECKSUM_PREFS_KEY, guid);
+  WriteIdentifier("checksum", guid);
+}
+
+void GlobalInitializer::ConnectAnalytics() {
+  KafkaEvents::SetIdentitySource({&DeviceGuid, &AppInstanceId, &AppSessionId});
 }
 
 std::string GlobalInitializer::AppInstanceId() {
@@ -65,8 +73,9 @@ std::string GlobalInitializer::AppInstanceId() {
       if (!text) throw std::runtime_error("the file instanceId could not be read");
       stored = *text;
     }
-    if (stored.empty()) {
-      // No file, or an empty one: an empty id would be sent everywhere, so make one.
+    if (!engine::IsGuid(stored)) {
+      // No file, an empty one or one that holds no id: that would be sent everywhere, so make one.
+      if (!stored.empty()) engine::Log::Warning("the file instanceId holds no id; a new one is made");
       stored = engine::NewGuid();
       WriteIdentifier("instanceId", stored);
     }
@@ -132,14 +141,17 @@ void GlobalInitializer::InstallationCheck() {
   try {
     std::string stored = engine::PlayerPrefs::GetString(CHECKSUM_PREFS_KEY);
     if (stored.empty()) {
-      std::string guid = engine::NewGuid();
-      engine::PlayerPrefs::SetString(CHECKSUM_PREFS_KEY, guid);
-      WriteIdentifier("checksum", guid);
+      NewChecksum(nullptr);
       return;
     }
     auto file = engine::files::ReadAllText(DataFile("checksum"));
     if (file && *file == stored) return;
     // The preference store no longer belongs to this data folder.
+    engine::Log::Warning(std::string("installation check: the file checksum ") +
+                         (!engine::files::FileExists(DataFile("checksum")) ? "is missing"
+                          : !file                                           ? "cannot be read"
+                                                                            : "does not match the preference store") +
+                         "; the preference store is wiped");
     engine::PlayerPrefs::DeleteAll();
   } catch (const std::exception& e) {
     engine::Log::Warning(std::string("installation check: ") + e.what());

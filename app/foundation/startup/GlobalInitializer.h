@@ -49,6 +49,8 @@ class GlobalInitializer : public engine::Component {
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
+  // Lends the identifiers to the analytics records (the app does this at start).
+  static void ConnectAnalytics();
   // Forgets the identifiers and the one-time work (tests).
   static void Reset();
 
@@ -58,6 +60,9 @@ class GlobalInitializer : public engine::Component {
   static void LoadBrandUserInfo();
   static void OnDeepLinkSet();
   static void SwitchEngineAnalytics(bool on);
+  // A new installation GUID, kept in `cache` (when given), the preferences and the
+  // "checksum" file.
+  static void NewChecksum(std::string* cache);
 
   static inline std::string _checksum;
   static inline std::string _appInstanceId;

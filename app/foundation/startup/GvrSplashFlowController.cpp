@@ -55,16 +55,17 @@ void GvrSplashFlowController::OnCoverFadedOut() {
     return;
   }
   if (logoFader) {
-    logoFader->OnFadedOut += [this] {
-      if (_logInController) _logInController->Open();
+    logoFader->OnFadedOut += [self = engine::WeakSelf(this)] {
+      if (auto s = engine::Live(self); s && s->_logInController) s->_logInController->Open();
     };
   }
   if (_logInController) {
-    _logInController->E_OnClosed += [this] {
-      if (!coverScreenFader) return;
-      coverScreenFader->FadingType = FadeType::FadeIn;
-      coverScreenFader->m_onFadedIn += engine::Bind(this, &GvrSplashFlowController::FadeInLoadingThenLoad);
-      coverScreenFader->Activate();
+    _logInController->E_OnClosed += [self = engine::WeakSelf(this)] {
+      auto s = engine::Live(self);
+      if (!s || !s->coverScreenFader) return;
+      s->coverScreenFader->FadingType = FadeType::FadeIn;
+      s->coverScreenFader->m_onFadedIn += engine::Bind(s.get(), &GvrSplashFlowController::FadeInLoadingThenLoad);
+      s->coverScreenFader->Activate();
     };
   }
 }

@@ -19,7 +19,7 @@ engine::Routine PermissionChecker::StartPermissionRequest(std::string permission
   const uint64_t request = ++request_;
   std::weak_ptr<engine::Component> self = weak_from_this();
   auto answered = [self, request](const std::string&) {
-    if (auto s = std::static_pointer_cast<PermissionChecker>(self.lock())) s->answeredRequest_ = request;
+    if (auto s = std::static_pointer_cast<PermissionChecker>(engine::Live(self))) s->answeredRequest_ = request;
   };
   Permission::RequestUserPermission(permission, {answered, answered});
   while (!refocused) {

@@ -29,12 +29,12 @@ void SplashFlowController::InitializeInstance() {
   engine::Screen::SetResolution(resolution.width, resolution.height, true);
   _splashFlow->Controller = this;
   if (logInDialog) logInDialog->E_OnClosed += engine::Bind(this, &SplashFlowController::OnReadyToGoToNextScene);
-  std::weak_ptr<SplashFlowController> self = std::static_pointer_cast<SplashFlowController>(shared_from_this());
+  auto self = engine::WeakSelf(this);
   if (coverScreenFader) coverScreenFader->m_onFadedOut += [self] {
-    if (auto s = self.lock()) s->_screenCoverFadedOut = true;
+    if (auto s = engine::Live(self)) s->_screenCoverFadedOut = true;
   };
   if (logoFader) logoFader->OnFadedOut += [self] {
-    if (auto s = self.lock()) s->_logoFadedOut = true;
+    if (auto s = engine::Live(self)) s->_logoFadedOut = true;
   };
 }
 

@@ -3,5 +3,6 @@
 namespace Varnok {
 struct Temp {
   static inline bool _VRMode = false;
+  static void Reset() { _VRMode = false; }
 };
 }  // namespace Varnok

@@ -18,11 +18,11 @@ void TransitionWarningScreen::ShowScreen(const std::string& message, engine::Del
   if (_messageLabel) _messageLabel->text = message;
   auto group = _canvasGroup;
   group->blocksRaycasts = true;
-  std::weak_ptr<TransitionWarningScreen> self = std::static_pointer_cast<TransitionWarningScreen>(shared_from_this());
+  auto self = engine::WeakSelf(this);
   auto get = [group] { return group->alpha; };
   auto set = [group](float a) { group->alpha = a; };
   engine::ui::Tween::To(group, get, set, 1.0f, 0.5f)->OnComplete([self, group, get, set, onComplete, displayTime] {
-    auto s = self.lock();
+    auto s = engine::Live(self);
     if (!engine::IsAlive(s) || !s->gameObject()->activeInHierarchy()) return;
     s->StartCoroutine([](std::weak_ptr<TransitionWarningScreen> self, std::shared_ptr<engine::ui::CanvasGroup> group,
                          std::function<float()> get, std::function<void(float)> set,
@@ -30,7 +30,7 @@ void TransitionWarningScreen::ShowScreen(const std::string& message, engine::Del
       co_await engine::WaitSeconds{displayTime};
       engine::ui::Tween::To(group, get, set, 0.0f, 0.5f)->OnComplete([self, group] {
         group->blocksRaycasts = false;
-        if (auto s = self.lock()) s->canDisplayNewScreen_ = true;
+        if (auto s = engine::Live(self)) s->canDisplayNewScreen_ = true;
       });
       ActionExtentions::InvokeIfNotNull(onComplete);
     }(self, group, get, set, onComplete, displayTime));

@@ -21,7 +21,10 @@ std::shared_ptr<engine::ui::StandaloneInputModule> FirstStandaloneModule() {
 void VRModeTransitionController::InitializeInstance() {
   _canvasGroup = GetComponent<engine::ui::CanvasGroup>();
   if (!_canvasGroup) _canvasGroup = AddComponent<engine::ui::CanvasGroup>();
-  if (_backToVRButton) _backToVRButton->onClick += [this] { _backtoVRButtonPressed = true; };
+  if (_backToVRButton)
+    _backToVRButton->onClick += [self = engine::WeakSelf(this)] {
+      if (auto s = engine::Live(self)) s->_backtoVRButtonPressed = true;
+    };
 }
 
 bool VRModeTransitionController::MakeTransition(const std::string& warningMessage, std::function<void()> onFinished) {

@@ -14,16 +14,8 @@
 namespace Varnok {
 namespace {
 
-template <class T>
-std::weak_ptr<T> WeakSelf(T* self) {
-  return std::static_pointer_cast<T>(self->shared_from_this());
-}
-
-template <class T>
-std::shared_ptr<T> Live(const std::weak_ptr<T>& w) {
-  auto s = w.lock();
-  return engine::IsAlive(s) ? s : nullptr;
-}
+using engine::Live;
+using engine::WeakSelf;
 
 engine::Routine DelayThen(float delay, bool inFrames, std::function<void()> then) {
   if (inFrames) {

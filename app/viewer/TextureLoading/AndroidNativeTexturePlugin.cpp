@@ -3,9 +3,6 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Wait.h"
-#include "engine/render/SystemInfo.h"
-#include "foundation/singletons/Coroutiner.h"
-#include "viewer/TextureLoading/TextureLoader.h"
 
 namespace Varnok::Pano {
 
@@ -14,36 +11,12 @@ const AndroidTextureLibrary& AndroidNativeTexturePlugin::Library() {
   return *_library;
 }
 
-void AndroidNativeTexturePlugin::LoadTexture(const std::string& texturePath, const std::string& mime, bool useMipmaps,
-                                             engine::render::FilterMode filterMode, int32_t anisoLevel,
-                                             TextureCallback e_onTextureLoaded) {
-  TextureLoadSettings settings(true, useMipmaps, false, anisoLevel, 1, 1, filterMode, mime);
-  LoadTextures(texturePath, settings, FirstTextureOf(e_onTextureLoaded));
-}
-
-void AndroidNativeTexturePlugin::LoadTextures(const std::string& texturePath, const TextureLoadSettings& settings,
-                                              TexturesCallback onTexturesLoaded) {
-  _loadQueue.push_back(std::make_shared<LoadTextureTask>(texturePath, settings, std::move(onTexturesLoaded)));
-  MoveLoadQueue();
-}
-
-void AndroidNativeTexturePlugin::RemoveTexFromGPU(const TextureRef& texture, const std::string&) {
-  if (texture) _unloadQueue.push_back(texture->NativeHandle());
-}
-
 void AndroidNativeTexturePlugin::Initialize() {
   Library().setDebugMode(PluginDebugMode ? 1 : 0);
-  Coroutiner::RunCoroutine(CallPluginRenderEvent(42));
+  RunOnHost(CallPluginRenderEvent(texplugin::kInitialize));
 }
 
 void AndroidNativeTexturePlugin::Update() { TryMoveUnloadingQueue(); }
-
-engine::Routine AndroidNativeTexturePlugin::CallPluginRenderEvent(int eventID) {
-  auto keep = shared_from_this();
-  co_await engine::EndOfFrame{};
-  IssuePluginEvent(Library().GetRenderEventFunc(), eventID);
-  co_await engine::NextFrame{};
-}
 
 bool AndroidNativeTexturePlugin::HandOver(const LoadTextureTask& task) {
   const auto& s = task.Settings;
@@ -62,7 +35,7 @@ void AndroidNativeTexturePlugin::MoveLoadQueue() {
   }
   _currenLoadTextureTask = task;
   _ombraReadyLock = false;
-  Coroutiner::RunCoroutine(RunLoadChain());
+  RunOnHost(RunLoadChain());
 }
 
 engine::Routine AndroidNativeTexturePlugin::RunLoadChain() {
@@ -73,7 +46,7 @@ engine::Routine AndroidNativeTexturePlugin::RunLoadChain() {
   double completeTime = 0;
   bool timedOut = false;
 
-  co_await CallPluginRenderEvent(1);
+  co_await CallPluginRenderEvent(texplugin::kCommitTexture);
 
   const double pollStart = engine::Time::time();
   for (;;) {
@@ -101,7 +74,7 @@ engine::Routine AndroidNativeTexturePlugin::RunLoadChain() {
     const bool accepted = HandOver(*task);
     if (accepted && !_isRetry) {
       _isRetry = true;
-      Coroutiner::RunCoroutine(RunLoadChain());
+      RunOnHost(RunLoadChain());
       co_return;
     }
     _isRetry = false;
@@ -111,24 +84,9 @@ engine::Routine AndroidNativeTexturePlugin::RunLoadChain() {
   _isRetry = false;
   TextureArray texs;
   if (!complete && !timedOut) {
-    const auto& s = task->Settings;
-    const int width = lib.getPreparedBitmapTileWidth();
-    const int height = lib.getPreparedBitmapTileHeight();
-    const size_t count = static_cast<size_t>(s.TilesCols) * static_cast<size_t>(s.TilesRows);
-    texs = std::make_shared<std::vector<TextureRef>>(count);
-    const int maxSize = engine::render::MaxTextureSize();
-    if (width > maxSize || height > maxSize || lib.getMemoryErrorFlagSet() != 0) {
-      for (auto& entry : *texs) entry = TextureLoader::ErrorTexture();
-    } else {
-      for (size_t i = 0; i < count; ++i) {
-        const int32_t name = lib.getTextureHandle(static_cast<int32_t>(i));
-        auto tile = engine::render::Texture2D::CreateExternalTexture(width, height, engine::render::TextureFormat::RGB24,
-                                                                     s.MipMaps, false, name);
-        tile->SetAnisoLevel(s.AnisoLevel);
-        tile->SetWrapMode(engine::render::TextureWrapMode::Clamp);
-        (*texs)[i] = tile;
-      }
-    }
+    texs = WrapTiles(task->Settings, lib.getPreparedBitmapTileWidth(), lib.getPreparedBitmapTileHeight(),
+                     lib.getMemoryErrorFlagSet() != 0, [&lib](int32_t i) { return lib.getTextureHandle(i); },
+                     engine::render::TextureWrapMode::Clamp);
   }
   lib.cleanPreparedBitmap();
   co_await engine::NextFrame{};
@@ -141,10 +99,10 @@ engine::Routine AndroidNativeTexturePlugin::RunLoadChain() {
 
 void AndroidNativeTexturePlugin::TryMoveUnloadingQueue() {
   if (_unloadQueue.empty() || Library().WasTextureRemoved() == 0) return;
-  const int32_t name = _unloadQueue.front();
+  const auto name = static_cast<int32_t>(_unloadQueue.front());
   _unloadQueue.pop_front();
   Library().setTextureToRemove(name);
-  Coroutiner::RunCoroutine(CallPluginRenderEvent(2));
+  RunOnHost(CallPluginRenderEvent(texplugin::kRemoveTexture));
 }
 
 }  // namespace Varnok::Pano

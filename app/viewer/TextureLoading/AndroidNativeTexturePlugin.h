@@ -18,18 +18,15 @@
 // Main thread only; routines run on the shared routine host (Coroutiner). Objects must be
 // held by shared_ptr (a running load keeps its plug-in alive).
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "engine/Routine.h"
-#include "viewer/TextureLoading/ITexturePlugin.h"
-#include "viewer/TextureLoading/NativeTextureLibrary.h"
+#include "viewer/TextureLoading/NativeTexturePlugin.h"
 
 namespace Varnok::Pano {
 
-class AndroidNativeTexturePlugin : public ITexturePlugin,
-                                   public std::enable_shared_from_this<AndroidNativeTexturePlugin> {
+class AndroidNativeTexturePlugin : public NativeTexturePlugin {
  public:
   // Frame time after which a load the library never finishes is given up.
   static constexpr float LOAD_TIMEOUT_SECONDS = 30.0f;
@@ -37,19 +34,9 @@ class AndroidNativeTexturePlugin : public ITexturePlugin,
   // Passed to the library at initialisation.
   bool PluginDebugMode = true;
 
-  bool SupportTilledTextures() override { return true; }
-  void LoadTexture(const std::string& texturePath, const std::string& mime, bool useMipmaps,
-                   engine::render::FilterMode filterMode, int32_t anisoLevel, TextureCallback e_onTextureLoaded) override;
-  void LoadTextures(const std::string& texturePath, const TextureLoadSettings& settings,
-                    TexturesCallback onTexturesLoaded) override;
-  // Queues the texture's native handle for removal by the library.
-  void RemoveTexFromGPU(const TextureRef& texture, const std::string& mime) override;
-  // setDebugMode, then render event 42.
+  // setDebugMode, then the initialisation render event.
   void Initialize() override;
   void Update() override;
-
-  // Routine: after the end of the current frame issues the event, then waits one frame.
-  engine::Routine CallPluginRenderEvent(int eventID);
 
  protected:
   explicit AndroidNativeTexturePlugin(std::string libraryName) : _libraryName(std::move(libraryName)) {}
@@ -57,16 +44,14 @@ class AndroidNativeTexturePlugin : public ITexturePlugin,
   const AndroidTextureLibrary& Library();
 
  private:
-  void MoveLoadQueue();
+  engine::render::PluginEventFn RenderEventFunc() override { return Library().GetRenderEventFunc(); }
+  void MoveLoadQueue() override;
   engine::Routine RunLoadChain();
   void TryMoveUnloadingQueue();
   bool HandOver(const LoadTextureTask& task);
 
   const std::string _libraryName;
   std::shared_ptr<const AndroidTextureLibrary> _library;
-  std::shared_ptr<LoadTextureTask> _currenLoadTextureTask;
-  std::deque<std::shared_ptr<LoadTextureTask>> _loadQueue;
-  std::deque<int32_t> _unloadQueue;  // native texture names
   bool _ombraReadyLock = true;       // no task is being served
   bool _isRetry = false;
 };

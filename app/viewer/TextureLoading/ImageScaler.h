@@ -19,6 +19,10 @@ class ImageScaler : public MonoSingleton<ImageScaler> {
   static inline std::set<std::string> ScaleRequests;
   // The scale each answered image got.
   static inline std::map<std::string, float> RatiosHistory;
+  static void Reset() {
+    ScaleRequests.clear();
+    RatiosHistory.clear();
+  }
 
   // Spherical types: 4096 on a device of 1024 MB or less, else its largest texture size.
   // Cube strips: 2048 (small memory) or 4096 per face, times 6 (mono) or 12 (stereo).

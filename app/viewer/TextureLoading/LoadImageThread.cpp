@@ -30,7 +30,7 @@ void LoadImageThread::ReadImageAsync() {
     if (auto self = weak.lock()) self->ThreadInProgress = true;
     auto decoded = DecodeFile(path);
     engine::MainThread::Post([weak, decoded] {
-      auto self = weak.lock();
+      auto self = engine::Live(weak);
       if (!self) return;
       if (!decoded->ok()) {
         engine::Log::Error("LoadImageThread: " + decoded->error);

@@ -9,6 +9,8 @@ std::shared_ptr<ITexturePlugin>& TexturePluginsController::Plugin() {
   return plugin;
 }
 
+void TexturePluginsController::Reset() { Plugin() = std::make_shared<AndroidTexturePlugin>(); }
+
 void TexturePluginsController::Start() {
   if (Plugin()) Plugin()->Initialize();
 }

@@ -15,6 +15,8 @@ class TexturePluginsController : public MonoSingleton<TexturePluginsController> 
  public:
   // The platform's plug-in. Assignable (a test or another edition may put its own).
   static std::shared_ptr<ITexturePlugin>& Plugin();
+  // A new plug-in of the platform's kind in the slot (its queues start empty).
+  static void Reset();
 
   void Start() override;
   void Update() override;

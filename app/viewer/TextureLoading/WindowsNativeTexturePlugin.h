@@ -6,29 +6,18 @@
 // library has cleared the previous one; a texture this plug-in did not make is dropped.
 // Main thread only; objects must be held by shared_ptr.
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "engine/Routine.h"
 #include "engine/render/RenderTypes.h"
-#include "viewer/TextureLoading/ITexturePlugin.h"
-#include "viewer/TextureLoading/NativeTextureLibrary.h"
+#include "viewer/TextureLoading/NativeTexturePlugin.h"
 
 namespace Varnok::Pano {
 
-class WindowsNativeTexturePlugin : public ITexturePlugin,
-                                   public std::enable_shared_from_this<WindowsNativeTexturePlugin> {
+class WindowsNativeTexturePlugin : public NativeTexturePlugin {
  public:
-  bool SupportTilledTextures() override { return true; }
-  // One tile through LoadTextures.
-  void LoadTexture(const std::string& texturePath, const std::string& mime, bool useMipmaps,
-                   engine::render::FilterMode filterMode, int32_t anisoLevel, TextureCallback e_onTextureLoaded) override;
-  void LoadTextures(const std::string& texturePath, const TextureLoadSettings& settings,
-                    TexturesCallback onTextureLoaded) override;
-  // Queues the texture's native pointer.
-  void RemoveTexFromGPU(const TextureRef& texture, const std::string& mime) override;
   void Initialize() override;
   void Update() override;
   float GetProgressPNG() override { return -1.0f; }
@@ -37,8 +26,6 @@ class WindowsNativeTexturePlugin : public ITexturePlugin,
   bool GetIsPanoLoadedJPG() override { throw NotImplementedError(); }
   bool GetPluginIsReadyJPG() override { throw NotImplementedError(); }
   bool GetPluginIsReadyPNG() override { throw NotImplementedError(); }
-
-  engine::Routine CallPluginRenderEvent(int eventID);
 
   // Engine texture's native pointer -> the library's handle of that tile.
   std::map<intptr_t, intptr_t> shaderResourceViewPtrByTexPtr;
@@ -50,21 +37,20 @@ class WindowsNativeTexturePlugin : public ITexturePlugin,
     bool repointHandle;           // point each tile at its handle a second time
     engine::render::TextureWrapMode wrap;
     bool frameAfterEvent;  // CallPluginRenderEvent waits one more frame
-    bool sendInitEvent;    // Initialize sends event 42
+    bool sendInitEvent;    // Initialize sends the initialisation event
   };
   explicit WindowsNativeTexturePlugin(Traits traits) : _traits(std::move(traits)) {}
   const DesktopTextureLibrary& Library();
 
  private:
-  void MoveLoadQueue();
+  engine::render::PluginEventFn RenderEventFunc() override { return Library().GetRenderEventFunc(); }
+  bool FrameAfterEvent() const override { return _traits.frameAfterEvent; }
+  void MoveLoadQueue() override;
   engine::Routine RunLoadChain();
 
   const Traits _traits;
   std::shared_ptr<const DesktopTextureLibrary> _library;
-  std::shared_ptr<LoadTextureTask> _currenLoadTextureTask;
   bool _rdyToLoadNewTexture = true;
-  std::deque<std::shared_ptr<LoadTextureTask>> _loadQueue;
-  std::deque<intptr_t> _unloadQueue;
 };
 
 // Over "DirectX11_LibJPG".

@@ -77,14 +77,14 @@ void ViewableObject::RemoveLock(ViewableLocks locks) {
 void ViewableObject::OnEnable() {
   if (m_wired) return;
   m_wired = true;
-  std::weak_ptr<ViewableObject> self = std::static_pointer_cast<ViewableObject>(shared_from_this());
+  auto self = engine::WeakSelf(this);
   if (Button)
     Button->onClick += [self] {
-      if (auto tile = self.lock()) tile->E_OnSelected();
+      if (auto tile = engine::Live(self)) tile->E_OnSelected();
     };
   if (RemovalButton)
     RemovalButton->onClick += [self] {
-      if (auto tile = self.lock()) tile->E_Remove();
+      if (auto tile = engine::Live(self)) tile->E_Remove();
     };
 }
 

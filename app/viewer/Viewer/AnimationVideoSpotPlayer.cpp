@@ -21,13 +21,13 @@ void AnimationVideoSpotPlayer::InitializeInstance() {
   }
   for (auto& player : {_mediaPlayer1, _mediaPlayer2})
     player->Events.Add(engine::Bind(this, &AnimationVideoSpotPlayer::OnPlayerEvent));
-  std::weak_ptr<AnimationVideoSpotPlayer> self = std::static_pointer_cast<AnimationVideoSpotPlayer>(shared_from_this());
+  auto self = engine::WeakSelf(this);
   TestOverlayLink::PreparedFrame = [self]() -> std::shared_ptr<engine::render::Texture> {
-    auto player = self.lock();
+    auto player = engine::Live(self);
     return engine::IsAlive(player) ? player->PreparedFrame() : nullptr;
   };
   TestOverlayLink::ActivePlayerFrameCount = [self] {
-    auto player = self.lock();
+    auto player = engine::Live(self);
     return engine::IsAlive(player) && player->ActivePlayer() ? player->ActivePlayer()->TextureFrameCount() : 0;
   };
 }

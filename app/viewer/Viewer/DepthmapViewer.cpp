@@ -14,9 +14,9 @@ namespace Varnok::Pano {
 void DepthmapViewer::Initialize() {
   Viewer::Initialize();
   RegisterSwappingAction();
-  std::weak_ptr<DepthmapViewer> self = std::static_pointer_cast<DepthmapViewer>(shared_from_this());
+  auto self = engine::WeakSelf(this);
   primarySubViewer->E_OnSwapped().Add([self] {
-    if (auto v = self.lock(); v && v->SphereTransform) v->SphereTransform->localPosition = {0, 0, 1};
+    if (auto v = engine::Live(self); v && v->SphereTransform) v->SphereTransform->localPosition = {0, 0, 1};
   });
 }
 
@@ -35,9 +35,9 @@ void DepthmapSubviewer::Initialize(const Materials& panoViewerMaterials, const M
   SubViewer::Initialize(panoViewerMaterials, overlayMaterial);
   for (auto& m : m_materials) m->SetFloat(_displacementPropId, 2.5f);
   // The base commit runs first; the depth slot follows it.
-  std::weak_ptr<DepthmapSubviewer> weak = std::static_pointer_cast<DepthmapSubviewer>(shared_from_this());
+  auto weak = engine::WeakSelf(this);
   E_OnSwapped().Add([weak] {
-    auto s = weak.lock();
+    auto s = engine::Live(weak);
     if (!s) return;
     for (auto& m : s->m_materials) {
       m->SetTexture(s->_depthMapId, m->GetTexture(s->_depthSecondaryTexId));
@@ -71,9 +71,9 @@ void DepthmapSubviewer::SetPano(const std::shared_ptr<PanoramicContent>& pano) {
 }
 
 void DepthmapSubviewer::InitializeViewerSetupsByPanoType() {
-  std::weak_ptr<DepthmapSubviewer> weak = std::static_pointer_cast<DepthmapSubviewer>(shared_from_this());
+  auto weak = engine::WeakSelf(this);
   d_viewerSetupByPanoType[PanoType::SphericalMonoDepthmap] = [weak] {
-    auto s = weak.lock();
+    auto s = engine::Live(weak);
     if (!s) return;
     for (int slot : {s->_secondaryTexId, s->_depthSecondaryTexId}) {
       for (auto& m : s->m_materials) m->SetTextureScale(slot, {1, 1});
@@ -81,7 +81,7 @@ void DepthmapSubviewer::InitializeViewerSetupsByPanoType() {
     }
   };
   d_viewerSetupByPanoType[PanoType::SphericalStereoDepthmap] = [weak] {
-    auto s = weak.lock();
+    auto s = engine::Live(weak);
     if (!s) return;
     const bool pirate = SettingsManager::CurrentDevSettings()->PirateMode();
     for (int slot : {s->_secondaryTexId, s->_depthSecondaryTexId}) {

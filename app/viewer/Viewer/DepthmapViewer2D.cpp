@@ -6,6 +6,7 @@
 #include "foundation/startup/Temp.h"
 #include "viewer/Viewer/MaterialFaderV2.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
+#include "input/camera/CameraController.h"
 #include "viewer/content_model/Pano.h"
 #include "viewer/content_model/Picture.h"
 
@@ -53,7 +54,7 @@ void DepthmapSubviewer2D::Initialize(const Materials& panoViewerMaterials, const
   SecondaryRightViewRenderer->SetMaterial(secondaryRight);
   std::weak_ptr<DepthmapSubviewer2D> weak = std::static_pointer_cast<DepthmapSubviewer2D>(shared_from_this());
   E_OnSwapped().Add([weak] {
-    if (auto s = weak.lock()) s->OnSwapCompleted();
+    if (auto s = engine::Live(weak)) s->OnSwapCompleted();
   });
   InitializeViewerSetupsByPanoType();
 }
@@ -62,7 +63,7 @@ void DepthmapSubviewer2D::InitializeViewerSetupsByPanoType() {
   std::weak_ptr<DepthmapSubviewer2D> weak = std::static_pointer_cast<DepthmapSubviewer2D>(shared_from_this());
   auto setup = [weak](bool stereo) {
     return [weak, stereo] {
-      auto s = weak.lock();
+      auto s = engine::Live(weak);
       if (!s) return;
       const Pair pair = s->ReceivingPair();
       for (int slot : {s->_mainTexId, s->_shaderDepthTexturePropId}) {
@@ -85,7 +86,7 @@ void DepthmapSubviewer2D::SetPano(const std::shared_ptr<PanoramicContent>& pano)
   offsetX = Transition3DOffset.x;
   offsetZ = Transition3DOffset.y;
   targetPosition = {offsetX, 0.0f, offsetZ};
-  if (static_cast<int>(pano->PanoType) > 8) throw std::out_of_range("panoType");
+  if (pano->PanoType > PanoType::SphericalStereoDepthmap) throw std::out_of_range("panoType");
   if (pano->ViewableType() == ViewableType::Pano) {
     const auto& still = static_cast<const Pano&>(*pano);
     const auto pictures = still.Image() && still.Image()->Textures ? *still.Image()->Textures : std::vector<TextureRef>{};
@@ -111,7 +112,7 @@ void DepthmapSubviewer2D::SetPano(const std::shared_ptr<PanoramicContent>& pano)
     std::optional<float> angle;
     if (pano->IsAngleSet) angle = pano->PanoLandingAngle;
     if (pano->OverridePanoLandingAngle()) angle = pano->ConsumeLandingAngleOverride();
-    if (angle && ViewerSceneLink::SetCameraLandingAngle) ViewerSceneLink::SetCameraLandingAngle(*angle);
+    if (angle && engine::IsAlive(_cameraController)) _cameraController->SetCameraLandingAngle(*angle);
   }
 }
 
@@ -123,7 +124,7 @@ void DepthmapSubviewer2D::SwapWithDuration(float fadeTime) {
   MaterialFaderV2::MoveToNextDepthmapPano(current.left, current.right, next.left, next.right, _alphaOverrideId,
                                           _displacementPropId, Displacement, targetPosition.x, targetPosition.y,
                                           targetPosition.z, playerTransform, fadeTime, [weak] {
-                                            if (auto s = weak.lock()) s->OnSwapped();
+                                            if (auto s = engine::Live(weak)) s->OnSwapped();
                                           });
 }
 

@@ -5,11 +5,16 @@
 
 #include "engine/Engine.h"
 #include "engine/Routine.h"
+#include "engine/render/Shader.h"
 #include "foundation/singletons/Coroutiner.h"
 
 namespace Varnok::Pano {
 
 namespace {
+
+// During a depth-map move the current pair draws over the next one.
+constexpr int kBackQueue = engine::render::RenderQueue::Transparent;
+constexpr int kFrontQueue = kBackQueue + 1;
 
 float Fraction(double start, float duration) {
   return std::clamp(static_cast<float>((engine::Time::time() - start) / duration), 0.0f, 1.0f);
@@ -47,8 +52,8 @@ engine::Routine MoveDepthmap(MaterialFaderV2::MaterialRef current, MaterialFader
   const glm::vec3 from = player ? player->position() : glm::vec3(0.0f);
   const glm::vec3 offset = target - from;
   const float amount = glm::dot(offset, offset) < 9.9999994e-11f ? 0.0f : displacement;
-  current->SetRenderQueue(3001), currentRight->SetRenderQueue(3001);
-  next->SetRenderQueue(3000), nextRight->SetRenderQueue(3000);
+  current->SetRenderQueue(kFrontQueue), currentRight->SetRenderQueue(kFrontQueue);
+  next->SetRenderQueue(kBackQueue), nextRight->SetRenderQueue(kBackQueue);
   while (current->GetFloat(alphaID) > 0) {
     float f = 1.0f;
     if (duration > 0) {
@@ -62,7 +67,7 @@ engine::Routine MoveDepthmap(MaterialFaderV2::MaterialRef current, MaterialFader
     if (player && engine::IsAlive(player)) player->SetPosition(from + offset * f);
   }
   for (auto* m : {current.get(), currentRight.get(), next.get(), nextRight.get()}) m->SetFloat(displacementID, 0.0f);
-  current->SetRenderQueue(3000), currentRight->SetRenderQueue(3000);
+  current->SetRenderQueue(kBackQueue), currentRight->SetRenderQueue(kBackQueue);
   if (onFaded) onFaded();
 }
 

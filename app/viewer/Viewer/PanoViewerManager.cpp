@@ -38,12 +38,12 @@ void PanoViewerManager::Initialize() {
   if (_initialized) return;
   _initialized = true;
   currentViewer = ViewerOn(InitialViewerTransform);
-  std::weak_ptr<PanoViewerManager> self = std::static_pointer_cast<PanoViewerManager>(shared_from_this());
+  auto self = engine::WeakSelf(this);
   StateManager::SubscribeToStateChangeEvent("HUD", [self] {
-    if (auto m = self.lock(); engine::IsAlive(m)) m->SetPirateMode(true);
+    if (auto m = engine::Live(self)) m->SetPirateMode(true);
   });
   StateManager::SubscribeToStateChangeEvent("Default", [self] {
-    if (auto m = self.lock(); engine::IsAlive(m)) m->SetPirateMode(false);
+    if (auto m = engine::Live(self)) m->SetPirateMode(false);
   });
   InitializeViewersByPanoType();
 }
@@ -71,16 +71,16 @@ void PanoViewerManager::ViewPano(const std::shared_ptr<PanoramicContent>& pano) 
   _isReadyToViewNewPano = false;
   auto viewer = ViewerFor(pano->PanoType);
   viewer->SetPano(pano);
-  std::weak_ptr<PanoViewerManager> self = std::static_pointer_cast<PanoViewerManager>(shared_from_this());
+  auto self = engine::WeakSelf(this);
   if (viewer == currentViewer) {
     viewer->E_OneShotOnFinishedSwapping().Add([self] {
-      if (auto m = self.lock()) m->OnReadyToViewNewPano();
+      if (auto m = engine::Live(self)) m->OnReadyToViewNewPano();
     });
     viewer->SwapPano();
     return;
   }
   auto handler = [self, viewer] {
-    auto m = self.lock();
+    auto m = engine::Live(self);
     if (!m) return;
     m->currentViewer->SetViewerActive(false, false);
     m->currentViewer = viewer;

@@ -43,13 +43,13 @@ void SphericalSubViewer::InitializeViewerSetupsByPanoType() {
   auto self = std::static_pointer_cast<SphericalSubViewer>(shared_from_this());
   std::weak_ptr<SphericalSubViewer> weak = self;
   auto mono = [weak] {
-    auto s = weak.lock();
+    auto s = engine::Live(weak);
     if (!s) return;
     for (auto& m : s->LeftViewMaterials) m->SetTextureScale(s->_secondaryTexId, {1, 1}), m->SetTextureOffset(s->_secondaryTexId, {0, 0});
     for (auto& m : s->RightViewMaterials) m->SetTextureScale(s->_secondaryTexId, {1, 1});
   };
   auto stereo = [weak] {
-    auto s = weak.lock();
+    auto s = engine::Live(weak);
     if (!s) return;
     const bool pirate = SettingsManager::CurrentDevSettings()->PirateMode();
     for (auto& m : s->LeftViewMaterials)
@@ -70,9 +70,9 @@ void SphericalSubViewer::SetPirateMode(bool active) {
     m->SetTexture(_secondaryTexId, m->GetTexture(_mainTexId));
     m->SetTextureOffset(_secondaryTexId, {0, active ? 0.0f : 0.5f});
   }
-  std::weak_ptr<SphericalSubViewer> weak = std::static_pointer_cast<SphericalSubViewer>(shared_from_this());
+  auto weak = engine::WeakSelf(this);
   MaterialFaderV2::FadeInWithDuration(LeftViewMaterials, _blendFactorId, 0.5f, [weak] {
-    auto s = weak.lock();
+    auto s = engine::Live(weak);
     if (!s) return;
     s->_switchingPirateMode = false;
     if (s->HavePreparedPano) return;

@@ -11,6 +11,7 @@
 #include "viewer/Viewer/AnimationVideoSpotPlayer.h"
 #include "viewer/Viewer/MaterialFaderV2.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
+#include "input/camera/CameraController.h"
 #include "viewer/content_model/Pano.h"
 #include "viewer/content_model/Picture.h"
 
@@ -29,8 +30,8 @@ SubViewer::SubViewer()
 std::weak_ptr<SubViewer> SubViewer::Self() { return std::static_pointer_cast<SubViewer>(shared_from_this()); }
 
 bool SubViewer::IsStereo(PanoType type) {
-  const int t = static_cast<int>(type);
-  return t == 2 || t == 4 || t == 6 || t == 8;
+  return type == PanoType::SphericalStereoStandard || type == PanoType::VidSphericalStereo ||
+         type == PanoType::CubeStripStereoHorizontal || type == PanoType::SphericalStereoDepthmap;
 }
 
 void SubViewer::Initialize(const Materials& panoViewerMaterials, const MaterialRef& overlayMaterial) {
@@ -47,7 +48,7 @@ void SubViewer::Initialize(const Materials& panoViewerMaterials, const MaterialR
   if (_rightOverlay) _rightOverlay->Init(overlayMaterial);
   auto self = Self();
   E_OnSwapped().Add([self] {
-    auto subViewer = self.lock();
+    auto subViewer = engine::Live(self);
     if (!subViewer) return;
     for (auto& material : subViewer->m_materials) subViewer->CommitMaterial(*material);
     subViewer->HavePreparedPano = false;
@@ -67,8 +68,7 @@ void SubViewer::SetPano(const std::shared_ptr<PanoramicContent>& pano) {
   HandleOverlays(pano);
   for (auto& material : m_materials) material->SetColor(engine::Color{1, 1, 1, 1});
   HavePreparedPano = true;
-  const int type = static_cast<int>(pano->PanoType);
-  if (type > 8) throw std::out_of_range("panoType");
+  if (pano->PanoType > PanoType::SphericalStereoDepthmap) throw std::out_of_range("panoType");
   if (pano->ViewableType() == ViewableType::Pano) {
     const auto& picture = static_cast<const Pano&>(*pano).Image();
     const auto textures = picture && picture->Textures ? *picture->Textures : std::vector<TextureRef>{};
@@ -77,7 +77,7 @@ void SubViewer::SetPano(const std::shared_ptr<PanoramicContent>& pano) {
       if (IsStereo(pano->PanoType)) {
         LeftViewMaterials[i]->SetTexture(_secondaryTexId, textures[i]);
         RightViewMaterials[i]->SetTexture(_secondaryTexId, n / 2 + i < n ? textures[n / 2 + i] : nullptr);
-      } else if (type != 0) {
+      } else if (pano->PanoType != PanoType::Unknown) {
         LeftViewMaterials[i]->SetTexture(_secondaryTexId, textures[i]);
         RightViewMaterials[i]->SetTexture(_secondaryTexId, textures[i]);
       }
@@ -102,7 +102,7 @@ void SubViewer::ApplyLandingAngle(const std::shared_ptr<PanoramicContent>& pano)
 
 void SubViewer::SetLandingAngle(std::optional<float> angle) {
   if (!angle) return;
-  if (ViewerSceneLink::SetCameraLandingAngle) ViewerSceneLink::SetCameraLandingAngle(*angle);
+  if (engine::IsAlive(_cameraController)) _cameraController->SetCameraLandingAngle(*angle);
   Networking::NetworkService::LocalPlayer().SetCustomProperty("AvatarViewCorrection", *angle);
 }
 
@@ -119,7 +119,7 @@ void SubViewer::HandleOverlays(const std::shared_ptr<PanoramicContent>& pano) {
       auto player = AnimationVideoSpotPlayer::Instance();
       std::weak_ptr<AnimationVideoSpotPlayer> weakPlayer = player;
       player->PrepareNewVideoSpot(spot, [weakPlayer, spot, left, right] {
-        if (auto p = weakPlayer.lock()) p->PlayPreparedVideoSpot();
+        if (auto p = engine::Live(weakPlayer)) p->PlayPreparedVideoSpot();
         if (left) left->SetupVideoSpot(spot->Latitude, spot->Longitude, true);
         if (right) right->SetupVideoSpot(spot->Latitude, spot->Longitude, false);
       });
@@ -172,21 +172,21 @@ void SubViewer::SwapWithDuration(float fadeTime) {
   _duringSwap = true;
   auto self = Self();
   MaterialFaderV2::FadeInWithDuration(m_materials, _blendFactorId, fadeTime, [self] {
-    if (auto subViewer = self.lock()) subViewer->OnSwapped();
+    if (auto subViewer = engine::Live(self)) subViewer->OnSwapped();
   });
 }
 
 void SubViewer::FadeInWithDuration(float fadeTime) {
   auto self = Self();
   MaterialFaderV2::FadeInWithDuration(m_materials, _alphaOverrideId, fadeTime, [self] {
-    if (auto subViewer = self.lock()) subViewer->OnFadedIn();
+    if (auto subViewer = engine::Live(self)) subViewer->OnFadedIn();
   });
 }
 
 void SubViewer::FadeOutWithDuration(float fadeTime) {
   auto self = Self();
   MaterialFaderV2::FadeOutWithDuration(m_materials, _alphaOverrideId, fadeTime, [self] {
-    if (auto subViewer = self.lock()) subViewer->OnFadedOut();
+    if (auto subViewer = engine::Live(self)) subViewer->OnFadedOut();
   });
 }
 

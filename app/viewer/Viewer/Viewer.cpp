@@ -21,13 +21,13 @@ void Viewer::Initialize() {
 std::shared_ptr<ISubViewer> Viewer::CurrentSubViewer() const { return d_subViewersByType.at(currentSubViewerType); }
 
 void Viewer::RegisterSwappingAction() {
-  std::weak_ptr<Viewer> self = std::static_pointer_cast<Viewer>(shared_from_this());
+  auto self = engine::WeakSelf(this);
   d_panoSwappingActionsBySubviewerType[SubViewerType::Primary] = [self] {
-    auto viewer = self.lock();
+    auto viewer = engine::Live(self);
     if (!viewer) return;
     auto subViewer = viewer->primarySubViewer;
     subViewer->E_OneShotOnSwapped().Add([self] {
-      if (auto v = self.lock())
+      if (auto v = engine::Live(self))
         ActionExtentions::InvokeAndClear(v->E_OneShotOnFinishedSwapping(), v->E_OneShotOnFinishedSwapping());
     });
     subViewer->SwapWithDuration(viewer->SwapDuration());
@@ -48,20 +48,20 @@ void Viewer::LoadViewInstantly() { CurrentSubViewer()->SwapWithDuration(0); }
 void Viewer::LoadViewFading(float fadeTime) { CurrentSubViewer()->SwapWithDuration(fadeTime); }
 
 void Viewer::FadeIn(float duration) {
-  std::weak_ptr<Viewer> self = std::static_pointer_cast<Viewer>(shared_from_this());
+  auto self = engine::WeakSelf(this);
   auto subViewer = CurrentSubViewer();
   subViewer->E_OneShotOnFadedIn().Add([self] {
-    if (auto v = self.lock())
+    if (auto v = engine::Live(self))
       ActionExtentions::InvokeAndClear(v->E_OneShotOnFinishedFadeIn(), v->E_OneShotOnFinishedFadeIn());
   });
   subViewer->FadeInWithDuration(duration);
 }
 
 void Viewer::FadeOut(float duration) {
-  std::weak_ptr<Viewer> self = std::static_pointer_cast<Viewer>(shared_from_this());
+  auto self = engine::WeakSelf(this);
   auto subViewer = CurrentSubViewer();
   subViewer->E_OneShotOnFadedOut().Add([self] {
-    if (auto v = self.lock())
+    if (auto v = engine::Live(self))
       ActionExtentions::InvokeAndClear(v->E_OneShotOnFinishedFadeOut(), v->E_OneShotOnFinishedFadeOut());
   });
   subViewer->FadeOutWithDuration(duration);

@@ -22,11 +22,11 @@ void VstripViewer::FadeOut(float duration) {
 std::vector<std::shared_ptr<TestOverlay>> VstripViewer::LeftOverlays() const { return {primarySubViewer->LeftOverlay()}; }
 
 void VstripSubViewer::InitializeViewerSetupsByPanoType() {
-  std::weak_ptr<VstripSubViewer> weak = std::static_pointer_cast<VstripSubViewer>(shared_from_this());
+  auto weak = engine::WeakSelf(this);
   const bool tiles = TexturePluginsController::Instance()->SupportTilledTextures();
   auto layout = [weak](std::function<void(engine::render::Material&, size_t face, bool leftEye)> place) {
     return [weak, place] {
-      auto s = weak.lock();
+      auto s = engine::Live(weak);
       if (!s) return;
       for (size_t i = 0; i < s->LeftViewMaterials.size(); ++i) place(*s->LeftViewMaterials[i], i, true);
       for (size_t i = 0; i < s->RightViewMaterials.size(); ++i) place(*s->RightViewMaterials[i], i, false);
@@ -65,9 +65,9 @@ void VstripSubViewer::SetPirateMode(bool active) {
     if (i < RightViewMaterials.size())
       LeftViewMaterials[i]->SetTexture(_secondaryTexId, RightViewMaterials[i]->GetTexture(_mainTexId));
   }
-  std::weak_ptr<VstripSubViewer> weak = std::static_pointer_cast<VstripSubViewer>(shared_from_this());
+  auto weak = engine::WeakSelf(this);
   MaterialFaderV2::FadeInWithDuration(LeftViewMaterials, _blendFactorId, 0.5f, [weak] {
-    auto s = weak.lock();
+    auto s = engine::Live(weak);
     if (!s) return;
     s->_switchingPirateMode = false;
     if (s->HavePreparedPano) return;

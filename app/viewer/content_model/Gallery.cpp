@@ -152,9 +152,9 @@ void Gallery::Update(const RemoteGallery& remoteGallery) {
   if (path && engine::files::FileExists(*path) &&
       (ThumbnailTimestamp != entry.Timestamp || !Thumbnail() || Thumbnail()->Id != entry.Id)) {
     ThumbnailTimestamp = entry.Timestamp;
-    std::weak_ptr<Gallery> self = std::static_pointer_cast<Gallery>(shared_from_this());
+    auto self = engine::WeakSelf(this);
     SwapThumbnail(std::make_shared<Picture>(*path, FileSource::Local, entry.Mime, 1, 1), [self] {
-      auto gallery = self.lock();
+      auto gallery = engine::Live(self);
       if (!gallery || gallery->ParentId.empty() || !ContentManagerLink::GetProject) return;
       if (auto project = ContentManagerLink::GetProject(gallery->ParentId)) project->ForceRefreshThumbnail();
     });

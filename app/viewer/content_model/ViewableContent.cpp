@@ -52,10 +52,10 @@ void ViewableContent::AssignViewObject() {
   if (!ViewObject) return;
   std::weak_ptr<ViewableContent> self = SharedThis();
   ViewObject->E_OnSelected += [self] {
-    if (auto content = self.lock()) content->OnSelected();
+    if (auto content = engine::Live(self)) content->OnSelected();
   };
   ViewObject->E_Remove += [self] {
-    if (auto content = self.lock()) content->OnRemovalRequested();
+    if (auto content = engine::Live(self)) content->OnRemovalRequested();
   };
   if (auto root = ViewObject->gameObject()) AddCurvedEffects(root);
   if (DownloadStatus == Varnok::Pano::DownloadStatus::Downloaded) ViewObject->SetActive(true);
@@ -67,7 +67,7 @@ void ViewableContent::LoadThumbnail() {
   std::weak_ptr<ViewableContent> self = SharedThis();
   request->E_OnRequestResolved += LoadPictureDataRequest::TypedCallback(
       [self](const std::shared_ptr<LoadPictureDataResponse>& response) {
-        if (auto content = self.lock()) content->OnThumbnailLoaded(response);
+        if (auto content = engine::Live(self)) content->OnThumbnailLoaded(response);
       });
   RunLoad(request);
 }
@@ -84,7 +84,7 @@ void ViewableContent::SwapThumbnail(std::shared_ptr<Picture> newThumbnail, std::
   std::weak_ptr<ViewableContent> self = SharedThis();
   request->E_OnRequestResolved += LoadPictureDataRequest::TypedCallback(
       [self, newThumbnail, onSwapped](const std::shared_ptr<LoadPictureDataResponse>& response) {
-        auto content = self.lock();
+        auto content = engine::Live(self);
         if (!content || !response || !response->IsOperationSuccessful()) return;
         auto old = content->Thumbnail();
         auto unload = std::make_shared<UnloadPictureDataRequest>(old, true, false);

@@ -169,12 +169,18 @@ void Engine::LoadSceneNow(int buildIndex) {
 }
 
 void Engine::Step(double dt) {
+  ENGINE_ASSERT_MAIN_THREAD("Engine::Step");
   if (clock.manual) clock.manualNow += dt;
   ++frameCount;
   unscaledDeltaTime = static_cast<float>(dt);
   unscaledTime += dt;
   deltaTime = static_cast<float>(dt * timeScale);
   time += dt * timeScale;
+
+  phase_ = FramePhase::Physics;
+  ForEachComponent(objects_, [](Component& c) {
+    if (c.started_) c.FixedUpdate();
+  });
 
   phase_ = FramePhase::Input;
   RunHooks(HookPhase::Input);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/ThreadPool.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Routine.h"
@@ -102,6 +103,7 @@ void Object::Wake(const std::shared_ptr<Component>& c) {
 }
 
 std::shared_ptr<Object> Object::Create(const std::string& name, const std::shared_ptr<Object>& parent) {
+  ENGINE_ASSERT_MAIN_THREAD("Object::Create");
   std::shared_ptr<Object> o(new Object());
   o->name_ = name;
   o->serial_ = ++g_serial;

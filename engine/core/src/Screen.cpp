@@ -36,6 +36,24 @@ void Screen::SetResolution(int w, int h, bool full) {
 ScreenOrientation Screen::orientation() { return g_orientation; }
 void Screen::SetOrientation(ScreenOrientation o) { g_orientation = o; }
 
+void ResetDisplaySettings() {
+  g_width = 540, g_height = 960;
+  g_orientation = ScreenOrientation::Portrait;
+  Screen::autorotateToPortrait = Screen::autorotateToPortraitUpsideDown = Screen::autorotateToLandscapeLeft =
+      Screen::autorotateToLandscapeRight = true;
+  Screen::sleepTimeout = -2;
+  Screen::fullScreen = false;
+  XRSettings::enabled = false;
+  XRSettings::eyeTextureResolutionScale = 1.0f;
+  XRSettings::renderViewportScale = 1.0f;
+  QualitySettings::antiAliasing = 0;
+  g_loadedDevice.clear();
+  g_pendingDevice.clear();
+  // A pending device switch's hook may have gone with an engine reset; drop it either way.
+  if (g_hook) Engine::Get().RemoveHook(g_hook);
+  g_hook = 0;
+}
+
 const char* XRSettings::loadedDeviceName() { return g_loadedDevice.c_str(); }
 void XRSettings::LoadDeviceByName(const char* name) {
   g_pendingDevice = name ? name : "";

@@ -1,6 +1,8 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 
 #include "RendererCore.h"
 #include "SceneGpu.h"
@@ -13,7 +15,12 @@ namespace {
 std::atomic<Renderer*> g_current{nullptr};
 }
 
-Renderer::Renderer(RendererConfig config) : core_(std::make_shared<detail::RendererCore>(std::move(config))) {
+namespace {
+std::atomic<uint64_t> g_serial{0};
+}  // namespace
+
+Renderer::Renderer(RendererConfig config)
+    : core_(std::make_shared<detail::RendererCore>(std::move(config))), serial_(++g_serial) {
   g_current.store(this);
 }
 
@@ -54,6 +61,18 @@ std::string Renderer::SaveFramePng(const std::string& path) {
   return image::WritePngFile(path, frame);
 }
 
+std::string Renderer::SaveFrame(const std::string& path) {
+  std::string lower = path;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const bool jpeg = lower.ends_with(".jpg") || lower.ends_with(".jpeg");
+  if (!jpeg) return SaveFramePng(path);
+  image::Image frame = ReadFrame();
+  if (frame.Empty()) return "no frame to save";
+  return image::WriteJpegFile(path, frame, 90);
+}
+
+int Renderer::MaxRenderTargetSize() { return core_->MaxRenderTargetSize(); }
+
 int Renderer::MaxTextureSize() {
   if (int size = MaxTextureSizeOverride()) return size;
   return core_->MaxTextureSize();
@@ -72,5 +91,12 @@ uint32_t Renderer::FrameFramebufferOnRenderThread() const {
   ENGINE_ASSERT_RENDER_THREAD(*core_);
   return core_->FrameFramebufferOnRenderThread();
 }
+
+uint32_t Renderer::AdoptPassObjects(std::string label, uint32_t program, uint32_t vertexArray) {
+  ENGINE_ASSERT_RENDER_THREAD(*core_);
+  return core_->AdoptPassObjects(std::move(label), program, vertexArray);
+}
+
+void Renderer::ReleasePassObjects(uint32_t handle) { core_->QueueRelease(handle); }
 
 }  // namespace engine::render

@@ -179,6 +179,11 @@ int RendererCore::MaxTextureSize() {
   return maxTextureSize_.load();
 }
 
+int RendererCore::MaxRenderTargetSize() {
+  Start();
+  return maxRenderTargetSize_.load();
+}
+
 size_t RendererCore::LiveHandleCount() const {
   std::lock_guard lock(slotsMutex_);
   return slots_.size();
@@ -191,7 +196,7 @@ bool RendererCore::CreateContextOnRenderThread() {
   } else if (window_) {
     context_ = CreateWindowContext(window_, config_.vsync, error);
   } else {
-    error = "no window";
+    return false;  // the missing window was logged when it failed
   }
   if (!context_) {
     Log::Error("renderer: no GL context: " + error);
@@ -225,6 +230,21 @@ bool RendererCore::CreateContextOnRenderThread() {
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+  // The frame is a render buffer that is also the viewport: it can be no larger than both.
+  GLint renderbufferSize = 0, viewportDims[2] = {0, 0};
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSize);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportDims);
+  const int largest = std::min({static_cast<int>(renderbufferSize), static_cast<int>(viewportDims[0]),
+                                static_cast<int>(viewportDims[1])});
+  maxRenderTargetSize_.store(largest);
+  if (config_.width > largest || config_.height > largest) {
+    Log::Error("renderer: a frame of " + std::to_string(config_.width) + "x" + std::to_string(config_.height) +
+               " is larger than the largest render target (" + std::to_string(largest) + ")");
+    context_.reset();
+    hasContext_ = false;
+    return false;
+  }
 
   glGenRenderbuffers(1, &frameColor_);
   glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
@@ -268,11 +288,7 @@ void RendererCore::DestroyContextOnRenderThread() {
   }
   scene_->ShutdownOnRenderThread(hasContext_);
   if (!hasContext_) return;
-  for (const Slot& slot : leaked) {
-    if (slot.owned && slot.texture) glDeleteTextures(1, &slot.texture);
-    if (slot.framebuffer) glDeleteFramebuffers(1, &slot.framebuffer);
-    if (slot.depth) glDeleteRenderbuffers(1, &slot.depth);
-  }
+  for (const Slot& slot : leaked) DeleteGlObjects(slot);
   blit_.reset();
   glDeleteFramebuffers(1, &frameFbo_);
   glDeleteRenderbuffers(1, &frameColor_);
@@ -483,9 +499,26 @@ void RendererCore::ReleaseOnRenderThread(uint32_t handle) {
     slots_.erase(it);
   }
   if (!hasContext_) return;
+  DeleteGlObjects(slot);
+}
+
+void RendererCore::DeleteGlObjects(const Slot& slot) {
   if (slot.owned && slot.texture) glDeleteTextures(1, &slot.texture);
   if (slot.framebuffer) glDeleteFramebuffers(1, &slot.framebuffer);
   if (slot.depth) glDeleteRenderbuffers(1, &slot.depth);
+  if (slot.program) glDeleteProgram(slot.program);
+  if (slot.vertexArray) glDeleteVertexArrays(1, &slot.vertexArray);
+}
+
+uint32_t RendererCore::AdoptPassObjects(std::string label, GLuint program, GLuint vertexArray) {
+  ENGINE_ASSERT_RENDER_THREAD(*this);
+  std::lock_guard lock(slotsMutex_);
+  uint32_t handle = nextHandle_++;
+  Slot& slot = slots_[handle];
+  slot.label = std::move(label);
+  slot.program = program;
+  slot.vertexArray = vertexArray;
+  return handle;
 }
 
 bool RendererCore::BindTargetOnRenderThread(uint32_t target, int& width, int& height) {

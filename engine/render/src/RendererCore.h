@@ -71,6 +71,7 @@ class RendererCore {
   void EndFrame();
   uint64_t PresentedFrames() const;
   int MaxTextureSize();
+  int MaxRenderTargetSize();
   size_t LiveHandleCount() const;
   SDL_Window* Window() const { return window_; }
 
@@ -83,6 +84,8 @@ class RendererCore {
   void SetExternal(uint32_t handle, GLuint name, const Texture::SamplerState& sampler);
   void QueueRenderTarget(uint32_t handle, int width, int height, int depthBits);
   void QueueRelease(uint32_t handle);
+  // A draw pass's program and vertex array as a handle (render thread).
+  uint32_t AdoptPassObjects(std::string label, GLuint program, GLuint vertexArray);
   void DeferDestroy(std::shared_ptr<TextureRecord> record);
   // The GL name, waiting for a queued creation when there is one.
   GLuint WaitGlName(uint32_t handle);
@@ -113,7 +116,10 @@ class RendererCore {
     TextureFormat format = TextureFormat::RGBA32;
     bool mipChain = false;
     bool mipsValid = false;
+    GLuint program = 0;  // a draw pass's
+    GLuint vertexArray = 0;
   };
+  static void DeleteGlObjects(const Slot& slot);
 
   void EnsureThread();
   void ThreadMain();
@@ -164,6 +170,7 @@ class RendererCore {
   float maxAnisotropy_ = 1.0f;
   bool mirrorClamp_ = false;
   std::atomic<int> maxTextureSize_{0};
+  std::atomic<int> maxRenderTargetSize_{0};
 };
 
 }  // namespace engine::render::detail

@@ -85,7 +85,7 @@ ShaderDesc TwoSlot(std::string name, bool displaced) {
     d.properties.push_back(Float("_DisplacementAmount", 0.0f));
   }
   d.variants = {{"SECONDARY", "_BlendFactor", 0.0f, false}, {"ONLY_SECONDARY", "_BlendFactor", 1.0f, true}};
-  d.renderQueue = 3000;
+  d.renderQueue = RenderQueue::Transparent;
   d.blend = BlendMode::Alpha;
   d.depthWrite = false;
   return d;
@@ -97,7 +97,7 @@ ShaderDesc UnlitTexture() {
   d.vertexBody = kPlainVertex;
   d.fragmentBody = kTextureFragment;
   d.properties = {Tex("_MainTex", DefaultTexture::White), Colour("_Color", glm::vec4(1.0f))};
-  d.renderQueue = 3000;
+  d.renderQueue = RenderQueue::Transparent;
   d.blend = BlendMode::Alpha;
   d.depthWrite = false;
   return d;

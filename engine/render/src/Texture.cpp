@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/ThreadPool.h"
 #include "RendererCore.h"
 #include "engine/Log.h"
 #include "engine/image/Codec.h"
@@ -207,6 +208,7 @@ std::span<const uint8_t> Texture2D::GetPixelData() const {
 }
 
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
+  ENGINE_ASSERT_MAIN_THREAD("Texture2D::Apply");
   if (!record_->alive) {
     Log::Error("Apply on destroyed texture " + Quoted(name_));
     return;

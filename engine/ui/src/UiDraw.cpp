@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -14,11 +15,11 @@
 #include "engine/render/EngineBridge.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontText.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine::ui {
 namespace {
@@ -40,6 +41,8 @@ struct View {
 // One small program drawing a coloured, optionally textured rect. Render thread only.
 struct QuadProgram {
   GLuint program = 0, vao = 0;
+  std::atomic<uint32_t> handle{0};  // the renderer's, once built
+  bool failed = false;
   GLint cornersLoc = -1, colorLoc = -1, useTexLoc = -1, samplerLoc = -1;
 
   bool Build() {
@@ -98,6 +101,7 @@ void main() {
 struct State {
   int callback = 0;
   std::shared_ptr<QuadProgram> program;  // owned by the render thread once built
+  uint64_t programRenderer = 0;          // the renderer whose handle table holds it
   bool programFailed = false;
   struct Cached {
     std::shared_ptr<render::Texture2D> texture;
@@ -252,15 +256,26 @@ void Draw(render::Renderer& renderer) {
     }
   }
   if (items.empty() || s.programFailed) return;
-  if (!s.program) s.program = std::make_shared<QuadProgram>();
+  // Another renderer: the old one deleted the program with its handle table.
+  if (s.program && s.programRenderer != renderer.Serial()) s.program.reset();
+  if (!s.program) {
+    s.program = std::make_shared<QuadProgram>();
+    s.programRenderer = renderer.Serial();
+  }
   auto program = s.program;
   int w = renderer.Width(), h = renderer.Height();
   auto* r = &renderer;
   renderer.Post([program, items = std::move(items), views = std::move(views), w, h, r] {
-    if (!program->program && !program->Build()) {
-      Log::Error("UI drawing unavailable: its shader did not build");
-      program->program = 0;
-      return;
+    if (program->failed) return;
+    if (!program->program) {
+      const bool built = program->Build();
+      // Whatever was made goes to the handle table, which deletes it.
+      program->handle = r->AdoptPassObjects("UI quad program", program->program, program->vao);
+      if (!built) {
+        Log::Error("UI drawing unavailable: its shader did not build");
+        program->failed = true;
+        return;
+      }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, r->FrameFramebufferOnRenderThread());
     glViewport(0, 0, w, h);
@@ -325,7 +340,14 @@ void ShutdownUiDrawing() {
   for (auto& [k, c] : s.texts) c.texture->DestroyImmediate();
   s.sprites.clear();
   s.texts.clear();
+  // The program goes back to its renderer, when that one is still attached.
+  if (s.program) {
+    auto* renderer = render::AttachedRenderer();
+    if (renderer && renderer->Serial() == s.programRenderer)
+      if (uint32_t handle = s.program->handle.load()) renderer->ReleasePassObjects(handle);
+  }
   s.program.reset();
+  s.programRenderer = 0;
 }
 
 }  // namespace engine::ui

@@ -60,6 +60,8 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
+  // The physics step: once per frame, before the input phase (see Engine.h).
+  virtual void FixedUpdate() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
@@ -188,6 +190,22 @@ template <class T>
 bool IsAlive(const std::weak_ptr<T>& p) {
   auto s = p.lock();
   return s && s->alive();
+}
+
+// For callbacks that can outlive their owner (routines on a shared host, one-shot events,
+// worker results): capture WeakSelf(this), and at run time act only on what Live() returns,
+// which is none once the owner is gone or, for objects and components, destroyed.
+template <class T>
+std::weak_ptr<T> WeakSelf(T* self) {
+  return std::static_pointer_cast<T>(self->shared_from_this());
+}
+template <class T>
+std::shared_ptr<T> Live(const std::weak_ptr<T>& w) {
+  auto s = w.lock();
+  if constexpr (requires { s->alive(); }) {
+    if (s && !s->alive()) return nullptr;
+  }
+  return s;
 }
 
 // Deferred to the end of the frame.

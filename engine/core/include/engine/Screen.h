@@ -48,4 +48,8 @@ class QualitySettings {
   static int antiAliasing;
 };
 
+// The screen, XR and quality settings back at their start-up values (540x960 portrait, XR
+// off, no device, scales 1, no anti-aliasing).
+void ResetDisplaySettings();
+
 }  // namespace engine

@@ -22,3 +22,19 @@ class MainThread {
 };
 
 }  // namespace engine
+
+// Debug check of the main-thread rule (object creation, the frame step, texture uploads):
+// on in debug builds and in the sanitizer build (VIEWER_DEBUG_ASSERTS).
+#if !defined(NDEBUG) || defined(VIEWER_DEBUG_ASSERTS)
+#include <cstdio>
+#include <cstdlib>
+#define ENGINE_ASSERT_MAIN_THREAD(what)                                                  \
+  do {                                                                                    \
+    if (!::engine::MainThread::IsMainThread()) {                                          \
+      std::fprintf(stderr, "%s:%d: %s off the main thread\n", __FILE__, __LINE__, what); \
+      std::abort();                                                                       \
+    }                                                                                     \
+  } while (0)
+#else
+#define ENGINE_ASSERT_MAIN_THREAD(what) ((void)0)
+#endif

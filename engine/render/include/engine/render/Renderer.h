@@ -103,10 +103,17 @@ class Renderer {
   image::Image ReadFrame();
   // ReadFrame() written as a PNG file; empty text on success, else the error.
   std::string SaveFramePng(const std::string& path);
+  // ReadFrame() written as JPEG for a name ending in ".jpg" or ".jpeg" (any case), PNG
+  // otherwise; empty text on success, else the error.
+  std::string SaveFrame(const std::string& path);
 
   // GL_MAX_TEXTURE_SIZE (starts the renderer), unless SetMaxTextureSizeOverride is set.
   int MaxTextureSize();
-  // GPU texture handles (textures and render textures) not yet released.
+  // The largest frame width or height the GL context can render (starts the renderer; 0
+  // when no context could be made before the limits were read). A configured frame larger
+  // than this makes Start fail.
+  int MaxRenderTargetSize();
+  // GPU handles (textures, render textures and draw passes' objects) not yet released.
   size_t LiveHandleCount() const;
   // Meshes with a GPU copy not yet released.
   size_t LiveMeshCount() const;
@@ -119,10 +126,21 @@ class Renderer {
   uint32_t GlTextureOnRenderThread(const Texture& texture) const;
   uint32_t FrameFramebufferOnRenderThread() const;
 
+  // The GL program and vertex array of a draw pass outside the scene (the UI), made on the
+  // render thread: they join the handle table, so they are counted, reported when never
+  // released, and deleted by ReleasePassObjects or when the renderer shuts down. Either may
+  // be 0. AdoptPassObjects is for the render thread; ReleasePassObjects for any thread.
+  uint32_t AdoptPassObjects(std::string label, uint32_t program, uint32_t vertexArray);
+  void ReleasePassObjects(uint32_t handle);
+
+  // Unique per renderer of the process: GL objects of one renderer mean nothing to another.
+  uint64_t Serial() const { return serial_; }
+
   const std::shared_ptr<detail::RendererCore>& Core() const { return core_; }
 
  private:
   std::shared_ptr<detail::RendererCore> core_;
+  uint64_t serial_;
 };
 
 template <class F>

@@ -40,6 +40,11 @@
 
 namespace engine::render {
 
+// Draw order of materials: lower queues draw first.
+namespace RenderQueue {
+constexpr int Transparent = 3000;  // the built-in shaders' queue
+}  // namespace RenderQueue
+
 enum class ShaderPropertyType { Float, Color, Texture };
 enum class DefaultTexture { White, Black };
 enum class BlendMode { Off, Alpha };

@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "accounts/LoginPlugin/UserInfo.h"
+#include "foundation/Directories.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
 #include "support/TempDir.h"
 
+using Varnok::Directories;
 using Varnok::UserInfo;
 using Source = UserInfo::UserInfoSource;
 
@@ -15,7 +17,10 @@ namespace {
 class CurrentUser : public ::testing::Test {
  protected:
   void SetUp() override { engine::platform::SetPersistentDataPath(dir_.path()); }
-  void TearDown() override { UserInfo::Set(nullptr); }
+  void TearDown() override {
+    UserInfo::Set(nullptr);
+    Directories::Reset();
+  }
   testsupport::TempDir dir_;
 };
 
@@ -56,6 +61,19 @@ TEST_F(CurrentUser, FromRawUserCopiesAndADeepLinkCopyIsNamedDLink) {
   login->ProfileInfo["Logo"] = "b.png";
   EXPECT_EQ(raw.ProfileInfo["Logo"], "a.png");
   EXPECT_EQ(raw.Source, Source::Raw);
+}
+
+TEST_F(CurrentUser, ConnectedCacheFoldersFollowTheCurrentUser) {
+  Directories::Reset();
+  UserInfo::ConnectDirectories();
+  auto user = std::make_shared<UserInfo>();
+  user->Name = "ann";
+  UserInfo::Set(user);
+  EXPECT_EQ(Directories::USER_GALLERIES(), Directories::REMOTE_GALLERIES_BASE() + "ann/");
+  user->Name = "bob";  // read at each use
+  EXPECT_EQ(Directories::USER_GALLERIES(), Directories::REMOTE_GALLERIES_BASE() + "bob/");
+  UserInfo::Set(nullptr);
+  EXPECT_EQ(Directories::USER_GALLERIES(), Directories::REMOTE_GALLERIES_BASE());
 }
 
 }  // namespace

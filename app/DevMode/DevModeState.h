@@ -1,0 +1,6 @@
+#pragma once
+// The developer tools' process-wide state (gateway override, probe, listener) and the
+// foundation's.
+namespace Varnok {
+void ResetDevModeState();
+}  // namespace Varnok

@@ -1,0 +1,13 @@
+#include "Networking/NetworkingState.h"
+
+#include "Networking/NetworkService.h"
+#include "content/Remote/RecordsState.h"
+
+namespace Varnok {
+
+void ResetNetworkingState() {
+  ResetRecordsState();
+  Networking::NetworkService::Reset();
+}
+
+}  // namespace Varnok

@@ -1,0 +1,21 @@
+#include "accounts/AccountsState.h"
+
+#include "accounts/LoginPlugin/PairDeviceController.h"
+#include "accounts/LoginScreen/LogInController.h"
+#include "accounts/links/DeepLink.h"
+#include "accounts/links/DynamicLinkInvitesController.h"
+#include "content/Remote/RecordsState.h"
+#include "ui/UiState.h"
+
+namespace Varnok {
+
+void ResetAccountsState() {
+  ResetRecordsState();
+  ResetUiState();
+  DeepLink::Reset();
+  DynamicLinkInvitesController::Reset();
+  LogInController::Reset();
+  PairDeviceController::Reset();
+}
+
+}  // namespace Varnok

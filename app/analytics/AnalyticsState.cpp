@@ -1,0 +1,21 @@
+#include "analytics/AnalyticsState.h"
+
+#include "analytics/AnalyticsConsentController.h"
+#include "analytics/HeadsetIdleStateWatcher.h"
+#include "analytics/KafkaAPI.h"
+#include "analytics/KafkaEvents.h"
+#include "content/ContentState.h"
+#include "ui/UiState.h"
+
+namespace Varnok {
+
+void ResetAnalyticsState() {
+  ResetUiState();
+  ResetContentState();
+  AnalyticsConsentController::Reset();
+  KafkaAPI::Clear();
+  KafkaEvents::Reset();
+  HeadsetIdleStateWatcher::Reset();
+}
+
+}  // namespace Varnok

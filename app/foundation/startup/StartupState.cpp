@@ -1,0 +1,25 @@
+#include "foundation/startup/StartupState.h"
+
+#include "DevMode/DevModeState.h"
+#include "analytics/AnalyticsState.h"
+#include "content/ContentState.h"
+#include "foundation/startup/GlobalInitializer.h"
+#include "foundation/startup/GvrSplashFlowController.h"
+#include "foundation/startup/SplashFlowController.h"
+#include "input/InputState.h"
+
+namespace Varnok {
+
+void ResetStartupState() {
+  ResetContentState();
+  ResetAnalyticsState();
+  ResetDevModeState();
+  ResetInputState();
+  GlobalInitializer::Reset();
+  SplashFlowController::geoAcquired = false;
+  SplashFlowController::GotPermissions = false;
+  GvrSplashFlowController::geoAcquired = false;
+  GvrSplashFlowController::GotPermissions = false;
+}
+
+}  // namespace Varnok

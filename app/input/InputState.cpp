@@ -1,0 +1,29 @@
+#include "input/InputState.h"
+
+#include "foundation/FoundationState.h"
+#include "input/InputManagement/CustomInputModule.h"
+#include "input/InputManagement/HaxInputModule.h"
+#include "input/InputManagement/InputManager.h"
+#include "input/InputManagement/LumoraInputModule.h"
+#include "input/InputManagement/PointerGraphicRaycaster.h"
+#include "input/InputManagement/StateManager.h"
+#include "input/camera/CameraController.h"
+#include "input/camera/SE_Thresholds.h"
+#include "input/camera/Swipe.h"
+
+namespace Varnok {
+
+void ResetInputState() {
+  ResetFoundationState();
+  StateManager::Reset();
+  LumoraInputModule::ResetStatics();
+  InputManagement::InputManager::ResetStatics();
+  HaxInputModule::ResetStatics();
+  PointerGraphicRaycaster::ResetStatics();
+  CustomInputModule::ResetStatics();
+  CameraController::ResetStatics();
+  CharacterControl::Swipe::ResetStatics();
+  SE_Thresholds::ResetStatics();
+}
+
+}  // namespace Varnok

@@ -1,0 +1,32 @@
+#include "viewer/ViewerState.h"
+
+#include "Networking/NetworkingState.h"
+#include "content/ContentState.h"
+#include "input/InputState.h"
+#include "overlays/OverlaysState.h"
+#include "viewer/TextureLoading/ImageScaler.h"
+#include "viewer/TextureLoading/LoadImageThread.h"
+#include "viewer/TextureLoading/TexturePluginsController.h"
+#include "viewer/Viewer/DepthmapViewer2D.h"
+#include "viewer/Viewer/TextureAnimationController.h"
+#include "viewer/Viewer/ViewerSceneLink.h"
+#include "viewer/content_model/ContentManagerLink.h"
+
+namespace Varnok {
+
+void ResetViewerState() {
+  ResetContentState();
+  ResetOverlaysState();
+  ResetInputState();
+  ResetNetworkingState();
+  Pano::ImageScaler::Reset();
+  Pano::TexturePluginsController::Reset();
+  Pano::LoadImageThread::Instance.reset();
+  Pano::DepthmapViewer2D::FadeTimeOverride = -1.0f;
+  Pano::DepthmapSubviewer2D::Transition3DOffset = {0.0f, 0.0f};
+  Pano::ViewerSceneLink::Reset();
+  Pano::ContentManagerLink::Reset();
+  Pano::TextureAnimationController::Reset();
+}
+
+}  // namespace Varnok

@@ -1,0 +1,6 @@
+#pragma once
+// The platform stand-ins' process-wide state back at its start-up values: input, Android
+// permissions, device info, the engine's analytics switch (off) and the script player (none).
+namespace engine::platform {
+void ResetState();
+}  // namespace engine::platform
