@@ -1,14 +1,25 @@
 // The desktop runner: the phone edition on a Linux desktop. Its options stand in for what
 // a phone gets from its platform (folders, screen size) and drive it in tests.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "foundation/Directories.h"
+#include "DevMode/NetworkConnectionTester.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/render/EngineBridge.h"
@@ -20,6 +31,7 @@
 #include "engine/platform/Frame.h"
 #include "engine/platform/ScriptPlayer.h"
 #include "android/Plugins.h"
+#include "Networking/NetworkService.h"
 #include "scenes/Scenes.h"
 #include "foundation/startup/BuildInfo.h"
 
@@ -28,19 +40,86 @@ namespace {
 struct Options {
   bool headless = false;
   int width = 540, height = 960;
-  long long frames = 0;
-  double fixedDt = 0;
+  long long frames = 0;  // 0: until the window is closed
+  double fixedDt = 0;    // 0: real time
   std::string screenshot, logFile, script;
 };
 
-int Usage(const char* why) {
-  std::fprintf(stderr,
-               "viewer: %s\n"
-               "usage: viewer [--data-dir DIR] [--storage-dir DIR] [--assets DIR] [--headless]\n"
-               "              [--size WxH] [--frames N] [--fixed-dt S] [--screenshot FILE]\n"
-               "              [--log-file FILE] [--script FILE]\n",
-               why);
+const char* kUsage =
+    "usage: viewer [--data-dir DIR] [--storage-dir DIR] [--assets DIR] [--headless]\n"
+    "              [--size WxH] [--frames N] [--fixed-dt S] [--screenshot FILE]\n"
+    "              [--log-file FILE] [--script FILE] [--probe-url URL]\n";
+
+// Argument errors: one line saying what is wrong, then the usage; exit status 2.
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "viewer: %s\n%s", why.c_str(), kUsage);
   return 2;
+}
+
+// Start-up refusals that are not about the command's form: one line, exit status 2.
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "viewer: %s\n", why.c_str());
+  return 2;
+}
+
+// The whole text as a number, nothing before or after it.
+template <class T>
+std::optional<T> Number(const std::string& text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+// "WxH" with both parts whole numbers of at least 1.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto w = Number<int>(text.substr(0, x)), h = Number<int>(text.substr(x + 1));
+  if (!w || !h || *w < 1 || *h < 1) return false;
+  width = *w, height = *h;
+  return true;
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// The data folder: made when missing, and proved writable by writing into it. Empty text when
+// usable, else why not.
+std::string CheckDataFolder(const std::string& folder) {
+  if (folder.empty()) return "the data folder is empty (it would be the file-system root)";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return "cannot use the data folder " + Quoted(folder) + ": " + ec.message();
+  if (!std::filesystem::is_directory(folder, ec))
+    return "cannot use the data folder " + Quoted(folder) + ": not a folder";
+  const std::string probe = folder + "/.write-test-" + std::to_string(getpid());
+  if (!engine::files::WriteAllText(probe, "")) {
+    const int err = errno;
+    return "cannot write into the data folder " + Quoted(folder) + ": " + std::strerror(err ? err : EACCES);
+  }
+  std::filesystem::remove(probe, ec);
+  return {};
+}
+
+// The screenshot's folder must exist and be writable before the run, not after it.
+std::string CheckScreenshotPath(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return "the screenshot " + Quoted(path) + " is a folder";
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (!std::filesystem::is_directory(folder, ec))
+    return "cannot write the screenshot " + Quoted(path) + ": the folder " + Quoted(folder) + " does not exist";
+  if (access(folder.c_str(), W_OK) != 0)
+    return "cannot write the screenshot " + Quoted(path) + ": " + std::strerror(errno);
+  return {};
+}
+
+std::string WhyUnreadable(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return "no such file";
+  if (std::filesystem::is_directory(path, ec)) return "it is a folder";
+  return "it cannot be read";
 }
 
 }  // namespace
@@ -48,42 +127,65 @@ int Usage(const char* why) {
 int main(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
     if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--data-dir" && value(v)) {
+      continue;
+    }
+    const bool takesValue = a == "--data-dir" || a == "--storage-dir" || a == "--assets" || a == "--size" ||
+                            a == "--frames" || a == "--fixed-dt" || a == "--screenshot" || a == "--log-file" ||
+                            a == "--script" || a == "--probe-url";
+    if (!takesValue) return Usage("unknown option " + a);
+    if (i + 1 >= argc) return Usage(a + " needs a value");
+    const std::string v = argv[++i];
+    if (a == "--data-dir") {
+      if (v.empty()) return Usage("--data-dir needs a folder (an empty one would be the file-system root)");
       engine::platform::SetPersistentDataPath(v);
-    } else if (a == "--storage-dir" && value(v)) {
+    } else if (a == "--storage-dir") {
+      if (v.empty()) return Usage("--storage-dir needs a folder (an empty one would be the file-system root)");
       engine::platform::SetSharedStorageRoot(v);
-    } else if (a == "--assets" && value(v)) {
+    } else if (a == "--assets") {
+      if (v.empty()) return Usage("--assets needs a folder");
       engine::platform::SetAssetsPath(v);
-    } else if (a == "--size" && value(v)) {
-      if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0)
-        return Usage("--size takes WxH");
-    } else if (a == "--frames" && value(v)) {
-      o.frames = std::atoll(v.c_str());
-    } else if (a == "--fixed-dt" && value(v)) {
-      o.fixedDt = std::atof(v.c_str());
-    } else if (a == "--screenshot" && value(v)) {
+    } else if (a == "--size") {
+      if (!ParseSize(v, o.width, o.height)) return Usage("--size takes WxH in whole pixels, e.g. 540x960 (got " + v + ")");
+    } else if (a == "--frames") {
+      auto n = Number<long long>(v);
+      if (!n || *n < 1) return Usage("--frames takes a whole number of frames of at least 1 (got " + v + ")");
+      o.frames = *n;
+    } else if (a == "--fixed-dt") {
+      auto dt = Number<double>(v);
+      if (!dt || !std::isfinite(*dt) || *dt <= 0 || *dt > 10)
+        return Usage("--fixed-dt takes seconds per frame, more than 0 and at most 10 (got " + v + ")");
+      o.fixedDt = *dt;
+    } else if (a == "--screenshot") {
+      if (v.empty()) return Usage("--screenshot needs a file name");
       o.screenshot = v;
-    } else if (a == "--log-file" && value(v)) {
+    } else if (a == "--log-file") {
+      if (v.empty()) return Usage("--log-file needs a file name");
       o.logFile = v;
-    } else if (a == "--script" && value(v)) {
+    } else if (a == "--probe-url") {
+      if (v.empty()) return Usage("--probe-url needs an address");
+      Varnok::NetworkConnectionTester::TestUrl = v;
+    } else if (a == "--script") {
+      if (v.empty()) return Usage("--script needs a file name");
       o.script = v;
-    } else {
-      return Usage(("unknown or incomplete option " + a).c_str());
     }
   }
-  if (!o.logFile.empty() && !engine::Log::SetLogFile(o.logFile)) return Usage("cannot open the log file");
+  if (!o.logFile.empty() && !engine::Log::SetLogFile(o.logFile)) {
+    const int err = errno;
+    return Refuse("cannot open the log file " + Quoted(o.logFile) + ": " + std::strerror(err ? err : EACCES));
+  }
+  if (auto why = CheckDataFolder(engine::platform::PersistentDataPath()); !why.empty()) return Refuse(why);
+  if (!o.screenshot.empty())
+    if (auto why = CheckScreenshotPath(o.screenshot); !why.empty()) return Refuse(why);
   std::shared_ptr<engine::platform::ScriptPlayer> script;
   if (!o.script.empty() && !(script = engine::platform::ScriptPlayer::FromFile(o.script)))
-    return Usage("cannot read the script file");
+    return Refuse("cannot read the script file " + Quoted(o.script) + ": " + WhyUnreadable(o.script));
 
   engine::Screen::SetSize(o.width, o.height);
   engine::render::RendererConfig rc;
@@ -91,11 +193,23 @@ int main(int argc, char** argv) {
   rc.width = o.width;
   rc.height = o.height;
   auto renderer = std::make_unique<engine::render::Renderer>(rc);
-  if (!o.headless && !renderer->Start()) {
+  auto tooLarge = [&](int largest) {
+    return Refuse("--size " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+                  " is larger than the renderer can make (at most " + std::to_string(largest) + " a side)");
+  };
+  if (!renderer->Start()) {
+    if (int largest = renderer->MaxRenderTargetSize(); largest > 0 && std::max(o.width, o.height) > largest)
+      return tooLarge(largest);
+    if (o.headless) return Refuse("no GL context could be made, even headless (see the lines above)");
     engine::Log::Warning("no window could be opened; running headless");
     renderer.reset();
     rc.headless = true;
     renderer = std::make_unique<engine::render::Renderer>(rc);
+    if (!renderer->Start()) {
+      if (int largest = renderer->MaxRenderTargetSize(); largest > 0 && std::max(o.width, o.height) > largest)
+        return tooLarge(largest);
+      return Refuse("no GL context could be made, even headless (see the lines above)");
+    }
   }
   engine::render::AttachToEngine(*renderer);
   engine::ui::InstallUiDrawing();
@@ -110,19 +224,25 @@ int main(int argc, char** argv) {
   // to one frame's time for them, so requests take app time as they would on a device.
   engine::http::InstallFramePolling(
       std::chrono::milliseconds(o.fixedDt > 0 ? std::max(1, static_cast<int>(o.fixedDt * 1000)) : 0));
+  // The shared sessions' service pump, with the same rule as the HTTP polling.
+  Networking::NetworkService::InstallFramePump(
+      std::chrono::milliseconds(o.fixedDt > 0 ? std::max(1, static_cast<int>(o.fixedDt * 1000)) : 0));
   scenes::RegisterScenes();
   engine::SceneManager::LoadScene(scenes::kSplash);
   e.Run(o.frames, o.fixedDt);
+  int status = 0;
   if (!o.screenshot.empty()) {
-    auto err = renderer->SaveFramePng(o.screenshot);
-    if (err.empty())
+    auto err = renderer->SaveFrame(o.screenshot);
+    if (err.empty()) {
       engine::Log::Info("screenshot written to " + o.screenshot);
-    else
+    } else {
       engine::Log::Error("screenshot failed: " + err);
+      status = 1;
+    }
   }
   engine::ui::ShutdownUiDrawing();
   engine::render::DetachFromEngine();
   engine::Log::Info("quit after " + std::to_string(engine::Time::frameCount()) + " frames in scene " +
                     std::to_string(engine::SceneManager::activeBuildIndex()));
-  return 0;
+  return status;
 }

@@ -1,5 +1,10 @@
 #include "content/WWWUtils.h"
 
+#include <charconv>
+#include <vector>
+
+#include "engine/Files.h"
+#include "engine/Paths.h"
 #include "engine/WebRequest.h"
 
 void WWWUtils::EnsureValidPath(std::string& path) {
@@ -25,4 +30,47 @@ void WWWUtils::EnsureValidPath(std::string& path) {
     }
   }
   path = std::move(spaced);
+}
+
+bool WWWUtils::TrySaveFile(const engine::http::WebRequest& request, const std::string& filePath) {
+  try {
+    const std::string folder = engine::paths::Directory(filePath);
+    if (!folder.empty()) engine::files::CreateDirectories(folder);
+    return engine::files::WriteAllBytes(filePath, request.Data());
+  } catch (...) {
+    return false;
+  }
+}
+
+bool WWWUtils::TryGetResponseCode(const engine::http::WebRequest& request, int32_t& code) {
+  code = -1;
+  try {
+    auto status = request.GetResponseHeader("STATUS");
+    if (!status) return false;
+    return TryParseResponseCode(*status, code);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool WWWUtils::TryParseResponseCode(const std::string& line, int32_t& code) {
+  code = -1;
+  std::vector<std::string> parts;
+  size_t from = 0;
+  while (true) {
+    size_t blank = line.find(' ', from);
+    parts.push_back(line.substr(from, blank == std::string::npos ? std::string::npos : blank - from));
+    if (blank == std::string::npos) break;
+    from = blank + 1;
+  }
+  if (parts.size() < 3) return false;
+  const std::string& number = parts[1];
+  int32_t value = 0;
+  auto r = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || r.ec != std::errc() || r.ptr != number.data() + number.size()) {
+    code = 0;
+    return false;
+  }
+  code = value;
+  return true;
 }

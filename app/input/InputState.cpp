@@ -7,6 +7,9 @@
 #include "input/InputManagement/LumoraInputModule.h"
 #include "input/InputManagement/PointerGraphicRaycaster.h"
 #include "input/InputManagement/StateManager.h"
+#include "input/camera/CameraController.h"
+#include "input/camera/SE_Thresholds.h"
+#include "input/camera/Swipe.h"
 
 namespace Varnok {
 
@@ -18,6 +21,9 @@ void ResetInputState() {
   HaxInputModule::ResetStatics();
   PointerGraphicRaycaster::ResetStatics();
   CustomInputModule::ResetStatics();
+  CameraController::ResetStatics();
+  CharacterControl::Swipe::ResetStatics();
+  SE_Thresholds::ResetStatics();
 }
 
 }  // namespace Varnok

@@ -1,11 +1,22 @@
 #include "scenes/Scenes.h"
 
 #include "DevMode/DebugCredentials.h"
+#include "DevMode/DevToolsScene.h"
+#include "DevMode/DevToolsState.h"
+#include "DevMode/LoadTimeNotifier.h"
 #include "accounts/LoginPlugin/UserInfo.h"
+#include "Networking/DormantSessionPieces.h"
+#include "Networking/SessionManager.h"
+#include "Networking/SessionSceneObjects.h"
+#include "Networking/SessionsState.h"
+#include <glm/gtc/quaternion.hpp>
+
 #include "accounts/LoginScreen/LogInController.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "analytics/AnalyticsConsentController.h"
 #include "analytics/KafkaAPI.h"
+#include "analytics/KafkaEvents.h"
+#include "content/portal/GalleriesJsonQuery.h"
 #include "foundation/android/PermissionRequester.h"
 #include "engine/Engine.h"
 #include "engine/render/Mesh.h"
@@ -26,6 +37,8 @@
 #include "input/InputManagement/HaxInputModule.h"
 #include "input/InputManagement/InputManager.h"
 #include "input/InputManagement/LumoraInputModule.h"
+#include "input/camera/CameraController.h"
+#include "input/camera/CameraRig.h"
 #include "overlays/SceneObject/SceneElementTemplates.h"
 #include "overlays/SceneObject/WarpViewObject.h"
 #include "ui/widgets/AnimatedWindow.h"
@@ -33,6 +46,20 @@
 #include "ui/widgets/Faders.h"
 #include "ui/widgets/Toast.h"
 #include "ui/widgets/YesNoDialogBox.h"
+#include "engine/video/VideoPlayer.h"
+#include "foundation/startup/CBDVRController.h"
+#include "ui/Music/BgmPlayer.h"
+#include "ui/hud/HUDController.h"
+#include "ui/widgets/ScreenFaders.h"
+#include "ui/widgets/ScrollViewContentManager.h"
+#include "viewer/ContentManagement/ContentManager.h"
+#include "viewer/Viewer/DepthmapViewer2D.h"
+#include "viewer/Viewer/PanoViewerManager.h"
+#include "viewer/Viewer/ViewerSceneLink.h"
+#include "viewer/libraries/MainLibrary.h"
+#include "viewer/local/ImagePicker.h"
+#include "viewer/local/RuntimePanoCreator.h"
+#include "viewer/local/ThumbnailPlugin.h"
 
 namespace scenes {
 namespace {
@@ -222,19 +249,37 @@ void ConnectSeams() {
   Varnok::UserInfo::ConnectDirectories();
   Varnok::HUDController::ConnectSettings();
   Varnok::DebugCredentials::ConnectSettings();
+  // With a gateway override, the developer settings' load-time notices start at once.
+  Varnok::SettingsManager::SetLoadTimeNotices([] {
+    if (Varnok::DebugCredentials::Exists) Varnok::LoadTimeNotifier::EnableNotifications();
+  });
+  Networking::GalleriesMatch::GalleryLibrary = [] {
+    std::vector<std::shared_ptr<Varnok::Pano::Gallery>> galleries;
+    using Varnok::Pano::ContentManager;
+    if (ContentManager::HasInstance())
+      if (auto& library = ContentManager::Instance()->MainLibrary) galleries = library->Galleries().Items();
+    return galleries;
+  };
   Varnok::GlobalInitializer::ConnectAnalytics();
+  Networking::NetUserInitializer::ChecksumSource = &Varnok::GlobalInitializer::Checksum;
+  Varnok::GalleriesJsonQuery::ReportError = [](const std::string& type, const std::string& message) {
+    Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::ErrorReport>(type, message));
+  };
 }
 
 void ResetAppState() {
   Varnok::ResetStartupState();
+  Varnok::ResetDevToolsState();
+  Varnok::ResetNetworkingSessionsState();
   Varnok::ResetViewerState();
   Varnok::Pano::WarpViewObject::ResetStatics();
 }
 
 namespace {
 // The viewer scene's input: the event system with the HUD's, the flat-mode and the VR-mode
-// modules, and the input manager that switches between the last two.
-void BuildViewerInput() {
+// modules, and the input manager that switches between the last two. Returns the VR module,
+// which the laser pointer feeds.
+std::shared_ptr<Varnok::LumoraInputModule> BuildViewerInput() {
   auto eventSystem = Object::Create("EventSystem");
   eventSystem->AddComponent<ui::EventSystem>();
   eventSystem->AddComponent<Varnok::CustomInputModule>();
@@ -243,6 +288,7 @@ void BuildViewerInput() {
   auto input = Object::Create("InputManager")->AddComponent<Varnok::InputManagement::InputManager>();
   input->_haxInputModule = hax;
   input->_cbdVRInputModule = vr;
+  return vr;
 }
 }  // namespace
 
@@ -252,11 +298,48 @@ void RegisterScenes() {
   engine::SceneManager::Register(kSplash, "Splash", BuildSplash);
   engine::SceneManager::Register(kViewer, "Viewer", [] {
     engine::Object::Create("ViewerRoot");
-    BuildViewerInput();
+    auto vrModule = BuildViewerInput();
     auto rig = Varnok::Pano::PanoViewerRig::Build();
-    // The camera rig's stand-in: one camera per eye under the player.
-    Varnok::Pano::PanoViewerRig::AddEyeCameras(rig.player);
+    // The camera rig rides on the player, which depth-map changes move.
+    auto cameraRig = Varnok::CameraRig::Build(rig.player, vrModule);
+    rig.SetCameraController(cameraRig.controller);
     rig.root->AddComponent<ViewerMeshes>()->meshes = rig.meshes;
+
+    // The covers of the black fade styles: one black image faded in by one fader and out
+    // by the other, and the radial wipe drawn over the camera's picture.
+    auto coverCanvas = FullScreen("CoverCanvas", nullptr);
+    coverCanvas->AddComponent<ui::Canvas>()->sortingOrder = 50;
+    auto cover = FullScreen("ContentCover", coverCanvas);
+    AddImage(cover, Color{0, 0, 0, 0}, false);
+    auto makeFader = [&](Varnok::FadeType type) {
+      auto fader = cover->AddComponent<Varnok::ImageTimedFader>();
+      fader->FadingType = type;
+      fader->initialAlpha = 0;
+      fader->FadingSpeed = 2;  // half a second each way
+      fader->Duration = 0;
+      fader->DisableOnAwake = false;
+      return fader;
+    };
+    auto faderIn = makeFader(Varnok::FadeType::FadeIn);
+    auto faderOut = makeFader(Varnok::FadeType::FadeOut);
+    auto radial = cameraRig.centerEye->gameObject()->AddComponent<Varnok::RadialFader>();
+
+    // The HUD: the content list over the lower part of the screen.
+    auto hudCanvas = FullScreen("HUDCanvas", nullptr);
+    hudCanvas->AddComponent<ui::Canvas>()->sortingOrder = 10;
+    hudCanvas->AddComponent<ui::GraphicRaycaster>();
+    auto hud = Node("HUD", hudCanvas, {0, 0.58f}, {1, 1});
+    AddImage(hud, Color{0.08f, 0.09f, 0.11f, 0.85f});
+    auto list = Node("ContentList", hud, {0, 0}, {1, 1}, {0, 0}, {0, -90});
+    auto grid = list->AddComponent<Varnok::ScrollViewContentManager>();
+    auto pop = Node("ProjectPopButton", hud, {0, 1}, {0, 1}, {20, -80}, {200, -20});
+    AddImage(pop, kButton);
+    AddLabel(pop, "Back", 24);
+    auto popButton = pop->AddComponent<ui::Button>();
+    auto hudObject = Object::Create("HUDController");
+    auto hudController = hudObject->AddComponent<Varnok::HUDController>();
+    hudController->HUDPanel = hud;
+    hudController->CBDVRController = hudObject->AddComponent<Varnok::CBDVRController>();
 
     // The toasts: on the screen, and in VR mode in front of the head (drawn over the eyes
     // until world-space canvases are drawn).
@@ -265,8 +348,33 @@ void RegisterScenes() {
     AddToast<Varnok::FlatToast>("FlatToast", toastCanvas);
     auto vrCanvas = FullScreen("VrToastCanvas", nullptr);
     vrCanvas->AddComponent<ui::Canvas>()->sortingOrder = 100;
-    AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = rig.player;
+    AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = cameraRig.headAnchor;
     Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
+    Networking::SessionSceneObjects::Build();
+
+    Object::Create("ThumbnailPlugin")->AddComponent<Varnok::Pano::ThumbnailPlugin>();
+    Object::Create("RuntimePanoCreator")->AddComponent<Varnok::Pano::RuntimePanoCreator>();
+    Object::Create("AndroidImagePicker")->AddComponent<Varnok::AndroidImagePicker>();
+    auto picker = Object::Create("ImagePicker")->AddComponent<Varnok::Pano::ImagePicker>();
+    picker->_hudCanvasGroup = hudCanvas->AddComponent<ui::CanvasGroup>();
+
+    auto manager = Object::Create("ContentManager")->AddComponent<Varnok::Pano::ContentManager>();
+    manager->PlayerTransform = rig.player;
+    manager->DepthSphereTransform = rig.depthmap ? rig.depthmap->gameObject() : nullptr;
+    manager->PanoViewerManager = rig.manager;
+    manager->cameraController = cameraRig.controller;
+    manager->HUDController = hudController;
+    manager->bgmPlayer = Object::Create("BgmPlayer")->AddComponent<Varnok::BgmPlayer>();
+    manager->radialFader = radial;
+    manager->faderIn = faderIn;
+    manager->faderOut = faderOut;
+    manager->vidPlayerOne = Object::Create("VideoPlayerOne")->AddComponent<engine::video::VideoPlayer>();
+    manager->vidPlayerTwo = Object::Create("VideoPlayerTwo")->AddComponent<engine::video::VideoPlayer>();
+    manager->ContentViewManager = grid;
+    manager->ProjectPopButton = popButton;
+
+    // Last, so the panel's switches find the content manager and the viewer they act on.
+    Varnok::DevToolsScene::Build(rig.player);
   });
 }
 

@@ -8,6 +8,7 @@
 #include "viewer/TextureLoading/LoadImageThread.h"
 #include "viewer/TextureLoading/TexturePluginsController.h"
 #include "viewer/Viewer/DepthmapViewer2D.h"
+#include "viewer/Viewer/TextureAnimationController.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
 #include "viewer/content_model/ContentManagerLink.h"
 
@@ -25,6 +26,7 @@ void ResetViewerState() {
   Pano::DepthmapSubviewer2D::Transition3DOffset = {0.0f, 0.0f};
   Pano::ViewerSceneLink::Reset();
   Pano::ContentManagerLink::Reset();
+  Pano::TextureAnimationController::Reset();
 }
 
 }  // namespace Varnok

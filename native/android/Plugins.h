@@ -5,6 +5,12 @@ namespace native::android {
 
 // co.varnokutils.viewerplugin.PermissionGranter
 void RegisterPermissionGranter();
+// co.varnokutils.viewerplugin.ThumbnailCreator
+void RegisterThumbnailCreator();
+// co.varnokutils.viewerplugin.HeadsetOnOffReceiver
+void RegisterHeadsetOnOffReceiver();
+// The headset the receiver reports: 1 plugged, 0 unplugged, -1 back to the setting (tests).
+void SetHeadsetPlugged(int plugged);
 
 // co.varnokutils.viewerplugin.google.Credentials, reading kGoogleCredentialsFile in the
 // persistent data folder.
@@ -13,6 +19,8 @@ void RegisterGoogleCredentials();
 
 inline void RegisterPlugins() {
   RegisterPermissionGranter();
+  RegisterThumbnailCreator();
+  RegisterHeadsetOnOffReceiver();
   RegisterGoogleCredentials();
 }
 

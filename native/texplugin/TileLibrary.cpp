@@ -79,7 +79,8 @@ TileLibrary::TileLibrary(std::string name, PictureFormat format) : name_(std::mo
 }
 
 void TileLibrary::Log(bool always, const std::string& line) const {
-  if (always || debug_) std::fprintf(stderr, "[%s] %s\n", name_.c_str(), line.c_str());
+  // The app log's line form, with the library's name in front: failures are errors.
+  if (always || debug_) std::fprintf(stderr, "[%s] %s: %s\n", always ? "E" : "I", name_.c_str(), line.c_str());
 }
 
 // ---- main thread -------------------------------------------------------------------------

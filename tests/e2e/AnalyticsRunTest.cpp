@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -49,14 +49,11 @@ class Server {
   Server(std::vector<std::string> args, const std::string& out) {
     args.insert(args.end(), {"--port", "0"});
     pid_ = Spawn(args, out);
-    const std::regex listening("listening on ([0-9]+)");
+    const std::string listening = "listening on ";
     for (int i = 0; i < 500 && pid_ > 0 && port_ == 0; ++i) {
-      std::smatch m;
       auto text = engine::files::ReadAllText(out).value_or("");
-      if (std::regex_search(text, m, listening))
-        port_ = std::stoi(m[1]);
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (auto at = text.find(listening); at != std::string::npos) port_ = std::atoi(text.c_str() + at + listening.size());
+      if (port_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
   ~Server() {

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +29,20 @@ std::string BinaryDir() {
   return env && *env ? env : VIEWER_TEST_BINARY_DIR;
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
+// The environment without the given variables.
+std::vector<std::string> EnvironmentWithout(const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool drop = false;
+    for (auto& name : names) drop = drop || entry.rfind(name + "=", 0) == 0;
+    if (!drop) out.push_back(entry);
+  }
+  return out;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::string& output,
+            const std::vector<std::string>* environment = nullptr) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -38,8 +50,13 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  if (environment) {
+    for (auto& e : *environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+  }
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environment ? envp.data() : environ);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
 }
@@ -49,12 +66,11 @@ class Portal {
  public:
   explicit Portal(const testsupport::TempDir& dir) : out_(dir / "portal.out"), log_(dir / "portal.log") {
     pid_ = Spawn({BinaryDir() + "/bin/portal", "--port", "0", "--log", log_}, out_);
-    std::regex listening("listening on ([0-9]+)");
+    const std::string listening = "listening on ";
     for (int i = 0; i < 200 && pid_ > 0 && port_ == 0; ++i) {
-      std::smatch m;
       auto text = engine::files::ReadAllText(out_).value_or("");
-      if (std::regex_search(text, m, listening)) port_ = std::stoi(m[1]);
-      else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (auto at = text.find(listening); at != std::string::npos) port_ = std::atoi(text.c_str() + at + listening.size());
+      if (port_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
   ~Portal() {
@@ -100,10 +116,17 @@ class StartupRunTest : public ::testing::Test {
   }
   // Runs the viewer to its end; its exit status, and its log in `log`.
   int RunViewer(std::string& log) {
+    return Run({"--headless", "--frames", "600", "--fixed-dt", "0.0166667", "--data-dir", data, "--assets", assets,
+                "--script", script},
+               log);
+  }
+  // Runs build/bin/viewer with these arguments to its end; its exit status, and its console
+  // output in `log`.
+  int Run(const std::vector<std::string>& args, std::string& log, const std::vector<std::string>* env = nullptr) {
     const std::string logFile = temp / "viewer.log";
-    pid_t pid = Spawn({BinaryDir() + "/bin/viewer", "--headless", "--frames", "600", "--fixed-dt", "0.0166667",
-                       "--data-dir", data, "--assets", assets, "--script", script},
-                      logFile);
+    std::vector<std::string> argv{BinaryDir() + "/bin/viewer"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t pid = Spawn(argv, logFile, env);
     if (pid <= 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
@@ -152,10 +175,133 @@ TEST_F(StartupRunTest, AFreshStartReachesTheViewerAndKeepsItsIdentifiers) {
   ASSERT_EQ(RunViewer(log), 0) << log;
   ExpectReachedTheViewer(log);
   prefs = Prefs();
-  EXPECT_FALSE(prefs.contains("InstallationChecksum")) << prefs.dump();
   EXPECT_FALSE(prefs.contains("SessionIdCookie")) << prefs.dump();
   EXPECT_EQ(File("instanceId"), instance);
-  EXPECT_EQ(File("checksum"), "<none>");
+  // The old checksum went with the store; the shared-session nickname asks for a fresh one.
+  EXPECT_NE(File("checksum"), checksum);
+  EXPECT_NE(prefs.value("InstallationChecksum", ""), checksum);
+  EXPECT_EQ(prefs.value("InstallationChecksum", ""), File("checksum"));
+}
+
+// The bundled tour on a fresh data folder: the landing pano, a tile of the content list,
+// then a tap on a warp, as samples/headless.script does for scripts/run.
+TEST_F(StartupRunTest, TheBundledTourIsShownAndFollowedThroughATileAndAWarp) {
+  Portal portal(temp);
+  ASSERT_GT(portal.port(), 0);
+  PointGatewayAt(portal.port());
+  const std::string shot = temp / "tour.png", logFile = temp / "tour.log";
+  pid_t pid = Spawn({BinaryDir() + "/bin/viewer", "--headless", "--frames", "1380", "--fixed-dt", "0.0166667",
+                     "--data-dir", data, "--assets", assets, "--script",
+                     std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/headless.script", "--screenshot", shot},
+                    logFile);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string log = engine::files::ReadAllText(logFile).value_or("");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+  const auto landing = log.find("Viewing pano interior"), tile = log.find("Viewing pano courtyard"),
+             warp = log.find("Viewing pano city");
+  ASSERT_NE(landing, std::string::npos) << log;
+  ASSERT_NE(tile, std::string::npos) << log;
+  ASSERT_NE(warp, std::string::npos) << log;
+  EXPECT_LT(landing, tile);
+  EXPECT_LT(tile, warp);
+  auto bytes = engine::files::ReadAllBytes(shot);
+  ASSERT_TRUE(bytes && bytes->size() > 10000) << "the last frame is not a picture of the tour";
+}
+
+// What a person meets on a first try: each mistake is refused at start with one line that
+// says what is wrong, and exit status 2.
+TEST_F(StartupRunTest, BadArgumentsAreRefusedAtStartWithTheReason) {
+  const std::string plainFile = temp / "plain-file";
+  ASSERT_TRUE(engine::files::WriteAllText(plainFile, "x"));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  };
+  const std::vector<Case> cases{
+      {{"--help"}, 0, "usage: viewer"},
+      {{"--frobnicate"}, 2, "viewer: unknown option --frobnicate"},
+      {{"--headless", "--frames"}, 2, "viewer: --frames needs a value"},
+      {{"--frames", "abc"}, 2, "--frames takes a whole number of frames of at least 1 (got abc)"},
+      {{"--frames", "-1"}, 2, "--frames takes a whole number of frames of at least 1 (got -1)"},
+      {{"--frames", "0"}, 2, "--frames takes a whole number"},
+      {{"--frames", "5x"}, 2, "--frames takes a whole number"},
+      {{"--size", "540x960abc"}, 2, "--size takes WxH in whole pixels, e.g. 540x960 (got 540x960abc)"},
+      {{"--size", "0x960"}, 2, "--size takes WxH"},
+      {{"--size", "99999999999x10"}, 2, "--size takes WxH"},
+      {{"--fixed-dt", "nan"}, 2, "--fixed-dt takes seconds per frame, more than 0 and at most 10 (got nan)"},
+      {{"--fixed-dt", "-0.1"}, 2, "--fixed-dt takes seconds per frame"},
+      {{"--data-dir", ""}, 2, "--data-dir needs a folder (an empty one would be the file-system root)"},
+      {{"--headless", "--data-dir", plainFile + "/data"}, 2,
+       "viewer: cannot use the data folder \"" + plainFile + "/data\": Not a directory"},
+      {{"--headless", "--screenshot", temp / "missing/shot.png"}, 2,
+       "cannot write the screenshot \"" + (temp / "missing/shot.png") + "\": the folder \"" + (temp / "missing") +
+           "\" does not exist"},
+      {{"--headless", "--screenshot", temp.path()}, 2, "is a folder"},
+      {{"--headless", "--log-file", temp / "missing/viewer.log"}, 2,
+       "cannot open the log file \"" + (temp / "missing/viewer.log") + "\": No such file or directory"},
+      {{"--headless", "--script", temp / "no-script.txt"}, 2,
+       "cannot read the script file \"" + (temp / "no-script.txt") + "\": no such file"},
+      // Larger than the renderer's largest render target: found once it starts, still refused.
+      {{"--headless", "--size", "100000x100000"}, 2, "--size 100000x100000 is larger than the renderer can make"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--data-dir", data, "--assets", assets};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string out;
+    std::string shown;
+    for (auto& a : c.args) shown += "[" + a + "] ";
+    EXPECT_EQ(Run(args, out), c.status) << shown << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << shown << out;
+    if (c.status != 0) {
+      EXPECT_EQ(out.find("scene 0 loaded"), std::string::npos) << shown << out;  // nothing ran
+    }
+  }
+  EXPECT_FALSE(engine::files::FileExists(temp / "missing"));
+  EXPECT_FALSE(engine::files::FileExists("/checksum"));
+}
+
+TEST_F(StartupRunTest, WithoutADisplayTheWindowedRunSaysSoAndRunsHeadless) {
+  // No display named; and SDL's window-in-memory driver, which shows nothing.
+  auto noDisplay = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  auto offscreen = noDisplay;
+  offscreen.push_back("SDL_VIDEODRIVER=offscreen");
+  for (const auto* env : {&noDisplay, &offscreen}) {
+    std::string out;
+    ASSERT_EQ(Run({"--frames", "3", "--fixed-dt", "0.02", "--data-dir", data, "--assets", assets}, out, env), 0) << out;
+    EXPECT_NE(out.find("renderer: no window: no display"), std::string::npos) << out;
+    EXPECT_NE(out.find("no window could be opened; running headless"), std::string::npos) << out;
+    EXPECT_NE(out.find("quit after 3 frames"), std::string::npos) << out;
+  }
+}
+
+// The screenshot is written in the format its name asks for; the console keeps one line
+// per message (traces only go to a log file); an assets folder without settings warns.
+TEST_F(StartupRunTest, ScreenshotsTakeTheFormatOfTheirNameAndAnEmptyAssetsFolderWarns) {
+  const std::string empty = temp / "empty-assets";
+  ASSERT_TRUE(engine::files::CreateDirectories(empty));
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> magic;
+  };
+  for (const Case& c : {Case{"shot.jpg", {0xFF, 0xD8, 0xFF}}, Case{"shot.JPEG", {0xFF, 0xD8, 0xFF}},
+                        Case{"shot.png", {0x89, 'P', 'N', 'G'}}}) {
+    const std::string shot = temp / c.name;
+    std::string out;
+    ASSERT_EQ(Run({"--headless", "--frames", "3", "--fixed-dt", "0.02", "--data-dir", data, "--assets", empty,
+                   "--screenshot", shot},
+                  out),
+              0)
+        << out;
+    auto bytes = engine::files::ReadAllBytes(shot).value_or(std::vector<uint8_t>{});
+    ASSERT_GE(bytes.size(), c.magic.size()) << c.name;
+    EXPECT_TRUE(std::equal(c.magic.begin(), c.magic.end(), bytes.begin())) << c.name;
+    EXPECT_NE(out.find("[W] AppSettings: neither Settings/AppSettings.json"), std::string::npos) << out;
+    EXPECT_EQ(out.find("AppSettings loaded"), std::string::npos) << out;
+    EXPECT_EQ(out.find("    at "), std::string::npos) << out;
+  }
 }
 
 }  // namespace

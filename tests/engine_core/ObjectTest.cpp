@@ -93,3 +93,22 @@ TEST_F(ObjectTest, WorldTransformFollowsParent) {
   c->SetPosition({0, 0, 0});
   EXPECT_NEAR(glm::length(c->position()), 0, 1e-5);
 }
+
+namespace {
+
+struct Physical : Recorder {
+  void FixedUpdate() override { Trace().push_back(id + ".FixedUpdate"); }
+};
+
+TEST_F(ObjectTest, ThePhysicsStepRunsOncePerFrameBeforeTheInputPhaseOnceStarted) {
+  Trace().clear();
+  const int hook = engine::Engine::Get().AddHook(engine::HookPhase::Input, [] { Trace().push_back("input"); });
+  engine::Object::Create("p")->AddComponent<Physical>();
+  Trace().clear();
+  Step(2);
+  engine::Engine::Get().RemoveHook(hook);
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"input", "r.Start", "r.Update", "r.LateUpdate", "r.FixedUpdate",
+                                               "input", "r.Update", "r.LateUpdate"}));
+}
+
+}  // namespace

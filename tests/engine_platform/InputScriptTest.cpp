@@ -56,7 +56,14 @@ TEST_F(InputScriptTest, ParseSkipsAndLogsBadLinesAndOrdersByTime) {
   EXPECT_EQ(events[1].line, 10);
   EXPECT_EQ(events[2].verb, "key");
   EXPECT_EQ(events[3].verb, "drag");
-  for (const char* line : {"line 5", "line 6", "line 7", "line 8", "line 9"}) EXPECT_TRUE(Logged(line)) << line;
+  // Each skipped line says what is wrong with it.
+  for (const char* line : {"line 5: a line starts with its time", "line 6: unknown verb",
+                           "line 7: tap takes X Y (1 argument given)", "line 8: unknown key NoSuchKey (the keys: Escape",
+                           "line 9: drag takes X1 Y1 X2 Y2 SECONDS: SECONDS is negative"})
+    EXPECT_TRUE(Logged(line)) << line;
+  ScriptPlayer::Parse("1 click\n1 tap 1 y\n");
+  EXPECT_TRUE(Logged("line 1: click takes one object name (0 arguments given)"));
+  EXPECT_TRUE(Logged("line 2: tap takes X Y: \"y\" is not a number"));
 }
 
 TEST_F(InputScriptTest, EventsFireWhenAppTimeReachesThem) {
@@ -80,12 +87,15 @@ TEST_F(InputScriptTest, EventsFireWhenAppTimeReachesThem) {
   EXPECT_TRUE(Logged("click Missing: no active object"));
   EXPECT_TRUE(Logged("click Hidden: no active object"));
   EXPECT_TRUE(Logged("click Locked: not clickable"));
+  EXPECT_TRUE(Logged("script: click Target"));
   Step(2);  // t = 0.5
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_TRUE(Logged("script: key Escape"));
   Step();
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
   Step();  // t = 0.7: down at the start, moved by an eighth
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Logged("script: drag 0 0 100 200 0.4"));
   EXPECT_NEAR(Input::mousePosition().x, 12.5f, 1e-3);
   EXPECT_NEAR(Input::mousePosition().y, 25.0f, 1e-3);
   Step(2);  // t = 0.9

@@ -19,15 +19,15 @@ TEST(LockSets, EachReasonIsLockedAndUnlockedOnItsOwn) {
   Locker locker;
   EXPECT_FALSE(locker.IsLocked());
   locker.Unlock(Locks::Tutorial);  // never set: nothing changes
-  EXPECT_EQ(locker.GetLocks(), Locks::None);
+  EXPECT_EQ(locker.Locks(), Locks::None);
 
   locker.Lock(Locks::PanoLoading);
   locker.Lock(Locks::ViewingFloorPlan);
   locker.Unlock(Locks::PanoLoading);
   EXPECT_TRUE(locker.IsLocked());
-  EXPECT_EQ(locker.GetLocks(), Locks::ViewingFloorPlan);
+  EXPECT_EQ(locker.Locks(), Locks::ViewingFloorPlan);
   locker.Unlock(Locks::SpectateMode);
-  EXPECT_EQ(locker.GetLocks(), Locks::ViewingFloorPlan);
+  EXPECT_EQ(locker.Locks(), Locks::ViewingFloorPlan);
   locker.Unlock(Locks::ViewingFloorPlan);
   EXPECT_FALSE(locker.IsLocked());
 }

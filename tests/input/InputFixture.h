@@ -25,6 +25,12 @@
 #include "input/InputManagement/LumoraInputModule.h"
 #include "input/InputManagement/PointerGraphicRaycaster.h"
 #include "input/InputManagement/StateManager.h"
+#include "input/InputManagement/LaserPointer.h"
+#include "input/camera/CameraController.h"
+#include "input/camera/SE_Thresholds.h"
+#include "input/camera/Swipe.h"
+#include "engine/platform/Sensors.h"
+#include "foundation/Settings/SettingsManager.h"
 
 namespace inputtest {
 
@@ -42,6 +48,11 @@ inline void ResetInputWorld() {
   Varnok::LumoraInputModule::ResetStatics();
   Varnok::PointerGraphicRaycaster::ResetStatics();
   Varnok::CustomInputModule::ResetStatics();
+  Varnok::InputManagement::LaserPointer::ResetStatics();
+  Varnok::CameraController::ResetStatics();
+  Varnok::SE_Thresholds::ResetStatics();
+  Varnok::CharacterControl::Swipe::ResetStatics();
+  engine::Sensors::Reset();
 }
 
 class InputTest : public ::testing::Test {

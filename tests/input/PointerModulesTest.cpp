@@ -238,10 +238,10 @@ TEST_F(PointerModulesTest, TheHudModuleTakesOverWhileTheHudIsOpenOutsideVr) {
   EXPECT_EQ(clicks, 1) << "the HUD module clicks under the pointer";
   EXPECT_EQ(Varnok::HaxInputModule::CurrentRaycastResult.gameObject, nullptr) << "the flat module is idle";
 
-  Varnok::Temp::_VRMode = true;
+  Varnok::CameraController::VRMode = true;
   Step();
   EXPECT_FALSE(Varnok::CustomInputModule::isModuleActive());
-  Varnok::Temp::_VRMode = false;
+  Varnok::CameraController::VRMode = false;
   StateManager::SetState("Default");
   Step();
   EXPECT_FALSE(Varnok::CustomInputModule::isModuleActive());

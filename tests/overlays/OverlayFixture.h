@@ -21,6 +21,11 @@
 #include "input/InputManagement/LumoraInputModule.h"
 #include "input/InputManagement/PointerGraphicRaycaster.h"
 #include "input/InputManagement/StateManager.h"
+#include "input/InputManagement/LaserPointer.h"
+#include "input/camera/CameraController.h"
+#include "input/camera/SE_Thresholds.h"
+#include "input/camera/Swipe.h"
+#include "engine/platform/Sensors.h"
 #include "overlays/SceneObject/SceneElementTemplates.h"
 #include "overlays/SceneObject/WarpManager.h"
 #include "overlays/SceneObject/WarpViewObject.h"
@@ -44,6 +49,11 @@ inline void ResetOverlayWorld() {
   Varnok::LumoraInputModule::ResetStatics();
   Varnok::PointerGraphicRaycaster::ResetStatics();
   Varnok::CustomInputModule::ResetStatics();
+  Varnok::InputManagement::LaserPointer::ResetStatics();
+  Varnok::CameraController::ResetStatics();
+  Varnok::CharacterControl::Swipe::ResetStatics();
+  Varnok::SE_Thresholds::ResetStatics();
+  engine::Sensors::Reset();
   WarpViewObject::ResetStatics();
   Varnok::CustomContentManager::ResetCurrentBranding();
   Varnok::Pano::ContentManagerLink::Reset();

@@ -65,6 +65,7 @@ TEST_F(InstallationTest, AStoreThatDoesNotMatchTheFolderIsWipedWhole) {
     const char* file;  // nullptr: no "checksum" file
   };
   const std::string guid = "0f8c2b1a-3d4e-4f50-8a6b-7c8d9e0f1a2b";
+  const std::string instance = "9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d";
   for (const Case& c : {Case{"missing", nullptr}, Case{"upper case", "0F8C2B1A-3D4E-4F50-8A6B-7C8D9E0F1A2B"},
                         Case{"other", "11111111-2222-4333-8444-555555555555"}}) {
     engine::Engine::Get().Reset();
@@ -74,14 +75,19 @@ TEST_F(InstallationTest, AStoreThatDoesNotMatchTheFolderIsWipedWhole) {
     if (c.file) {
       ASSERT_TRUE(engine::files::WriteAllText(DataFile("checksum"), c.file));
     }
-    ASSERT_TRUE(engine::files::WriteAllText(DataFile("instanceId"), "kept-instance"));
+    ASSERT_TRUE(engine::files::WriteAllText(DataFile("instanceId"), instance));
     engine::PlayerPrefs::SetString("InstallationChecksum", guid);
     engine::PlayerPrefs::SetString("SessionIdCookie", "JSESSIONID=abc");
     StartUp();
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("InstallationChecksum")) << c.name;
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("SessionIdCookie")) << c.name;
-    EXPECT_EQ(File("instanceId"), "kept-instance") << c.name;  // files stay
+    EXPECT_EQ(File("instanceId"), instance) << c.name;  // files stay
     EXPECT_EQ(File("checksum"), c.file ? c.file : "<none>") << c.name;
+    // The wipe is said, with its reason.
+    EXPECT_TRUE(Logged(std::string("the file checksum ") +
+                       (c.file ? "does not match the preference store" : "is missing") +
+                       "; the preference store is wiped"))
+        << c.name;
   }
   // The next read of Checksum stores a new installation GUID.
   auto fresh = GlobalInitializer::Checksum();
@@ -109,6 +115,16 @@ TEST_F(InstallationTest, IdentifiersAreMadeOnceAndAnEmptyInstanceIdIsReplaced) {
   EXPECT_TRUE(engine::IsGuid(replaced));
   EXPECT_NE(replaced, instance);
   EXPECT_EQ(File("instanceId"), replaced);
+
+  // One that holds something other than an id is treated as empty.
+  for (const std::string& garbage : {std::string("\x01\xff\x00binary", 9), std::string("not-a-guid")}) {
+    GlobalInitializer::Reset();
+    ASSERT_TRUE(engine::files::WriteAllBytes(DataFile("instanceId"), std::vector<uint8_t>(garbage.begin(), garbage.end())));
+    auto made = GlobalInitializer::AppInstanceId();
+    EXPECT_TRUE(engine::IsGuid(made)) << made;
+    EXPECT_EQ(File("instanceId"), made);
+  }
+  EXPECT_TRUE(Logged("the file instanceId holds no id; a new one is made"));
 
   GlobalInitializer::Reset();
   engine::platform::DeviceInfo::SetDeviceUniqueIdentifier("device-7");

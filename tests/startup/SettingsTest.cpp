@@ -185,7 +185,8 @@ TEST_F(AppSettingsTest, TheFirstAssetWinsAndABrokenOneFallsBack) {
   std::filesystem::remove(assets + "/Settings/AppSettings_fallback.json");
   EXPECT_EQ(AppSettings::Gateway::Url(), "");
   EXPECT_FALSE(AppSettings::Instance()->CurrentModel());
-  EXPECT_EQ(CountLogged("AppSettings loaded"), 3);
+  EXPECT_EQ(CountLogged("AppSettings loaded"), 2);  // nothing read: a warning instead
+  EXPECT_TRUE(Logged("AppSettings: neither Settings/AppSettings.json nor Settings/AppSettings_fallback.json could be read"));
   for (auto& line : Logs()) EXPECT_EQ(line.find("key"), std::string::npos) << line;
 }
 

@@ -11,6 +11,10 @@
 
 #include "DevMode/DebugCredentials.h"
 #include "DevMode/NetworkConnectionTester.h"
+#include "Networking/NetStates/NetStateManager.h"
+#include "Networking/NetworkService.h"
+#include "Networking/SessionContentLink.h"
+#include "Networking/SessionManager.h"
 #include "foundation/Settings/SettingsManager.h"
 #include "accounts/LoginPlugin/UserInfo.h"
 #include "accounts/LoginScreen/LogInController.h"

@@ -192,6 +192,57 @@ TEST(TestOverlayPatch, SizeFromTheFrameAndThePanoPicture) {
   engine::Engine::Get().Reset();
 }
 
+TEST(TestOverlayPatch, AHiddenVideoOverlayRetriesUntilTheFirstFrameArrivesThenShows) {
+  engine::Engine::Get().Reset();
+  TestOverlayLink::SelectedStillPanoSize = [] { return std::optional<glm::ivec2>({640, 640}); };
+  std::shared_ptr<engine::render::Texture> frame;  // none yet: the video is late
+  int produced = 0;
+  TestOverlayLink::PreparedFrame = [&] { return frame; };
+  TestOverlayLink::ActivePlayerFrameCount = [&] { return produced; };
+  auto overlay = engine::Object::Create("Overlay")->AddComponent<TestOverlay>();
+  overlay->Init(std::make_shared<engine::render::Material>("Unlit/Texture"));
+  // As the driver does: stop (hides), then set the video spot up.
+  overlay->StopAnimation();
+  overlay->SetupVideoSpot(10, 5, true);
+  EXPECT_TRUE(overlay->RetryOnUpdate());
+  for (int i = 0; i < 10; ++i) engine::Engine::Get().Step(0.05);
+  EXPECT_EQ(overlay->PatchMesh(), nullptr);
+  EXPECT_TRUE(overlay->RetryOnUpdate());
+
+  // The first frame, 32 x 201: one eye is 32 x 100 (an odd height rounds down).
+  frame = std::make_shared<engine::render::Texture2D>(32, 201, engine::render::TextureFormat::RGB24, false);
+  engine::Engine::Get().Step(0.05);
+  EXPECT_FALSE(overlay->RetryOnUpdate());
+  ASSERT_NE(overlay->PatchMesh(), nullptr);
+  EXPECT_EQ(overlay->OverlayPixelHeight, 100);
+  EXPECT_EQ(overlay->Material->mainTexture(), frame);
+  EXPECT_TRUE(overlay->ActivationPending());
+  EXPECT_FALSE(overlay->gameObject()->activeSelf());
+  // Shown once the video has moved on by more than 5 frames, checked from 0.5 s on.
+  for (int i = 0; i < 20 && !overlay->gameObject()->activeSelf(); ++i) {
+    produced += 1;
+    engine::Engine::Get().Step(0.05);
+  }
+  EXPECT_TRUE(overlay->gameObject()->activeSelf());
+  EXPECT_FALSE(overlay->ActivationPending());
+
+  // Stopping while the first frame is still missing ends the retry: nothing comes back.
+  frame = nullptr;
+  overlay->StopAnimation();
+  overlay->SetupVideoSpot(10, 5, false);
+  overlay->StopAnimation();
+  frame = std::make_shared<engine::render::Texture2D>(32, 32, engine::render::TextureFormat::RGB24, false);
+  auto mesh = overlay->PatchMesh();
+  for (int i = 0; i < 30; ++i) produced += 1, engine::Engine::Get().Step(0.05);
+  EXPECT_EQ(overlay->PatchMesh(), mesh);
+  EXPECT_FALSE(overlay->gameObject()->activeSelf());
+
+  TestOverlayLink::PreparedFrame = nullptr;
+  TestOverlayLink::ActivePlayerFrameCount = nullptr;
+  TestOverlayLink::SelectedStillPanoSize = nullptr;
+  engine::Engine::Get().Reset();
+}
+
 TEST(TestOverlayPatch, FrameCounterGoesOnFromThePreviousAnimation) {
   engine::Engine::Get().Reset();
   auto overlay = engine::Object::Create("Overlay")->AddComponent<TestOverlay>();

@@ -1,5 +1,5 @@
 // The pano viewer manager: the viewer per pano type, transitions and the order of its
-// readiness reports; landing angles through the camera hook and the networking stand-in.
+// readiness reports; landing angles through the camera rig and the networking stand-in.
 #include "ViewerTestSupport.h"
 
 using namespace viewertest;
@@ -151,10 +151,14 @@ TEST_F(ViewerManagerTest, PirateModeDuringATransitionCanOnlySwitchOff) {
 
 TEST_F(ViewerManagerTest, LandingAnglesTurnTheCameraAndTellTheNetworkingService) {
   std::vector<float> turns;
-  Varnok::Pano::ViewerSceneLink::SetCameraLandingAngle = [&](float angle) { turns.push_back(angle); };
+  auto camera = AddCameraRig();
+  auto view = [&](std::shared_ptr<Varnok::Pano::Pano> pano) {
+    rig_.manager->ViewPanoInstantly(pano, true);
+    turns.push_back(std::round(engine::EulerAngles(camera.root->localRotation).y));
+  };
   auto pano = Mono("a");
   pano->SetLandingAngle(30.0);
-  rig_.manager->ViewPanoInstantly(pano, true);
+  view(pano);
   const auto& props = Networking::NetworkService::LocalPlayer().CustomProperties();
   ASSERT_EQ(props.count("AvatarViewCorrection"), 1u);
   EXPECT_FLOAT_EQ(std::get<float>(props.at("AvatarViewCorrection")), 30.0f);
@@ -165,17 +169,17 @@ TEST_F(ViewerManagerTest, LandingAnglesTurnTheCameraAndTellTheNetworkingService)
   Networking::NetworkService::SetRoom(room, false);
   auto next = Mono("b");
   next->SetLandingAngle(10.0);
-  rig_.manager->ViewPanoInstantly(next, true);
+  view(next);
   // ... unless the room lets everyone roam freely.
   room->CustomProperties["followMode"] = static_cast<int>(FollowMode::FreeRoam);
-  rig_.manager->ViewPanoInstantly(next, true);
+  view(next);
   // The landing content never turns the view.
   auto start = Mono("StartScreen");
   start->SetLandingAngle(90.0);
-  rig_.manager->ViewPanoInstantly(start, true);
+  view(start);
   // No angle: nothing turns.
-  rig_.manager->ViewPanoInstantly(Mono("c"), true);
-  EXPECT_EQ(turns, (std::vector<float>{30.0f, 75.0f, 10.0f}));
+  view(Mono("c"));
+  EXPECT_EQ(turns, (std::vector<float>{30.0f, 75.0f, 10.0f, 10.0f, 10.0f}));
   EXPECT_FLOAT_EQ(std::get<float>(props.at("AvatarViewCorrection")), 10.0f);
 }
 
@@ -185,8 +189,8 @@ namespace {
 
 TEST_F(ViewerManagerTest, DepthmapChangesTakeTheSpotTimeOnceAndTheLandingAngleOnlyAfterAGalleryChange) {
   using Varnok::Pano::DepthmapViewer2D;
-  std::vector<float> turns;
-  Varnok::Pano::ViewerSceneLink::SetCameraLandingAngle = [&](float angle) { turns.push_back(angle); };
+  auto camera = AddCameraRig();
+  auto yaw = [&] { return std::round(engine::EulerAngles(camera.root->localRotation).y); };
   auto sub = std::dynamic_pointer_cast<Varnok::Pano::DepthmapSubviewer2D>(rig_.depthmap->primarySubViewer);
   auto depthPano = [this](const std::string& id) {
     auto pano = MakePano(id, PanoType::SphericalMonoDepthmap, {KeepSolid({9, 9, 9})}, {KeepSolid({0, 0, 0})});
@@ -197,6 +201,8 @@ TEST_F(ViewerManagerTest, DepthmapChangesTakeTheSpotTimeOnceAndTheLandingAngleOn
   rig_.manager->ViewPanoInstantly(depthPano("a"), true);
   EXPECT_FALSE(Varnok::Pano::ViewerSceneLink::GalleryChange);
   EXPECT_TRUE(sub->CurrentPanoRendererIsPrimary);
+  EXPECT_EQ(yaw(), 40);
+  camera.root->localRotation = glm::quat(1, 0, 0, 0);
 
   DepthmapViewer2D::FadeTimeOverride = 2.0f;
   rig_.manager->ViewPano(depthPano("b"));
@@ -220,7 +226,7 @@ TEST_F(ViewerManagerTest, DepthmapChangesTakeTheSpotTimeOnceAndTheLandingAngleOn
   EXPECT_EQ(sub->LeftViewRenderer->gameObject()->activeSelf(), true);
   EXPECT_EQ(sub->SecondaryLeftViewRenderer->gameObject()->activeSelf(), false);
   // Only the first depth-map pano after the gallery change turned the view.
-  EXPECT_EQ(turns, (std::vector<float>{40.0f}));
+  EXPECT_EQ(yaw(), 0);
 }
 
 TEST_F(ViewerManagerTest, AnimationSpotIsLoadedIntoBothOverlaysAndAutoplaysAfterTheSwap) {

@@ -201,3 +201,32 @@ TEST_F(ViewerRenderTest, OlderDepthmapViewerCommitsPictureAndDepthTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewerRenderTest, APanoOpensAtItsLandingAngleAsAViewAtThatYawShowsIt) {
+  auto pano = MakePano("landing", PanoType::SphericalMonoStandard, {Keep(MakeTexture(8, 4, Cell))});
+  rig_.manager->ViewPanoInstantly(pano, true);
+  Look(90, 0);
+  const auto reference = Frame();
+  Look(0, 0);
+  const auto straight = Frame();
+
+  engine::Screen::SetSize(kWidth, kHeight);  // landscape-or-square: the reference's 60 degrees
+  auto camera = AddCameraRig();
+  auto next = MakePano("landing2", PanoType::SphericalMonoStandard, {Keep(MakeTexture(8, 4, Cell))});
+  next->SetLandingAngle(90.0);
+  rig_.manager->ViewPanoInstantly(next, true);
+  const auto landed = Frame();
+  EXPECT_NEAR(engine::EulerAngles(camera.root->localRotation).y, 90, 1e-3);
+  int differing = 0, differingFromStraight = 0;
+  for (int y = 0; y < kHeight; y += 4)
+    for (int x = 0; x < kWidth; x += 4) {
+      differing += !Near(PixelAt(landed, x, y), PixelAt(reference, x, y));
+      differingFromStraight += !Near(PixelAt(landed, x, y), PixelAt(straight, x, y));
+    }
+  EXPECT_EQ(differing, 0) << "the landed view is the reference view at yaw 90";
+  EXPECT_GT(differingFromStraight, 100) << "and not the view straight ahead";
+}
+
+}  // namespace

@@ -33,6 +33,12 @@
 #include "viewer/Viewer/PanoViewerRig.h"
 #include "viewer/Viewer/SphericalViewer.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
+#include "engine/Rotation.h"
+#include "engine/platform/Sensors.h"
+#include "input/camera/CameraController.h"
+#include "input/camera/CameraRig.h"
+#include "input/camera/SE_Thresholds.h"
+#include "input/camera/Swipe.h"
 #include "viewer/Viewer/VstripViewer.h"
 #include "viewer/content_model/AnimationSpot.h"
 #include "viewer/content_model/Pano.h"
@@ -90,6 +96,16 @@ class ViewerTest : public testsupport::RenderedEngineTest {
     engine::ResetDisplaySettings();
     Varnok::ResetViewerState();
     Varnok::SettingsManager::SetCurrentDevSettings(std::make_shared<Varnok::DevSettings>());
+  }
+
+  // The camera rig on the player, turning the viewers' landing angles; the fixture's own eye
+  // cameras are switched off.
+  Varnok::CameraRig AddCameraRig() {
+    left_->gameObject()->SetActive(false);
+    right_->gameObject()->SetActive(false);
+    auto camera = Varnok::CameraRig::Build(rig_.player);
+    rig_.SetCameraController(camera.controller);
+    return camera;
   }
 
   TexRef KeepSolid(Rgb c) { return Keep(Solid(c)); }

@@ -2,6 +2,8 @@
 
 #include "accounts/LoginPlugin/UserInfo.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
+#include "content/portal/GalleriesJsonQuery.h"
+#include "engine/Prefs.h"
 
 namespace Varnok {
 
@@ -14,6 +16,16 @@ void DeepLink::Initialize() {
 void DeepLink::OnInviteResponse(const std::optional<std::string>&) {
   if (InviteStatusResolved) return;
   InviteStatusResolved = true;
+}
+
+std::vector<std::shared_ptr<GalleriesJsonQuery>> DeepLink::GetStackedQueries() {
+  if (!engine::PlayerPrefs::HasKey(STACKED_QUERIES_PREFS_KEY)) return {};
+  try {
+    return engine::json::FromText<std::vector<std::shared_ptr<GalleriesJsonQuery>>>(
+        engine::PlayerPrefs::GetString(STACKED_QUERIES_PREFS_KEY));
+  } catch (...) {
+    return {};
+  }
 }
 
 void DeepLink::Reset() {

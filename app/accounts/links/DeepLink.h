@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Delegate.h"
 #include "engine/Json.h"
@@ -13,6 +14,7 @@
 namespace Varnok {
 
 class UserInfo;
+class GalleriesJsonQuery;
 
 class DeepLink {
  public:
@@ -28,6 +30,12 @@ class DeepLink {
   // The first call subscribes to the invite status; later calls do nothing.
   static void Initialize();
   static void OnInviteResponse(const std::optional<std::string>& inviteUri);
+
+  // The stored stack of link queries (preference "dLinkQueries", a JSON list of
+  // {"AbsoluteUri": link}, null entries kept as none); empty when there is none or it
+  // cannot be read.
+  static std::vector<std::shared_ptr<GalleriesJsonQuery>> GetStackedQueries();
+  static constexpr const char* STACKED_QUERIES_PREFS_KEY = "dLinkQueries";
 
   // Back to the state of a fresh process (tests).
   static void Reset();

@@ -7,6 +7,7 @@
 // galleries that come after it in the text are not stamped.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "accounts/LoginPlugin/UserInfo.h"
 #include "content/Remote/RemoteGallery.h"
@@ -21,6 +22,10 @@ class RemoteData {
 
   const std::shared_ptr<Varnok::UserInfo>& UserInfo() const { return _userInfo; }
   void SetUserInfo(std::shared_ptr<Varnok::UserInfo> userInfo);
+
+  // The first project's link branding when there is a project, else the first gallery's;
+  // none without either or without branding.
+  std::optional<RemoteSplashCustomContentInfo> GetDlinkCustomSettings() const;
 
   static const engine::json::MemberTable<RemoteData>& JsonTable();
 

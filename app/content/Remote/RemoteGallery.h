@@ -10,6 +10,8 @@
 
 #include "accounts/LoginPlugin/UserInfo.h"
 #include "content/Remote/ContentInfo.h"
+#include "content/Remote/ContentUpdateInfo.h"
+#include "content/Remote/RemoteSplashCustomContentInfo.h"
 #include "content/Remote/RemoteBgm.h"
 #include "content/Remote/RemoteCustomSettings.h"
 #include "content/Remote/RemoteEnums.h"
@@ -17,7 +19,7 @@
 #include "content/Remote/RemoteObject.h"
 #include "content/Remote/RemotePanoramic.h"
 
-class RemoteGallery : public RemoteObject {
+class RemoteGallery : public RemoteObject, public std::enable_shared_from_this<RemoteGallery> {
  public:
   double Size = 0;  // as sent; only logged
   std::string ContentUrl;
@@ -43,6 +45,44 @@ class RemoteGallery : public RemoteObject {
   bool isInvalid() const;
   // "Id: {0} Name: {1} ThumbId: {2} Size: {3}".
   std::string ToString() const;
+
+  // ---- The gallery's files in the cache. The gallery folder is the parent folder + Id +
+  // "/", the base address ContentUrl + Id + "/". Ids that name no file are skipped (logged)
+  // and count as missing.
+  // Every file the cache does not have yet (no existence checks).
+  Varnok::GalleryUpdateInfo GetDownloadList(const std::string& galleryParentDir) const;
+  // Diff of this cached record against the fresh one; changes neither (except that this
+  // record gets an empty branding record when the new one has branding).
+  Varnok::GalleryUpdateInfo UpdateWith(const std::shared_ptr<RemoteGallery>& newGallery,
+                                       const std::string& galleryParentDir);
+  // Whether the gallery's required files are on disk: the thumbnail, the floor plan and
+  // each pano's files. Music and branding icons are optional: missing ones do not fail
+  // the check. With usePendingUpdateFiles waiting "up_" files are moved into place first;
+  // with cleanUpUnusedFiles, on success, files directly in the folder that no record
+  // names are deleted (the info-spot image cache, spot id + "_" + name, is kept).
+  bool CheckGalleryLocalContentAvailability(const std::string& galleryParentDir, bool usePendingUpdateFiles,
+                                            bool cleanUpUnusedFiles);
+  std::shared_ptr<RemotePanoramic> GetRemotePano(const std::string& id) const;
+  std::shared_ptr<DepthContentInfo> GetDepthmapContent(const std::string& panoID) const;
+  // The record an entry stands for, or none.
+  std::shared_ptr<RemoteObject> GetRemoteElement(const Varnok::PanoElementPath& elementPath) const;
+  // The branding file an entry stands for, or none.
+  std::optional<ContentInfo> GetCustomContentInfo(const Varnok::PanoElementPath& elementPath) const;
+  // Applies one arrived element to this record; always false.
+  bool UpdateSingleElement(const Varnok::PanoElementPath& elementPath, std::shared_ptr<RemoteObject> remoteObject,
+                           Varnok::GalleryUpdateType updateType);
+  bool UpdateSinglePano(const std::shared_ptr<RemotePanoramic>& updatedPanoramic, bool fullUpdate);
+  void UpdateSingleCustomElement(const Varnok::PanoElementPath& elementPath, const std::optional<ContentInfo>& contentInfo,
+                                 Varnok::GalleryUpdateType updateType);
+  void UpdateDepthmap(const Varnok::PanoElementPath& elementPath, std::shared_ptr<DepthContentInfo> depthContentInfo,
+                      Varnok::GalleryUpdateType updateType);
+  void ApplyDepthmapSettingsOverride(const std::vector<DepthmapSettingsOverrideInfo>& overrideInfo);
+  static bool ReplaceFile(const std::string& oldFile, const std::string& newFile);
+  std::optional<RemoteSplashCustomContentInfo> GetSplashInfo() const;
+
+  // Gallery folder under the parent, none for an id that names no folder.
+  std::optional<std::string> GalleryFolder(const std::string& galleryParentDir) const;
+  std::string BaseAddress() const { return ContentUrl + Id + "/"; }
 
   static const engine::json::MemberTable<RemoteGallery>& JsonTable();
 };

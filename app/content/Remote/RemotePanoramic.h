@@ -11,6 +11,7 @@
 #include "content/Remote/AnimationSpotDTO.h"
 #include "content/Remote/BoundingBox.h"
 #include "content/Remote/ContentInfo.h"
+#include "content/Remote/ContentUpdateInfo.h"
 #include "content/Remote/DepthContentInfo.h"
 #include "content/Remote/RemoteBgm.h"
 #include "content/Remote/RemoteEnums.h"
@@ -57,6 +58,42 @@ class RemotePanoramic : public RemoteObject {
   void SetLandingAngle(std::optional<double> angle);
   // The main file is no JPEG or PNG picture (MIME type, case ignored).
   bool IsInvalid() const;
+
+  // ---- The pano's files in the cache. `contentDir` is the gallery folder (ends in "/"),
+  // `contentUrl` the gallery's content address. A file whose id names no file is skipped
+  // (logged); for the on-disk check it counts as missing.
+  // Content.Mime is exactly "video/mp4".
+  bool IsVideoPano() const;
+  // The type text as a PanoType name (case ignored); a depth map turns the spherical
+  // standard types into their depth-map types; no name or Unknown gives
+  // SphericalMonoStandard.
+  ::PanoType PanoType() const;
+  // Diff of this cached record against the fresh one with the same Id; changes neither.
+  Varnok::ContentUpdateInfo UpdateWith(const RemotePanoramic& newPanoramic, const std::string& contentDir,
+                                       const std::string& contentUrl) const;
+  // Every file of a pano new to the gallery, without existence checks.
+  Varnok::ElementRequests GetDownloadList(const std::string& contentOutputDir, const std::string& contentUrl) const;
+  // Every local file of a pano that left the gallery (key contentID = full path).
+  std::vector<Varnok::ElementKey> GetFileRemovalList(const std::string& contentOutputDir) const;
+  // Whether the files are on disk, first moving waiting "up_" files into place when
+  // asked. Music is optional (a missing track does not fail the check); the files found
+  // are listed in usedFiles (animation textures, which live in sub-folders, are not).
+  bool CheckPanoLocalContentAvailability(const std::string& galleryDir, bool usePendingUpdateFiles,
+                                         std::vector<std::string>& usedFiles) const;
+  // Deletes oldFile, moves newFile to its name; false on any failure.
+  static bool ReplaceFile(const std::string& oldFile, const std::string& newFile);
+  void ApplyDepthmapSettingsOverride(std::shared_ptr<DepthmapContentSettings> settings);
+  // Patches applied as single downloaded elements arrive: Add appends (creating the list),
+  // Update replaces the first element with the same Id, Remove removes it.
+  void UpdateDepthMap(std::shared_ptr<DepthContentInfo> depthContentInfo, Varnok::GalleryUpdateType updateType);
+  void UpdateImageSpot(std::shared_ptr<RemoteMediaSpot> imageSpot, Varnok::GalleryUpdateType updateType);
+  void UpdateVideoSpot(std::shared_ptr<VideoSpotDTO> videoSpot, Varnok::GalleryUpdateType updateType);
+  void UpdateAnimationSpot(std::shared_ptr<AnimationSpotDTO> animationSpotDto, Varnok::GalleryUpdateType updateType);
+  void UpdateAnimationVideoSpot(std::shared_ptr<AnimationVideoSpotDTO> animationSpot,
+                                Varnok::GalleryUpdateType updateType);
+  void UpdatePanoContent(const RemotePanoramic& pano) { Content = pano.Content; }
+  // "Id: {0} Name: {1} Type: {2} Size: {3} ContentId: {4} ThumbId: {5}".
+  std::string ToString() const;
 
   static const engine::json::MemberTable<RemotePanoramic>& JsonTable();
 };

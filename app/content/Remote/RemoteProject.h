@@ -3,13 +3,17 @@
 // "Galleries" or "Projects" stamps each listed record's ParentId with this project's Id as
 // read so far, so a list that comes before "Id" in the text stamps an empty id.
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "content/Remote/ContentUpdateInfo.h"
 #include "content/Remote/RemoteCustomSettings.h"
+#include "content/Remote/RemoteSplashCustomContentInfo.h"
 #include "content/Remote/RemoteGallery.h"
 #include "content/Remote/RemoteObject.h"
 
-class RemoteProject : public RemoteObject {
+class RemoteProject : public RemoteObject, public std::enable_shared_from_this<RemoteProject> {
  public:
   std::string ThumbnailId;
   std::string ThumbnailTimestamp;
@@ -20,6 +24,24 @@ class RemoteProject : public RemoteObject {
   void SetGalleries(const RemoteList<std::shared_ptr<RemoteGallery>>& galleries);
   const RemoteList<std::shared_ptr<RemoteProject>>& Projects() const { return _projects; }
   void SetProjects(const RemoteList<std::shared_ptr<RemoteProject>>& projects);
+
+  // Own galleries, then each sub-project's, depth first.
+  std::vector<std::shared_ptr<RemoteGallery>> GetAllGalleriesInHierarchy() const;
+  // This project and its sub-projects with a gallery somewhere below them, pre-order.
+  std::vector<std::shared_ptr<RemoteProject>> GetAllProjectsWithContentInHierarchy();
+  void EmptyParentId() { ParentId.clear(); }
+  // ParentId of the own galleries (not those of sub-projects) = Id.
+  void FillGalleriesParentID();
+
+  // ---- Branding files in the project folder (parent + Id + "/"); only with a current
+  // user, whose profile id is part of the branding address.
+  Varnok::ProjectUpdateInfo GetDownloadList(const std::string& projectParentDir) const;
+  Varnok::ProjectUpdateInfo UpdateWith(const std::shared_ptr<RemoteCustomSettings>& newCustomSettings,
+                                       const std::string& projectParentDir) const;
+  // True without branding; false when a branding file is not on disk.
+  bool CheckFilesAvailability() const;
+  void RemoveCustomContentFiles() const;
+  std::optional<RemoteSplashCustomContentInfo> GetSplashInfo() const;
 
   static const engine::json::MemberTable<RemoteProject>& JsonTable();
 

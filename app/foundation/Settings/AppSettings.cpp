@@ -3,6 +3,7 @@
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Platform.h"
 
 namespace Varnok {
 
@@ -40,7 +41,13 @@ void AppSettings::InitializeInstance() {
   _settingsModel = LoadModel(MODEL_FILE_PATH);
   _fallbackSettingsModel = LoadModel(FALLBACK_MODEL_FILE_PATH);
   _currentModel = _settingsModel ? _settingsModel : _fallbackSettingsModel;
-  engine::Log::Info("AppSettings loaded");
+  // "loaded" with nothing read would hide a missing or empty assets folder.
+  if (_currentModel)
+    engine::Log::Info("AppSettings loaded");
+  else
+    engine::Log::Warning(std::string("AppSettings: neither ") + MODEL_FILE_PATH + " nor " + FALLBACK_MODEL_FILE_PATH +
+                         " could be read from the assets folder \"" + engine::platform::AssetsPath() +
+                         "\"; the gateway settings are empty");
 }
 
 const AppSettingsModel& AppSettings::Model() {

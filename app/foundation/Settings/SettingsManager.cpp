@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "engine/Screen.h"
+#include "foundation/startup/VrUtils.h"
 
 namespace Varnok {
 namespace {
@@ -88,7 +89,7 @@ void SettingsManager::ApplyDevSettings() {
   engine::XRSettings::renderViewportScale = s->ViewportScale();
   bool hudInViewer = engine::SceneManager::activeBuildIndex() == 1 && _hudOpen && _hudOpen();
   engine::XRSettings::eyeTextureResolutionScale = hudInViewer ? s->RenderScaleHUD() : s->RenderScale();
-  // The render-scale validation of the VR helpers has nothing to check in this build.
+  VrUtils::ValidateRenderScale(engine::XRSettings::eyeTextureResolutionScale, s->MaxFPSMode());
   engine::QualitySettings::antiAliasing = s->Msaa();
   if (s->NotifyLoadTimes() && _enableLoadTimeNotices) _enableLoadTimeNotices();
 }

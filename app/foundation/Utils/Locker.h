@@ -19,16 +19,18 @@ class ILockable {
   virtual void Unlock(Locks unlocks) = 0;
 };
 
+// The type is named in full inside the class: its member Locks() hides it there.
 class Locker : public ILockable {
  public:
   // Any bit set, read as a signed 32-bit number greater than 0.
   bool IsLocked() const override { return static_cast<int32_t>(m_locks) > 0; }
-  void Lock(Locks locks) override { m_locks = m_locks | locks; }
-  void Unlock(Locks unlocks) override { m_locks = m_locks & ~unlocks; }
-  Locks GetLocks() const { return m_locks; }
+  void Lock(Varnok::Locks locks) override { m_locks = m_locks | locks; }
+  void Unlock(Varnok::Locks unlocks) override { m_locks = m_locks & ~unlocks; }
+  // The current set.
+  Varnok::Locks Locks() const { return m_locks; }
 
  private:
-  Locks m_locks = Locks::None;
+  Varnok::Locks m_locks = Varnok::Locks::None;
 };
 
 }  // namespace Varnok

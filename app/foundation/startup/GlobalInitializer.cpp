@@ -73,8 +73,9 @@ std::string GlobalInitializer::AppInstanceId() {
       if (!text) throw std::runtime_error("the file instanceId could not be read");
       stored = *text;
     }
-    if (stored.empty()) {
-      // No file, or an empty one: an empty id would be sent everywhere, so make one.
+    if (!engine::IsGuid(stored)) {
+      // No file, an empty one or one that holds no id: that would be sent everywhere, so make one.
+      if (!stored.empty()) engine::Log::Warning("the file instanceId holds no id; a new one is made");
       stored = engine::NewGuid();
       WriteIdentifier("instanceId", stored);
     }
@@ -146,6 +147,11 @@ void GlobalInitializer::InstallationCheck() {
     auto file = engine::files::ReadAllText(DataFile("checksum"));
     if (file && *file == stored) return;
     // The preference store no longer belongs to this data folder.
+    engine::Log::Warning(std::string("installation check: the file checksum ") +
+                         (!engine::files::FileExists(DataFile("checksum")) ? "is missing"
+                          : !file                                           ? "cannot be read"
+                                                                            : "does not match the preference store") +
+                         "; the preference store is wiped");
     engine::PlayerPrefs::DeleteAll();
   } catch (const std::exception& e) {
     engine::Log::Warning(std::string("installation check: ") + e.what());
@@ -195,6 +201,7 @@ void GlobalInitializer::Reset() {
   _appInstanceId.clear();
   _appSessionId.clear();
   _deviceGuid.reset();
+  NetworkConnectionTester::Reset();
 }
 
 }  // namespace Varnok

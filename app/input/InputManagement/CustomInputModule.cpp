@@ -1,7 +1,7 @@
 #include "input/InputManagement/CustomInputModule.h"
 
 #include "engine/Engine.h"
-#include "foundation/startup/Temp.h"
+#include "input/camera/CameraController.h"
 #include "input/InputManagement/StateManager.h"
 
 namespace Varnok {
@@ -23,9 +23,8 @@ void CustomInputModule::Awake() {
 }
 
 bool CustomInputModule::ShouldActivateModule() const {
-  // Temp::_VRMode stands for the camera rig's VR flag until the rig exists.
   auto* self = const_cast<CustomInputModule*>(this);
-  self->wasActive = StandaloneInputModule::ShouldActivateModule() && shouldActivateModule && !Temp::_VRMode;
+  self->wasActive = StandaloneInputModule::ShouldActivateModule() && shouldActivateModule && !CameraController::VRMode;
   return wasActive;
 }
 

@@ -30,6 +30,7 @@ bool InputManager::inputButtonState() {
 
 void InputManager::InitializeInstance() {
   _uiLayerId = engine::LayerMask::NameToLayer("UI");
+  BackButton = std::make_shared<BackButtonController>();
   Refresh();
 }
 
@@ -92,6 +93,7 @@ void InputManager::Update() {
   HandleInputStarted();
   HandleInputHeld();
   HandleInputFinished();
+  if (BackButton) BackButton->ProcessButtonState();
 }
 
 void InputManager::TestIfIsPointerOverUI() {
@@ -166,6 +168,7 @@ void InputManager::ResetStatics() {
   forceDisable = false;
   CBD_VRMode = false;
   E_Swiped = {};
+  BackButtonController::ResetStatics();
 }
 
 }  // namespace Varnok::InputManagement

@@ -10,7 +10,8 @@
 // without focus) no event goes out and no target is reported.
 //
 // Refresh() enables exactly one module: LumoraInputModule in phone VR mode (CBD_VRMode),
-// HaxInputModule otherwise. Main thread only; one per viewer scene.
+// HaxInputModule otherwise. After the input events the back key (BackButton) is processed,
+// also not while frozen. Main thread only; one per viewer scene.
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/Object.h"
 #include "foundation/singletons/SingletonBasis.h"
 #include "input/InputManagement/InputEventArgs.h"
+#include "input/InputManagement/VirtualButtonController.h"
 
 namespace Varnok {
 class HaxInputModule;
@@ -48,6 +50,9 @@ class InputManager : public MonoSingleton<InputManager> {
   bool IsOverNonInteractiveUI = false;
   bool SwipeOnTransparentSpotEnabled = false;
   bool IsOverTransparentSpot = false;
+
+  // The back key, processed after the input events of each frame that is not frozen.
+  std::shared_ptr<BackButtonController> BackButton;
 
   // Set in the scene: the two modules on the event system's object.
   std::shared_ptr<HaxInputModule> _haxInputModule;

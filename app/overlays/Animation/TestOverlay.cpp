@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/Wait.h"
 #include "engine/render/MeshRenderer.h"
 #include "overlays/Animation/TestOverlayLink.h"
 #include "foundation/singletons/Coroutiner.h"
@@ -53,6 +54,9 @@ void TestOverlay::StopAnimation() {
   SetShown(false);
   _animating = false;
   _activationPending = false;
+  // A stopped overlay no longer waits for the first video frame either: the retry would
+  // otherwise bring the old spot back over the next pano.
+  _retryOnUpdate = false;
 }
 
 void TestOverlay::UnloadAnimation() {
@@ -69,6 +73,7 @@ void TestOverlay::SetupVideoSpot(float latitude, float longitude, bool leftEye) 
   _vidFrameCount = ProducedFrames();
   auto frame = CurrentVideoFrame();
   if (!frame) {
+    if (!_retryOnUpdate) StartRetrying();
     _retryOnUpdate = true;
     return;
   }
@@ -83,6 +88,22 @@ void TestOverlay::SetupVideoSpot(float latitude, float longitude, bool leftEye) 
     if (auto overlay = engine::Live(self)) overlay->Internal_SetActive();
   });
   _activationPending = true;
+}
+
+void TestOverlay::StartRetrying() {
+  // The driver hides the overlay before a video set-up, and a hidden object gets no Update:
+  // a routine on the always-active host retries while the overlay is hidden.
+  std::weak_ptr<TestOverlay> self = std::static_pointer_cast<TestOverlay>(shared_from_this());
+  Varnok::Coroutiner::RunCoroutine([](std::weak_ptr<TestOverlay> weak) -> engine::Routine {
+    for (;;) {
+      co_await engine::NextFrame{};
+      auto overlay = weak.lock();
+      if (!engine::IsAlive(overlay) || !overlay->_retryOnUpdate) co_return;
+      auto object = overlay->gameObject();
+      if (object && object->activeInHierarchy()) continue;  // its own Update retries
+      overlay->SetupVideoSpot(overlay->_center.x, -overlay->_center.y, overlay->_leftEye);
+    }
+  }(self));
 }
 
 void TestOverlay::Internal_SetActive() {

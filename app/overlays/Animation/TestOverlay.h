@@ -52,6 +52,7 @@ class TestOverlay : public engine::Component {
   // Keeps the previous mesh when the selected content is not a still pano.
   void RefreshMesh();
   void Internal_SetActive();
+  void StartRetrying();
   void SetShown(bool shown);
 
   std::vector<TextureRef> _animation;

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Physics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "overlays/SceneObject/WarpManager.h"
@@ -56,6 +57,8 @@ std::shared_ptr<Object> BuildWarpView() {
   auto catcher = Node("CursorCatcher", viewObject, {-kCatcher / 2, -kCatcher / 2}, {kCatcher, kCatcher});
   auto catcherImage = catcher->AddComponent<engine::ui::Image>();
   catcherImage->color = {1, 1, 1, 0};
+  // What the VR laser pointer's ray hits.
+  catcher->AddComponent<engine::ui::RectCollider>();
   view->cursorCatcherTransform = catcher;
 
   auto icon = Node("Icon", viewObject, {-kIcon / 2, -kIcon / 2}, {kIcon, kIcon});

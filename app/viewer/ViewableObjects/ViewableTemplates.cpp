@@ -34,7 +34,7 @@ std::shared_ptr<engine::Object> BuildTile(const std::string& name, bool removabl
   tile->Animator = animator;
 
   auto button = Child("Button", root);
-  button->AddComponent<engine::ui::Image>();
+  button->AddComponent<engine::ui::Image>()->color = engine::Color{0.16f, 0.17f, 0.2f, 1.0f};
   tile->Button = button->AddComponent<engine::ui::Button>();
 
   auto thumbnail = Child("Thumbnail", button);

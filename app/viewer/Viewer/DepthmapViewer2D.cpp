@@ -6,6 +6,7 @@
 #include "foundation/startup/Temp.h"
 #include "viewer/Viewer/MaterialFaderV2.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
+#include "input/camera/CameraController.h"
 #include "viewer/content_model/Pano.h"
 #include "viewer/content_model/Picture.h"
 
@@ -111,7 +112,7 @@ void DepthmapSubviewer2D::SetPano(const std::shared_ptr<PanoramicContent>& pano)
     std::optional<float> angle;
     if (pano->IsAngleSet) angle = pano->PanoLandingAngle;
     if (pano->OverridePanoLandingAngle()) angle = pano->ConsumeLandingAngleOverride();
-    if (angle && ViewerSceneLink::SetCameraLandingAngle) ViewerSceneLink::SetCameraLandingAngle(*angle);
+    if (angle && engine::IsAlive(_cameraController)) _cameraController->SetCameraLandingAngle(*angle);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/PanoViewerManager.h"
 #include "viewer/Viewer/SphericalViewer.h"
+#include "viewer/Viewer/SubViewer.h"
 #include "viewer/Viewer/VstripViewer.h"
 
 namespace Varnok::Pano {
@@ -79,6 +80,7 @@ PanoViewerRig PanoViewerRig::Build() {
 
   auto sphericalObject = Object::Create("SphericalViewer", rig.root);
   auto sphericalSub = MakeSubViewer<SphericalSubViewer>(sphericalObject, rig.player, sphere, true);
+  rig.subViewers.push_back(sphericalSub);
   rig.spherical = sphericalObject->AddComponent<SphericalViewer>();
   rig.spherical->PrimarySubViewerTransform = sphericalSub->gameObject();
   rig.spherical->ViewerMaterials = {ViewerMaterial("Unlit/TwoSlotBlend")};
@@ -87,6 +89,7 @@ PanoViewerRig PanoViewerRig::Build() {
 
   auto vstripObject = Object::Create("VstripViewer", rig.root);
   auto vstripSub = MakeSubViewer<VstripSubViewer>(vstripObject, rig.player, cube, true);
+  rig.subViewers.push_back(vstripSub);
   rig.vstrip = vstripObject->AddComponent<VstripViewer>();
   rig.vstrip->PrimarySubViewerTransform = vstripSub->gameObject();
   for (int face = 0; face < 6; ++face) rig.vstrip->ViewerMaterials.push_back(ViewerMaterial("Unlit/TwoSlotBlend"));
@@ -95,6 +98,7 @@ PanoViewerRig PanoViewerRig::Build() {
 
   auto depthObject = Object::Create("DepthmapViewer2D", rig.root);
   auto depthSub = MakeSubViewer<DepthmapSubviewer2D>(depthObject, rig.player, depthSphere, false);
+  rig.subViewers.push_back(depthSub);
   // Drawn over the spherical viewer (same queue) when both are on screen during a fade.
   depthSub->LeftViewRenderer->sortingOrder = depthSub->RightViewRenderer->sortingOrder = 1;
   depthSub->SecondaryLeftViewRenderer =
@@ -112,6 +116,7 @@ PanoViewerRig PanoViewerRig::Build() {
 
   auto depth3DObject = Object::Create("DepthmapViewer", rig.root);
   auto depth3DSub = MakeSubViewer<DepthmapSubviewer>(depth3DObject, rig.player, depthSphere, true);
+  rig.subViewers.push_back(depth3DSub);
   rig.depthmap3D = depth3DObject->AddComponent<DepthmapViewer>();
   rig.depthmap3D->PrimarySubViewerTransform = depth3DSub->gameObject();
   rig.depthmap3D->ViewerMaterials = {ViewerMaterial("Unlit/TwoSlotBlendDisplaced")};
@@ -150,6 +155,10 @@ std::pair<std::shared_ptr<engine::render::Camera>, std::shared_ptr<engine::rende
   };
   return {make("LeftEyeCamera", LeftEyeLayer, engine::render::StereoTargetEye::Left),
           make("RightEyeCamera", RightEyeLayer, engine::render::StereoTargetEye::Right)};
+}
+
+void PanoViewerRig::SetCameraController(const std::shared_ptr<CameraController>& controller) {
+  for (auto& sub : subViewers) sub->_cameraController = controller;
 }
 
 void PanoViewerRig::DestroyMeshes() {

@@ -3,8 +3,8 @@
 // per eye (inside-out spheres, the cube, the depth-map sphere pairs) on the eye layers,
 // the overlays, the animation video spot player and the viewer manager, with the
 // references set. Built inactive and activated at the end, so that every creation hook
-// sees its references. Eye cameras belong to the camera rig; AddEyeCameras makes a pair
-// for a rig without one (the runner's stand-in, tests, benchmarks).
+// sees its references. Eye cameras belong to the camera rig (CameraRig, on the player);
+// AddEyeCameras makes a plain pair without a rig (tests, benchmarks).
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,8 +13,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 
+namespace Varnok {
+class CameraController;
+}
+
 namespace Varnok::Pano {
 
+class SubViewer;
 class PanoViewerManager;
 class SphericalViewer;
 class VstripViewer;
@@ -39,6 +44,10 @@ struct PanoViewerRig {
   std::shared_ptr<DepthmapViewer> depthmap3D;
   std::shared_ptr<AnimationVideoSpotPlayer> videoSpotPlayer;
   std::vector<std::shared_ptr<engine::render::Mesh>> meshes;
+  std::vector<std::shared_ptr<SubViewer>> subViewers;
+
+  // The camera rig that turns the view to landing angles, for every sub-viewer.
+  void SetCameraController(const std::shared_ptr<CameraController>& controller);
 
   static PanoViewerRig Build();
   // Left eye sees layer 0 and LeftEyeLayer, right eye layer 0 and RightEyeLayer.

@@ -11,6 +11,7 @@
 #include "viewer/Viewer/AnimationVideoSpotPlayer.h"
 #include "viewer/Viewer/MaterialFaderV2.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
+#include "input/camera/CameraController.h"
 #include "viewer/content_model/Pano.h"
 #include "viewer/content_model/Picture.h"
 
@@ -101,7 +102,7 @@ void SubViewer::ApplyLandingAngle(const std::shared_ptr<PanoramicContent>& pano)
 
 void SubViewer::SetLandingAngle(std::optional<float> angle) {
   if (!angle) return;
-  if (ViewerSceneLink::SetCameraLandingAngle) ViewerSceneLink::SetCameraLandingAngle(*angle);
+  if (engine::IsAlive(_cameraController)) _cameraController->SetCameraLandingAngle(*angle);
   Networking::NetworkService::LocalPlayer().SetCustomProperty("AvatarViewCorrection", *angle);
 }
 

@@ -20,6 +20,10 @@
 #include "viewer/Viewer/ISubViewer.h"
 #include "viewer/content_model/ContentEnums.h"
 
+namespace Varnok {
+class CameraController;
+}
+
 namespace Varnok::Pano {
 
 class SubViewer : public engine::Component, public ISubViewer {
@@ -30,6 +34,8 @@ class SubViewer : public engine::Component, public ISubViewer {
   SubViewer();
 
   std::shared_ptr<engine::Object> playerTransform;
+  // Turns the view to a pano's landing angle; none leaves the view as it is.
+  std::shared_ptr<CameraController> _cameraController;
   std::shared_ptr<engine::render::MeshRenderer> LeftViewRenderer;
   std::shared_ptr<engine::render::MeshRenderer> RightViewRenderer;
   std::shared_ptr<TestOverlay> _leftOverlay;
@@ -65,7 +71,7 @@ class SubViewer : public engine::Component, public ISubViewer {
 
   // Landing angle of a pano about to be shown: its own, a one-shot override, or the shared
   // session room's when following a presenter.
-  static void SetLandingAngle(std::optional<float> angle);
+  void SetLandingAngle(std::optional<float> angle);
   static bool IsStereo(PanoType type);
 
  protected:

@@ -8,7 +8,6 @@ void ViewerSceneLink::Reset() {
   ViewedPanoId = nullptr;
   VideoPlayerOf = nullptr;
   GalleryChange = false;
-  SetCameraLandingAngle = nullptr;
   CardboardVROn = nullptr;
 }
 

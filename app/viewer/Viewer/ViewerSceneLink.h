@@ -1,9 +1,9 @@
 #pragma once
 // What the viewers ask of the rest of the viewer scene: the content manager (the pano in
-// view, the players of video panos, the gallery-change flag), the camera rig and the
-// Cardboard VR choice. Whoever owns these sets the hooks when it starts; unset, no pano is
-// viewed, no video plays, no gallery was just selected, landing angles turn nothing and VR
-// is off.
+// view, the players of video panos, the gallery-change flag) and the Cardboard VR choice.
+// Whoever owns these sets the hooks when it starts; unset, no pano is viewed, no video
+// plays, no gallery was just selected and VR is off. (The camera rig is a scene reference
+// of the sub-viewers.)
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,8 +23,6 @@ struct ViewerSceneLink {
   static inline std::function<std::shared_ptr<engine::video::VideoPlayer>(const VideoPano&)> VideoPlayerOf;
   // ContentManager.GalleryChange: read and cleared by the depth-map viewer.
   static inline bool GalleryChange = false;
-  // CameraController.SetCameraLandingAngle (degrees about the vertical axis).
-  static inline std::function<void(float)> SetCameraLandingAngle;
   // CBDVRController.VRon.
   static inline std::function<bool()> CardboardVROn;
 

@@ -13,6 +13,7 @@ namespace Varnok::Pano {
 
 class Gallery;
 class Project;
+class MainLibrary;
 class PanoramicContent;
 
 struct ContentManagerLink {
@@ -22,6 +23,11 @@ struct ContentManagerLink {
   static inline std::function<std::shared_ptr<Project>(const std::string&)> GetProject;
   // Applies a gallery's branding icons again (the branding routine of a gallery selection).
   static inline std::function<void(const std::shared_ptr<Gallery>&)> ReloadGalleryIcons;
+  // The content manager's main library (its gallery and project libraries); none, or a
+  // null answer, while no content manager exists (ContentManager.HasInstance false).
+  static inline std::function<MainLibrary*()> Library;
+  // Rebuilds the content list view.
+  static inline std::function<void()> RefreshContentView;
   // ContentManager.OnWarpSelected: a used warp's destination is to be shown.
   static inline std::function<void(const std::shared_ptr<Warp>&)> OnWarpSelected;
   // ContentManager.GetFreshPanoramicContentFromGalleryLibrary: the current gallery's pano of
@@ -33,6 +39,8 @@ struct ContentManagerLink {
     SelectedGallery = nullptr;
     GetProject = nullptr;
     ReloadGalleryIcons = nullptr;
+    Library = nullptr;
+    RefreshContentView = nullptr;
     OnWarpSelected = nullptr;
     GetFreshPanoramicContentFromGalleryLibrary = nullptr;
   }

@@ -4,6 +4,9 @@
 #include "content/Remote/RemotePanoramic.h"
 #include "engine/Json.h"
 #include "engine/Paths.h"
+#include "foundation/requests/Process.h"
+#include "viewer/TextureLoading/LoadPictureDataProcess.h"
+#include "viewer/TextureLoading/TextureUnloader.h"
 #include "viewer/content_model/Picture.h"
 #include "viewer/content_model/PanoramicContent.h"
 #include "viewer/content_model/RemoteConversions.h"
@@ -18,6 +21,16 @@ MiniMap::MiniMap(const RemoteMiniMap& remoteMiniMap, const std::string& outputDi
   for (auto& spot : Items(remoteMiniMap.InfoSpots)) InfoSpots.push_back(spot.ToInfoSpot());
   Image = std::make_shared<Picture>(engine::paths::JoinOrThrow(outputDir, remoteMiniMap.Content.Id), FileSource::Local,
                                     "image/jpeg", 1, 1);
+}
+
+void MiniMap::LoadToMemory() {
+  if (!Image) return;
+  auto request = std::make_shared<LoadPictureDataRequest>(Image, false, true, false, engine::render::FilterMode::Bilinear, 1);
+  RequestProcessor<LoadPictureDataRequest>::Instance().RunProcessFromRequest<LoadPictureDataProcess>(request);
+}
+
+void MiniMap::UnloadFromMemory() {
+  if (Image) TextureUnloader::Instance()->UnloadPicture(Image, nullptr, true, false);
 }
 
 bool FloorPlan::IsPanoFloorPlan(const PanoramicContent& panoramic) {

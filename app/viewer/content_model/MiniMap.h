@@ -32,6 +32,11 @@ class MiniMap : public Content {
   std::vector<std::shared_ptr<ImageSpot>> ImageSpots;  // never filled
 
   void Dismiss() override {}
+  // The picture's texture, loaded synchronously (mip maps, bilinear, anisotropic level 1,
+  // no memory clean-up) when the floor-plan panel opens; released with memory clean-up
+  // when it closes.
+  void LoadToMemory();
+  void UnloadFromMemory();
 };
 
 // The older floor plan: a gallery pano named "floorPlan.jpg".

@@ -13,15 +13,7 @@
 
 namespace Varnok::Pano {
 
-PanoType RemoteConversions::PanoTypeOf(const RemotePanoramic& remotePanoramic) {
-  auto parsed = engine::json::ParseEnum<PanoType>(remotePanoramic.Type, true);
-  if (!parsed || *parsed == PanoType::Unknown) return PanoType::SphericalMonoStandard;
-  if (remotePanoramic.Depthmap) {
-    if (*parsed == PanoType::SphericalStereoStandard) return PanoType::SphericalStereoDepthmap;
-    if (*parsed == PanoType::SphericalMonoStandard) return PanoType::SphericalMonoDepthmap;
-  }
-  return *parsed;
-}
+PanoType RemoteConversions::PanoTypeOf(const RemotePanoramic& remotePanoramic) { return remotePanoramic.PanoType(); }
 
 std::shared_ptr<Warp> RemoteConversions::ToWarp(const RemoteWarp& remoteWarp) {
   auto warp = std::make_shared<Warp>();

@@ -1,9 +1,13 @@
 #include "engine/Log.h"
 
+#include <cxxabi.h>
+#include <dlfcn.h>
 #include <execinfo.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -32,16 +36,31 @@ const char* LevelName(LogLevel level) {
   return "?";
 }
 
+// One frame as "function (module)" where the dynamic symbol table names it, else the
+// module and offset the loader knows.
+std::string Frame(void* address, const char* raw) {
+  Dl_info info{};
+  if (dladdr(address, &info) && info.dli_sname) {
+    int status = -1;
+    char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : info.dli_sname;
+    std::free(demangled);
+    const char* module = info.dli_fname ? std::strrchr(info.dli_fname, '/') : nullptr;
+    return name + " (" + (module ? module + 1 : info.dli_fname ? info.dli_fname : "?") + ")";
+  }
+  return raw ? raw : "?";
+}
+
 std::string StackTrace() {
   void* frames[48];
   int n = backtrace(frames, 48);
   char** symbols = backtrace_symbols(frames, n);
   std::string out;
-  for (int i = 3; i < n && symbols; ++i) {
+  for (int i = 3; i < n; ++i) {
     out += "\n    at ";
-    out += symbols[i];
+    out += Frame(frames[i], symbols ? symbols[i] : nullptr);
   }
-  free(symbols);
+  std::free(symbols);
   return out;
 }
 
@@ -57,10 +76,15 @@ void Log::Write(LogLevel level, std::string_view message) {
   std::map<int, Listener> listeners;
   {
     std::lock_guard lock(s.mutex);
+    // Traces go to the log file and the listeners; the console keeps one line per message.
     if (s.traces[static_cast<int>(level)] != StackTraceType::None) line += StackTrace();
-    FILE* out = s.file ? s.file : stderr;
-    std::fprintf(out, "[%s] %s\n", LevelName(level), line.c_str());
-    std::fflush(out);
+    if (s.file) {
+      std::fprintf(s.file, "[%s] %s\n", LevelName(level), line.c_str());
+      std::fflush(s.file);
+    } else {
+      std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+      std::fflush(stderr);
+    }
     listeners = s.listeners;
   }
   for (auto& [id, fn] : listeners) fn(level, line);

@@ -177,6 +177,11 @@ void Engine::Step(double dt) {
   deltaTime = static_cast<float>(dt * timeScale);
   time += dt * timeScale;
 
+  phase_ = FramePhase::Physics;
+  ForEachComponent(objects_, [](Component& c) {
+    if (c.started_) c.FixedUpdate();
+  });
+
   phase_ = FramePhase::Input;
   RunHooks(HookPhase::Input);
   MainThread::RunPending();

@@ -64,7 +64,7 @@ Wait MakeEndOfFrame() {
   Wait w;
   w.kind = Wait::Kind::EndOfFrame;
   auto p = e.phase();
-  bool thisFrame = p == FramePhase::Input || p == FramePhase::Update || p == FramePhase::Routines ||
+  bool thisFrame = p == FramePhase::Physics || p == FramePhase::Input || p == FramePhase::Update || p == FramePhase::Routines ||
                    p == FramePhase::LateUpdate || p == FramePhase::Render;
   w.frame = thisFrame ? e.frameCount : e.frameCount + 1;
   return w;

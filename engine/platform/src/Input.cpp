@@ -58,6 +58,13 @@ bool Input::GetMouseButton(int b) { return b == 0 && S().pointerHeld; }
 bool Input::GetMouseButtonDown(int b) { return b == 0 && S().pointerDown; }
 bool Input::GetMouseButtonUp(int b) { return b == 0 && S().pointerUp; }
 
+float Input::GetAxis(std::string_view name) {
+  constexpr float kSensitivity = 0.1f;
+  if (name == "Mouse X") return S().pointerDelta.x * kSensitivity;
+  if (name == "Mouse Y") return -S().pointerDelta.y * kSensitivity;
+  return 0.0f;
+}
+
 int Input::touchCount() { return S().pointerHeld || S().pointerUp ? 1 : 0; }
 
 Touch Input::GetTouch(int index) {

@@ -4,6 +4,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/ScriptPlayer.h"
+#include "engine/platform/Sensors.h"
 
 namespace engine::platform {
 
@@ -13,6 +14,7 @@ void ResetState() {
   DeviceInfo::Reset();
   EngineAnalytics::SetEnabled(false);
   ScriptPlayer::SetCurrent(nullptr);
+  Sensors::Reset();
 }
 
 }  // namespace engine::platform

@@ -8,6 +8,8 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/PhotoPicker.h"
+#include "engine/platform/Sensors.h"
 #include "engine/ui/Button.h"
 
 namespace engine::platform {
@@ -26,10 +28,41 @@ bool ToNumber(const std::string& s, double& out) {
 std::string Where(int line) { return "script line " + std::to_string(line) + ": "; }
 
 size_t ArgCount(const std::string& verb) {
-  if (verb == "click" || verb == "key") return 1;
+  if (verb == "click" || verb == "key" || verb == "pick") return 1;
   if (verb == "tap") return 2;
   if (verb == "drag") return 5;
+  if (verb == "attitude") return 4;
+  if (verb == "accel") return 3;
+  if (verb == "orientation") return 1;
   return 0;
+}
+
+std::optional<DeviceOrientation> OrientationFromName(const std::string& name) {
+  static const std::pair<const char*, DeviceOrientation> kNames[] = {
+      {"Portrait", DeviceOrientation::Portrait},       {"PortraitUpsideDown", DeviceOrientation::PortraitUpsideDown},
+      {"LandscapeLeft", DeviceOrientation::LandscapeLeft}, {"LandscapeRight", DeviceOrientation::LandscapeRight},
+      {"FaceUp", DeviceOrientation::FaceUp},           {"FaceDown", DeviceOrientation::FaceDown}};
+  for (auto& [n, o] : kNames)
+    if (name == n) return o;
+  return std::nullopt;
+}
+
+float Arg(const ScriptEvent& e, size_t i) {
+  double v = 0;
+  ToNumber(e.args[i], v);
+  return static_cast<float>(v);
+}
+
+// What a verb takes, as the README writes it.
+std::string Usage(const std::string& verb) {
+  if (verb == "click") return "one object name";
+  if (verb == "key") return "one key name";
+  if (verb == "tap") return "X Y";
+  if (verb == "pick") return "one file";
+  if (verb == "attitude") return "X Y Z W";
+  if (verb == "accel") return "X Y Z";
+  if (verb == "orientation") return "one orientation name";
+  return "X1 Y1 X2 Y2 SECONDS";
 }
 
 glm::vec2 Point(const ScriptEvent& e, size_t i) {
@@ -66,19 +99,24 @@ std::vector<ScriptEvent> ScriptPlayer::Parse(const std::string& text) {
     e.verb = tokens[1];
     e.args.assign(tokens.begin() + 2, tokens.end());
     if (e.args.size() != ArgCount(e.verb)) {
-      Log::Warning(Where(lineNo) + e.verb + " takes " + std::to_string(ArgCount(e.verb)) + " arguments; skipped");
+      Log::Warning(Where(lineNo) + e.verb + " takes " + Usage(e.verb) + " (" + std::to_string(e.args.size()) +
+                   (e.args.size() == 1 ? " argument" : " arguments") + " given); skipped");
       continue;
     }
-    bool ok = true;
-    if (e.verb == "tap" || e.verb == "drag") {
+    std::string problem;
+    if (e.verb == "tap" || e.verb == "drag" || e.verb == "attitude" || e.verb == "accel") {
       double v = 0;
-      for (auto& a : e.args) ok = ok && ToNumber(a, v);
-      if (e.verb == "drag" && ok) ok = ToNumber(e.args[4], v) && v >= 0;
-    } else if (e.verb == "key") {
-      ok = KeyCodeFromName(e.args[0]).has_value();
+      for (auto& a : e.args)
+        if (problem.empty() && !ToNumber(a, v)) problem = "\"" + a + "\" is not a number";
+      if (e.verb == "drag" && problem.empty() && (ToNumber(e.args[4], v), v < 0)) problem = "SECONDS is negative";
+      if (!problem.empty()) problem = e.verb + " takes " + Usage(e.verb) + ": " + problem;
+    } else if (e.verb == "key" && !KeyCodeFromName(e.args[0])) {
+      problem = "unknown key " + e.args[0] + " (the keys: Escape, Return, Space, Backspace, Tab, UpArrow, DownArrow, LeftArrow, RightArrow, A to Z, Alpha0 to Alpha9)";
+    } else if (e.verb == "orientation" && !OrientationFromName(e.args[0])) {
+      problem = "unknown orientation " + e.args[0] + " (Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown)";
     }
-    if (!ok) {
-      Log::Warning(Where(lineNo) + "bad arguments for " + e.verb + "; skipped");
+    if (!problem.empty()) {
+      Log::Warning(Where(lineNo) + problem + "; skipped");
       continue;
     }
     out.push_back(std::move(e));
@@ -120,20 +158,32 @@ void ScriptPlayer::Fire(const ScriptEvent& e) {
     } else {
       Log::Info("script: click " + e.args[0]);
     }
+  } else if (e.verb == "pick") {
+    Log::Info("script: pick " + e.args[0]);
+    PhotoPicker::Deliver(e.args[0]);
   } else if (e.verb == "tap") {
     auto p = Point(e, 0);
+    Log::Info("script: tap " + e.args[0] + " " + e.args[1]);
     Input::QueuePointerDown(p);
     Input::QueuePointerUp(p);
   } else if (e.verb == "drag") {
     double seconds = 0;
     ToNumber(e.args[4], seconds);
     auto from = Point(e, 0);
+    Log::Info("script: drag " + e.args[0] + " " + e.args[1] + " " + e.args[2] + " " + e.args[3] + " " + e.args[4]);
     Input::QueuePointerDown(from);
     drags_.push_back({e.time, seconds, from, Point(e, 2)});
   } else if (e.verb == "key") {
     auto key = *KeyCodeFromName(e.args[0]);
+    Log::Info("script: key " + e.args[0]);
     Input::QueueKey(key, true);
     Input::QueueKey(key, false);
+  } else if (e.verb == "attitude") {
+    Sensors::SetAttitude(glm::quat(Arg(e, 3), Arg(e, 0), Arg(e, 1), Arg(e, 2)));
+  } else if (e.verb == "accel") {
+    Sensors::SetAcceleration({Arg(e, 0), Arg(e, 1), Arg(e, 2)});
+  } else if (e.verb == "orientation") {
+    Input::SetDeviceOrientation(*OrientationFromName(e.args[0]));
   }
 }
 

@@ -1,5 +1,6 @@
 // The desktop window's events as the phone's input: the left mouse button is touch 0,
-// Escape is the back key, closing the window quits. Main thread only (SDL's event queue
+// Escape is the back key, a file dropped on the window is a picked picture, closing the
+// window quits. Main thread only (SDL's event queue
 // belongs to the thread that made the window).
 #include <SDL.h>
 
@@ -8,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/PhotoPicker.h"
 
 namespace engine::platform {
 
@@ -76,6 +78,13 @@ void PumpWindowEvents() {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_ESCAPE) Input::QueueKey(KeyCode::Escape, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_DROPFILE:
+        if (e.drop.file) {
+          const std::string path = e.drop.file;
+          SDL_free(e.drop.file);
+          PhotoPicker::Deliver(path);
+        }
         break;
       default:
         break;

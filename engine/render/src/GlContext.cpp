@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -174,8 +175,26 @@ SDL_Window* CreateWindow(const std::string& title, int width, int height, std::s
   // EGL under X11 as well, so that a native library can share the context through EGL.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  // A desktop session names its display; without one (and no driver asked for) SDL's probing
+  // only prints the window systems' own complaints before it falls back to nothing.
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL video: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL can fall back to drivers that draw into memory: a window there is
+  // one nobody sees, so it counts as no window.
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+    error = std::string("no display (SDL fell back to its \"") + driver + "\" video driver, which shows nothing)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

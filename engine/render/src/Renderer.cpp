@@ -1,6 +1,8 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 
 #include "RendererCore.h"
 #include "SceneGpu.h"
@@ -58,6 +60,18 @@ std::string Renderer::SaveFramePng(const std::string& path) {
   if (frame.Empty()) return "no frame to save";
   return image::WritePngFile(path, frame);
 }
+
+std::string Renderer::SaveFrame(const std::string& path) {
+  std::string lower = path;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const bool jpeg = lower.ends_with(".jpg") || lower.ends_with(".jpeg");
+  if (!jpeg) return SaveFramePng(path);
+  image::Image frame = ReadFrame();
+  if (frame.Empty()) return "no frame to save";
+  return image::WriteJpegFile(path, frame, 90);
+}
+
+int Renderer::MaxRenderTargetSize() { return core_->MaxRenderTargetSize(); }
 
 int Renderer::MaxTextureSize() {
   if (int size = MaxTextureSizeOverride()) return size;

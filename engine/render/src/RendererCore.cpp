@@ -179,6 +179,11 @@ int RendererCore::MaxTextureSize() {
   return maxTextureSize_.load();
 }
 
+int RendererCore::MaxRenderTargetSize() {
+  Start();
+  return maxRenderTargetSize_.load();
+}
+
 size_t RendererCore::LiveHandleCount() const {
   std::lock_guard lock(slotsMutex_);
   return slots_.size();
@@ -191,7 +196,7 @@ bool RendererCore::CreateContextOnRenderThread() {
   } else if (window_) {
     context_ = CreateWindowContext(window_, config_.vsync, error);
   } else {
-    error = "no window";
+    return false;  // the missing window was logged when it failed
   }
   if (!context_) {
     Log::Error("renderer: no GL context: " + error);
@@ -225,6 +230,21 @@ bool RendererCore::CreateContextOnRenderThread() {
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+  // The frame is a render buffer that is also the viewport: it can be no larger than both.
+  GLint renderbufferSize = 0, viewportDims[2] = {0, 0};
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSize);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportDims);
+  const int largest = std::min({static_cast<int>(renderbufferSize), static_cast<int>(viewportDims[0]),
+                                static_cast<int>(viewportDims[1])});
+  maxRenderTargetSize_.store(largest);
+  if (config_.width > largest || config_.height > largest) {
+    Log::Error("renderer: a frame of " + std::to_string(config_.width) + "x" + std::to_string(config_.height) +
+               " is larger than the largest render target (" + std::to_string(largest) + ")");
+    context_.reset();
+    hasContext_ = false;
+    return false;
+  }
 
   glGenRenderbuffers(1, &frameColor_);
   glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);

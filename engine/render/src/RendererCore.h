@@ -71,6 +71,7 @@ class RendererCore {
   void EndFrame();
   uint64_t PresentedFrames() const;
   int MaxTextureSize();
+  int MaxRenderTargetSize();
   size_t LiveHandleCount() const;
   SDL_Window* Window() const { return window_; }
 
@@ -169,6 +170,7 @@ class RendererCore {
   float maxAnisotropy_ = 1.0f;
   bool mirrorClamp_ = false;
   std::atomic<int> maxTextureSize_{0};
+  std::atomic<int> maxRenderTargetSize_{0};
 };
 
 }  // namespace engine::render::detail

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
 
@@ -98,6 +99,41 @@ std::optional<RaycastHit> MeshCollider::Intersect(const Ray& world) const {
   }
   if (best == std::numeric_limits<float>::max()) return std::nullopt;
   return ToWorldHit(*this, local, world, best, bestNormal);
+}
+
+std::optional<RaycastHit> RectCollider::Intersect(const Ray& world) const {
+  auto o = gameObject();
+  auto rect = o ? o->GetComponent<RectTransform>() : nullptr;
+  if (!rect) return std::nullopt;
+  glm::vec3 c[4];
+  rect->WorldCorners(c);
+  // Two triangles of the quad, in world space: bottom-left, bottom-right, top-left, top-right.
+  const glm::vec3 tris[2][3] = {{c[0], c[1], c[2]}, {c[1], c[3], c[2]}};
+  for (auto& tri : tris) {
+    const glm::vec3 e1 = tri[1] - tri[0], e2 = tri[2] - tri[0];
+    const glm::vec3 p = glm::cross(world.direction, e2);
+    const float det = glm::dot(e1, p);
+    if (std::fabs(det) < 1e-12f) continue;
+    const float inv = 1.0f / det;
+    const glm::vec3 sv = world.origin - tri[0];
+    const float u = glm::dot(sv, p) * inv;
+    if (u < 0 || u > 1) continue;
+    const glm::vec3 q = glm::cross(sv, e1);
+    const float v = glm::dot(world.direction, q) * inv;
+    if (v < 0 || u + v > 1) continue;
+    const float t = glm::dot(e2, q) * inv;
+    if (t < 0) continue;
+    RaycastHit hit;
+    hit.collider = std::static_pointer_cast<Collider>(std::const_pointer_cast<Component>(shared_from_this()));
+    hit.point = world.GetPoint(t);
+    hit.distance = t;
+    glm::vec3 n = glm::cross(e1, e2);
+    if (glm::dot(n, n) > 0) n = glm::normalize(n);
+    if (glm::dot(n, world.direction) > 0) n = -n;
+    hit.normal = n;
+    return hit;
+  }
+  return std::nullopt;
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask) {

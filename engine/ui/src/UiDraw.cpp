@@ -15,11 +15,11 @@
 #include "engine/render/EngineBridge.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontText.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine::ui {
 namespace {

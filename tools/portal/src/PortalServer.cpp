@@ -28,6 +28,7 @@ PortalServer::~PortalServer() { Stop(); }
 
 bool PortalServer::Start(int port) {
   if (http_) return false;
+  stopping_ = false;
   auto http = std::make_unique<httplib::Server>();
   // One exchange per connection: an idle kept-alive connection would hold a worker and
   // make Stop() wait out its keep-alive time.
@@ -65,10 +66,12 @@ bool PortalServer::Start(int port) {
 
 void PortalServer::Stop() {
   if (!http_) return;
+  stopping_ = true;  // releases stalled answers
   http_->stop();
   if (thread_.joinable()) thread_.join();
   http_.reset();
   port_ = 0;
+  stopping_ = false;
 }
 
 bool PortalServer::IsRunning() const { return http_ && http_->is_running(); }
@@ -113,6 +116,10 @@ void PortalServer::ClearRequests() {
   requests_.clear();
 }
 
-void PortalServer::RegisterRoutes() { RegisterGeolocationRoutes(); }
+void PortalServer::RegisterRoutes() {
+  RegisterGeolocationRoutes();
+  RegisterProbeRoutes();
+  RegisterTourRoutes();
+}
 
 }  // namespace tools::portal

@@ -3,6 +3,8 @@
 //
 // Frame order (one Engine::Step):
 //   1. time advances (frame count, delta, scaled and unscaled time)
+//   1a. FixedUpdate of started components: the one physics step of the frame (ray casts
+//      that the input phase then uses see the transforms of the previous frame)
 //   2. Input hooks (platform input, UI event system, HTTP polling)
 //   3. main-thread action queue
 //   4. Start of components that have not started, then Update
@@ -30,7 +32,7 @@
 
 namespace engine {
 
-enum class FramePhase { Idle, Input, Update, Routines, LateUpdate, Render, EndOfFrame, Cleanup, PostFrame };
+enum class FramePhase { Idle, Physics, Input, Update, Routines, LateUpdate, Render, EndOfFrame, Cleanup, PostFrame };
 enum class HookPhase { Input, Render, PostFrame };
 
 class Time {

@@ -9,7 +9,9 @@
 // Start and Stop belong to the owner's thread; the rest may be called from any thread.
 #include <httplib.h>
 
+#include <atomic>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +32,16 @@ struct LoggedRequest {
 
   // Case-insensitive; the first value when the name came more than once.
   std::optional<std::string> Header(std::string_view name) const;
+};
+
+// A fault a test switches on for one request path (exact match, query not included).
+struct Fault {
+  int status = 0;                     // answer with this status and a short text body
+  bool nonJson = false;               // answer 200 with an HTML page
+  bool noContentLength = false;       // send the body chunked, without "Content-Length"
+  std::optional<size_t> stallAfter;   // send this many body bytes, then nothing more
+  size_t slowBytesPerSecond = 0;      // let the body trickle at about this rate
+  bool reset = false;                 // send half the body, then drop the connection
 };
 
 // A fixed answer a test puts in place of a route's own.
@@ -63,14 +75,48 @@ class PortalServer {
   std::vector<LoggedRequest> Requests() const;
   void ClearRequests();
 
+  // The tour: GET "/galleries" answers root + "/galleries.json" with "{{CONTENT_URL}}"
+  // replaced by ContentUrl(); with "galleryId" (or "sharePublicId") in the query, a
+  // document with only that gallery or project (404 when there is none). The request must
+  // carry the accepted "X-API-KEY" and "X-QUILLO-APP-ID", else 401. Files are served
+  // from root + "/content/" under ContentUrl() (GET and HEAD, with "Content-Length").
+  // GET "/logout" answers 200. A POST to a path answers what SetPostResponse put there,
+  // else 404.
+  std::string ContentUrl() const { return BaseUrl() + "/content/"; }
+  static constexpr const char* kDefaultKey = "local-portal-key";
+  static constexpr const char* kDefaultAppId = "lumora-cbd-desktop";
+  void SetCredentials(std::string key, std::string appId);
+  // In place of root + "/galleries.json" (same substitution); empty: back to the file.
+  void SetGalleriesDocument(std::string json);
+
+  void SetPostResponse(const std::string& path, CannedResponse response);
+  void SetFault(const std::string& path, Fault fault);
+  void ClearFault(const std::string& path);
+  void ClearFaults();
+
   // GET "/geolocation". The default answer is 200 with DefaultGeolocationJson().
   void SetGeolocationResponse(CannedResponse response);
   void ResetGeolocationResponse();
   static std::string DefaultGeolocationJson();
 
+  // GET "/generate_204", the connectivity probe's address: 204 with no body by default.
+  // A scripted answer waits `delayMs` first (a delay past the client's patience stands for
+  // no answer); "POST /test/probe?status=N&delay_ms=M" sets it from outside.
+  struct ProbeAnswer {
+    int status = 204;
+    int delayMs = 0;
+  };
+  void SetProbeAnswer(ProbeAnswer answer);
+  ProbeAnswer GetProbeAnswer() const;
+
  private:
   void RegisterRoutes();
   void RegisterGeolocationRoutes();
+  void RegisterProbeRoutes();
+  void RegisterTourRoutes();
+  // Answers with the body, or as the path's fault says.
+  void Answer(const httplib::Request& req, httplib::Response& res, std::string body, const std::string& contentType);
+  std::optional<std::string> GalleriesText();
   void Record(const httplib::Request& req);
   void WriteLogLine(const httplib::Request& req, const httplib::Response& res);
 
@@ -82,6 +128,13 @@ class PortalServer {
   mutable std::mutex mutex_;
   std::vector<LoggedRequest> requests_;
   std::optional<CannedResponse> geolocation_;
+  ProbeAnswer probe_;
+  std::string key_ = kDefaultKey;
+  std::string appId_ = kDefaultAppId;
+  std::string galleriesDocument_;
+  std::map<std::string, Fault> faults_;
+  std::map<std::string, CannedResponse> postAnswers_;
+  std::atomic<bool> stopping_{false};
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile_{nullptr, &std::fclose};
 };
 

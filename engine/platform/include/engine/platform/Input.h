@@ -48,6 +48,10 @@ class Input {
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
 
+  // The pointer-motion axes "Mouse X" and "Mouse Y": this frame's pointer movement in
+  // pixels times 0.1, y positive upwards (the screen's origin is top-left); 0 for other names.
+  static float GetAxis(std::string_view name);
+
   // 1 while the pointer is down and in the frame it went up (or was cancelled), else 0.
   static int touchCount();
   static Touch GetTouch(int index);

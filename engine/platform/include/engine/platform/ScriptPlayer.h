@@ -6,6 +6,11 @@
 //   tap X Y                    pointer down and up at pixel X Y (origin top-left)
 //   drag X1 Y1 X2 Y2 SECONDS   pointer down at X1 Y1, moved to X2 Y2 over SECONDS, up
 //   key NAME                   key down and up (KeyCodeFromName; Escape is the back key)
+//   pick FILE                  the photo picker delivers the picture FILE
+//   attitude X Y Z W           the device rotation (a quaternion; the gyroscope is then present)
+//   accel X Y Z                the accelerometer reading, g
+//   orientation NAME           the device orientation (Portrait, LandscapeLeft, ...)
+// A sensor sample holds until the next one (engine/platform/Sensors.h).
 // Times are seconds of unscaled app time (Time::unscaledTime). An event fires in the first
 // frame whose time has reached it; events of one time fire in file order. Malformed lines,
 // and clicks whose object is missing, inactive or not clickable, are logged and skipped.

@@ -103,9 +103,16 @@ class Renderer {
   image::Image ReadFrame();
   // ReadFrame() written as a PNG file; empty text on success, else the error.
   std::string SaveFramePng(const std::string& path);
+  // ReadFrame() written as JPEG for a name ending in ".jpg" or ".jpeg" (any case), PNG
+  // otherwise; empty text on success, else the error.
+  std::string SaveFrame(const std::string& path);
 
   // GL_MAX_TEXTURE_SIZE (starts the renderer), unless SetMaxTextureSizeOverride is set.
   int MaxTextureSize();
+  // The largest frame width or height the GL context can render (starts the renderer; 0
+  // when no context could be made before the limits were read). A configured frame larger
+  // than this makes Start fail.
+  int MaxRenderTargetSize();
   // GPU handles (textures, render textures and draw passes' objects) not yet released.
   size_t LiveHandleCount() const;
   // Meshes with a GPU copy not yet released.

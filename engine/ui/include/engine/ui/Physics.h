@@ -50,6 +50,13 @@ class MeshCollider : public Collider {
   std::optional<RaycastHit> Intersect(const Ray& ray) const override;
 };
 
+// The rect of its object's RectTransform, as laid out now (a UI element that a world ray
+// can hit, such as a control on a world-space canvas).
+class RectCollider : public Collider {
+ public:
+  std::optional<RaycastHit> Intersect(const Ray& ray) const override;
+};
+
 class Physics {
  public:
   static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;

@@ -1,0 +1,55 @@
+#include "ui/hud/HUDController.h"
+
+namespace Varnok {
+
+void HUDController::Start() {
+  if (OpenOnStart)
+    SetOpen(true);
+  else
+    SetOpen(false);
+}
+
+void HUDController::ShowHUD() { ShowHUD(false); }
+
+void HUDController::ShowHUD(bool force) {
+  if (!force && (IsHUDOpen || IsLocked())) return;
+  SetOpen(true);
+}
+
+void HUDController::HideHUD() {
+  if (IsLocked()) return;
+  m_waitingHide = false;
+  SetOpen(false);
+}
+
+void HUDController::StartHideWithWaitForPano(const std::string& targetPanoId) {
+  m_hideTarget = targetPanoId;
+  m_waitingHide = true;
+}
+
+void HUDController::Update() {
+  if (!m_waitingHide) return;
+  if (!IsHUDOpen) {
+    m_waitingHide = false;
+    return;
+  }
+  if (IsLocked() || !ViewedPanoId || ViewedPanoId() != m_hideTarget) return;
+  HideHUD();
+}
+
+void HUDController::SetOpen(bool open) {
+  IsHUDOpen = open;
+  if (HUDPanel) HUDPanel->SetActive(open);
+}
+
+void HUDController::OnDestroy() {
+  if (_instance.get() == this) IsHUDOpen = false;
+}
+
+void HUDController::ResetStatics() {
+  IsHUDOpen = false;
+  ViewedPanoId = nullptr;
+  _instance.reset();
+}
+
+}  // namespace Varnok

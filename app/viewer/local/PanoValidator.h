@@ -1,0 +1,27 @@
+#pragma once
+// Checks a local pano read back from the pano list against its files: its pictures must
+// exist; a changed picture gets its warps read again and a new thumbnail; an unchanged one
+// needs its thumbnail file (made again when missing). Answers arrive later, through the
+// thumbnail plug-in. Main thread only.
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Varnok::Pano {
+
+class Pano;
+class Picture;
+
+class PanoValidator {
+ public:
+  enum class Files { Present, Missing, Unreadable };
+
+  // The pano, or none when it is not valid.
+  static void ValidatePanoAsync(const std::shared_ptr<Pano>& pano, std::function<void(const std::shared_ptr<Pano>&)> callback);
+  static bool AreImagesValid(const std::vector<std::shared_ptr<Picture>>& images);
+  // Missing only when a file is really gone; Unreadable when its folder cannot be read.
+  static Files CheckImages(const std::vector<std::shared_ptr<Picture>>& images);
+  static void TryUpdatePanoAsync(const std::shared_ptr<Pano>& pano, std::function<void(bool)> onFinished);
+};
+
+}  // namespace Varnok::Pano

@@ -1,0 +1,89 @@
+#pragma once
+// One MQTT connection on libmosquitto, run by its own thread. Everything the broker sends
+// (connection results, subscription acknowledgements, messages, the loss of the link)
+// is queued and taken by the owner's thread with Poll. It never reconnects by itself:
+// a lost or refused link is reported once and the thread ends.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct mosquitto;
+struct mosquitto_message;
+
+namespace engine::rooms {
+
+// Where and as whom to connect. The password is a secret: nothing here logs it.
+struct BrokerSettings {
+  std::string host = "127.0.0.1";
+  int port = 1883;
+  std::string username;
+  std::string password;
+  int keepAliveSeconds = 10;
+};
+
+class MqttConnection {
+ public:
+  struct Incoming {
+    enum class Kind { Connected, ConnectFailed, Disconnected, Subscribed, Message };
+    Kind kind = Kind::Message;
+    int code = 0;  // the broker's or library's result for Connected, ConnectFailed, Disconnected
+    int mid = 0;   // Subscribed: the subscription's message id
+    std::string topic, payload;
+  };
+  struct Will {
+    std::string topic, payload;
+    int qos = 1;
+    bool retain = true;
+  };
+
+  MqttConnection();
+  ~MqttConnection();
+  MqttConnection(const MqttConnection&) = delete;
+  MqttConnection& operator=(const MqttConnection&) = delete;
+
+  // Starts connecting on the worker thread (stopping a running link first). False when the
+  // library could not even set up the attempt; a failed attempt is otherwise reported as
+  // ConnectFailed.
+  bool Start(const BrokerSettings& settings, const std::string& clientId, std::optional<Will> will);
+  // Disconnects cleanly (what was published before goes out first) and joins the thread.
+  void Stop();
+  bool running() const { return thread_.joinable(); }
+  bool connected() const { return connected_; }
+
+  bool Publish(const std::string& topic, const std::string& payload, int qos, bool retain);
+  // The subscription's message id (its acknowledgement comes as Subscribed), or -1.
+  int Subscribe(const std::string& filter, int qos);
+  bool Unsubscribe(const std::string& filter);
+
+  std::vector<Incoming> Poll();
+  // Blocks until something is queued or the time is up; true when something is queued.
+  bool WaitForIncoming(std::chrono::milliseconds timeout);
+
+  static const char* ErrorText(int code);
+
+ private:
+  void Run(BrokerSettings settings, std::string clientId, std::optional<Will> will);
+  void Push(Incoming in);
+  static void OnConnect(struct mosquitto*, void* self, int rc);
+  static void OnDisconnect(struct mosquitto*, void* self, int rc);
+  static void OnSubscribe(struct mosquitto*, void* self, int mid, int, const int*);
+  static void OnMessage(struct mosquitto*, void* self, const struct mosquitto_message* msg);
+
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> connected_{false};
+  std::atomic<bool> refused_{false};
+  std::mutex mosqMutex_;  // guards mosq_ being set and cleared
+  struct mosquitto* mosq_ = nullptr;
+  std::mutex queueMutex_;
+  std::condition_variable queueCv_;
+  std::deque<Incoming> queue_;
+};
+
+}  // namespace engine::rooms

@@ -1,0 +1,105 @@
+#pragma once
+// The room service's wire form on the MQTT broker, shared by the client and the room
+// keeper (tools/roomkeeper). Every topic lives under a root "<app>/<version>/<region>".
+//
+//   <root>/p/<user>/req            client -> keeper   request (JSON, QoS 1)
+//   <root>/p/<user>/status         client, retained   "1" online, "0" offline (also the will)
+//   <root>/p/<user>/ev/<room>/<to> client -> players  event; <to> is "all" or an actor number
+//   <root>/k/status                keeper, retained   "1" up, "0" down (also the will)
+//   <root>/k/lobby                 keeper, retained   the room list
+//   <root>/k/room/<room>           keeper, retained   the whole state of one room
+//   <root>/k/to/<user>             keeper -> client   answer to a request
+//
+// The broker's pattern ACL lets a user write only under <root>/p/<own user>/, and read the
+// keeper's topics, its own answers and the event topics; so the user in a topic is the real
+// sender. Room names are percent-encoded into one topic level.
+//
+// Values are typed: JSON null (remove the key), true/false, or a one-key object naming the
+// type: {"u8":6}, {"i":3}, {"f":1.5}, {"s":"text"}, {"v3":[x,y,z]}, {"bin":"base64"}.
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace engine::rooms {
+
+using Bytes = std::vector<uint8_t>;
+// std::monostate is the null value: written, it removes the key.
+using Value = std::variant<std::monostate, bool, uint8_t, int32_t, float, std::string, glm::vec3, Bytes>;
+using PropertyTable = std::map<std::string, Value>;
+
+namespace protocol {
+
+// Request operations.
+inline constexpr const char* kCreate = "create";
+inline constexpr const char* kJoin = "join";
+inline constexpr const char* kLeave = "leave";
+inline constexpr const char* kSetRoomProps = "setRoomProps";
+inline constexpr const char* kSetPlayerProps = "setPlayerProps";
+inline constexpr const char* kSetMaster = "setMaster";
+inline constexpr const char* kCacheEvent = "cacheEvent";
+
+// Answer codes (0: success).
+inline constexpr int kOk = 0;
+inline constexpr int kInvalidRequest = -2;
+inline constexpr int kGameFull = 32765;
+inline constexpr int kGameClosed = 32764;
+inline constexpr int kGameIdAlreadyExists = 32766;
+inline constexpr int kGameDoesNotExist = 32758;
+inline constexpr int kNotInRoom = 32757;
+inline constexpr int kRateLimited = 32740;
+
+// Event codes the client itself uses for remote calls and network instantiation.
+inline constexpr uint8_t kRpcEventCode = 200;
+inline constexpr uint8_t kInstantiateEventCode = 202;
+inline constexpr uint8_t kDestroyEventCode = 204;
+
+// The room properties the lobby may list: any other lobby key a creator asks for is dropped.
+inline const std::vector<std::string>& LobbyListableKeys() {
+  static const std::vector<std::string> keys{"galleryId", "followMode", "guidedSession", "panoId"};
+  return keys;
+}
+
+inline constexpr int kDefaultMaxPlayers = 0;  // no limit
+inline constexpr size_t kMaxRoomNameLength = 128;
+inline constexpr size_t kMaxCachedEvents = 64;
+
+std::string Root(const std::string& app, const std::string& version, const std::string& region);
+// One topic level for a name: [A-Za-z0-9_.-] kept, every other byte as %XX.
+std::string EncodeLevel(const std::string& name);
+std::optional<std::string> DecodeLevel(const std::string& level);
+// A room name the service accepts: 1 to 128 bytes, no control characters.
+bool ValidRoomName(const std::string& name);
+
+std::string RequestTopic(const std::string& root, const std::string& user);
+std::string PlayerStatusTopic(const std::string& root, const std::string& user);
+std::string EventTopic(const std::string& root, const std::string& user, const std::string& room,
+                       const std::string& to);
+std::string EventFilter(const std::string& root, const std::string& room, const std::string& to);
+std::string KeeperStatusTopic(const std::string& root);
+std::string LobbyTopic(const std::string& root);
+std::string RoomTopic(const std::string& root, const std::string& room);
+std::string AnswerTopic(const std::string& root, const std::string& user);
+
+// Splits "<root>/p/<user>/<rest...>" into user and the rest's levels; none when the topic
+// is not a player topic of this root or its user level is empty.
+struct PlayerTopic {
+  std::string user;
+  std::vector<std::string> rest;
+};
+std::optional<PlayerTopic> ParsePlayerTopic(const std::string& root, const std::string& topic);
+
+nlohmann::json ToJson(const Value& v);
+// Unknown or malformed values give none.
+std::optional<Value> FromJson(const nlohmann::json& j);
+nlohmann::json ToJson(const PropertyTable& t);
+// Bad entries are left out; a non-object gives an empty table.
+PropertyTable TableFromJson(const nlohmann::json& j);
+
+}  // namespace protocol
+}  // namespace engine::rooms

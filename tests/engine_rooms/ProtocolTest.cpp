@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "engine/rooms/Protocol.h"
+
+namespace proto = engine::rooms::protocol;
+using engine::rooms::Value;
+
+TEST(RoomProtocol, ValuesKeepTheirTypesThroughJson) {
+  std::vector<Value> values{Value{}, Value{true}, Value{uint8_t{6}}, Value{int32_t{-3}}, Value{1.5f}, Value{std::string("g/1+#")},
+                            Value{glm::vec3(1, 2, 3)}, Value{engine::rooms::Bytes{0, 1, 254, 255}}, Value{engine::rooms::Bytes{7}}};
+  for (auto& v : values) {
+    auto back = proto::FromJson(nlohmann::json::parse(proto::ToJson(v).dump()));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, v) << proto::ToJson(v).dump();
+  }
+  // Malformed or unknown forms are refused rather than guessed.
+  for (const char* bad : {R"({"i":1.5})", R"({"u8":300})", R"({"x":1})", R"({"i":1,"f":2})", R"("text")", R"(3)",
+                          R"({"bin":"a"})", R"({"i":9999999999})"})
+    EXPECT_FALSE(proto::FromJson(nlohmann::json::parse(bad)).has_value()) << bad;
+}
+
+TEST(RoomProtocol, NamesBecomeOneTopicLevelAndOnlyPlayerTopicsOfTheRootParse) {
+  EXPECT_EQ(proto::EncodeLevel("a/b+#c d"), "a%2Fb%2B%23c%20d");
+  EXPECT_EQ(proto::DecodeLevel(proto::EncodeLevel("ü/+#")), "ü/+#");
+  EXPECT_FALSE(proto::DecodeLevel("a%2").has_value());
+  EXPECT_FALSE(proto::DecodeLevel("a+b").has_value());
+  std::string root = proto::Root("app", "3", "Eu");
+  auto t = proto::ParsePlayerTopic(root, proto::EventTopic(root, "u1", "room/1", "all"));
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(t->user, "u1");
+  ASSERT_EQ(t->rest.size(), 3u);
+  EXPECT_EQ(proto::DecodeLevel(t->rest[1]), "room/1");
+  EXPECT_FALSE(proto::ParsePlayerTopic(root, "other/3/Eu/p/u1/req").has_value());
+  EXPECT_FALSE(proto::ParsePlayerTopic(root, root + "/p//req").has_value());
+  EXPECT_FALSE(proto::ValidRoomName(""));
+  EXPECT_FALSE(proto::ValidRoomName(std::string(129, 'a')));
+  EXPECT_FALSE(proto::ValidRoomName("a\nb"));
+  EXPECT_TRUE(proto::ValidRoomName("5f0c-gallery"));
+}

@@ -1,0 +1,290 @@
+// Several room clients in one process against the real broker and room keeper.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/rooms/MqttConnection.h"
+#include "engine/rooms/RoomClient.h"
+#include "support/TestBroker.h"
+
+using namespace engine::rooms;
+namespace proto = engine::rooms::protocol;
+
+namespace {
+
+struct Recorder : Callbacks {
+  std::vector<std::string> log;
+  std::vector<RoomInfo> lastList;
+  std::vector<EventData> events;
+  std::vector<int> created, joinedFailures;
+  DisconnectCause cause = DisconnectCause::None;
+  int masterSwitchedTo = 0;
+  PropertyTable roomChanges;
+  void OnConnectedToMaster() override { log.push_back("master"); }
+  void OnDisconnected(DisconnectCause c) override { log.push_back("disconnected"); cause = c; }
+  void OnJoinedLobby() override { log.push_back("lobby"); }
+  void OnRoomListUpdate(const std::vector<RoomInfo>& l) override { lastList = l; log.push_back("list"); }
+  void OnCreatedRoom() override { log.push_back("created"); }
+  void OnCreateRoomFailed(int code, const std::string&) override { log.push_back("createFailed:" + std::to_string(code)); }
+  void OnJoinedRoom() override { log.push_back("joined"); }
+  void OnJoinRoomFailed(int code, const std::string&) override { log.push_back("joinFailed:" + std::to_string(code)); }
+  void OnLeftRoom() override { log.push_back("left"); }
+  void OnPlayerEnteredRoom(const PlayerState& p) override { log.push_back("entered:" + std::to_string(p.ActorNumber)); }
+  void OnPlayerLeftRoom(const PlayerState& p) override { log.push_back("playerLeft:" + std::to_string(p.ActorNumber)); }
+  void OnRoomPropertiesUpdate(const PropertyTable& c) override {
+    for (auto& [k, v] : c) roomChanges[k] = v;
+    log.push_back("roomProps");
+  }
+  void OnMasterClientSwitched(const PlayerState& p) override { masterSwitchedTo = p.ActorNumber; log.push_back("masterSwitched"); }
+  void OnEvent(const EventData& e) override { events.push_back(e); }
+  bool Saw(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
+};
+
+struct Peer {
+  RoomClient client;
+  Recorder rec;
+  Peer(const testsupport::TestBroker& broker, const std::string& user) {
+    LoadClientSettings(broker.SettingsFile(user), client.settings());
+    client.settings().answerTimeout = std::chrono::milliseconds(3000);
+    client.AddCallbackTarget(&rec);
+  }
+};
+
+class RoomClientTest : public ::testing::Test {
+ protected:
+  testsupport::TestBroker broker{5};
+  std::vector<std::unique_ptr<Peer>> peers;
+
+  Peer& Add(const std::string& user) { return *peers.emplace_back(std::make_unique<Peer>(broker, user)); }
+  bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      for (auto& p : peers) p->client.Service();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  // A little more traffic after a condition, to catch what must not happen.
+  void Settle(int ms = 200) { PumpUntil([] { return false; }, ms); }
+  bool ToLobby(Peer& p) {
+    if (!p.client.ConnectUsingSettings()) return false;
+    if (!PumpUntil([&] { return p.client.stage() == RoomClient::Stage::OnMaster; })) return false;
+    return p.client.JoinLobby() && PumpUntil([&] { return p.client.InLobby(); });
+  }
+  static RoomOptions GalleryRoom(const std::string& gallery) {
+    RoomOptions o;
+    o.CustomRoomProperties = {{"galleryId", gallery}, {"followMode", int32_t{2}}, {"guidedSession", std::string("")},
+                              {"panoId", std::string("p1")}, {"MaxAvatarsInRoom", uint8_t{6}}, {"secret", std::string("s")}};
+    o.CustomRoomPropertiesForLobby = {"galleryId", "followMode", "guidedSession", "panoId", "secret"};
+    return o;
+  }
+};
+
+}  // namespace
+
+TEST_F(RoomClientTest, PlayersMeetInARoomAndTheMasterRoleFollowsJoinOrder) {
+  ASSERT_TRUE(broker.ok());
+  auto& a = Add("u1");
+  auto& b = Add("u2");
+  auto& c = Add("u3");
+  for (auto* p : {&a, &b, &c}) ASSERT_TRUE(ToLobby(*p));
+  EXPECT_FALSE(a.client.JoinLobby());  // already there
+
+  // Properties set outside a room go with the join; null removes a key.
+  b.client.SetLocalPlayerProperties({{"Platform", std::string("Cardboard")}, {"gone", true}});
+  b.client.SetLocalPlayerProperties({{"gone", Value{}}});
+  ASSERT_TRUE(a.client.CreateRoom("g1", GalleryRoom("g1")));
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
+  EXPECT_EQ(a.rec.log.back(), "joined");
+  EXPECT_TRUE(a.rec.Saw("created"));
+  EXPECT_TRUE(a.client.IsMasterClient());
+
+  // The lobby lists the room with the listable keys only.
+  ASSERT_TRUE(PumpUntil([&] { return !b.rec.lastList.empty(); }));
+  const RoomInfo& listed = b.rec.lastList.front();
+  EXPECT_EQ(listed.Name, "g1");
+  EXPECT_EQ(listed.PlayerCount, 1);
+  EXPECT_EQ(listed.CustomProperties.size(), 4u);
+  EXPECT_EQ(std::get<int32_t>(listed.CustomProperties.at("followMode")), 2);
+  EXPECT_FALSE(listed.CustomProperties.count("secret"));
+  EXPECT_FALSE(listed.CustomProperties.count("MaxAvatarsInRoom"));
+
+  ASSERT_TRUE(b.client.JoinRoom("g1"));
+  ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom() && a.rec.Saw("entered:2"); }));
+  ASSERT_TRUE(c.client.JoinRoom("g1"));
+  ASSERT_TRUE(PumpUntil([&] { return c.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 3 &&
+                                     b.client.CurrentRoom()->PlayerCount() == 3; }));
+  EXPECT_FALSE(b.client.IsMasterClient());
+  EXPECT_EQ(c.client.LocalPlayer().ActorNumber, 3);
+  const PlayerState* seenB = c.client.CurrentRoom()->Player(2);
+  ASSERT_NE(seenB, nullptr);
+  EXPECT_EQ(std::get<std::string>(seenB->CustomProperties.at("Platform")), "Cardboard");
+  EXPECT_FALSE(seenB->CustomProperties.count("gone"));
+  EXPECT_EQ(std::get<uint8_t>(c.client.CurrentRoom()->CustomProperties.at("MaxAvatarsInRoom")), 6);
+
+  // A room property write of a player who is not the master changes nothing.
+  ASSERT_TRUE(c.client.SetRoomProperties({{"panoId", std::string("forged")}}));
+  ASSERT_TRUE(a.client.SetRoomProperties({{"LandingAngle", 12.5f}}));
+  ASSERT_TRUE(PumpUntil([&] { return b.rec.roomChanges.count("LandingAngle") && c.rec.roomChanges.count("LandingAngle"); }));
+  Settle();
+  for (auto* p : {&a, &b, &c}) {
+    EXPECT_EQ(std::get<std::string>(p->client.CurrentRoom()->CustomProperties.at("panoId")), "p1");
+    EXPECT_FALSE(p->rec.roomChanges.count("panoId"));
+  }
+
+  // The master leaves: the next in join order takes over, and everyone hears it.
+  ASSERT_TRUE(a.client.LeaveRoom());
+  ASSERT_TRUE(PumpUntil([&] { return a.rec.log.size() >= 2 && a.rec.log.back() == "master" && b.client.IsMasterClient() &&
+                                     c.rec.masterSwitchedTo == 2; }));
+  EXPECT_EQ(a.rec.log[a.rec.log.size() - 2], "left");
+  EXPECT_FALSE(a.client.InLobby());
+  EXPECT_TRUE(c.rec.Saw("playerLeft:1"));
+  // The new master hands the role on.
+  ASSERT_TRUE(b.client.SetMasterClient(3));
+  ASSERT_TRUE(PumpUntil([&] { return c.client.IsMasterClient() && b.rec.masterSwitchedTo == 3; }));
+}
+
+TEST_F(RoomClientTest, RefusedRequestsAnswerWithTheirFailure) {
+  ASSERT_TRUE(broker.ok());
+  auto& a = Add("u1");
+  auto& b = Add("u2");
+  EXPECT_FALSE(a.client.JoinLobby());
+  EXPECT_FALSE(a.client.CreateRoom("x", {}));
+  ASSERT_TRUE(ToLobby(a));
+  ASSERT_TRUE(ToLobby(b));
+  // The lobby hands over its (empty) list on arrival.
+  ASSERT_TRUE(PumpUntil([&] { return a.rec.Saw("list") && b.rec.Saw("list"); }));
+  EXPECT_TRUE(a.rec.lastList.empty());
+  EXPECT_FALSE(a.client.CreateRoom("", {}));
+  EXPECT_FALSE(a.client.RaiseEvent(1, {}, {}, true));
+  ASSERT_TRUE(a.client.CreateRoom("same", {}));
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
+  ASSERT_TRUE(b.client.CreateRoom("same", {}));
+  ASSERT_TRUE(PumpUntil([&] { return b.rec.Saw("createFailed:" + std::to_string(proto::kGameIdAlreadyExists)); }));
+  EXPECT_TRUE(b.client.InLobby());  // still in the lobby, with its list
+  ASSERT_TRUE(b.client.JoinRoom("missing"));
+  ASSERT_TRUE(PumpUntil([&] { return b.rec.Saw("joinFailed:" + std::to_string(proto::kGameDoesNotExist)); }));
+  EXPECT_TRUE(b.client.InLobby());
+}
+
+TEST_F(RoomClientTest, AFailedConnectAlwaysCallsBack) {
+  ASSERT_TRUE(broker.ok());
+  auto& wrong = Add("u1");
+  wrong.client.settings().broker.password = "not-the-password";
+  auto& nobody = Add("u2");
+  nobody.client.settings().broker.port = 1;  // nothing listens there
+  ASSERT_TRUE(wrong.client.ConnectUsingSettings());
+  ASSERT_TRUE(nobody.client.ConnectUsingSettings());
+  EXPECT_FALSE(nobody.client.ConnectUsingSettings());  // one attempt at a time
+  ASSERT_TRUE(PumpUntil([&] { return wrong.rec.Saw("disconnected") && nobody.rec.Saw("disconnected"); }));
+  EXPECT_EQ(wrong.rec.cause, DisconnectCause::AuthenticationFailed);
+  EXPECT_EQ(nobody.rec.cause, DisconnectCause::ExceptionOnConnect);
+  // Without a keeper the connect runs out of time instead of hanging.
+  broker.StopKeeper();
+  auto& early = Add("u3");
+  early.client.settings().answerTimeout = std::chrono::milliseconds(300);
+  ASSERT_TRUE(early.client.ConnectUsingSettings());
+  ASSERT_TRUE(PumpUntil([&] { return early.rec.Saw("disconnected"); }));
+  EXPECT_EQ(early.rec.cause, DisconnectCause::ServerTimeout);
+}
+
+TEST_F(RoomClientTest, EventsReachTheirReceiversFromTheirRealSenders) {
+  ASSERT_TRUE(broker.ok());
+  auto& a = Add("u1");
+  auto& b = Add("u2");
+  auto& c = Add("u3");
+  for (auto* p : {&a, &b, &c}) ASSERT_TRUE(ToLobby(*p));
+  ASSERT_TRUE(a.client.CreateRoom("r", {}));
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
+  ASSERT_TRUE(b.client.JoinRoom("r"));
+  ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 2; }));
+
+  // Others: not the sender. All: the sender too, at once. MasterClient: the master only.
+  ASSERT_TRUE(b.client.RaiseEvent(5, {{"id", std::string("w1")}}, {}, true));
+  RaiseEventOptions all;
+  all.Receivers = ReceiverGroup::All;
+  ASSERT_TRUE(b.client.RaiseEvent(6, {}, all, true));
+  EXPECT_EQ(b.rec.events.size(), 1u);
+  RaiseEventOptions toMaster;
+  toMaster.Receivers = ReceiverGroup::MasterClient;
+  ASSERT_TRUE(b.client.RaiseEvent(7, {}, toMaster, true));
+  // A cached event waits in the room for whoever joins later.
+  RaiseEventOptions cached;
+  cached.CachingOption = EventCaching::AddToRoomCache;
+  ASSERT_TRUE(a.client.RaiseEvent(9, {{"n", int32_t{1}}}, cached, true));
+  ASSERT_TRUE(PumpUntil([&] { return a.rec.events.size() == 3 && b.rec.events.size() == 2; }));
+  EXPECT_EQ(a.rec.events[0].Code, 5);
+  EXPECT_EQ(a.rec.events[0].Sender, 2);
+  EXPECT_EQ(std::get<std::string>(a.rec.events[0].CustomData.at("id")), "w1");
+  EXPECT_EQ(a.rec.events[2].Code, 7);
+  EXPECT_EQ(b.rec.events[1].Code, 9);
+
+  // Remote calls on a view, and network instantiation.
+  std::vector<std::string> calls;
+  for (auto* p : {&a, &b})
+    p->client.RegisterView(2, [&calls, p](const std::string& m, const std::vector<Value>& args, const PlayerState* s) {
+      calls.push_back(p->client.settings().broker.username + ":" + m + ":" + std::to_string(std::get<int32_t>(args.at(0))) +
+                      ":" + std::to_string(s ? s->ActorNumber : 0));
+    });
+  std::vector<std::string> made;
+  a.client.SetInstantiateHandlers(
+      [&](const std::string& t, const glm::vec3& pos, const glm::quat&, uint8_t, int, const PlayerState* s) {
+        made.push_back(t + ":" + std::to_string(static_cast<int>(pos.y)) + ":" + std::to_string(s ? s->ActorNumber : 0));
+      },
+      nullptr);
+  ASSERT_TRUE(b.client.Rpc(2, "Mark", RpcTarget::All, {Value{int32_t{4}}}));
+  EXPECT_EQ(calls, std::vector<std::string>{"u2:Mark:4:2"});
+  EXPECT_NE(b.client.Instantiate("VoIP", glm::vec3(0, 3, 0), glm::quat(1, 0, 0, 0), 0), 0);
+  ASSERT_TRUE(PumpUntil([&] { return calls.size() == 2 && made.size() == 1; }));
+  EXPECT_EQ(calls[1], "u1:Mark:4:2");
+  EXPECT_EQ(made[0], "VoIP:3:2");
+
+  // A late joiner gets the cached event; events from outside the room are dropped, and the
+  // broker refuses to carry a message under another user's topic.
+  ASSERT_TRUE(c.client.JoinRoom("r"));
+  ASSERT_TRUE(PumpUntil([&] { return c.client.InRoom() && c.rec.events.size() == 1; }));
+  EXPECT_EQ(c.rec.events[0].Code, 9);
+  EXPECT_EQ(c.rec.events[0].Sender, 1);
+  MqttConnection raw;
+  BrokerSettings s = b.client.settings().broker;
+  s.username = "u4";
+  s.password = broker.Password("u4");
+  raw.Start(s, "raw-u4", std::nullopt);
+  ASSERT_TRUE(PumpUntil([&] { return raw.connected(); }));
+  std::string root = proto::Root("panoviewer", "3", "Eu");
+  std::string forged = R"({"c":5,"a":1,"d":{},"g":0})";
+  raw.Publish(proto::EventTopic(root, "u1", "r", "all"), forged, 1, false);  // not its topic
+  raw.Publish(proto::EventTopic(root, "u4", "r", "all"), forged, 1, false);  // not in the room
+  raw.Publish(proto::RoomTopic(root, "r"), "{}", 1, true);                   // the keeper's topic
+  ASSERT_TRUE(b.client.RaiseEvent(8, {}, {}, true));
+  ASSERT_TRUE(PumpUntil([&] { return c.rec.events.size() == 2; }));
+  Settle();
+  EXPECT_EQ(c.rec.events.size(), 2u);
+  EXPECT_EQ(c.rec.events[1].Code, 8);
+  EXPECT_TRUE(c.client.InRoom());
+  EXPECT_EQ(c.client.CurrentRoom()->PlayerCount(), 3);
+}
+
+TEST_F(RoomClientTest, ARestartedKeeperKeepsTheRoomsAndDropsWhoLeftMeanwhile) {
+  ASSERT_TRUE(broker.ok());
+  auto& a = Add("u1");
+  auto& b = Add("u2");
+  ASSERT_TRUE(ToLobby(a));
+  ASSERT_TRUE(ToLobby(b));
+  ASSERT_TRUE(a.client.CreateRoom("kept", GalleryRoom("kept")));
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
+  ASSERT_TRUE(b.client.JoinRoom("kept"));
+  ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 2; }));
+  broker.StopKeeper();
+  a.client.Disconnect();  // goes while no keeper runs
+  ASSERT_TRUE(broker.StartKeeper());
+  EXPECT_NE(broker.KeeperOutput().find("up with 1 rooms"), std::string::npos);
+  ASSERT_TRUE(PumpUntil([&] { return b.client.IsMasterClient() && b.client.CurrentRoom()->PlayerCount() == 1; }));
+  EXPECT_EQ(std::get<std::string>(b.client.CurrentRoom()->CustomProperties.at("galleryId")), "kept");
+  // Still served: a property write of the (new) master goes through.
+  ASSERT_TRUE(b.client.SetRoomProperties({{"panoId", std::string("p2")}}));
+  ASSERT_TRUE(PumpUntil([&] { return b.rec.roomChanges.count("panoId"); }));
+}

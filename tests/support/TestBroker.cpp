@@ -1,0 +1,131 @@
+#include "support/TestBroker.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+std::string SourceDir() {
+  const char* env = std::getenv("VIEWER_SOURCE_DIR");
+  return env && *env ? env : VIEWER_TEST_SOURCE_DIR;
+}
+std::string BinaryDir() {
+  const char* env = std::getenv("VIEWER_BINARY_DIR");
+  return env && *env ? env : VIEWER_TEST_BINARY_DIR;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+void StopProcess(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  pid = -1;
+}
+
+int FreePort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = 0;
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  close(s);
+  return port;
+}
+
+bool Accepts(int port) {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(s);
+  return ok;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+}  // namespace
+
+TestBroker::TestBroker(int users) {
+  port_ = FreePort();
+  std::string cmd = SourceDir() + "/tools/roomkeeper/broker-setup '" + dir_.path() + "' " + std::to_string(port_);
+  for (int i = 1; i <= users; ++i) cmd += " u" + std::to_string(i);
+  if (std::system(cmd.c_str()) != 0) return;
+  brokerPid_ = Spawn({"mosquitto", "-c", dir_ / "mosquitto.conf"}, dir_ / "mosquitto.out");
+  for (int i = 0; i < 300 && brokerPid_ > 0 && !Accepts(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!Accepts(port_)) {
+    StopProcess(brokerPid_);
+    return;
+  }
+  StartKeeper();
+}
+
+TestBroker::~TestBroker() {
+  StopKeeper();
+  StopProcess(brokerPid_);
+}
+
+bool TestBroker::StartKeeper() {
+  if (keeperPid_ > 0) return true;
+  ++keeperRuns_;
+  keeperPid_ = Spawn({BinaryDir() + "/bin/roomkeeper", "--config", dir_ / "keeper.json"}, dir_ / "keeper.out");
+  for (int i = 0; i < 500 && keeperPid_ > 0; ++i) {
+    std::string out = KeeperOutput();
+    size_t ups = 0;
+    for (size_t at = out.find("up with"); at != std::string::npos; at = out.find("up with", at + 1)) ++ups;
+    if (static_cast<int>(ups) >= keeperRuns_) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  StopProcess(keeperPid_);
+  return false;
+}
+
+void TestBroker::StopKeeper() { StopProcess(keeperPid_); }
+
+std::string TestBroker::KeeperOutput() const { return Read(dir_ / "keeper.out"); }
+
+std::string TestBroker::Password(const std::string& user) const {
+  auto j = nlohmann::json::parse(Read(SettingsFile(user)), nullptr, false);
+  return j.is_object() ? j.value("password", "") : "";
+}
+
+}  // namespace testsupport

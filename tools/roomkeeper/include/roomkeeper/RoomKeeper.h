@@ -1,0 +1,90 @@
+#pragma once
+// The room keeper: the one authority of the room service on a broker (one keeper per
+// broker and topic root). It owns the lobby list, room membership and join order, the
+// room properties (written by the master client only), the master election and switch,
+// the room event cache and per-user request rate limits. Its state lives in retained
+// messages, so a restarted keeper picks up the rooms where the last one left them.
+// Topics and payloads: engine/rooms/Protocol.h.
+#include <chrono>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/rooms/MqttConnection.h"
+#include "engine/rooms/Protocol.h"
+
+namespace roomkeeper {
+
+struct KeeperConfig {
+  engine::rooms::BrokerSettings broker;
+  std::string app = "panoviewer", version = "3", region = "Eu";
+  // Requests per user: a bucket of `burst` refilled at `perSecond`.
+  double perSecond = 20, burst = 50;
+};
+
+// Reads {"host","port","username","password","app","version","region","perSecond","burst"};
+// missing keys keep their defaults. An error text on failure.
+std::string LoadConfig(const std::string& path, KeeperConfig& out);
+
+class RoomKeeper {
+ public:
+  explicit RoomKeeper(KeeperConfig config);
+  ~RoomKeeper();
+
+  // Connects and restores the retained rooms; false when the broker cannot be reached.
+  bool Start();
+  // Handles what arrived, waiting up to `wait` for it. False once the link is lost.
+  bool RunOnce(std::chrono::milliseconds wait);
+  // Marks the keeper down and disconnects.
+  void Stop();
+  bool ready() const { return ready_; }
+
+  struct Player {
+    int actor = 0;
+    std::string user, nick;
+    engine::rooms::PropertyTable props;
+  };
+  struct Room {
+    std::string name;
+    bool open = true;
+    int maxPlayers = 0;
+    int master = 0;
+    int nextActor = 1;
+    engine::rooms::PropertyTable props;
+    std::vector<std::string> lobbyKeys;
+    std::vector<Player> players;  // in join order
+    std::vector<nlohmann::json> cache;
+  };
+  const std::map<std::string, Room>& rooms() const { return rooms_; }
+
+ private:
+  void Handle(const engine::rooms::MqttConnection::Incoming& in);
+  void HandleRequest(const std::string& user, const std::string& payload);
+  void FinishRestore();
+  void RemoveUserEverywhere(const std::string& user, const std::string& exceptRoom = {});
+  void RemovePlayer(Room& room, const std::string& user);
+  void PublishRoom(const Room& room);
+  void DropRoom(const std::string& name);
+  void PublishLobby();
+  void Answer(const std::string& user, const nlohmann::json& request, int code, const std::string& message, int actor = 0);
+  bool TakeToken(const std::string& user);
+  static nlohmann::json RoomJson(const Room& room);
+  static bool RoomFromJson(const nlohmann::json& j, Room& out);
+
+  KeeperConfig config_;
+  std::string root_;
+  engine::rooms::MqttConnection link_;
+  bool ready_ = false;
+  std::string syncToken_;
+  std::map<std::string, Room> rooms_;
+  std::map<std::string, bool> online_;
+  std::vector<std::pair<std::string, std::string>> early_;  // requests that came during the restore
+  struct Bucket {
+    double tokens;
+    std::chrono::steady_clock::time_point last;
+  };
+  std::map<std::string, Bucket> buckets_;
+};
+
+}  // namespace roomkeeper
