@@ -13,6 +13,7 @@
 #include "ui/widgets/Toast.h"
 #include "viewer/content_model/Pano.h"
 #include "viewer/content_model/Picture.h"
+#include "viewer/local/PanoThumbnailManager.h"
 
 using Varnok::Pano::FileSource;
 using Varnok::Pano::Pano;
@@ -21,52 +22,6 @@ using Varnok::Pano::Picture;
 namespace {
 
 using PanoPtr = GoogleDriveContentLoader::PanoPtr;
-
-// The type a picture's proportions suggest: 2:1 spherical mono, 1:1 spherical stereo
-// (over-under), 6:1 and 12:1 the horizontal cube strips.
-PanoType TypeFromProportions(int width, int height) {
-  const double ratio = static_cast<double>(width) / height;
-  if (std::abs(ratio - 12.0) < 0.5) return PanoType::CubeStripStereoHorizontal;
-  if (std::abs(ratio - 6.0) < 0.3) return PanoType::CubeStripMonoHorizontal;
-  if (std::abs(ratio - 1.0) < 0.1) return PanoType::SphericalStereoStandard;
-  return PanoType::SphericalMonoStandard;
-}
-
-// The built-in thumbnail maker: a 256 x 128 box-filtered JPEG of the picture.
-void MakeThumbnail(const PanoPtr& pano, std::function<void(bool)> done) {
-  if (!pano || !pano->Image()) return done(false);
-  auto decoded = engine::image::DecodeFile(pano->Image()->FilePath);
-  if (!decoded.ok()) {
-    engine::Log::Warning("GoogleDrive: the picture of a drive pano cannot be decoded: " + decoded.error);
-    return done(false);
-  }
-  const auto& src = decoded.image;
-  constexpr int kW = 256, kH = 128;
-  auto thumb = engine::image::Image::Make(kW, kH, 3);
-  for (int y = 0; y < kH; ++y) {
-    const int y0 = y * src.height / kH, y1 = std::max(y0 + 1, (y + 1) * src.height / kH);
-    for (int x = 0; x < kW; ++x) {
-      const int x0 = x * src.width / kW, x1 = std::max(x0 + 1, (x + 1) * src.width / kW);
-      // Sample at most 4 x 4 points of the box: enough for a tile picture.
-      unsigned sum[3] = {0, 0, 0}, n = 0;
-      for (int sy = y0; sy < y1; sy += std::max(1, (y1 - y0) / 4))
-        for (int sx = x0; sx < x1; sx += std::max(1, (x1 - x0) / 4)) {
-          const uint8_t* p = src.At(sx, sy);
-          for (int c = 0; c < 3; ++c) sum[c] += p[c];
-          ++n;
-        }
-      uint8_t* d = thumb.At(x, y);
-      for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(sum[c] / n);
-    }
-  }
-  const std::string folder = Varnok::Directories::THUMBNAILS();
-  engine::files::CreateDirectories(folder);
-  const std::string path = folder + engine::NewGuid() + ".jpg";
-  if (!engine::image::WriteJpegFile(path, thumb).empty()) return done(false);
-  pano->PanoType = TypeFromProportions(src.width, src.height);
-  pano->SetThumbnail(std::make_shared<Picture>(path, FileSource::Local, "image/jpeg", 1, 1));
-  done(true);
-}
 
 }  // namespace
 
@@ -262,11 +217,8 @@ void GoogleDriveContentLoader::GetPanoForDriveFile(const GoogleDrive::File& file
   auto image = std::make_shared<Picture>(path, FileSource::Local, "image/jpeg", 1, 1);
   auto pano = std::make_shared<Pano>(*file.ID, file.Title, PanoType::SphericalMonoStandard, image, nullptr, nullptr,
                                      nullptr, false, Varnok::Pano::ContentAttribute::None);
-  auto done = [pano, callback](bool ok) { callback(ok ? pano : nullptr); };
-  if (CreateThumbnailAsync)
-    CreateThumbnailAsync(pano, done);
-  else
-    MakeThumbnail(pano, done);
+  Varnok::Pano::PanoThumbnailManager::CreateThumbnailAsync(pano,
+                                                          [pano, callback](bool ok) { callback(ok ? pano : nullptr); });
 }
 
 void GoogleDriveContentLoader::AddPanoToCache(const PanoPtr& pano, const GoogleDrive::File& file) {

@@ -36,12 +36,6 @@ class GoogleDriveContentLoader : public std::enable_shared_from_this<GoogleDrive
   engine::Delegate<void()> E_OnPanoDownloadFailed;
   engine::Delegate<void(std::shared_ptr<Varnok::Pano::ViewableContent>)> E_OnSingleContentLoaded;
 
-  // Makes a pano's thumbnail (and sets its type from the picture's proportions), then
-  // calls back with success. The content manager points it at its thumbnail maker; unset,
-  // a built-in one writes a 256 x 128 JPEG into the thumbnails folder.
-  static inline std::function<void(const PanoPtr&, std::function<void(bool)>)> CreateThumbnailAsync;
-  static void Reset() { CreateThumbnailAsync = nullptr; }
-
   GoogleDriveContentLoader();
 
   bool AllPanosDownloaded() const { return allPanosDownloaded_; }

@@ -4,6 +4,7 @@
 #include "DevMode/DevToolsScene.h"
 #include "DevMode/DevToolsState.h"
 #include "DevMode/LoadTimeNotifier.h"
+#include "GoogleDrive/GoogleDriveState.h"
 #include "accounts/LoginPlugin/UserInfo.h"
 #include "Networking/DormantSessionPieces.h"
 #include "Networking/SessionManager.h"
@@ -270,6 +271,7 @@ void ConnectSeams() {
 void ResetAppState() {
   Varnok::ResetStartupState();
   Varnok::ResetDevToolsState();
+  Varnok::ResetGoogleDriveState();
   Varnok::ResetNetworkingSessionsState();
   Varnok::ResetViewerState();
   Varnok::Pano::WarpViewObject::ResetStatics();

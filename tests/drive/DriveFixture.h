@@ -1,7 +1,8 @@
 #pragma once
 // A fresh process per test for the drive source: a blank engine stepped at 1/60 s with
 // HTTP polling, a temporary data folder, the drive stand-in over a temporary folder with
-// the client pointed at it, an injected clock and the credentials plug-in registered.
+// the client pointed at it, an injected clock, and the credentials and thumbnail plug-ins
+// registered.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "foundation/Directories.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "viewer/local/ThumbnailPlugin.h"
 
 namespace drivetest {
 
@@ -45,8 +47,10 @@ class DriveTest : public ::testing::Test {
     engine::SecurePrefs::Reload();
     Varnok::Directories::Reinitialize();
     GoogleDrive::Reset();
-    GoogleDriveContentLoader::Reset();
     native::android::RegisterGoogleCredentials();
+    native::android::RegisterThumbnailCreator();
+    // Drive panos get their thumbnails from the device's thumbnail maker, as in the viewer.
+    engine::Object::Create("ThumbnailPlugin")->AddComponent<Varnok::Pano::ThumbnailPlugin>();
     engine::http::InstallFramePolling(std::chrono::milliseconds(16));
     GoogleDrive::Now = [this] { return clock; };
   }
@@ -55,8 +59,8 @@ class DriveTest : public ::testing::Test {
     engine::Engine::Get().Reset();
     server.Stop();
     GoogleDrive::Reset();
-    GoogleDriveContentLoader::Reset();
     engine::android::JavaBridge::RemoveClass("co.varnokutils.viewerplugin.google.Credentials");
+    engine::android::JavaBridge::RemoveClass(Varnok::Pano::AndroidThumbnailPlugin::JavaClass);
   }
 
   void StartServer() {
