@@ -52,12 +52,6 @@ class GalleriesMatch {
   static void Reset() { GalleryLibrary = nullptr; }
 };
 
-// A room of the lobby's list as a search found it.
-struct RoomInfo {
-  std::string Name;
-  PropertyTable CustomProperties;
-};
-
 class SessionSearchRequest {
  public:
   SessionSearchRequest(std::string galleryId, std::string guidedSessionKey)
