@@ -314,15 +314,16 @@ TEST_F(StartupRunTest, TheDeveloperPanelSavesASwitchThatTheNextStartReadsBack) {
   ASSERT_GT(portal.port(), 0);
   PointGatewayAt(portal.port());
   std::string steps = "1.0 click ConsentYesButton\n7.0 click SkipButton\n";
-  for (int i = 0; i < 10; ++i) steps += std::to_string(12.0 + 0.2 * i) + " click DevModeActivation\n";
-  steps += "15.0 click AcknowledgeButton\n16.0 click FpsToggle\n17.0 click SaveButton\n";
+  for (int i = 0; i < 10; ++i) steps += std::to_string(10.0 + 0.2 * i) + " click DevModeActivation\n";
+  steps += "12.2 click AcknowledgeButton\n12.6 click FpsToggle\n13.0 click SaveButton\n";
   ASSERT_TRUE(engine::files::WriteAllText(script, steps));
   auto fpsBoxSaved = [&] {
     auto saved = nlohmann::json::parse(File("devSettings.json"), nullptr, false);
     EXPECT_TRUE(saved.is_object()) << File("devSettings.json");
     return saved.is_object() && saved.value("_fpsDisplay", false);
   };
-  const std::vector<std::string> args{"--headless", "--frames", "1100", "--fixed-dt", "0.0166667",
+  // Coarse frames keep the two runs short; the presses stay frames apart.
+  const std::vector<std::string> args{"--headless", "--frames", "280", "--fixed-dt", "0.05",
                                       "--data-dir", data,       "--assets", assets,     "--script", script};
   std::string log;
   ASSERT_EQ(Run(args, log), 0) << log;
