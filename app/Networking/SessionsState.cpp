@@ -1,5 +1,6 @@
 #include "Networking/SessionsState.h"
 
+#include "Networking/DormantSessionPieces.h"
 #include "Networking/Mark/MarkController.h"
 #include "Networking/NetClient.h"
 #include "Networking/NetStates/NetStateManager.h"
@@ -27,6 +28,7 @@ void ResetNetworkingSessionsState() {
   Networking::VoIPButton::Reset();
   Networking::VoiceChat::Reset();
   Networking::NetUserInitializer::ChecksumSource = nullptr;
+  Networking::GalleriesMatch::Reset();
 }
 
 }  // namespace Varnok

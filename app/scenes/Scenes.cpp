@@ -1,8 +1,13 @@
 #include "scenes/Scenes.h"
 
 #include "DevMode/DebugCredentials.h"
+#include "DevMode/DevToolsScene.h"
+#include "DevMode/DevToolsState.h"
+#include "DevMode/LoadTimeNotifier.h"
+#include "GoogleDrive/GoogleDriveState.h"
 #include "accounts/LoginPlugin/UserInfo.h"
 #include "Networking/SessionContentLink.h"
+#include "Networking/DormantSessionPieces.h"
 #include "Networking/SessionManager.h"
 #include "foundation/startup/Temp.h"
 #include "foundation/android/HeadsetDetector.h"
@@ -58,6 +63,7 @@
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/PanoViewerManager.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
+#include "viewer/libraries/MainLibrary.h"
 #include "viewer/local/ImagePicker.h"
 #include "viewer/local/RuntimePanoCreator.h"
 #include "viewer/local/ThumbnailPlugin.h"
@@ -323,6 +329,17 @@ void ConnectSeams() {
   Varnok::HUDController::ConnectSettings();
   ConnectVRModeServices();
   Varnok::DebugCredentials::ConnectSettings();
+  // With a gateway override, the developer settings' load-time notices start at once.
+  Varnok::SettingsManager::SetLoadTimeNotices([] {
+    if (Varnok::DebugCredentials::Exists) Varnok::LoadTimeNotifier::EnableNotifications();
+  });
+  Networking::GalleriesMatch::GalleryLibrary = [] {
+    std::vector<std::shared_ptr<Varnok::Pano::Gallery>> galleries;
+    using Varnok::Pano::ContentManager;
+    if (ContentManager::HasInstance())
+      if (auto& library = ContentManager::Instance()->MainLibrary) galleries = library->Galleries().Items();
+    return galleries;
+  };
   Varnok::GlobalInitializer::ConnectAnalytics();
   Networking::NetUserInitializer::ChecksumSource = &Varnok::GlobalInitializer::Checksum;
   Varnok::GalleriesJsonQuery::ReportError = [](const std::string& type, const std::string& message) {
@@ -332,6 +349,8 @@ void ConnectSeams() {
 
 void ResetAppState() {
   Varnok::ResetStartupState();
+  Varnok::ResetDevToolsState();
+  Varnok::ResetGoogleDriveState();
   Varnok::ResetNetworkingSessionsState();
   Varnok::ResetViewerState();
   Varnok::Pano::WarpViewObject::ResetStatics();
@@ -446,6 +465,9 @@ void RegisterScenes() {
     manager->ContentViewManager = grid;
     manager->ProjectPopButton = popButton;
     ConnectSessionContent(manager, cameraRig.controller, hudController, cameraRig.headAnchor);
+
+    // Last, so the panel's switches find the content manager and the viewer they act on.
+    Varnok::DevToolsScene::Build(rig.player);
   });
 }
 
