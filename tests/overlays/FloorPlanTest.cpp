@@ -122,6 +122,7 @@ TEST_F(FloorPlanTest, MarkersSitAtTheirAnchorsAndLeadToTheirWarps) {
   EXPECT_EQ(cutName.substr(cutName.size() - 3), "...");
 
   // Using a marker raises the warp; its dwell stays off for 1.5 s, a click still works.
+  viewer->Open();
   auto marker = Marker("w-kitchen");
   marker->UseWarp();
   EXPECT_EQ(selected, (std::vector<std::string>{"w-kitchen"}));
@@ -147,19 +148,20 @@ TEST_F(FloorPlanTest, MarkersSitAtTheirAnchorsAndLeadToTheirWarps) {
 
 TEST_F(FloorPlanTest, AMarkerWhoseNameCannotBeFittedIsLeftOut) {
   testsupport::LogCapture log;
-  // Five wide letters at a tiny label: nothing to cut.
-  engine::Resources::RegisterTemplate("FloorPlan/Narrow", [] {
+  // A label too narrow for five letters: nothing left to cut.
+  engine::Resources::RegisterTemplate("FloorPlan/NarrowLabel", [] {
     auto root = engine::Resources::Instantiate(FloorPlanWarp::templatePath);
     auto marker = root->GetComponent<FloorPlanWarp>();
-    engine::ui::RectTransform::Of(marker->m_nameLabel->gameObject())->SetRect({0, 0}, {4, 26});
+    engine::ui::RectTransform::Of(marker->m_nameLabel->gameObject())->SetRect({0, 0}, {40, 26});
     return root;
   });
-  auto ok = overlaytest::MakeWarp("w-ok", "Hall", "hall", 0, 0);
-  viewer->SetPlan(Plan("plan", 100, 100, {ok}));
+  viewer->m_floorplanWarpTemplate = "FloorPlan/NarrowLabel";
+  viewer->SetPlan(Plan("plan", 100, 100, {overlaytest::MakeWarp("w-wide", "WWWWW", "x", 0, 0),
+                                          overlaytest::MakeWarp("w-ok", "Hi", "hall", 0, 0)}));
   ASSERT_EQ(viewer->m_warps.size(), 1u);
-  auto narrowObject = engine::Resources::Instantiate("FloorPlan/Narrow");
-  auto narrow = narrowObject->GetComponent<FloorPlanWarp>();
-  EXPECT_THROW(narrow->InitializeForWarp(overlaytest::MakeWarp("w-x", "WWWWW", "x", 0, 0), planImage), std::runtime_error);
+  EXPECT_EQ(viewer->m_warps[0]->m_warp->Id, "w-ok");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "floor plan marker w-wide not shown: Invalid"));
+  EXPECT_TRUE(log.Contains("FloorPlanWarp label length"));
 }
 
 TEST_F(FloorPlanTest, OpeningPlacesThePanelBeforeTheHeadAndClosingFadesItOut) {

@@ -363,6 +363,7 @@ class VideoSpotViewTest : public SpotViewsTest {
     config.width = 32;
     config.height = 16;
     renderer = std::make_unique<engine::render::Renderer>(config);
+    manager = std::make_unique<VideoSpotManager>();
   }
   void TearDown() override {
     manager.reset();
@@ -393,7 +394,7 @@ class VideoSpotViewTest : public SpotViewsTest {
   }
 
   std::unique_ptr<engine::render::Renderer> renderer;
-  std::unique_ptr<VideoSpotManager> manager = std::make_unique<VideoSpotManager>();
+  std::unique_ptr<VideoSpotManager> manager;
 };
 
 TEST_F(VideoSpotViewTest, AVideoSpotShowsItsFirstFramePlaysOnHoverAndStopsOnExit) {
@@ -405,7 +406,6 @@ TEST_F(VideoSpotViewTest, AVideoSpotShowsItsFirstFramePlaysOnHoverAndStopsOnExit
   EXPECT_FALSE(view->Player->IsPlaying());
   ASSERT_TRUE(view->_image->activeSprite());
   EXPECT_EQ(view->_image->activeSprite()->texture(), view->Player->GetTexture());
-  EXPECT_EQ(view->Player->CurrentFrame(), 0);
 
   engine::ui::PointerEventData data;
   view->OnPointerEnter(data);

@@ -71,6 +71,7 @@ class TransparentSpotTest : public overlaytest::OverlayTest {
     OverlayTest::SetUp();
     TransparentSpotView::ResetStatics();
     engine::platform::Browser::SetOpener([this](const std::string& url) { opened.push_back(url); });
+    engine::platform::Frame::Install();  // the pointer reaches engine::Input each frame
     manager = std::make_unique<TransparentSpotManager>();
     manager->E_OnTransparentSpotClicked += [this](const SpotPtr& spot) { used.push_back(spot->Id); };
     Step();  // engine time starts past zero
@@ -79,6 +80,7 @@ class TransparentSpotTest : public overlaytest::OverlayTest {
     manager.reset();
     TransparentSpotView::ResetStatics();
     engine::platform::Browser::Reset();
+    engine::platform::Frame::Uninstall();
     OverlayTest::TearDown();
   }
   void Show(const overlaytest::PanoPtr& pano) {
@@ -112,6 +114,7 @@ class TransparentSpotTest : public overlaytest::OverlayTest {
     Step();
   }
   void Release(const std::shared_ptr<TransparentSpotView>& view, bool alsoExit = false) {
+    engine::Input::QueuePointerUp(engine::Input::mousePosition());
     engine::ui::PointerEventData data;
     Handler(view)->OnPointerUp(data);
     if (alsoExit) Handler(view)->OnPointerExit(data);

@@ -230,7 +230,7 @@ void FloorPlanViewer::SetPlan(const std::shared_ptr<MiniMap>& miniMap) {
     Close();
     return;
   }
-  miniMap->LoadToMemory();
+  if (!miniMap->Image || !miniMap->Image->Texture()) miniMap->LoadToMemory();
   auto texture = miniMap->Image ? miniMap->Image->Texture() : nullptr;
   if (m_planImage) {
     m_planImage->overrideSprite = texture ? engine::ui::Sprite::FromTexture(texture) : nullptr;
@@ -240,9 +240,9 @@ void FloorPlanViewer::SetPlan(const std::shared_ptr<MiniMap>& miniMap) {
   std::weak_ptr<engine::Component> weak = weak_from_this();
   for (auto& warp : miniMap->Warps) {
     if (!warp) continue;
-    auto object = engine::Resources::Instantiate(FloorPlanWarp::templatePath);
+    auto object = engine::Resources::Instantiate(m_floorplanWarpTemplate);
     if (!object) {
-      engine::Log::Error(std::string("floor plan marker template missing: ") + FloorPlanWarp::templatePath);
+      engine::Log::Error("floor plan marker template missing: " + m_floorplanWarpTemplate);
       return;
     }
     object->SetParent(m_planImage->gameObject());

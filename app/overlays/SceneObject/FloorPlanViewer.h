@@ -89,6 +89,8 @@ class FloorPlanViewer : public MonoSingleton<FloorPlanViewer> {
   std::shared_ptr<engine::ui::SpriteImage> m_planImage;
   std::shared_ptr<engine::Object> m_FloorplanCanvas;
   float m_nonVRPositionOffset = 1, m_cbdPositionOffset = 1, m_gvrPositionOffset = 1;
+  // The marker template, by its registered path.
+  std::string m_floorplanWarpTemplate = FloorPlanWarp::templatePath;
 
   std::shared_ptr<MiniMap> _currentMiniMap;
   bool m_isOpen = false;
