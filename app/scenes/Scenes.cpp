@@ -26,6 +26,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Physics.h"
+#include "engine/ui/Sprite.h"
+#include "overlays/SceneObject/FloorPlanViewer.h"
+#include "engine/Layers.h"
+#include "input/InputManagement/LaserPointer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/startup/GlobalInitializer.h"
@@ -360,6 +365,34 @@ void RegisterScenes() {
     auto picker = Object::Create("ImagePicker")->AddComponent<Varnok::Pano::ImagePicker>();
     picker->_hudCanvasGroup = hudCanvas->AddComponent<ui::CanvasGroup>();
 
+    // The floor-plan panel: a world-space canvas placed in front of the head when opened.
+    {
+      auto canvasObject = Object::Create("FloorplanCanvas");
+      canvasObject->layer = engine::LayerMask::NameToLayer("UI");
+      canvasObject->localScale = glm::vec3(0.001f);
+      auto canvas = canvasObject->AddComponent<ui::Canvas>();
+      canvas->renderMode = ui::RenderMode::WorldSpace;
+      canvasObject->AddComponent<ui::GraphicRaycaster>();
+      auto plan = Object::Create("Plan", canvasObject);
+      plan->layer = canvasObject->layer;
+      plan->localScale = glm::vec3(0.8f);
+      plan->localRotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+      ui::RectTransform::Of(plan)->SetRect({-400, -300}, {800, 600});
+      auto planImage = plan->AddComponent<ui::SpriteImage>();
+      planImage->raycastTarget = false;
+      plan->AddComponent<ui::CanvasGroup>()->alpha = 0;
+      auto floorPlanObject = Object::Create("FloorPlanViewer");
+      floorPlanObject->SetActive(false);
+      auto floorPlan = floorPlanObject->AddComponent<Varnok::Pano::FloorPlanViewer>();
+      floorPlan->m_FloorplanCanvas = canvasObject;
+      floorPlan->m_planImage = planImage;
+      floorPlan->m_headTransform = cameraRig.headAnchor;
+      floorPlan->m_hudController = hudController;
+      floorPlan->m_nonVRPositionOffset = 1.2f;
+      floorPlan->m_cbdPositionOffset = 1.2f;
+      floorPlanObject->SetActive(true);
+    }
+
     auto manager = Object::Create("ContentManager")->AddComponent<Varnok::Pano::ContentManager>();
     manager->PlayerTransform = rig.player;
     manager->DepthSphereTransform = rig.depthmap ? rig.depthmap->gameObject() : nullptr;
@@ -374,6 +407,14 @@ void RegisterScenes() {
     manager->vidPlayerTwo = Object::Create("VideoPlayerTwo")->AddComponent<engine::video::VideoPlayer>();
     manager->ContentViewManager = grid;
     manager->ProjectPopButton = popButton;
+    // The transparent spots' colliders are hit from the centre eye; the manager enables
+    // the raycaster while the pano has spots.
+    auto spotRaycaster = cameraRig.centerEye->gameObject()->AddComponent<ui::PhysicsRaycaster>();
+    spotRaycaster->camera = cameraRig.centerEye;
+    spotRaycaster->eventMask = engine::LayerMask::GetMask({"TransparentSpot"});
+    spotRaycaster->SetEnabled(false);
+    manager->transparentSpotRaycaster = spotRaycaster;
+    if (cameraRig.laser) cameraRig.laser->TransparentSpotRaycaster = spotRaycaster;
 
     // Last, so the panel's switches find the content manager and the viewer they act on.
     Varnok::DevToolsScene::Build(rig.player);

@@ -1,6 +1,7 @@
 #include "engine/platform/PlatformState.h"
 
 #include "engine/platform/Android.h"
+#include "engine/platform/Browser.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/ScriptPlayer.h"
@@ -15,6 +16,7 @@ void ResetState() {
   EngineAnalytics::SetEnabled(false);
   ScriptPlayer::SetCurrent(nullptr);
   Sensors::Reset();
+  Browser::Reset();
 }
 
 }  // namespace engine::platform

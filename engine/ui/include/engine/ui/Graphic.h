@@ -33,6 +33,8 @@ class Text : public Graphic {
   std::string text;
   int fontSize = 28;
   bool wrap = true;
+  // The text is markup: <size=N>, <b> and <i> with their closing tags (RichText.h).
+  bool richText = false;
 };
 
 }  // namespace engine::ui
