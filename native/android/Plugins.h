@@ -14,11 +14,17 @@ void RegisterPanoResizer();
 // The headset the receiver reports: 1 plugged, 0 unplugged, -1 back to the setting (tests).
 void SetHeadsetPlugged(int plugged);
 
+// co.varnokutils.viewerplugin.google.Credentials, reading kGoogleCredentialsFile in the
+// persistent data folder.
+inline constexpr const char* kGoogleCredentialsFile = "google_credentials.json";
+void RegisterGoogleCredentials();
+
 inline void RegisterPlugins() {
   RegisterPermissionGranter();
   RegisterThumbnailCreator();
   RegisterHeadsetOnOffReceiver();
   RegisterPanoResizer();
+  RegisterGoogleCredentials();
 }
 
 }  // namespace native::android
