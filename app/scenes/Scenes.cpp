@@ -58,6 +58,9 @@
 #include "ui/hud/HUDController.h"
 #include "ui/widgets/ScreenFaders.h"
 #include "ui/widgets/ScrollViewContentManager.h"
+#include "scenes/VRModeServices.h"
+#include "foundation/startup/Temp.h"
+#include "overlays/SceneObject/SceneElementPool.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/PanoViewerManager.h"
@@ -254,6 +257,7 @@ struct ViewerMeshes : engine::Component {
 void ConnectSeams() {
   Varnok::UserInfo::ConnectDirectories();
   Varnok::HUDController::ConnectSettings();
+  ConnectVRModeServices();
   Varnok::DebugCredentials::ConnectSettings();
   // With a gateway override, the developer settings' load-time notices start at once.
   Varnok::SettingsManager::SetLoadTimeNotices([] {
@@ -347,6 +351,17 @@ void RegisterScenes() {
     auto hudController = hudObject->AddComponent<Varnok::HUDController>();
     hudController->HUDPanel = hud;
     hudController->CBDVRController = hudObject->AddComponent<Varnok::CBDVRController>();
+
+    // The phone's VR-mode switch: the eyes in VR mode; in flat mode the left eye draws the
+    // one view (the rig's centre eye only projects, for the pointers and the covers).
+    auto vrSwitch = Object::Create("VRActivator")->AddComponent<Varnok::Temp>();
+    vrSwitch->_leftEye = cameraRig.leftEye;
+    vrSwitch->_rightEye = cameraRig.rightEye;
+    vrSwitch->_centerEye = cameraRig.leftEye;
+    vrSwitch->_laserPointer = cameraRig.laser;
+    vrSwitch->_fullMask = cameraRig.leftEye->cullingMask;
+    vrSwitch->_sceneElementCanvasObject = Varnok::Pano::CreateSceneElementsCanvas();
+    hudController->CBDVRController->VRActivator = vrSwitch;
 
     // The toasts: on the screen, and in VR mode in front of the head (drawn over the eyes
     // until world-space canvases are drawn).

@@ -1,5 +1,7 @@
 #include "ui/hud/HUDController.h"
 
+#include "foundation/startup/CBDVRController.h"
+
 namespace Varnok {
 
 void HUDController::Start() {
@@ -40,6 +42,13 @@ void HUDController::Update() {
 void HUDController::SetOpen(bool open) {
   IsHUDOpen = open;
   if (HUDPanel) HUDPanel->SetActive(open);
+  // XR runs only while the HUD is closed.
+  if (engine::IsAlive(CBDVRController)) {
+    if (open)
+      CBDVRController->FlatMenuOpen();
+    else
+      CBDVRController->FlatMenuClose();
+  }
 }
 
 void HUDController::OnDestroy() {

@@ -6,6 +6,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/ScriptPlayer.h"
 #include "engine/platform/Sensors.h"
+#include "engine/platform/XR.h"
 
 namespace engine::platform {
 
@@ -17,6 +18,7 @@ void ResetState() {
   ScriptPlayer::SetCurrent(nullptr);
   Sensors::Reset();
   Browser::Reset();
+  xr::Reset();
 }
 
 }  // namespace engine::platform
