@@ -48,6 +48,7 @@
 #include "ui/hud/HUDController.h"
 #include "ui/widgets/ScreenFaders.h"
 #include "ui/widgets/ScrollViewContentManager.h"
+#include "content/sync/GalleryJsonParserThread.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/PanoViewerManager.h"
@@ -341,6 +342,8 @@ void RegisterScenes() {
     auto picker = Object::Create("ImagePicker")->AddComponent<Varnok::Pano::ImagePicker>();
     picker->_hudCanvasGroup = hudCanvas->AddComponent<ui::CanvasGroup>();
 
+    // The gallery documents of the sync loop are parsed off the main thread through it.
+    Object::Create("GalleryJsonParser")->AddComponent<Varnok::GalleryJsonParserThread>();
     auto manager = Object::Create("ContentManager")->AddComponent<Varnok::Pano::ContentManager>();
     manager->PlayerTransform = rig.player;
     manager->DepthSphereTransform = rig.depthmap ? rig.depthmap->gameObject() : nullptr;

@@ -2,6 +2,7 @@
 
 #include "Networking/NetworkingState.h"
 #include "content/ContentState.h"
+#include "content/branding/CustomContentManager.h"
 #include "input/InputState.h"
 #include "overlays/OverlaysState.h"
 #include "viewer/TextureLoading/ImageScaler.h"
@@ -16,6 +17,7 @@ namespace Varnok {
 
 void ResetViewerState() {
   ResetContentState();
+  CustomContentManager::Reset();
   ResetOverlaysState();
   ResetInputState();
   ResetNetworkingState();

@@ -1,6 +1,8 @@
 #include "input/camera/CameraController.h"
 #include "viewer/ContentManagement/ContentManager.h"
 
+#include "content/branding/CustomContentManager.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -270,6 +272,7 @@ void ContentManager::Start() {
     auto self = alive();
     return self && self->MainLibrary ? self->MainLibrary->Projects().Get(id) : nullptr;
   };
+  ContentManagerLink::ReloadGalleryIcons = &CustomContentManager::ReloadGalleryIcons;
   TestOverlayLink::SelectedStillPanoSize = [alive]() -> std::optional<glm::ivec2> {
     auto self = alive();
     auto pano = self ? std::dynamic_pointer_cast<Pano>(self->SelectedPanoramic) : nullptr;
@@ -311,6 +314,7 @@ void ContentManager::OnDestroy() {
   ViewerSceneLink::VideoPlayerOf = nullptr;
   ContentManagerLink::SelectedGallery = nullptr;
   ContentManagerLink::GetProject = nullptr;
+  ContentManagerLink::ReloadGalleryIcons = nullptr;
   ContentManagerLink::OnWarpSelected = nullptr;
   ContentManagerLink::GetFreshPanoramicContentFromGalleryLibrary = nullptr;
   if (warpManager) warpManager->SetupWarpsByConstellation(nullptr);
@@ -863,6 +867,9 @@ engine::Routine ContentManager::OnGallerySelected(ContentRef content, bool shoul
   if (!engine::IsAlive(self)) co_return;
   self->SelectedProject = gallery->ParentId;
   self->SelectedGallery = gallery;
+  co_await CustomContentManager::OnGallerySelected(gallery);
+  self = weak.lock();
+  if (!engine::IsAlive(self)) co_return;
   self->GalleryChange = true;
   ViewerSceneLink::GalleryChange = true;
   self->OnPanoSelected(gallery->LandingPanoramic(), shouldCloseHud, false, true);
