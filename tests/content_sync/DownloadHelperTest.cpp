@@ -1,5 +1,7 @@
 // Downloads through the background-download service: the size request, the temporary
 // "tmpdw_" file, the watchdog on the service's status and the final move.
+#include <thread>
+
 #include "SyncFixture.h"
 #include "content/portal/HttpResponseException.h"
 #include "content/sync/DownloadHelper.h"
@@ -30,6 +32,21 @@ class DownloadHelperTest : public SyncTest {
     portal.Stop();
     SyncTest::TearDown();
   }
+  // Frames at about real time: the service works on the wall clock.
+  template <class F>
+  static bool StepRealtime(F done, double seconds = 20) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  template <class T>
+  static bool FinishRealtime(engine::Task<T>& task, double seconds = 20) {
+    return StepRealtime([&] { return task.IsCompleted(); }, seconds);
+  }
   std::string Url() const { return portal.ContentUrl() + "g1/file.bin"; }
   std::string Out() const { return cache + "/g1/file.bin"; }
   std::string Tmp() const { return cache + "/g1/tmpdw_file.bin"; }
@@ -41,7 +58,7 @@ TEST_F(DownloadHelperTest, TheWholeFileReplacesTheDestinationThroughItsTemporary
   BackgroundDownloads::SetRateLimit(400'000);
   bool sawTemporary = false;
   auto task = DownloadHelper::WaitForDownloaded(Url(), Out(), engine::CancellationToken::None());
-  ASSERT_TRUE(StepUntil([&] {
+  ASSERT_TRUE(StepRealtime([&] {
     sawTemporary |= engine::files::FileExists(Tmp());
     return task.IsCompleted();
   }));
@@ -77,7 +94,7 @@ TEST_F(DownloadHelperTest, AServiceThatRefusesStallsOrFailsIsAFailureAndNothingI
     BackgroundDownloads::Shutdown();
     BackgroundDownloads::SetBehaviour(c.behaviour);
     auto task = DownloadHelper::WaitForDownloaded(Url(), Out(), engine::CancellationToken::None());
-    ASSERT_TRUE(Finish(task, 600)) << static_cast<int>(c.behaviour);
+    ASSERT_TRUE(FinishRealtime(task)) << static_cast<int>(c.behaviour);
     EXPECT_TRUE(FailureOf<DownloadHelper::Failed>(task)) << static_cast<int>(c.behaviour);
     EXPECT_FALSE(engine::files::Exists(Out())) << static_cast<int>(c.behaviour);
     EXPECT_EQ(engine::files::FileExists(Tmp()), c.temporaryStays) << static_cast<int>(c.behaviour);
@@ -85,10 +102,10 @@ TEST_F(DownloadHelperTest, AServiceThatRefusesStallsOrFailsIsAFailureAndNothingI
 }
 
 TEST_F(DownloadHelperTest, CancellingWhileTheFileGrowsLeavesTheTemporaryFile) {
-  BackgroundDownloads::SetRateLimit(50'000);
+  portal.SetFault("/content/g1/file.bin", Fault{.slowBytesPerSecond = 50'000});
   engine::CancellationTokenSource source;
   auto task = DownloadHelper::WaitForDownloaded(Url(), Out(), source.Token());
-  ASSERT_TRUE(StepUntil([&] { return engine::files::FileExists(Tmp()); }));
+  ASSERT_TRUE(StepRealtime([&] { return engine::files::FileExists(Tmp()); }));
   source.Cancel();
   ASSERT_TRUE(Finish(task, 10));
   EXPECT_TRUE(FailureOf<engine::OperationCanceled>(task));
@@ -100,7 +117,7 @@ TEST_F(DownloadHelperTest, WithoutASizeTheFileCountsOnlyOnceTheServiceHasFinishe
   portal.SetFault("/content/g1/file.bin", Fault{.noContentLength = true});
   BackgroundDownloads::SetRateLimit(200'000);
   auto task = DownloadHelper::WaitForDownloaded(Url(), Out(), engine::CancellationToken::None());
-  ASSERT_TRUE(Finish(task));
+  ASSERT_TRUE(FinishRealtime(task));
   EXPECT_NO_THROW(task.Result());
   EXPECT_EQ(engine::files::ReadAllBytes(Out()), bytes);
 }

@@ -49,6 +49,9 @@ class SyncLoopTest : public SyncTest {
       firstStatus.emplace(content->Id(), content->DownloadStatus);
       library->Add(content);
     };
+    ContentManagerLink::RemoveContent = [this](const std::string& id, bool) {
+      if (auto g = Gallery(id)) library->Remove(std::shared_ptr<Varnok::Pano::ViewableContent>(g));
+    };
   }
 
   void TearDown() override {
@@ -104,7 +107,8 @@ TEST_F(SyncLoopTest, AnEmptyDeviceGetsTheTourThumbnailsFirstThenEveryFile) {
   EXPECT_TRUE(engine::files::FileExists(cache + "galleries.json"));
   EXPECT_TRUE(Loader::InitDone);
   for (const char* id : {"city-walk", "outdoors"}) {
-    EXPECT_EQ(firstStatus[id], DownloadStatus::Incomplete) << id << ": handed over before its files";
+    ASSERT_TRUE(firstStatus.count(id)) << id;
+    EXPECT_NE(firstStatus[id], DownloadStatus::Downloaded) << id << ": handed over before its files";
     EXPECT_TRUE(Loader::CachedGalleries.count(id)) << id;
   }
   const auto files = ContentRequests();

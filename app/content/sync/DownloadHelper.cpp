@@ -1,6 +1,7 @@
 #include "content/sync/DownloadHelper.h"
 
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -80,10 +81,19 @@ engine::Task<void> DownloadHelper::WaitForDownloaded(std::string address, std::s
   auto operation = engine::net::BackgroundDownloads::Start(address, temporary);
   if (operation->Id() < 0) throw Failed("The download service refused the download");
 
+  // Frame time as the service's check interval; the wall clock too, so that a frame loop
+  // running faster than real time does not check before the service had a chance.
   double watchdog = engine::Time::time();
+  auto watchdogClock = std::chrono::steady_clock::now();
+  auto restartWatchdog = [&] {
+    watchdog = engine::Time::time();
+    watchdogClock = std::chrono::steady_clock::now();
+  };
   auto checkWatchdog = [&] {
     if (engine::Time::time() - watchdog <= WatchdogSeconds) return;
-    watchdog = engine::Time::time();
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - watchdogClock).count() <= WatchdogSeconds)
+      return;
+    restartWatchdog();
     if (operation->Status() != BackgroundDownloadStatus::Running) throw Failed("The download service gave up the download");
   };
   // Size reached, or (without a size) the service reports the file complete.
@@ -100,7 +110,7 @@ engine::Task<void> DownloadHelper::WaitForDownloaded(std::string address, std::s
     co_await engine::NextFrame{};
   }
   int64_t length = engine::files::FileLength(temporary);
-  watchdog = engine::Time::time();
+  restartWatchdog();
   while (!complete(length)) {
     if (operation->IsDone() && operation->Status() != BackgroundDownloadStatus::Successful)
       throw Failed("The background download failed");

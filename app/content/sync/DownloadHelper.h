@@ -2,7 +2,8 @@
 // Fetches a file through the device's background-download service instead of the app's own
 // transfer: asks the server for the size (HEAD), lets the service write "tmpdw_" + name
 // beside the destination, watches that file grow once per frame and the service's status
-// every 10 s of frame time, then moves the file into place (replacing what is there).
+// every 10 s of frame time (and of the wall clock, for frame loops that run faster than
+// real time), then moves the file into place (replacing what is there).
 //
 // WaitForDownloaded completes only when the destination holds the whole file. It fails
 // with HttpResponseException when the size request gets an error status (-1 for no

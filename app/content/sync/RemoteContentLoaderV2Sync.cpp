@@ -20,7 +20,6 @@
 #include "foundation/Directories.h"
 #include "ui/hud/HUDController.h"
 #include "ui/widgets/Toast.h"
-#include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/content_model/ContentManagerLink.h"
 #include "viewer/content_model/Gallery.h"
 #include "viewer/libraries/MainLibrary.h"
@@ -402,8 +401,7 @@ void RemoteContentLoaderV2::OnSyncLoopFinished() {
   RecentSyncQueryId = "None";
   const auto galleries = GalleriesToRemove;
   for (const auto& id : galleries) {
-    if (LibraryGallery(id) && Varnok::Pano::ContentManager::HasInstance())
-      Varnok::Pano::ContentManager::Instance()->RemoveContent(id, false);
+    if (LibraryGallery(id) && ContentManagerLink::RemoveContent) ContentManagerLink::RemoveContent(id, false);
     CachedGalleries.erase(id);
     DeleteCacheFolder(id);
     if (auto file = engine::paths::Join(Directories::USER_GALLERIES(), id + ".json"); file && engine::paths::IsSafeName(id))
@@ -412,7 +410,7 @@ void RemoteContentLoaderV2::OnSyncLoopFinished() {
   }
   const auto projects = ProjectsToRemove;
   for (const auto& id : projects) {
-    if (Varnok::Pano::ContentManager::HasInstance()) Varnok::Pano::ContentManager::Instance()->RemoveContent(id, false);
+    if (ContentManagerLink::RemoveContent) ContentManagerLink::RemoveContent(id, false);
     CachedProjects.erase(id);
   }
 }

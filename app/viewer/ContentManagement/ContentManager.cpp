@@ -273,6 +273,9 @@ void ContentManager::Start() {
     return self && self->MainLibrary ? self->MainLibrary->Projects().Get(id) : nullptr;
   };
   ContentManagerLink::ReloadGalleryIcons = &CustomContentManager::ReloadGalleryIcons;
+  ContentManagerLink::RemoveContent = [alive](const std::string& id, bool force) {
+    if (auto self = alive()) self->RemoveContent(id, force);
+  };
   TestOverlayLink::SelectedStillPanoSize = [alive]() -> std::optional<glm::ivec2> {
     auto self = alive();
     auto pano = self ? std::dynamic_pointer_cast<Pano>(self->SelectedPanoramic) : nullptr;
@@ -315,6 +318,7 @@ void ContentManager::OnDestroy() {
   ContentManagerLink::SelectedGallery = nullptr;
   ContentManagerLink::GetProject = nullptr;
   ContentManagerLink::ReloadGalleryIcons = nullptr;
+  ContentManagerLink::RemoveContent = nullptr;
   ContentManagerLink::OnWarpSelected = nullptr;
   ContentManagerLink::GetFreshPanoramicContentFromGalleryLibrary = nullptr;
   if (warpManager) warpManager->SetupWarpsByConstellation(nullptr);

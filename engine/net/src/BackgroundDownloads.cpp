@@ -136,11 +136,12 @@ void Run(std::shared_ptr<Job> job) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
   }
+  const bool wroteBody = job->file != nullptr;
   if (job->file) std::fclose(job->file);
   job->file = nullptr;
   // An empty body still leaves a file, as a finished system download does.
-  if (rc == CURLE_OK && !job->pausedOnce) {
-    if (std::FILE* f = std::fopen(job->path.c_str(), "ab")) std::fclose(f);
+  if (rc == CURLE_OK && !wroteBody) {
+    if (std::FILE* f = std::fopen(job->path.c_str(), "wb")) std::fclose(f);
   }
   if (job->pausedOnce) {
     // Stays paused: the service was shut down while the transfer waited.
