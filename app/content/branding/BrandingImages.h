@@ -4,6 +4,7 @@
 // picture; the watermark shows nothing without a branding sprite, and is shown or hidden
 // only outside VR mode.
 #include <memory>
+#include <string>
 
 #include "engine/Delegate.h"
 #include "engine/Object.h"
