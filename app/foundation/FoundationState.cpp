@@ -1,3 +1,4 @@
+#include "foundation/android/PlayServicesChecker.h"
 #include "foundation/FoundationState.h"
 
 #include "foundation/Directories.h"
@@ -20,6 +21,7 @@ void ResetFoundationState() {
   PermissionRequester::Reset();
   Coroutiner::Reset();
   Temp::Reset();
+  PlayServicesChecker::Reset();
 }
 
 }  // namespace Varnok

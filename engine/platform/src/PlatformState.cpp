@@ -1,10 +1,12 @@
 #include "engine/platform/PlatformState.h"
 
+#include "engine/platform/Analytics.h"
 #include "engine/platform/Android.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/ScriptPlayer.h"
 #include "engine/platform/Sensors.h"
+#include "engine/platform/TouchScreenKeyboard.h"
 
 namespace engine::platform {
 
@@ -13,6 +15,9 @@ void ResetState() {
   android::PermissionService::Reset();
   DeviceInfo::Reset();
   EngineAnalytics::SetEnabled(false);
+  PlatformAnalytics::Reset();
+  EngineCustomEvents::Reset();
+  TouchScreenKeyboard::Reset();
   ScriptPlayer::SetCurrent(nullptr);
   Sensors::Reset();
 }

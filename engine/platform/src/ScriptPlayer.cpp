@@ -10,6 +10,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/PhotoPicker.h"
 #include "engine/platform/Sensors.h"
+#include "engine/platform/TouchScreenKeyboard.h"
 #include "engine/ui/Button.h"
 
 namespace engine::platform {
@@ -28,7 +29,7 @@ bool ToNumber(const std::string& s, double& out) {
 std::string Where(int line) { return "script line " + std::to_string(line) + ": "; }
 
 size_t ArgCount(const std::string& verb) {
-  if (verb == "click" || verb == "key" || verb == "pick") return 1;
+  if (verb == "click" || verb == "key" || verb == "pick" || verb == "type") return 1;
   if (verb == "tap") return 2;
   if (verb == "drag") return 5;
   if (verb == "attitude") return 4;
@@ -59,6 +60,7 @@ std::string Usage(const std::string& verb) {
   if (verb == "key") return "one key name";
   if (verb == "tap") return "X Y";
   if (verb == "pick") return "one file";
+  if (verb == "type") return "one word of text";
   if (verb == "attitude") return "X Y Z W";
   if (verb == "accel") return "X Y Z";
   if (verb == "orientation") return "one orientation name";
@@ -111,7 +113,7 @@ std::vector<ScriptEvent> ScriptPlayer::Parse(const std::string& text) {
       if (e.verb == "drag" && problem.empty() && (ToNumber(e.args[4], v), v < 0)) problem = "SECONDS is negative";
       if (!problem.empty()) problem = e.verb + " takes " + Usage(e.verb) + ": " + problem;
     } else if (e.verb == "key" && !KeyCodeFromName(e.args[0])) {
-      problem = "unknown key " + e.args[0] + " (the keys: Escape, Return, Space, Backspace, Tab, UpArrow, DownArrow, LeftArrow, RightArrow, A to Z, Alpha0 to Alpha9)";
+      problem = "unknown key " + e.args[0] + " (the keys: Escape, Return, Space, Backspace, Tab, UpArrow, DownArrow, LeftArrow, RightArrow, A to Z, Alpha0 to Alpha9, Keypad0 to Keypad9, KeypadEnter)";
     } else if (e.verb == "orientation" && !OrientationFromName(e.args[0])) {
       problem = "unknown orientation " + e.args[0] + " (Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown)";
     }
@@ -158,6 +160,12 @@ void ScriptPlayer::Fire(const ScriptEvent& e) {
     } else {
       Log::Info("script: click " + e.args[0]);
     }
+  } else if (e.verb == "type") {
+    // Typed text can be a code; the log shows only how much was typed.
+    Log::Info("script: type (" + std::to_string(e.args[0].size()) + " characters)");
+    if (!TouchScreenKeyboard::current() || !TouchScreenKeyboard::current()->active)
+      Log::Warning(Where(e.line) + "type: no touch keyboard is open; skipped");
+    TouchScreenKeyboard::Type(e.args[0]);
   } else if (e.verb == "pick") {
     Log::Info("script: pick " + e.args[0]);
     PhotoPicker::Deliver(e.args[0]);
