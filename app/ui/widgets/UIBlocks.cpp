@@ -23,8 +23,13 @@ void RelativePositioner::Update() {
   if (glm::length(dir) > 1e-6f) me->SetRotation(glm::quatLookAtLH(glm::normalize(dir), glm::vec3(0, 1, 0)));
 }
 
-void SignInInfo::Awake() { UserInfo::E_Set += engine::Bind(this, &SignInInfo::OnUserInfoSet); }
-void SignInInfo::OnDestroy() { UserInfo::E_Set -= engine::Bind(this, &SignInInfo::OnUserInfoSet); }
+void SignInInfo::Awake() {
+  std::weak_ptr<SignInInfo> self = std::static_pointer_cast<SignInInfo>(shared_from_this());
+  subscription_ = UserInfo::E_Set.Add([self] {
+    if (auto s = self.lock(); engine::IsAlive(s)) s->OnUserInfoSet();
+  });
+}
+void SignInInfo::OnDestroy() { UserInfo::E_Set.Remove(subscription_); }
 
 void SignInInfo::OnUserInfoSet() {
   if (!UserInfo::HasInstance()) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Delegate.h"
 #include "engine/Object.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Graphic.h"
@@ -48,6 +49,9 @@ class SignInInfo : public engine::Component {
   void Hide();
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  engine::CallbackKey subscription_;
 };
 
 // Places a rectangle beside the text of its object: half the text's preferred width
