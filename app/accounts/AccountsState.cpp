@@ -2,6 +2,7 @@
 
 #include "accounts/LoginPlugin/PairDeviceController.h"
 #include "accounts/LoginScreen/LogInController.h"
+#include "accounts/LoginScreen/LoginDialogs.h"
 #include "accounts/links/DeepLink.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "content/Remote/RecordsState.h"
@@ -15,6 +16,7 @@ void ResetAccountsState() {
   DeepLink::Reset();
   DynamicLinkInvitesController::Reset();
   LogInController::Reset();
+  ErrorCanvasController::Reset();
   PairDeviceController::Reset();
 }
 

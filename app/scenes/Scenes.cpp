@@ -8,8 +8,11 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "accounts/LoginScreen/LogInController.h"
+#include "accounts/links/DeepLink.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "analytics/AnalyticsConsentController.h"
+#include "analytics/HeadsetIdleStateWatcher.h"
+#include "analytics/PerformanceWatchers.h"
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
 #include "content/portal/GalleriesJsonQuery.h"
@@ -40,7 +43,9 @@
 #include "ui/widgets/AnimatedWindow.h"
 #include "ui/widgets/AnimationEvent.h"
 #include "ui/widgets/Faders.h"
+#include "ui/keyboards/VRKeyboards.h"
 #include "ui/widgets/Toast.h"
+#include "ui/widgets/UIBlocks.h"
 #include "ui/widgets/YesNoDialogBox.h"
 #include "engine/video/VideoPlayer.h"
 #include "foundation/startup/CBDVRController.h"
@@ -249,6 +254,11 @@ void ConnectSeams() {
   Varnok::GalleriesJsonQuery::ReportError = [](const std::string& type, const std::string& message) {
     Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::ErrorReport>(type, message));
   };
+  Varnok::SignInInfo::IsDeepLinkSet = [] { return Varnok::DeepLink::IsSet; };
+  Varnok::VRKeyboardBase::SubscribeToPanoSelection = [](std::function<void()> hide) {
+    if (!Varnok::Pano::ContentManager::HasInstance()) return;
+    Varnok::Pano::ContentManager::E_PanoSelected += [hide](const Varnok::Pano::ContentManager::PanoramicRef&) { hide(); };
+  };
 }
 
 void ResetAppState() {
@@ -334,6 +344,11 @@ void RegisterScenes() {
     AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = cameraRig.headAnchor;
     Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
     Networking::SessionSceneObjects::Build();
+
+    // What the analytics records measure: the frame rate and whether the headset is worn.
+    auto watchers = Object::Create("AnalyticsWatchers");
+    watchers->AddComponent<Varnok::FpsCounter>();
+    watchers->AddComponent<Varnok::HeadsetIdleStateWatcher>();
 
     Object::Create("ThumbnailPlugin")->AddComponent<Varnok::Pano::ThumbnailPlugin>();
     Object::Create("RuntimePanoCreator")->AddComponent<Varnok::Pano::RuntimePanoCreator>();

@@ -94,6 +94,11 @@ class PortalServer {
   void ClearFault(const std::string& path);
   void ClearFaults();
 
+  // GET "/resolveShareLinkByCode/CODE" (LinkRoutes.cpp): `status` (302 unless set) with the
+  // code's link as "Location" (no "Location" for an empty link); unknown codes 404. Codes
+  // also come from root + "/magicCodes.json" ({"CODE": "link"}, "{{PORTAL_URL}}" replaced).
+  void SetMagicCode(const std::string& code, std::string link, int status = 302);
+
   // GET "/geolocation". The default answer is 200 with DefaultGeolocationJson().
   void SetGeolocationResponse(CannedResponse response);
   void ResetGeolocationResponse();
@@ -103,6 +108,8 @@ class PortalServer {
   void RegisterRoutes();
   void RegisterGeolocationRoutes();
   void RegisterTourRoutes();
+  void RegisterLinkRoutes();
+  std::optional<std::pair<std::string, int>> MagicCodeLink(const std::string& code);
   // Answers with the body, or as the path's fault says.
   void Answer(const httplib::Request& req, httplib::Response& res, std::string body, const std::string& contentType);
   std::optional<std::string> GalleriesText();
@@ -122,6 +129,7 @@ class PortalServer {
   std::string galleriesDocument_;
   std::map<std::string, Fault> faults_;
   std::map<std::string, CannedResponse> postAnswers_;
+  std::map<std::string, std::pair<std::string, int>> magicCodes_;
   std::atomic<bool> stopping_{false};
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile_{nullptr, &std::fclose};
 };
