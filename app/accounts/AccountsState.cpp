@@ -1,6 +1,8 @@
 #include "accounts/AccountsState.h"
 
+#include "accounts/LoginPlugin/AccountsServices.h"
 #include "accounts/LoginPlugin/PairDeviceController.h"
+#include "accounts/LoginPlugin/UserAuthenticator.h"
 #include "accounts/LoginScreen/LogInController.h"
 #include "accounts/links/DeepLink.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
@@ -16,6 +18,8 @@ void ResetAccountsState() {
   DynamicLinkInvitesController::Reset();
   LogInController::Reset();
   PairDeviceController::Reset();
+  UserAuthenticator::Reset();
+  AccountsServices::Reset();
 }
 
 }  // namespace Varnok

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Android.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/DynamicLinks.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/ScriptPlayer.h"
 #include "engine/platform/Sensors.h"
@@ -15,6 +16,7 @@ void ResetState() {
   EngineAnalytics::SetEnabled(false);
   ScriptPlayer::SetCurrent(nullptr);
   Sensors::Reset();
+  DynamicLinks::Reset();
 }
 
 }  // namespace engine::platform
