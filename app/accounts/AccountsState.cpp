@@ -1,6 +1,8 @@
 #include "accounts/AccountsState.h"
 
+#include "accounts/LoginPlugin/AccountsServices.h"
 #include "accounts/LoginPlugin/PairDeviceController.h"
+#include "accounts/LoginPlugin/UserAuthenticator.h"
 #include "accounts/LoginScreen/LogInController.h"
 #include "accounts/LoginScreen/LoginDialogs.h"
 #include "accounts/links/DeepLink.h"
@@ -18,6 +20,8 @@ void ResetAccountsState() {
   LogInController::Reset();
   ErrorCanvasController::Reset();
   PairDeviceController::Reset();
+  UserAuthenticator::Reset();
+  AccountsServices::Reset();
 }
 
 }  // namespace Varnok

@@ -1,12 +1,16 @@
 #include "accounts/LoginScreen/LogInController.h"
 
+#include "accounts/LoginPlugin/AccountsServices.h"
+#include "accounts/LoginScreen/RftLogInDialog.h"
 #include "accounts/LoginPlugin/PairDeviceController.h"
+#include "engine/Engine.h"
 
 namespace Varnok {
 
 void LogInController::Reset() {
   WasSessionRenewHandled = false;
   GvrLogInController::WasSessionRenewHandled = false;
+  RftLogInDialog::WasSessionRenewHandled = false;
 }
 
 void LogInController::Start() { Wire(); }
@@ -16,10 +20,40 @@ void LogInController::Wire() {
   wired_ = true;
   if (skipButton) skipButton->onClick += engine::Bind(this, &LogInController::Close);
   if (pairDeviceButton) pairDeviceButton->onClick += [] { PairDeviceController::PairDevice(); };
+  auto self = engine::WeakSelf(this);
   if (window)
-    window->Closed += [self = engine::WeakSelf(this)] {
+    window->Closed += [self] {
       if (auto s = engine::Live(self)) s->E_OnClosed();
     };
+
+  _authenticator = std::make_shared<UserAuthenticator>(kSignInTimeout);
+  _authenticator->AuthenticationSucceeded += [self] {
+    if (auto s = engine::Live(self)) s->OnAuthenticationSuccess();
+  };
+  _authenticator->AuthenticationFailed += [self](int32_t code, const std::string& message) {
+    if (auto s = engine::Live(self)) s->OnAuthenticationFailure(code, message);
+  };
+
+  _success = PairDeviceController::E_OnLoginSuccess.Add([self](const LogInData& data) {
+    if (auto s = engine::Live(self)) s->OnLogInSuccess(data);
+  });
+  _failed = PairDeviceController::E_OnLoginFailed.Add([self](const LogInData& data) {
+    if (auto s = engine::Live(self)) s->OnLogInFailed(data);
+  });
+  _cancelled = PairDeviceController::E_OnLoginCancelled.Add([self] {
+    if (auto s = engine::Live(self); s && s->codeLabel) s->codeLabel->text.clear();
+  });
+  _code = PairDeviceController::E_PairingCodeReceived.Add([self](const std::string& code) {
+    if (auto s = engine::Live(self); s && s->codeLabel) s->codeLabel->text = "Your pairing code: " + code;
+  });
+}
+
+void LogInController::OnDestroy() {
+  PairDeviceController::E_OnLoginSuccess.Remove(_success);
+  PairDeviceController::E_OnLoginFailed.Remove(_failed);
+  PairDeviceController::E_OnLoginCancelled.Remove(_cancelled);
+  PairDeviceController::E_PairingCodeReceived.Remove(_code);
+  _authenticator.reset();
 }
 
 void LogInController::Open() {
@@ -44,6 +78,77 @@ void LogInController::LockLoginButtons() {
 void LogInController::UnlockLoginButtons() {
   if (skipButton) skipButton->interactable = true;
   if (pairDeviceButton) pairDeviceButton->interactable = true;
+}
+
+void LogInController::SetSkipLabel(const std::string& text) {
+  if (skipLabel) skipLabel->text = text;
+}
+
+void LogInController::ShowMessage(const std::string& title, const std::string& message) {
+  if (messageLabel) messageLabel->text = title + ": " + message;
+}
+
+void LogInController::ShowErrorPopup(int32_t, const std::string& errorMessage) {
+  ShowMessage("Request failed", errorMessage);
+}
+
+void LogInController::OnLogInSuccess(const LogInData& logInData) {
+  if (!logInData.IsSessionRenew) LogInData::SaveInPrefs(logInData);
+  _storedLogInData = logInData;
+  if (_authenticator)
+    _authenticator->Authenticate(std::make_shared<DeviceAuthRequest>(logInData.PrimaryCredential.value_or("")));
+}
+
+void LogInController::OnLogInFailed(const LogInData& logInData) {
+  RenewHandledFlag() = true;
+  if (logInData.IsSessionRenew) return;
+  if (codeLabel) codeLabel->text.clear();
+  ShowMessage("Pairing failed", logInData.Error.value_or(""));
+}
+
+void LogInController::OnAuthenticationSuccess() {
+  RenewHandledFlag() = true;
+  SetSkipLabel("Continue");
+  if (codeLabel) codeLabel->text.clear();
+  const bool renew = _storedLogInData && _storedLogInData->IsSessionRenew;
+  _closeOnDownloaded = !renew;
+  if (AccountsServices::UserLoggedIn) AccountsServices::UserLoggedIn(renew, false);
+  if (_storedLogInData) E_OnAuthenticated(*_storedLogInData);
+  engine::Spawn(CloseWhenDownloaded(engine::WeakSelf(this)));
+}
+
+engine::Task<void> LogInController::CloseWhenDownloaded(std::weak_ptr<LogInController> self) {
+  while (AccountsServices::IsBrandingDownloading && AccountsServices::IsBrandingDownloading()) {
+    if (!engine::Live(self)) co_return;
+    co_await engine::NextFrame{};
+  }
+  auto s = engine::Live(self);
+  if (s && s->_closeOnDownloaded) s->Close();
+}
+
+void LogInController::OnAuthenticationFailure(int32_t statusCode, const std::string& errorMessage) {
+  RenewHandledFlag() = true;
+  const bool renew = _storedLogInData && _storedLogInData->IsSessionRenew;
+  if (!renew) {
+    if (codeLabel) codeLabel->text.clear();
+    ShowMessage("Pairing failed", errorMessage);
+    return;
+  }
+  if (statusCode == UserAuthenticator::kNoConnectionCode) {
+    if (AccountsServices::UserLoggedIn) AccountsServices::UserLoggedIn(true, true);
+    SetSkipLabel("Continue");
+  }
+}
+
+void LogInController::SignOutAllAccounts(std::function<void()> onSignedOut) {
+  engine::Spawn(SignOutTask(engine::WeakSelf(this), std::move(onSignedOut)));
+}
+
+engine::Task<void> LogInController::SignOutTask(std::weak_ptr<LogInController> self, std::function<void()> onSignedOut) {
+  auto signOut = UserAuthenticator::SignOutAllAccounts();
+  co_await signOut;
+  if (auto s = engine::Live(self)) s->SetSkipLabel("Skip");
+  if (onSignedOut) onSignedOut();
 }
 
 }  // namespace Varnok

@@ -3,6 +3,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Android.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/DynamicLinks.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/ScriptPlayer.h"
 #include "engine/platform/Sensors.h"
@@ -20,6 +21,7 @@ void ResetState() {
   TouchScreenKeyboard::Reset();
   ScriptPlayer::SetCurrent(nullptr);
   Sensors::Reset();
+  DynamicLinks::Reset();
 }
 
 }  // namespace engine::platform

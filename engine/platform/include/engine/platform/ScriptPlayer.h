@@ -8,6 +8,7 @@
 //   key NAME                   key down and up (KeyCodeFromName; Escape is the back key)
 //   pick FILE                  the photo picker delivers the picture FILE
 //   type TEXT                  the open touch keyboard receives TEXT (one word)
+//   link URL [STRENGTH]        a dynamic link arrives (None, Weak, Strong, Perfect; default Perfect)
 //   attitude X Y Z W           the device rotation (a quaternion; the gyroscope is then present)
 //   accel X Y Z                the accelerometer reading, g
 //   orientation NAME           the device orientation (Portrait, LandscapeLeft, ...)
