@@ -9,6 +9,9 @@
 
 #include "accounts/LoginPlugin/AccountsServices.h"
 #include "accounts/LoginScreen/LogInController.h"
+#include "accounts/links/MagicCodePanelController.h"
+#include "ui/keyboards/CBDKeyboardController.h"
+#include "ui/widgets/LoadingCircle.h"
 #include "accounts/links/DeepLink.h"
 #include "content/branding/CustomContentManager.h"
 #include "content/branding/GlobalCustomContentDownloader.h"
@@ -157,6 +160,56 @@ std::shared_ptr<T> AddToast(const std::string& name, const std::shared_ptr<Objec
   return toast->AddComponent<T>();
 }
 
+// The magic-code panel: the code typed with the touch keyboard (mirrored into its label),
+// submitted with its button; a back button hides it again. `parent` holds it, inactive.
+std::shared_ptr<Varnok::MagicCodePanelController> AddMagicCodePanel(const std::shared_ptr<Object>& parent,
+                                                                    const std::shared_ptr<ui::Button>& addButton,
+                                                                    const std::shared_ptr<ui::Button>& skipButton) {
+  auto panel = Node("MagicCodePanel", parent, {0, 0}, {1, 1});
+  AddImage(panel, kPanel);
+  AddLabel(Node("MagicCodeTitle", panel, {0, 0}, {1, 0}, {0, 24}, {0, 80}), "Open a tour by its code", 30);
+  auto field = Node("MagicCodeField", panel, {0, 0}, {1, 0}, {16, 100}, {-16, 160});
+  AddImage(field, Color{0.15f, 0.16f, 0.2f, 1}, false);
+  auto codeText = AddLabel(Node("MagicCode", field, {0, 0}, {1, 1}), "", 30);
+  auto placeholder = Node("MagicCodePlaceholder", field, {0, 0}, {1, 1});
+  AddLabel(placeholder, Varnok::MagicCodePanelController::PLACEHOLDER_TEXT, 26)->color = Color{0.6f, 0.6f, 0.6f, 1};
+  auto submit = AddButton("MagicCodeSubmitButton", panel, 190, "Open tour");
+  auto back = AddButton("MagicCodeBackButton", panel, 280, "Back");
+  auto spinner = Node("MagicCodeSpinner", panel, {1, 0}, {1, 0}, {-70, 100}, {-16, 154});
+  AddImage(spinner, kWhite, false);
+  auto circle = spinner->AddComponent<Varnok::LoadingCircle>();
+  circle->rotationSpeed = 180;
+
+  auto keyboard = panel->AddComponent<Varnok::CBDKeyboardController>();
+  keyboard->MagicCodeField = codeText;
+  keyboard->PlaceholderText = placeholder;
+  keyboard->Controller = panel;
+  keyboard->AddMagicCodeButton = addButton;
+  keyboard->SkipButton = skipButton;
+  auto controller = panel->AddComponent<Varnok::MagicCodePanelController>();
+  controller->AddMagicCodeButton = addButton;
+  controller->loadingCircle = circle;
+  controller->CBDKeyboard = keyboard;
+  controller->CodeText = codeText;
+  submit->onClick += [weak = std::weak_ptr<Varnok::MagicCodePanelController>(controller)] {
+    if (auto c = weak.lock(); engine::IsAlive(c)) c->RunResolutionCBD();
+  };
+  std::weak_ptr<Object> weakPanel = panel;
+  back->onClick += [weak = std::weak_ptr<Varnok::CBDKeyboardController>(keyboard), weakPanel] {
+    if (auto k = weak.lock(); engine::IsAlive(k)) k->Hide();
+    if (auto p = weakPanel.lock()) p->SetActive(false);
+  };
+  addButton->onClick += [weak = std::weak_ptr<Varnok::CBDKeyboardController>(keyboard), weakPanel] {
+    if (auto p = weakPanel.lock()) p->SetActive(true);
+    if (auto k = weak.lock(); engine::IsAlive(k)) {
+      k->ShowMagicCodePanel();
+      Varnok::CBDKeyboardController::ReopenKeyboard();
+    }
+  };
+  panel->SetActive(false);
+  return controller;
+}
+
 void BuildSplash() {
   Object::Create("GlobalInitializer")->AddComponent<Varnok::GlobalInitializer>();
 
@@ -195,7 +248,7 @@ void BuildSplash() {
 
   // The login dialog: skip goes on to the viewer; pair device shows a code to confirm in
   // the portal, and the device then signs in.
-  auto login = Node("LoginDialog", canvasObject, {0.1f, 0.3f}, {0.9f, 0.7f});
+  auto login = Node("LoginDialog", canvasObject, {0.1f, 0.22f}, {0.9f, 0.8f});
   login->AddComponent<ui::CanvasGroup>()->alpha = 0;
   AddImage(login, kPanel);
   AddWindowAnimation(login);
@@ -208,6 +261,10 @@ void BuildSplash() {
   logIn->skipLabel = logIn->skipButton->gameObject()->GetComponentInChildren<ui::Text>(true);
   logIn->codeLabel = AddLabel(Node("PairingCode", login, {0, 0}, {1, 0}, {16, 300}, {-16, 350}), "", 26);
   logIn->messageLabel = AddLabel(Node("LoginMessage", login, {0, 0}, {1, 0}, {16, 350}, {-16, 400}), "", 22);
+  auto addCode = AddButton("AddMagicCodeButton", login, 410, "Enter a magic code");
+  auto codePanel = AddMagicCodePanel(login, addCode, logIn->skipButton);
+  codePanel->LoginDialog = logIn;
+  codePanel->CoverScreenFader = coverFader;
   login->SetActive(false);
 
   // The analytics consent question, shown over the covers while the splash waits.
@@ -362,6 +419,9 @@ void ConnectAccounts() {
   AccountsServices::UserLoggedOut = [] {
     Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::UserLoggedOut>());
   };
+  AccountsServices::UserLoginFailure = [] {
+    Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::UserLoginFaliure>());
+  };
   AccountsServices::LinkLoaded = [](const std::string& link, const std::string& galleryId,
                                     const std::string& projectId, bool cached) {
     if (cached)
@@ -481,6 +541,14 @@ void RegisterScenes() {
     AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = cameraRig.headAnchor;
     Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
     Networking::SessionSceneObjects::Build();
+
+    // Adding a tour by its magic code.
+    auto codeCanvas = FullScreen("MagicCodeCanvas", nullptr);
+    codeCanvas->AddComponent<ui::Canvas>()->sortingOrder = 20;
+    codeCanvas->AddComponent<ui::GraphicRaycaster>();
+    auto addTour = AddButton("AddTourButton", codeCanvas, 20, "Add a tour");
+    auto codeArea = Node("MagicCodeArea", codeCanvas, {0.1f, 0.12f}, {0.9f, 0.5f});
+    AddMagicCodePanel(codeArea, addTour, nullptr);
 
     // What the analytics records measure: the frame rate and whether the headset is worn.
     auto watchers = Object::Create("AnalyticsWatchers");

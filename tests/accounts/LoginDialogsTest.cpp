@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "accounts/AccountsState.h"
+#include "accounts/LoginPlugin/PairDeviceController.h"
+#include "accounts/LoginScreen/LogInController.h"
 #include "accounts/LoginScreen/LoginDialogs.h"
+#include "engine/ui/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
 
@@ -86,6 +89,35 @@ TEST_F(LoginDialogs, TheExpiredDialogHidesBeforeItReportsTheConfirmation) {
   EXPECT_TRUE(dialog->gameObject()->activeSelf());
   dialog->OnConfirmed();
   EXPECT_FALSE(activeWhenConfirmed);
+}
+
+TEST_F(LoginDialogs, TheLoginControllerShowsTheCodeAndAFreshPairingFailureInItsWindows) {
+  auto login = engine::Object::Create("LoginDialog");
+  auto group = login->AddComponent<engine::ui::CanvasGroup>();
+  auto controller = login->AddComponent<LogInController>();
+  controller->window = login->AddComponent<AnimatedWindow>();
+  controller->codeDialog = engine::Object::Create("CodeDialog")->AddComponent<DisplayCodeDialog>();
+  controller->codeDialog->codeLabel = Text("Code");
+  controller->failedDialog = engine::Object::Create("Failed")->AddComponent<LoginFailedDialog>();
+  controller->failedDialog->titleText = Text("Title");
+  controller->failedDialog->messageText = Text("Message");
+  controller->Wire();
+  PairDeviceController::E_PairingCodeReceived("K7Q2");
+  EXPECT_EQ(controller->codeDialog->codeLabel->text, "K7Q2");
+  EXPECT_TRUE(controller->codeDialog->IsOpened());
+
+  LogInData renewal(1, 500, "Failed to pair device", "", "", "");
+  renewal.IsSessionRenew = true;
+  PairDeviceController::E_OnLoginFailed(renewal);  // a renewal shows nothing
+  EXPECT_FALSE(controller->failedDialog->IsOpened());
+  EXPECT_TRUE(LogInController::WasSessionRenewHandled);
+
+  PairDeviceController::E_OnLoginFailed(LogInData(1, 500, "Failed to pair device", "", "", ""));
+  EXPECT_EQ(controller->failedDialog->titleText->text, "Pairing failed");
+  EXPECT_EQ(controller->failedDialog->messageText->text, "Failed to pair device");
+  EXPECT_FALSE(group->interactable);
+  controller->failedDialog->Close();
+  EXPECT_TRUE(group->interactable);
 }
 
 }  // namespace

@@ -150,3 +150,25 @@ TEST_F(AccountsRunTest, ATourLinkSkipsTheLoginAndIsRestoredAfterARestart) {
 }
 
 }  // namespace
+
+TEST_F(AccountsRunTest, AMagicCodeOpensItsTourFromTheSplashAndTheViewer) {
+  const std::string link = "https://tours.example/share?galleryId=city-walk&shareType=Gallery";
+  pid_t viewer = StartViewer(
+      "1.0 click ConsentYesButton\n7.0 click AddMagicCodeButton\n7.5 type TOUR42\n8.0 click MagicCodeSubmitButton\n",
+      1500);
+  ASSERT_EQ(Wait(viewer), 0) << ViewerLog();
+  std::string log = ViewerLog();
+  const std::string served = PortalLog();
+  EXPECT_EQ(Count(served, "GET /resolveShareLinkByCode/TOUR42 302"), 1) << served;
+  EXPECT_EQ(Count(served, "GET /galleries 200"), 1) << served;
+  EXPECT_NE(log.find("scene 1 loaded"), std::string::npos) << log;
+  EXPECT_EQ(Prefs().value("dLink", ""), link);
+  EXPECT_EQ(log.find("TOUR42"), std::string::npos) << "codes stay out of the log";
+
+  // In the viewer, the add-tour panel hands the code's link to the content loader.
+  viewer = StartViewer("8.0 click AddTourButton\n8.5 type TOUR42\n9.0 click MagicCodeSubmitButton\n", 900);
+  ASSERT_EQ(Wait(viewer), 0) << ViewerLog();
+  log = ViewerLog();
+  EXPECT_EQ(Count(PortalLog(), "GET /resolveShareLinkByCode/TOUR42 302"), 2) << PortalLog();
+  EXPECT_NE(log.find("No portal loader to open a late link"), std::string::npos) << log;
+}

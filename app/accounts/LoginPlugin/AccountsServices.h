@@ -32,6 +32,7 @@ struct AccountsServices {
   // Analytics records.
   static inline std::function<void(bool renew, bool offline)> UserLoggedIn;
   static inline std::function<void()> UserLoggedOut;
+  static inline std::function<void()> UserLoginFailure;
   // A link adopted: fresh from an invite (cached false) or restored (cached true).
   static inline std::function<void(const std::string& link, const std::string& galleryId,
                                    const std::string& projectId, bool cached)>
@@ -54,6 +55,7 @@ struct AccountsServices {
     AppInstanceId = nullptr;
     UserLoggedIn = nullptr;
     UserLoggedOut = nullptr;
+    UserLoginFailure = nullptr;
     LinkLoaded = nullptr;
     WipeBranding = nullptr;
     SetDlinkSplashInfo = nullptr;

@@ -1,6 +1,7 @@
 #include "accounts/LoginScreen/LogInController.h"
 
 #include "accounts/LoginPlugin/AccountsServices.h"
+#include "accounts/LoginScreen/LoginDialogs.h"
 #include "accounts/LoginScreen/RftLogInDialog.h"
 #include "accounts/LoginPlugin/PairDeviceController.h"
 #include "engine/Engine.h"
@@ -44,8 +45,32 @@ void LogInController::Wire() {
     if (auto s = engine::Live(self); s && s->codeLabel) s->codeLabel->text.clear();
   });
   _code = PairDeviceController::E_PairingCodeReceived.Add([self](const std::string& code) {
-    if (auto s = engine::Live(self); s && s->codeLabel) s->codeLabel->text = "Your pairing code: " + code;
+    auto s = engine::Live(self);
+    if (!s) return;
+    if (s->codeDialog)
+      s->codeDialog->Show(code);
+    else if (s->codeLabel)
+      s->codeLabel->text = "Your pairing code: " + code;
   });
+  if (codeDialog) codeDialog->E_OnCancel += [] { PairDeviceController::CancelPairing(); };
+  if (failedDialog)
+    failedDialog->Closed += [self] {
+      if (auto s = engine::Live(self); s && s->window) s->window->Enable();
+    };
+}
+
+void LogInController::ShowFailure(const std::string& message) {
+  if (codeLabel) codeLabel->text.clear();
+  if (failedDialog) {
+    failedDialog->Show(message, true);
+    return;
+  }
+  ShowMessage("Pairing failed", message);
+}
+
+void LogInController::IndicateProcessFinished() {
+  if (window) window->Enable();
+  if (loadingCircle) loadingCircle->RemoveLock(LoadingCircle::Login);
 }
 
 void LogInController::OnDestroy() {
@@ -89,6 +114,10 @@ void LogInController::ShowMessage(const std::string& title, const std::string& m
 }
 
 void LogInController::ShowErrorPopup(int32_t, const std::string& errorMessage) {
+  if (failedDialog) {
+    failedDialog->Show(errorMessage, false);
+    return;
+  }
   ShowMessage("Request failed", errorMessage);
 }
 
@@ -97,13 +126,18 @@ void LogInController::OnLogInSuccess(const LogInData& logInData) {
   _storedLogInData = logInData;
   if (_authenticator)
     _authenticator->Authenticate(std::make_shared<DeviceAuthRequest>(logInData.PrimaryCredential.value_or("")));
+  if (IsHeadsetWindow() && opened_) {
+    if (codeDialog) codeDialog->Close();
+    if (window) window->Disable();
+    if (loadingCircle) loadingCircle->RunForProcess(LoadingCircle::Login);
+  }
 }
 
 void LogInController::OnLogInFailed(const LogInData& logInData) {
   RenewHandledFlag() = true;
   if (logInData.IsSessionRenew) return;
-  if (codeLabel) codeLabel->text.clear();
-  ShowMessage("Pairing failed", logInData.Error.value_or(""));
+  ShowFailure(logInData.Error.value_or(""));
+  if (window && failedDialog) window->Disable();
 }
 
 void LogInController::OnAuthenticationSuccess() {
@@ -123,15 +157,25 @@ engine::Task<void> LogInController::CloseWhenDownloaded(std::weak_ptr<LogInContr
     co_await engine::NextFrame{};
   }
   auto s = engine::Live(self);
-  if (s && s->_closeOnDownloaded) s->Close();
+  if (!s) co_return;
+  s->IndicateProcessFinished();
+  if (s->_closeOnDownloaded) s->Close();
 }
 
 void LogInController::OnAuthenticationFailure(int32_t statusCode, const std::string& errorMessage) {
   RenewHandledFlag() = true;
   const bool renew = _storedLogInData && _storedLogInData->IsSessionRenew;
   if (!renew) {
-    if (codeLabel) codeLabel->text.clear();
-    ShowMessage("Pairing failed", errorMessage);
+    if (IsHeadsetWindow() && AccountsServices::UserLoginFailure) AccountsServices::UserLoginFailure();
+    if (window && failedDialog) {
+      auto self = engine::WeakSelf(this);
+      engine::Spawn([](std::weak_ptr<LogInController> self) -> engine::Task<void> {
+        co_await engine::Delay(100);
+        if (auto s = engine::Live(self); s && s->window) s->window->Disable();
+      }(self));
+    }
+    ShowFailure(errorMessage);
+    IndicateProcessFinished();
     return;
   }
   if (statusCode == UserAuthenticator::kNoConnectionCode) {

@@ -21,8 +21,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "ui/widgets/AnimatedWindow.h"
+#include "ui/widgets/LoadingCircle.h"
 
 namespace Varnok {
+
+class DisplayCodeDialog;
+class LoginFailedDialog;
 
 class LogInController : public engine::Component {
  public:
@@ -37,6 +41,11 @@ class LogInController : public engine::Component {
   std::shared_ptr<engine::ui::Text> codeLabel;
   // Shows what went wrong.
   std::shared_ptr<engine::ui::Text> messageLabel;
+  // Optional windows: the pairing code and the failure, in place of the two lines above;
+  // the spinner, whose Login bit a sign-in holds until it ends.
+  std::shared_ptr<DisplayCodeDialog> codeDialog;
+  std::shared_ptr<LoginFailedDialog> failedDialog;
+  std::shared_ptr<Varnok::LoadingCircle> loadingCircle;
 
   engine::Delegate<void()> E_OnClosed;
   engine::Delegate<void(const LogInData&)> E_OnAuthenticated;
@@ -67,6 +76,8 @@ class LogInController : public engine::Component {
 
  protected:
   virtual bool& RenewHandledFlag() { return WasSessionRenewHandled; }
+  // The headset window signs in behind a spinner and reports fresh failures.
+  virtual bool IsHeadsetWindow() const { return false; }
 
  private:
   void OnLogInSuccess(const LogInData& logInData);
@@ -76,6 +87,9 @@ class LogInController : public engine::Component {
   void SetSkipLabel(const std::string& text);
   void ShowMessage(const std::string& title, const std::string& message);
   static engine::Task<void> CloseWhenDownloaded(std::weak_ptr<LogInController> self);
+  // The window usable again and the spinner's Login bit released.
+  void IndicateProcessFinished();
+  void ShowFailure(const std::string& message);
   static engine::Task<void> SignOutTask(std::weak_ptr<LogInController> self, std::function<void()> onSignedOut);
 
   bool opened_ = false;
@@ -92,6 +106,7 @@ class GvrLogInController : public LogInController {
 
  protected:
   bool& RenewHandledFlag() override { return WasSessionRenewHandled; }
+  bool IsHeadsetWindow() const override { return true; }
 };
 
 }  // namespace Varnok
