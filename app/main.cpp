@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "foundation/Directories.h"
+#include "DevMode/NetworkConnectionTester.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -49,7 +50,7 @@ struct Options {
 const char* kUsage =
     "usage: viewer [--data-dir DIR] [--storage-dir DIR] [--assets DIR] [--headless]\n"
     "              [--size WxH] [--frames N] [--fixed-dt S] [--screenshot FILE]\n"
-    "              [--log-file FILE] [--script FILE] [--link URL]\n";
+    "              [--log-file FILE] [--script FILE] [--link URL] [--probe-url URL]\n";
 
 // Argument errors: one line saying what is wrong, then the usage; exit status 2.
 int Usage(const std::string& why) {
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
     }
     const bool takesValue = a == "--data-dir" || a == "--storage-dir" || a == "--assets" || a == "--size" ||
                             a == "--frames" || a == "--fixed-dt" || a == "--screenshot" || a == "--log-file" ||
-                            a == "--script" || a == "--link";
+                            a == "--script" || a == "--link" || a == "--probe-url";
     if (!takesValue) return Usage("unknown option " + a);
     if (i + 1 >= argc) return Usage(a + " needs a value");
     const std::string v = argv[++i];
@@ -170,11 +171,7 @@ int main(int argc, char** argv) {
     } else if (a == "--log-file") {
       if (v.empty()) return Usage("--log-file needs a file name");
       o.logFile = v;
-    } else if (a == "--link") {
-      // The link that opened the app: an absolute http(s) address.
-      if (v.rfind("https://", 0) != 0 && v.rfind("http://", 0) != 0)
-        return Usage("--link takes an http or https address (got " + v + ")");
-      o.link = v;
+                            a == "--script" || a == "--link" || a == "--probe-url";
     } else if (a == "--script") {
       if (v.empty()) return Usage("--script needs a file name");
       o.script = v;

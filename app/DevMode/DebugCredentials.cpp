@@ -5,7 +5,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "DevMode/LoadTimeNotifier.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -160,9 +159,6 @@ void DebugCredentials::SetMCGateway(int preset) {
 void DebugCredentials::ConnectSettings() {
   ReadOverride();
   AppSettings::SetGatewayOverrideSource(&Override);
-  SettingsManager::SetLoadTimeNotices([] {
-    if (Exists) LoadTimeNotifier::EnableNotifications();
-  });
 }
 
 void DebugCredentials::Reset() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/Settings/AppSettings.h"
+#include "foundation/Settings/SettingsManager.h"
 
 namespace Varnok {
 

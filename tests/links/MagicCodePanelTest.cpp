@@ -92,7 +92,7 @@ TEST_F(MagicCodePanel, AnUnknownCodeTurnsRedAndReleasesTheSpinner) {
   EXPECT_EQ(panel->loadingCircle->loadingLock(), 0u);
 }
 
-#ifndef VIEWER_DEVELOPER_CODES
+#ifndef VIEWER_DEVELOPER_BUILD
 TEST_F(MagicCodePanel, InAnOrdinaryBuildTheMaintenanceCodesAreOrdinaryCodes) {
   EXPECT_TRUE(MagicCodePanelController::SpecialCodes().empty());
   Type("qzvn482");

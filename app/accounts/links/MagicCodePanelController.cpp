@@ -16,7 +16,7 @@
 namespace Varnok {
 
 const std::map<std::string, std::pair<std::string, std::function<void()>>>& MagicCodePanelController::SpecialCodes() {
-#ifdef VIEWER_DEVELOPER_CODES
+#ifdef VIEWER_DEVELOPER_BUILD
   static const std::map<std::string, std::pair<std::string, std::function<void()>>> codes{
       {"qzvn482", {"DeepLink.Wipe", [] { DeepLink::Wipe(); }}},
       {"pelkro57", {"DeepLink.RemoveLock", [] { DeepLink::RemoveLock(); }}},

@@ -119,6 +119,7 @@ void PortalServer::ClearRequests() {
 void PortalServer::RegisterRoutes() {
   RegisterGeolocationRoutes();
   RegisterAccountRoutes();
+  RegisterProbeRoutes();
   RegisterTourRoutes();
   RegisterLinkRoutes();
 }

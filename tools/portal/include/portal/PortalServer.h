@@ -130,10 +130,20 @@ class PortalServer {
   void SetAccountJson(std::string json);
   // Session ids handed out by "/restLogin" and not ended by "/logout".
   std::vector<std::string> ActiveSessions() const;
+  // GET "/generate_204", the connectivity probe's address: 204 with no body by default.
+  // A scripted answer waits `delayMs` first (a delay past the client's patience stands for
+  // no answer); "POST /test/probe?status=N&delay_ms=M" sets it from outside.
+  struct ProbeAnswer {
+    int status = 204;
+    int delayMs = 0;
+  };
+  void SetProbeAnswer(ProbeAnswer answer);
+  ProbeAnswer GetProbeAnswer() const;
 
  private:
   void RegisterRoutes();
   void RegisterGeolocationRoutes();
+  void RegisterProbeRoutes();
   void RegisterTourRoutes();
   void RegisterLinkRoutes();
   std::optional<std::pair<std::string, int>> MagicCodeLink(const std::string& code);
@@ -156,6 +166,7 @@ class PortalServer {
   mutable std::mutex mutex_;
   std::vector<LoggedRequest> requests_;
   std::optional<CannedResponse> geolocation_;
+  ProbeAnswer probe_;
   std::string key_ = kDefaultKey;
   std::string appId_ = kDefaultAppId;
   std::string galleriesDocument_;
