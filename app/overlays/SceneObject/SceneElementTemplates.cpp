@@ -75,7 +75,7 @@ std::shared_ptr<Object> BuildWarpView() {
   auto fillImage = fillObject->AddComponent<engine::ui::Image>();
   fillImage->color = {1, 1, 1, 0};
   fillImage->raycastTarget = false;
-  fill->fillImage = fillImage;
+  fill->progressImage = fillImage;
 
   // The name panel: background with its cone, and the name, shown and hidden together.
   auto panel = Object::Create("LabelPanel", viewObject);

@@ -9,6 +9,7 @@
 
 #include "accounts/LoginPlugin/UserInfo.h"
 #include "accounts/links/DeepLink.h"
+#include "analytics/PerformanceWatchers.h"
 #include "analytics/AnalyticsLogger.h"
 #include "engine/Engine.h"
 #include "engine/Guid.h"
@@ -320,6 +321,9 @@ void ContentManager::Start() {
 
   // 11. The loading sequence.
   ContentLoader::Load();
+
+  // 12. Frame-rate reports.
+  FPSAnalyticsReporter::Instance()->StartReporting(10);
 
   // 13. An anonymous visitor.
   if (!UserInfo::HasInstance()) {
