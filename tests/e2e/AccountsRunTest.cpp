@@ -102,7 +102,7 @@ class AccountsRunTest : public ::testing::Test {
 };
 
 TEST_F(AccountsRunTest, ACodeApprovedInThePortalSignsTheDeviceInAndTheNextStartRenews) {
-  pid_t viewer = StartViewer("1.0 click ConsentYesButton\n7.0 click PairDeviceButton\n", 2400);
+  pid_t viewer = StartViewer("1.0 click ConsentYesButton\n7.0 click PairDeviceButton\n", 1800);
   ASSERT_GT(viewer, 0);
   // A person reads the code off the screen and confirms it in the portal.
   bool approved = false;
