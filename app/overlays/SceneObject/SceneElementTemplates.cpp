@@ -148,7 +148,7 @@ std::shared_ptr<Object> BuildTransparentSpotView() {
   auto label = Node("Label", panel, {-kNameWidth / 4 - 6, -kLabelHeight / 2}, {kNameWidth / 2 + 12, kLabelHeight});
   view->labelBackground = AddImage(label, kLabelColor, false);
   auto fillObject = Node("Fill", label, {0, 0}, {kNameWidth / 2 + 12, kLabelHeight});
-  fill->fillImage = AddImage(fillObject, {1, 1, 1, 0}, false);
+  fill->progressImage = AddImage(fillObject, {1, 1, 1, 0}, false);
   auto name = Object::Create("Name", panel);
   name->layer = root->layer;
   name->localScale = glm::vec3(0.5f);
@@ -294,7 +294,7 @@ std::shared_ptr<Object> BuildFloorPlanWarp() {
   marker->m_floorplanWarpImage->raycastTarget = false;
   marker->m_centralPoint = dot;
   auto fill = root->AddComponent<ImageFillProgressor>();
-  fill->fillImage = AddImage(Node("Fill", root, {0, 0}, {kDot, kDot}), {1, 1, 1, 0}, false);
+  fill->progressImage = AddImage(Node("Fill", root, {0, 0}, {kDot, kDot}), {1, 1, 1, 0}, false);
   marker->m_pointFillProgressor = fill;
   auto labelPanel = Node("LabelPanel", root, {kDot / 2 - kNameWidth / 2, -30}, {kNameWidth, 26});
   marker->m_labelCanvasGroup = labelPanel->AddComponent<engine::ui::CanvasGroup>();

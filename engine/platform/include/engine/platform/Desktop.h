@@ -12,6 +12,7 @@ namespace engine::platform {
 struct CommandLine {
   static void Set(std::vector<std::string> args);
   static const std::vector<std::string>& Args();
+  static void Reset() { Set({}); }
 };
 
 struct Registry {
