@@ -2,7 +2,6 @@
 
 #include "Networking/NetworkingState.h"
 #include "content/ContentState.h"
-#include "content/branding/CustomContentManager.h"
 #include "input/InputState.h"
 #include "overlays/OverlaysState.h"
 #include "overlays/SceneObject/TransparentSpotView.h"
@@ -19,7 +18,6 @@ namespace Varnok {
 
 void ResetViewerState() {
   ResetContentState();
-  CustomContentManager::Reset();
   ResetOverlaysState();
   ResetInputState();
   ResetNetworkingState();
