@@ -183,15 +183,22 @@ TEST_F(AnalyticsRunTest, ConsentOnceThenEventsReachTheProxyAcrossQuitsAndFailure
   EXPECT_TRUE(engine::files::FileExists(data + "/Temp/Cache/zzzz.skm_failed"));
 
   const auto events = Accepted("events");
-  ASSERT_EQ(events.size(), 2u) << log;
-  // Files go in the order the folder lists them, so either run's record may come first.
-  const int fromRun1 = (events[0]["session_guid"] == firstSession) + (events[1]["session_guid"] == firstSession);
-  EXPECT_EQ(fromRun1, 1);
-  const auto& mine = events[0]["session_guid"] == firstSession ? events[1] : events[0];
+  // Run 1's start, and run 2's start and its first frame-rate report (10 s into the viewer).
+  ASSERT_EQ(events.size(), 3u) << nlohmann::json(events).dump() << log;
+  int fromRun1 = 0;
+  nlohmann::json mine;
   std::set<std::string> kinds;
-  for (auto& e : events) kinds.insert(e["event_name"]);
+  for (auto& e : events) {
+    kinds.insert(e["event_name"]);
+    if (e["session_guid"] == firstSession)
+      ++fromRun1;
+    else if (e["event_name"] == "AppStart")
+      mine = e;
+  }
+  EXPECT_EQ(fromRun1, 1);
+  ASSERT_FALSE(mine.is_null());
   // One record per kind the viewer raises today.
-  EXPECT_EQ(kinds, std::set<std::string>{"AppStart"});
+  EXPECT_EQ(kinds, (std::set<std::string>{"AppStart", "PerformanceReport"}));
   EXPECT_EQ(mine["city"], nlohmann::json({{"string", "Krakow"}}));
   EXPECT_EQ(mine["event_id"], 0);
   EXPECT_EQ(CacheFiles(), std::vector<std::string>{"zzzz.skm_failed"});  // nothing left to send
