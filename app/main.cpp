@@ -171,7 +171,14 @@ int main(int argc, char** argv) {
     } else if (a == "--log-file") {
       if (v.empty()) return Usage("--log-file needs a file name");
       o.logFile = v;
-                            a == "--script" || a == "--link" || a == "--probe-url";
+    } else if (a == "--link") {
+      // The link that opened the app: an absolute http(s) address.
+      if (v.rfind("https://", 0) != 0 && v.rfind("http://", 0) != 0)
+        return Usage("--link takes an http or https address (got " + v + ")");
+      o.link = v;
+    } else if (a == "--probe-url") {
+      if (v.empty()) return Usage("--probe-url needs an address");
+      Varnok::NetworkConnectionTester::TestUrl = v;
     } else if (a == "--script") {
       if (v.empty()) return Usage("--script needs a file name");
       o.script = v;
