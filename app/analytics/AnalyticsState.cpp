@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsConsentController.h"
 #include "analytics/HeadsetIdleStateWatcher.h"
+#include "analytics/PerformanceWatchers.h"
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
 #include "content/ContentState.h"
@@ -16,6 +17,9 @@ void ResetAnalyticsState() {
   KafkaAPI::Clear();
   KafkaEvents::Reset();
   HeadsetIdleStateWatcher::Reset();
+  FpsCounter::Reset();
+  FPSAnalyticsReporter::Reset();
+  StopwatchManager::Reset();
 }
 
 }  // namespace Varnok

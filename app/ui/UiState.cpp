@@ -1,14 +1,27 @@
 #include "ui/UiState.h"
 
+#include "DevMode/DevModeState.h"
 #include "foundation/FoundationState.h"
+#include "input/InputState.h"
 #include "ui/hud/HUDController.h"
 #include "ui/widgets/Faders.h"
+#include "ui/keyboards/CBDKeyboardController.h"
+#include "ui/keyboards/VRKeyboards.h"
+#include "ui/widgets/ImageFillProgressor.h"
 #include "ui/widgets/Toast.h"
+#include "ui/widgets/UIColorChanger.h"
 
 namespace Varnok {
 
 void ResetUiState() {
   ResetFoundationState();
+  ResetInputState();
+  ResetDevModeState();
+  ImageFillProgressor::Reset();
+  UIColorChanger::Reset();
+  VRKeyboardController::Reset();
+  VRNumericKeyboardController::Reset();
+  CBDKeyboardController::Reset();
   HUDController::Reset();
   FlatToast::Reset();
   VrToast::Reset();
