@@ -70,6 +70,8 @@
 #include "ui/widgets/UIBlocks.h"
 #include "ui/widgets/YesNoDialogBox.h"
 #include "engine/video/VideoPlayer.h"
+#include "engine/Screen.h"
+#include "engine/render/Camera.h"
 #include "foundation/startup/CBDVRController.h"
 #include "ui/Music/BgmPlayer.h"
 #include "ui/hud/HUDController.h"
@@ -423,13 +425,15 @@ void RelayPanoSelected(const Varnok::Pano::ContentManager::PanoramicRef& pano) {
 // What the shared sessions read of and ask of the viewer scene.
 void ConnectSessionContent(const std::shared_ptr<Varnok::Pano::ContentManager>& manager,
                            const std::shared_ptr<Varnok::CameraController>& camera,
-                           const std::shared_ptr<Varnok::HUDController>& hud, const std::shared_ptr<engine::Object>& head) {
+                           const std::shared_ptr<Varnok::HUDController>& hud, const std::shared_ptr<engine::Object>& head,
+                           const std::shared_ptr<engine::render::Camera>& eye) {
   using Link = Networking::SessionContentLink;
   using Varnok::Pano::ContentManager;
   std::weak_ptr<ContentManager> m = manager;
   std::weak_ptr<Varnok::CameraController> cam = camera;
   std::weak_ptr<Varnok::HUDController> h = hud;
   std::weak_ptr<engine::Object> headObject = head;
+  std::weak_ptr<engine::render::Camera> eyeCamera = eye;
   auto live = [m] { auto p = m.lock(); return engine::IsAlive(p) ? p : nullptr; };
   ContentManager::E_PanoSelected -= &RelayPanoSelected;
   ContentManager::E_PanoSelected += &RelayPanoSelected;
@@ -449,6 +453,9 @@ void ConnectSessionContent(const std::shared_ptr<Varnok::Pano::ContentManager>& 
     ContentManager::PanoramicRef pano;
     auto p = live();
     return p && p->TryGetPanoFromLibrary(id, pano) ? pano : nullptr;
+  };
+  Link::SpotHover = [live](bool hover, int spotType, const std::string& id) {
+    if (auto p = live()) p->CallSpotManagerSEHover(hover, spotType, id);
   };
   Link::IsPanoLoadingIntoMemory = [live] { auto p = live(); return p && p->IsPanoLoadingIntoMemory; };
   Link::SpectateContentSelection = [live](bool on) {
@@ -472,6 +479,32 @@ void ConnectSessionContent(const std::shared_ptr<Varnok::Pano::ContentManager>& 
   Link::CameraForward = [headObject] {
     auto o = headObject.lock();
     return o ? o->forward() : glm::vec3(0, 0, 1);
+  };
+  // A touch (origin top left) to the point one unit in front of the eye along its view.
+  Link::ScreenToWorldAtDepth1 = [eyeCamera](glm::vec2 touch) {
+    auto camera = eyeCamera.lock();
+    if (!engine::IsAlive(camera)) return glm::vec3(0, 0, 1);
+    const engine::Ray ray =
+        camera->ScreenPointToRay({touch.x, static_cast<float>(engine::Screen::height()) - touch.y});
+    const glm::vec3 from = camera->gameObject()->position(), forward = camera->gameObject()->forward();
+    const float along = glm::dot(ray.direction, forward);
+    if (along < 1e-6f) return from + forward;
+    return ray.origin + ray.direction * ((1.0f - glm::dot(ray.origin - from, forward)) / along);
+  };
+  // The selected video pano's player, for the session's video-time sync.
+  auto selectedVideoPlayer = [live]() -> std::shared_ptr<engine::video::VideoPlayer> {
+    auto p = live();
+    if (!p) return nullptr;
+    auto video = std::dynamic_pointer_cast<Varnok::Pano::VideoPano>(p->SelectedPanoramic);
+    return video ? p->PlayerOf(*video) : nullptr;
+  };
+  Link::VideoFrame = [selectedVideoPlayer]() -> std::optional<float> {
+    auto player = selectedVideoPlayer();
+    if (!engine::IsAlive(player)) return std::nullopt;
+    return static_cast<float>(player->CurrentFrame());
+  };
+  Link::SeekVideoFrame = [selectedVideoPlayer](float frame) {
+    if (auto player = selectedVideoPlayer(); engine::IsAlive(player)) player->SeekToFrame(static_cast<int>(frame));
   };
   Link::IsVRMode = [] { return Varnok::Temp::_VRMode; };
   Link::IsHeadsetPlugged = [] {
@@ -723,7 +756,7 @@ void RegisterScenes() {
     spotRaycaster->SetEnabled(false);
     manager->transparentSpotRaycaster = spotRaycaster;
     if (cameraRig.laser) cameraRig.laser->TransparentSpotRaycaster = spotRaycaster;
-    ConnectSessionContent(manager, cameraRig.controller, hudController, cameraRig.headAnchor);
+    ConnectSessionContent(manager, cameraRig.controller, hudController, cameraRig.headAnchor, cameraRig.centerEye);
 
     // Last, so the panel's switches find the content manager and the viewer they act on.
     Varnok::DevToolsScene::Build(rig.player);

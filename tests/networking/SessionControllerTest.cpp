@@ -13,6 +13,7 @@
 #include "Networking/NetClient.h"
 #include "Networking/SessionControllers/SessionController.h"
 #include "Networking/SessionControllers/TakeoverButtons.h"
+#include "Networking/SharedExperienceNetExtensions.h"
 #include "Networking/Voice/VoiceChat.h"
 #include "SessionsFixture.h"
 #include "engine/audio/Audio.h"
@@ -70,6 +71,7 @@ class SessionControllerTest : public SessionsTest {
   glm::vec3 cameraForward{0, 0, 1};
   std::vector<std::pair<float, bool>> music;
   std::vector<float> video;
+  std::vector<std::string> hovers;  // "in|out type id"
   int hook = 0;
 
   void SetUp() override {
@@ -110,6 +112,9 @@ class SessionControllerTest : public SessionsTest {
     SessionContentLink::CameraForward = [this] { return cameraForward; };
     SessionContentLink::SetMusicVolumeMultiplier = [this](float m, bool muted) { music.emplace_back(m, muted); };
     SessionContentLink::SetVideoVolumeMultiplier = [this](float m) { video.push_back(m); };
+    SessionContentLink::SpotHover = [this](bool in, int type, const std::string& id) {
+      hovers.push_back(std::string(in ? "in " : "out ") + std::to_string(type) + " " + id);
+    };
     hook = engine::Engine::Get().AddHook(engine::HookPhase::Input, [this] {
       // Every frame takes a little real time, so that the keeper's relays (several hops
       // for a call answered by another call) arrive within the app time the test allows.
@@ -251,7 +256,11 @@ TEST_F(SessionControllerTest, AFollowerTurnsAndLoadsWithItsPresenterOnly) {
   loaded.clear();
   ASSERT_TRUE(presenter.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::Others, {std::string("p2")}));
   ASSERT_TRUE(presenter.client.RaiseEvent(NetClient::HostHeadRotation, {{"x", 90.0f}, {"y", 30.0f}}, {}, true));
+  // So is the spot it points at.
+  ASSERT_TRUE(presenter.client.RaiseEvent(NetClient::SpotHoverIn, {{"SpotType", int32_t{1}}, {"Id", std::string("s1")}}, {}, true));
   ASSERT_TRUE(StepUntil([&] { return viewed->Id() == "p2" && glm::length(Turned(hostRotation) - glm::vec3(0, 0, 1)) > 0.1f; }, 3));
+  ASSERT_TRUE(StepUntil([&] { return !hovers.empty(); }, 2));
+  EXPECT_EQ(hovers, std::vector<std::string>{"in 1 s1"});
   EXPECT_EQ(loaded, std::vector<std::string>{"forced p2"});
   glm::vec3 expected = Varnok::Vector3Extensions::CylindricalToCartesian(glm::vec3(90, 30, 1));
   EXPECT_NEAR(glm::length(Turned(hostRotation) - expected), 0.0f, 1e-3f);
@@ -262,12 +271,16 @@ TEST_F(SessionControllerTest, AFollowerTurnsAndLoadsWithItsPresenterOnly) {
   ASSERT_TRUE(other.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::Others, {std::string("p3")}));
   ASSERT_TRUE(other.client.Rpc(1, "ChangeRoom", engine::rooms::RpcTarget::Others, {std::string("G9")}));
   ASSERT_TRUE(other.client.RaiseEvent(NetClient::HostHeadRotation, {{"x", -90.0f}, {"y", 0.0f}}, {}, true));
+  ASSERT_TRUE(other.client.RaiseEvent(NetClient::SpotHoverIn, {{"SpotType", int32_t{2}}, {"Id", std::string("s2")}}, {}, true));
+  // A hover without an id is dropped, whoever sends it.
+  ASSERT_TRUE(presenter.client.RaiseEvent(NetClient::SpotHoverOut, {{"SpotType", int32_t{1}}}, {}, true));
   // A gaze without a latitude is dropped too.
   ASSERT_TRUE(presenter.client.RaiseEvent(NetClient::HostHeadRotation, {{"x", 10.0f}}, {}, true));
   Step(60);
   EXPECT_EQ(viewed->Id(), "p2");
   EXPECT_EQ(loaded.size(), 1u);
   EXPECT_EQ(Turned(hostRotation), Turned(before));
+  EXPECT_EQ(hovers, std::vector<std::string>{"in 1 s1"});
   EXPECT_EQ(SessionManager::Instance()->ChangingRoom(), false);
 
   // The follow mode changes while following: the locks follow it.
@@ -334,9 +347,17 @@ TEST_F(SessionControllerTest, MarksShowForSixSecondsOnTheSamePanoAtMostEveryThre
   EXPECT_EQ(shown.size(), 2u);
   marks->PlaceMarkAt(glm::vec3(0, 1.5f, 0));
   EXPECT_EQ(shown.size(), 2u);
-  ASSERT_TRUE(StepUntil([&] { return b.marks.size() == 1 && b.Count(NetClient::MarkPlacement) == 1; }, 5))
+  // (The mark placed alone may still be on its way through the keeper when b starts to
+  // join, so b is asked only about the two placed since.)
+  auto marksAt = [&](glm::vec3 at) {
+    return std::count_if(b.marks.begin(), b.marks.end(), [&](auto& m) { return glm::length(m - at) < 1e-5f; });
+  };
+  ASSERT_TRUE(StepUntil([&] { return marksAt(glm::vec3(1.5f, 0, 0)) == 1 && b.Count(NetClient::MarkPlacement) == 1; }, 5))
       << b.marks.size() << " " << b.Count(NetClient::MarkPlacement) << " " << shown.size();
-  EXPECT_NEAR(b.marks[0].x, 1.5f, 1e-5f);
+  Step(30);
+  EXPECT_EQ(marksAt(glm::vec3(1.5f, 0, 0)), 1);
+  EXPECT_EQ(marksAt(glm::vec3(0, 1.5f, 0)), 0);
+  EXPECT_EQ(b.Count(NetClient::MarkPlacement), 1);
   auto& e4 = *std::find_if(b.events.begin(), b.events.end(), [](auto& e) { return e.Code == NetClient::MarkPlacement; });
   EXPECT_NEAR(std::get<float>(e4.CustomData.at("x")), 90.0f, 1e-3f);
 
@@ -355,6 +376,10 @@ TEST_F(SessionControllerTest, MarksShowForSixSecondsOnTheSamePanoAtMostEveryThre
   ASSERT_TRUE(web.client.RaiseEvent(NetClient::MarkPlacement, {{"lon", std::string("10")}, {"lat", std::string("0")}}, {}, true));
   ASSERT_TRUE(b.client.SetLocalPlayerProperties({{"panoId", std::string("p2")}}));
   Step(200);  // > 3 s: the web peer may mark again, b is on another pano now
+  ASSERT_TRUE(StepUntil([&] {
+    auto* seen = NetworkService::FindPlayer(b.Actor());
+    return seen && SharedExperienceNetExtensions::GetPanoId(*seen) == "p2";
+  }, 3));
   ASSERT_TRUE(b.client.Rpc(2, "PlaceMark", engine::rooms::RpcTarget::Others, {glm::vec3(0, 1.5f, 0)}));
   Step(30);
   EXPECT_EQ(shown.size(), 4u);
