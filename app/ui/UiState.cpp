@@ -1,7 +1,12 @@
 #include "ui/UiState.h"
 
 #include "foundation/FoundationState.h"
+#include "engine/audio/AudioMixer.h"
+#include "ui/Music/BgmPlayer.h"
 #include "ui/hud/HUDController.h"
+#include "ui/menus/BurgerMenuCBD.h"
+#include "ui/menus/ViewMenuPicker.h"
+#include "ui/widgets/GalleryPaging.h"
 #include "ui/widgets/Faders.h"
 #include "ui/widgets/Toast.h"
 
@@ -10,6 +15,11 @@ namespace Varnok {
 void ResetUiState() {
   ResetFoundationState();
   HUDController::Reset();
+  BgmPlayer::Reset();
+  BurgerMenuCBD::Reset();
+  ViewMenuPicker::ResetStatics();
+  ScrollView::GalleryView::ResetStatics();
+  engine::audio::AudioMixer::Reset();
   FlatToast::Reset();
   VrToast::Reset();
   GlobalToastPoster::Reset();
