@@ -1,6 +1,8 @@
 #include "analytics/AnalyticsState.h"
 
 #include "analytics/AnalyticsConsentController.h"
+#include "analytics/Heatmaps/HeatmapRecorder.h"
+#include "analytics/Heatmaps/KafkaHeatmapAPI.h"
 #include "analytics/HeadsetIdleStateWatcher.h"
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
@@ -16,6 +18,8 @@ void ResetAnalyticsState() {
   KafkaAPI::Clear();
   KafkaEvents::Reset();
   HeadsetIdleStateWatcher::Reset();
+  KafkaHeatmapAPI::Reset();
+  HeatmapRecorder::Reset();
 }
 
 }  // namespace Varnok

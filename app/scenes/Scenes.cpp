@@ -49,6 +49,8 @@
 #include "ui/widgets/ScreenFaders.h"
 #include "ui/widgets/ScrollViewContentManager.h"
 #include "analytics/AnalyticsLogger.h"
+#include "analytics/Heatmaps/HeatmapRecorder.h"
+#include "analytics/Heatmaps/KafkaHeatmapAPI.h"
 #include "content/sync/RemoteContentLoaderV2.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Input.h"
@@ -227,6 +229,7 @@ void BuildSplash() {
 
   // The record pipeline, kept across scene loads; it waits for the consent answer.
   Object::Create("KafkaAPI")->AddComponent<Varnok::KafkaAPI>();
+  Object::Create("KafkaHeatmapAPI")->AddComponent<Varnok::KafkaHeatmapAPI>();
 
   auto consentController = Object::Create("AnalyticsConsentController");
   consentController->AddComponent<Varnok::AnalyticsConsentController>()->consentDialog = dialog;
@@ -283,7 +286,7 @@ void ConnectUiLinks() {
     if (auto manager = LiveContentManager()) manager->MuteVideoPlayer(muted);
   };
   UiLinks::ToggleGyro = [] {
-    if (auto camera = engine::FindObjectOfType<Varnok::CharacterControl::CameraController>()) camera->ToggleGyro();
+    if (auto camera = engine::FindObjectOfType<Varnok::CameraController>()) camera->ToggleGyro();
   };
   UiLinks::SetInputState = [](const std::string& state) { Varnok::StateManager::SetState(state); };
   UiLinks::SetCenterPointer = [](bool use) {
@@ -325,13 +328,17 @@ void ConnectUiLinks() {
   Varnok::ScrollView::GallerySwipeCbd::VRMode = [] { return Varnok::InputManagement::InputManager::CBD_VRMode; };
 }
 
-// The viewer scene's taps on the pano: a touch that ends off the UI goes to the HUD's
-// double-tap check.
+// The viewer scene's taps on the pano: a touch that ends off the UI near where it began
+// (a drag turns the view, it is no tap) goes to the HUD's double-tap check.
 struct HUDTapInput : engine::Component {
+  static constexpr float kTapSlop = 20;  // pixels
   std::shared_ptr<Varnok::HUDController> hud;
+  glm::vec2 began{0, 0};
   void Update() override {
     if (!hud || engine::Input::touchCount() == 0) return;
-    if (engine::Input::GetTouch(0).phase != engine::TouchPhase::Ended) return;
+    const auto touch = engine::Input::GetTouch(0);
+    if (touch.phase == engine::TouchPhase::Began) began = touch.position;
+    if (touch.phase != engine::TouchPhase::Ended || glm::distance(touch.position, began) > kTapSlop) return;
     if (Varnok::UiLinks::IsPointerOverSomething && Varnok::UiLinks::IsPointerOverSomething()) return;
     hud->OnTap();
   }
@@ -340,7 +347,13 @@ struct HUDTapInput : engine::Component {
 // The viewer's content loading and the synchroniser's first pass drive the HUD's spinner.
 struct HUDLoadingLink : engine::Component {
   std::shared_ptr<Varnok::HUDController> hud;
-  engine::CallbackKey started, finished, synced;
+  engine::CallbackKey started, finished;
+  bool syncWasInit = false;
+  void Update() override {
+    if (syncWasInit || !Varnok::RemoteContentLoaderV2::InitDone || !engine::IsAlive(hud)) return;
+    syncWasInit = true;
+    hud->UnlockContentSyncWasInit();
+  }
   void Awake() override {
     auto weak = std::weak_ptr<Varnok::HUDController>(hud);
     started = Varnok::Pano::ContentLoader::E_LoadingStarted.Add([weak] {
@@ -349,14 +362,10 @@ struct HUDLoadingLink : engine::Component {
     finished = Varnok::Pano::ContentLoader::E_LoadingFinished.Add([weak] {
       if (auto h = weak.lock(); engine::IsAlive(h)) h->OnContentLoadingFinished();
     });
-    synced = Varnok::RemoteContentLoaderV2::E_OnFinished.Add([weak] {
-      if (auto h = weak.lock(); engine::IsAlive(h)) h->UnlockContentSyncWasInit();
-    });
   }
   void OnDestroy() override {
     Varnok::Pano::ContentLoader::E_LoadingStarted.Remove(started);
     Varnok::Pano::ContentLoader::E_LoadingFinished.Remove(finished);
-    Varnok::RemoteContentLoaderV2::E_OnFinished.Remove(synced);
   }
 };
 }  // namespace
@@ -442,7 +451,7 @@ void RegisterScenes() {
     auto scrollRect = viewport->AddComponent<ui::ScrollRect>();
     scrollRect->horizontal = true;
     scrollRect->vertical = false;
-    auto list = Node("ContentList", viewport, {0, 0}, {0, 0});
+    auto list = Node("ContentList", viewport, {0, 0}, {1, 1});
     scrollRect->content = list;
     auto grid = list->AddComponent<Varnok::ScrollViewContentManager>();
     grid->ScrollRect = scrollRect;
@@ -578,6 +587,8 @@ void RegisterScenes() {
     Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
     Networking::SessionSceneObjects::Build();
 
+    auto heatmaps = Object::Create("HeatmapRecorder")->AddComponent<Varnok::HeatmapRecorder>();
+    heatmaps->centerEye = cameraRig.centerEye ? cameraRig.centerEye->gameObject() : nullptr;
     Object::Create("ThumbnailPlugin")->AddComponent<Varnok::Pano::ThumbnailPlugin>();
     Object::Create("RuntimePanoCreator")->AddComponent<Varnok::Pano::RuntimePanoCreator>();
     Object::Create("AndroidImagePicker")->AddComponent<Varnok::AndroidImagePicker>();
