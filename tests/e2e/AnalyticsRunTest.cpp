@@ -155,9 +155,12 @@ TEST_F(AnalyticsRunTest, ConsentOnceThenEventsReachTheProxyAcrossQuitsAndFailure
   auto files = CacheFiles();
   ASSERT_EQ(files.size(), 1u);
   auto written = nlohmann::json::parse(engine::files::ReadAllText(data + "/Temp/Cache/" + files[0]).value());
-  ASSERT_EQ(written["records"].size(), 1u);
+  // The start of the app, and the music player applying the stored mute state.
+  ASSERT_EQ(written["records"].size(), 2u);
   const std::string firstSession = written["records"][0]["value"]["session_guid"];
   EXPECT_EQ(written["records"][0]["value"]["event_name"], "AppStart");
+  EXPECT_EQ(written["records"][1]["value"]["event_name"], "BGMAudioUnmuted");
+  EXPECT_EQ(written["records"][1]["value"]["session_guid"], firstSession);
 
   // A message the proxy cannot read waits beside it (listed after the GUID-named file).
   auto bad = written;
@@ -183,15 +186,22 @@ TEST_F(AnalyticsRunTest, ConsentOnceThenEventsReachTheProxyAcrossQuitsAndFailure
   EXPECT_TRUE(engine::files::FileExists(data + "/Temp/Cache/zzzz.skm_failed"));
 
   const auto events = Accepted("events");
-  ASSERT_EQ(events.size(), 2u) << log;
-  // Files go in the order the folder lists them, so either run's record may come first.
-  const int fromRun1 = (events[0]["session_guid"] == firstSession) + (events[1]["session_guid"] == firstSession);
-  EXPECT_EQ(fromRun1, 1);
-  const auto& mine = events[0]["session_guid"] == firstSession ? events[1] : events[0];
+  ASSERT_EQ(events.size(), 4u) << log;
+  // Files go in the order the folder lists them, so either run's records may come first.
+  int fromRun1 = 0;
+  nlohmann::json mine;
+  for (auto& e : events) {
+    if (e["session_guid"] == firstSession)
+      ++fromRun1;
+    else if (e["event_name"] == "AppStart")
+      mine = e;
+  }
+  EXPECT_EQ(fromRun1, 2);
+  ASSERT_FALSE(mine.is_null());
   std::set<std::string> kinds;
   for (auto& e : events) kinds.insert(e["event_name"]);
   // One record per kind the viewer raises today.
-  EXPECT_EQ(kinds, std::set<std::string>{"AppStart"});
+  EXPECT_EQ(kinds, (std::set<std::string>{"AppStart", "BGMAudioUnmuted"}));
   EXPECT_EQ(mine["city"], nlohmann::json({{"string", "Krakow"}}));
   EXPECT_EQ(mine["event_id"], 0);
   EXPECT_EQ(CacheFiles(), std::vector<std::string>{"zzzz.skm_failed"});  // nothing left to send

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Screen.h"
 #include "foundation/Settings/DevSettings.h"
 #include "foundation/singletons/Coroutiner.h"
@@ -78,6 +79,7 @@ void HUDController::ShowHUD() {
 
 void HUDController::ShowHUD(bool force) {
   if (!force && (IsHUDOpen || IsLocked())) return;
+  engine::Log::Info("[HUD] open");
   if (UiLinks::SetCenterPointer) UiLinks::SetCenterPointer(false);
   if (HUDTransform) HUDTransform->SetActive(true);
   if (UiLinks::CloseFloorPlan) UiLinks::CloseFloorPlan();
@@ -110,6 +112,7 @@ engine::Routine HUDController::KeyboardThenClose() {
 
 void HUDController::CloseNow() {
   if (!IsHUDOpen || IsLocked()) return;
+  engine::Log::Info("[HUD] close");
   if (UiLinks::SetCenterPointer) UiLinks::SetCenterPointer(true);
   if (auto menu = _BurgerMenuCbd ? _BurgerMenuCbd : BurgerMenuCBD::Instance()) menu->Enable();
   HideKeyboard();
@@ -160,7 +163,9 @@ void HUDController::UpdateHUDPosition(std::optional<glm::vec3> offset) {
 }
 
 void HUDController::StartHideWithWaitForPano(const std::string& targetPanoId) {
-  Coroutiner::RunCoroutine(
+  // A later selection replaces the wait for an earlier one: its pano is the one to see.
+  Coroutiner::HaltCoroutine(m_hideWait);
+  m_hideWait = Coroutiner::RunCoroutine(
       WaitForPanoThenHide(std::static_pointer_cast<HUDController>(shared_from_this()), targetPanoId));
 }
 

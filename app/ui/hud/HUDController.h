@@ -67,6 +67,7 @@ class HUDController : public MonoSingleton<HUDController>, public ILockable {
   void ToggleHUD();
   void OnTap();
   void NulifyTap();
+  // Hides once that pano is viewed and the HUD unlocked; a later call replaces the wait.
   void StartHideWithWaitForPano(const std::string& targetPanoId);
   void UpdateHUDPosition(std::optional<glm::vec3> offset = std::nullopt);
   void UnlockContentSyncWasInit();
@@ -101,6 +102,7 @@ class HUDController : public MonoSingleton<HUDController>, public ILockable {
   float m_useTime = 0;
   glm::vec3 offsetVector{0, 0, 0};
   engine::CallbackKey m_toggleKey;
+  engine::Coroutine m_hideWait;
   std::vector<std::pair<int, engine::CallbackKey>> m_eventKeys;
 };
 
