@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "foundation/Directories.h"
+#include "DevMode/NetworkConnectionTester.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -47,7 +48,7 @@ struct Options {
 const char* kUsage =
     "usage: viewer [--data-dir DIR] [--storage-dir DIR] [--assets DIR] [--headless]\n"
     "              [--size WxH] [--frames N] [--fixed-dt S] [--screenshot FILE]\n"
-    "              [--log-file FILE] [--script FILE]\n";
+    "              [--log-file FILE] [--script FILE] [--probe-url URL]\n";
 
 // Argument errors: one line saying what is wrong, then the usage; exit status 2.
 int Usage(const std::string& why) {
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     }
     const bool takesValue = a == "--data-dir" || a == "--storage-dir" || a == "--assets" || a == "--size" ||
                             a == "--frames" || a == "--fixed-dt" || a == "--screenshot" || a == "--log-file" ||
-                            a == "--script";
+                            a == "--script" || a == "--probe-url";
     if (!takesValue) return Usage("unknown option " + a);
     if (i + 1 >= argc) return Usage(a + " needs a value");
     const std::string v = argv[++i];
@@ -167,6 +168,9 @@ int main(int argc, char** argv) {
     } else if (a == "--log-file") {
       if (v.empty()) return Usage("--log-file needs a file name");
       o.logFile = v;
+    } else if (a == "--probe-url") {
+      if (v.empty()) return Usage("--probe-url needs an address");
+      Varnok::NetworkConnectionTester::TestUrl = v;
     } else if (a == "--script") {
       if (v.empty()) return Usage("--script needs a file name");
       o.script = v;

@@ -9,7 +9,6 @@
 
 #include "foundation/Settings/AppSettings.h"
 #include "foundation/Settings/SettingsManager.h"
-#include "DevMode/LoadTimeNotifier.h"
 
 namespace Varnok {
 
@@ -36,14 +35,9 @@ struct DebugCredentials {
     return AppSettings::GatewayOverride{url, GatewayKey, GatewayAppId};
   }
 
-  // Lends the override to the app settings and the load-time notices to the settings
-  // manager (the app does this at start).
-  static void ConnectSettings() {
-    AppSettings::SetGatewayOverrideSource(&Override);
-    SettingsManager::SetLoadTimeNotices([] {
-      if (Exists) LoadTimeNotifier::EnableNotifications();
-    });
-  }
+  // Lends the override to the app settings (the app does this at start; the load-time
+  // notices the settings manager starts with an override come from the developer tools).
+  static void ConnectSettings() { AppSettings::SetGatewayOverrideSource(&Override); }
 
   // No override; the server addresses keep their deployment values.
   static void Reset() {

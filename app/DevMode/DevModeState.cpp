@@ -2,6 +2,7 @@
 
 #include "DevMode/DataInjectorReceiver.h"
 #include "DevMode/DebugCredentials.h"
+#include "DevMode/GyroTrackingSetupForTesting.h"
 #include "DevMode/NetworkConnectionTester.h"
 #include "foundation/FoundationState.h"
 
@@ -12,6 +13,7 @@ void ResetDevModeState() {
   DebugCredentials::Reset();
   NetworkConnectionTester::Stop();
   DataInjectorReceiver::StopListener();
+  GyroTrackingSetupForTesting::ResetStatics();
 }
 
 }  // namespace Varnok

@@ -1,5 +1,6 @@
 #include "Networking/SessionsState.h"
 
+#include "Networking/DormantSessionPieces.h"
 #include "Networking/NetStates/NetStateManager.h"
 #include "Networking/SessionContentLink.h"
 #include "Networking/SessionManager.h"
@@ -15,6 +16,7 @@ void ResetNetworkingSessionsState() {
   Networking::SessionContentLink::Reset();
   Networking::SessionManager::Reset();
   Networking::NetUserInitializer::ChecksumSource = nullptr;
+  Networking::GalleriesMatch::Reset();
 }
 
 }  // namespace Varnok

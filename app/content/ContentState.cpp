@@ -13,6 +13,7 @@ void ResetContentState() {
   PackageLoader::Reset();
   CustomContentManager::Reset();
   GlobalCustomContentDownloader::IsDownloading = false;
+  GlobalCustomContentDownloader::UseSystemDownloader = false;
   PortalAPI::ClearGeolocation();
 }
 

@@ -1,7 +1,12 @@
 #include "scenes/Scenes.h"
 
 #include "DevMode/DebugCredentials.h"
+#include "DevMode/DevToolsScene.h"
+#include "DevMode/DevToolsState.h"
+#include "DevMode/LoadTimeNotifier.h"
+#include "GoogleDrive/GoogleDriveState.h"
 #include "accounts/LoginPlugin/UserInfo.h"
+#include "Networking/DormantSessionPieces.h"
 #include "Networking/SessionManager.h"
 #include "Networking/SessionSceneObjects.h"
 #include "Networking/SessionsState.h"
@@ -71,6 +76,7 @@
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/PanoViewerManager.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
+#include "viewer/libraries/MainLibrary.h"
 #include "viewer/local/ImagePicker.h"
 #include "viewer/local/RuntimePanoCreator.h"
 #include "viewer/local/ThumbnailPlugin.h"
@@ -375,6 +381,17 @@ void ConnectSeams() {
   Varnok::HUDController::ConnectSettings();
   ConnectUiLinks();
   Varnok::DebugCredentials::ConnectSettings();
+  // With a gateway override, the developer settings' load-time notices start at once.
+  Varnok::SettingsManager::SetLoadTimeNotices([] {
+    if (Varnok::DebugCredentials::Exists) Varnok::LoadTimeNotifier::EnableNotifications();
+  });
+  Networking::GalleriesMatch::GalleryLibrary = [] {
+    std::vector<std::shared_ptr<Varnok::Pano::Gallery>> galleries;
+    using Varnok::Pano::ContentManager;
+    if (ContentManager::HasInstance())
+      if (auto& library = ContentManager::Instance()->MainLibrary) galleries = library->Galleries().Items();
+    return galleries;
+  };
   Varnok::GlobalInitializer::ConnectAnalytics();
   Networking::NetUserInitializer::ChecksumSource = &Varnok::GlobalInitializer::Checksum;
   Varnok::GalleriesJsonQuery::ReportError = [](const std::string& type, const std::string& message) {
@@ -384,6 +401,8 @@ void ConnectSeams() {
 
 void ResetAppState() {
   Varnok::ResetStartupState();
+  Varnok::ResetDevToolsState();
+  Varnok::ResetGoogleDriveState();
   Varnok::ResetNetworkingSessionsState();
   Varnok::ResetViewerState();
   Varnok::Pano::WarpViewObject::ResetStatics();
@@ -615,6 +634,9 @@ void RegisterScenes() {
     manager->vidPlayerTwo = Object::Create("VideoPlayerTwo")->AddComponent<engine::video::VideoPlayer>();
     manager->ContentViewManager = grid;
     manager->ProjectPopButton = popButton;
+
+    // Last, so the panel's switches find the content manager and the viewer they act on.
+    Varnok::DevToolsScene::Build(rig.player);
   });
 }
 

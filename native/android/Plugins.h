@@ -12,10 +12,16 @@ void RegisterHeadsetOnOffReceiver();
 // The headset the receiver reports: 1 plugged, 0 unplugged, -1 back to the setting (tests).
 void SetHeadsetPlugged(int plugged);
 
+// co.varnokutils.viewerplugin.google.Credentials, reading kGoogleCredentialsFile in the
+// persistent data folder.
+inline constexpr const char* kGoogleCredentialsFile = "google_credentials.json";
+void RegisterGoogleCredentials();
+
 inline void RegisterPlugins() {
   RegisterPermissionGranter();
   RegisterThumbnailCreator();
   RegisterHeadsetOnOffReceiver();
+  RegisterGoogleCredentials();
 }
 
 }  // namespace native::android

@@ -305,3 +305,37 @@ TEST_F(StartupRunTest, ScreenshotsTakeTheFormatOfTheirNameAndAnEmptyAssetsFolder
 }
 
 }  // namespace
+
+// The hidden developer panel in the running viewer: ten quick presses on its corner unlock
+// it, a switch changes a developer setting, "Save" writes it, and the next start reads it
+// back (the same switch then turns it off again).
+TEST_F(StartupRunTest, TheDeveloperPanelSavesASwitchThatTheNextStartReadsBack) {
+  Portal portal(temp);
+  ASSERT_GT(portal.port(), 0);
+  PointGatewayAt(portal.port());
+  std::string steps = "1.0 click ConsentYesButton\n7.0 click SkipButton\n";
+  for (int i = 0; i < 10; ++i) steps += std::to_string(10.0 + 0.2 * i) + " click DevModeActivation\n";
+  steps += "12.2 click AcknowledgeButton\n12.6 click FpsToggle\n13.0 click SaveButton\n";
+  ASSERT_TRUE(engine::files::WriteAllText(script, steps));
+  auto fpsBoxSaved = [&] {
+    auto saved = nlohmann::json::parse(File("devSettings.json"), nullptr, false);
+    EXPECT_TRUE(saved.is_object()) << File("devSettings.json");
+    return saved.is_object() && saved.value("_fpsDisplay", false);
+  };
+  // Coarse frames keep the two runs short; the presses stay frames apart.
+  const std::vector<std::string> args{"--headless", "--frames", "280", "--fixed-dt", "0.05",
+                                      "--data-dir", data,       "--assets", assets,     "--script", script};
+  std::string log;
+  ASSERT_EQ(Run(args, log), 0) << log;
+  size_t presses = 0;
+  for (auto at = log.find("script: click DevModeActivation"); at != std::string::npos;
+       at = log.find("script: click DevModeActivation", at + 1))
+    ++presses;
+  EXPECT_EQ(presses, 10u) << log;
+  ASSERT_NE(log.find("script: click SaveButton"), std::string::npos) << log;
+  EXPECT_TRUE(fpsBoxSaved());
+  EXPECT_NE(Prefs().value("FirstDevmodeActivation", ""), "");
+
+  ASSERT_EQ(Run(args, log), 0) << log;
+  EXPECT_FALSE(fpsBoxSaved());
+}

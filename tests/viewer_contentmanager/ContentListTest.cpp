@@ -65,6 +65,8 @@ TEST_F(ContentManagerTest, ThePredefinedAssetLandsOnItsFirstPanoWithThumbnailsFr
 }
 
 TEST_F(ContentManagerTest, TaskFlagsRaiseStartedOnceAndFinishedWhenTheLastTaskEnds) {
+  // The manager's own load ends a frame after it starts the portal sync.
+  ASSERT_TRUE(StepUntil([] { return !ContentLoader::IsLoadingContent(); }));
   int started = 0, finished = 0;
   bool loadingInsideFinished = true;
   ContentLoader::E_LoadingStarted += [&] { ++started; };

@@ -8,6 +8,8 @@ namespace Varnok {
 class GlobalCustomContentDownloader {
  public:
   static inline bool IsDownloading = false;
+  // Downloads through the platform's download service (a developer switch).
+  static inline bool UseSystemDownloader = false;
   // Starts the download of the profile's and the link's branding.
   static void DownloadCustomContent(const engine::json::Json& profile, const engine::json::Json& linkSettings);
 };

@@ -201,6 +201,7 @@ void GlobalInitializer::Reset() {
   _appInstanceId.clear();
   _appSessionId.clear();
   _deviceGuid.reset();
+  NetworkConnectionTester::Reset();
 }
 
 }  // namespace Varnok

@@ -1,6 +1,9 @@
 #include "ui/widgets/ConsoleWindow.h"
 
+#include <imgui.h>
+
 #include "engine/Log.h"
+#include "engine/imgui/ImGuiLayer.h"
 
 namespace Varnok {
 
@@ -10,6 +13,19 @@ void ConsoleWindow::Start() {
     std::lock_guard lock(mutex_);
     pending_.push_back(line);
   });
+  if (ShowOnGUI) {
+    engine::imgui::ImGuiLayer::Enable();
+    std::weak_ptr<engine::Component> self = weak_from_this();
+    guiWindow_ = engine::imgui::ImGuiLayer::AddWindow([self] {
+      auto c = std::static_pointer_cast<ConsoleWindow>(self.lock());
+      if (!c || !c->alive()) return;
+      ImGui::SetNextWindowSize(ImVec2(480, 320), ImGuiCond_FirstUseEver);
+      ImGui::Begin("Log");
+      ImGui::TextUnformatted(c->stringBuilder.c_str(), c->stringBuilder.c_str() + c->stringBuilder.size());
+      c->scrollViewPosition = {ImGui::GetScrollX(), ImGui::GetScrollY()};
+      ImGui::End();
+    });
+  }
 }
 
 void ConsoleWindow::Update() {
@@ -37,6 +53,10 @@ void ConsoleWindow::StopListening() {
   listener_ = 0;
 }
 
-void ConsoleWindow::OnDestroy() { StopListening(); }
+void ConsoleWindow::OnDestroy() {
+  StopListening();
+  if (guiWindow_) engine::imgui::ImGuiLayer::RemoveWindow(guiWindow_);
+  guiWindow_ = 0;
+}
 
 }  // namespace Varnok

@@ -3,9 +3,9 @@
 // scene loads) and shows the text in OutputText when set. At most MaxNumberOfMessages
 // lines are kept; after that it stops listening. Lines logged on other threads are taken
 // in on the main thread at the next Update. Stack traces come inside the lines when the
-// log's stack-trace policy adds them, so LogStackTrace adds nothing of its own; the
-// immediate-mode scroll view of ShowOnGUI has no GUI layer to draw in here. Main thread
-// only.
+// log's stack-trace policy adds them, so LogStackTrace adds nothing of its own. With
+// ShowOnGUI set at its start, the text also shows in a Dear ImGui scroll view over the
+// frame. Main thread only.
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,6 +38,7 @@ class ConsoleWindow : public engine::Component {
   std::string stringBuilder;
   glm::vec2 scrollViewPosition{0.0f};
   int listener_ = 0;
+  int guiWindow_ = 0;
   std::mutex mutex_;
   std::vector<std::string> pending_;
 };

@@ -175,6 +175,15 @@ std::shared_ptr<WebRequest> WebRequest::PostMultipart(std::string url, Multipart
   return r;
 }
 
+std::shared_ptr<WebRequest> WebRequest::WithBody(Method method, std::string url, std::vector<uint8_t> body,
+                                                 std::string contentType) {
+  std::shared_ptr<WebRequest> r(new WebRequest(method, std::move(url)));
+  r->body_ = std::move(body);
+  r->contentType_ = std::move(contentType);
+  r->handler_ = std::make_shared<DownloadHandlerBuffer>();
+  return r;
+}
+
 void WebRequest::RequireNotSent() const {
   if (sent_) throw std::logic_error("WebRequest: cannot change a request after Send");
 }
@@ -302,7 +311,13 @@ bool WebRequest::StartTransfer() {
     case Method::Head:
       curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
       break;
+    case Method::Delete:
+      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE");
+      break;
+    case Method::Put:
     case Method::Post:
+      if (method_ == Method::Put) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
       if (multipart_) {
         t->mime = curl_mime_init(e);
         for (const auto& part : multipart_->Parts()) {

@@ -118,6 +118,7 @@ void PortalServer::ClearRequests() {
 
 void PortalServer::RegisterRoutes() {
   RegisterGeolocationRoutes();
+  RegisterProbeRoutes();
   RegisterTourRoutes();
 }
 

@@ -42,7 +42,7 @@
 namespace engine::http {
 
 enum class Result { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
-enum class Method { Get, Head, Post };
+enum class Method { Get, Head, Post, Put, Delete };
 
 // Name/value pairs kept in insertion order.
 using FormFields = std::vector<std::pair<std::string, std::string>>;
@@ -87,6 +87,10 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   static std::shared_ptr<WebRequest> PostRaw(std::string url, std::string_view body,
                                              std::string contentType);
   static std::shared_ptr<WebRequest> PostMultipart(std::string url, MultipartForm form);
+  // Any method with a raw body (Get and Head ignore it; an empty body is sent as zero bytes
+  // for Post and Put). Starts with a buffer handler.
+  static std::shared_ptr<WebRequest> WithBody(Method method, std::string url, std::vector<uint8_t> body,
+                                              std::string contentType);
 
   ~WebRequest();
   WebRequest(const WebRequest&) = delete;

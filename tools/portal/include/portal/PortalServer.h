@@ -99,9 +99,20 @@ class PortalServer {
   void ResetGeolocationResponse();
   static std::string DefaultGeolocationJson();
 
+  // GET "/generate_204", the connectivity probe's address: 204 with no body by default.
+  // A scripted answer waits `delayMs` first (a delay past the client's patience stands for
+  // no answer); "POST /test/probe?status=N&delay_ms=M" sets it from outside.
+  struct ProbeAnswer {
+    int status = 204;
+    int delayMs = 0;
+  };
+  void SetProbeAnswer(ProbeAnswer answer);
+  ProbeAnswer GetProbeAnswer() const;
+
  private:
   void RegisterRoutes();
   void RegisterGeolocationRoutes();
+  void RegisterProbeRoutes();
   void RegisterTourRoutes();
   // Answers with the body, or as the path's fault says.
   void Answer(const httplib::Request& req, httplib::Response& res, std::string body, const std::string& contentType);
@@ -117,6 +128,7 @@ class PortalServer {
   mutable std::mutex mutex_;
   std::vector<LoggedRequest> requests_;
   std::optional<CannedResponse> geolocation_;
+  ProbeAnswer probe_;
   std::string key_ = kDefaultKey;
   std::string appId_ = kDefaultAppId;
   std::string galleriesDocument_;

@@ -1,0 +1,116 @@
+// The music test harness drawn with Dear ImGui over a headless frame: its playlist and play
+// buttons drive the music player, and its label turns from red to green once it plays.
+#include <gtest/gtest.h>
+
+#include "DevMode/BgmPlayerTester.h"
+#include "engine/Engine.h"
+#include "engine/Screen.h"
+#include "engine/imgui/ImGuiLayer.h"
+#include "engine/platform/Frame.h"
+#include "engine/platform/Input.h"
+#include "engine/render/EngineBridge.h"
+#include "engine/render/Renderer.h"
+#include "ui/Music/BgmPlayer.h"
+
+using namespace Varnok;
+
+namespace {
+constexpr int kW = 512, kH = 288;
+
+class BgmPlayerTesterTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<engine::render::Renderer> renderer;
+  std::shared_ptr<BgmPlayerTester> tester;
+
+  void SetUp() override {
+    engine::Engine::Get().Reset();
+    engine::Input::Reset();
+    engine::render::RendererConfig rc;
+    rc.width = kW;
+    rc.height = kH;
+    renderer = std::make_unique<engine::render::Renderer>(rc);
+    engine::render::AttachToEngine(*renderer);
+    engine::platform::Frame::Install();
+    auto o = engine::Object::Create("BgmTest");
+    o->AddComponent<BgmPlayer>();
+    tester = o->AddComponent<BgmPlayerTester>();
+    tester->BGMs.resize(3);
+    tester->NdBgms.resize(2);
+    tester->OtherBgms.resize(1);
+    Step(2);
+  }
+  void TearDown() override {
+    engine::imgui::ImGuiLayer::Reset();
+    engine::platform::Frame::Uninstall();
+    engine::render::DetachFromEngine();
+    renderer.reset();
+    engine::Input::Reset();
+    engine::Engine::Get().Reset();
+    engine::Screen::SetResolution(540, 960, false);
+  }
+  static void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine::Engine::Get().Step(1.0 / 60);
+  }
+  // A press and release at a point given from the top left.
+  static void Click(float x, float y) {
+    const glm::vec2 at(x, kH - y);
+    engine::Input::QueuePointerMove(at);
+    Step(2);
+    engine::Input::QueuePointerDown(at);
+    Step();
+    engine::Input::QueuePointerUp(at);
+    Step(2);
+  }
+  static void ClickPlaylist(int index) {
+    const float x = BgmPlayerTester::kMargin + index * (BgmPlayerTester::kButton + BgmPlayerTester::kMargin);
+    Click(x + BgmPlayerTester::kButton / 2, BgmPlayerTester::kMargin + BgmPlayerTester::kRow / 2);
+  }
+  static void ClickPlay() {
+    Click(BgmPlayerTester::kMargin + 20, 2 * BgmPlayerTester::kMargin + 1.5f * BgmPlayerTester::kRow);
+  }
+  // Pixels of the label that are mostly red and mostly green.
+  std::pair<int, int> LabelColours() {
+    auto frame = renderer->ReadFrame();
+    int red = 0, green = 0;
+    const int top = static_cast<int>(3 * BgmPlayerTester::kMargin + 2 * BgmPlayerTester::kRow);
+    for (int y = top; y < top + 16; ++y)
+      for (int x = 10; x < 110; ++x) {
+        const uint8_t* p = &frame.pixels[(static_cast<size_t>(y) * frame.width + x) * frame.channels];
+        red += p[0] > 150 && p[1] < 80;
+        green += p[1] > 150 && p[0] < 80;
+      }
+    return {red, green};
+  }
+};
+
+TEST_F(BgmPlayerTesterTest, SetsTheTestScreenAndDrawsOverTheFrame) {
+  EXPECT_EQ(engine::Screen::width(), kW);
+  EXPECT_EQ(engine::Screen::height(), kH);
+  EXPECT_TRUE(engine::Screen::fullScreen);
+  EXPECT_GT(engine::imgui::ImGuiLayer::LastVertexCount(), 0);
+  auto [red, green] = LabelColours();
+  EXPECT_GT(red, 10);  // not playing
+  EXPECT_EQ(green, 0);
+}
+
+TEST_F(BgmPlayerTesterTest, PlaylistButtonsPrepareWithoutFallbackAndPlayTurnsTheLabelGreen) {
+  auto player = tester->Player();
+  ASSERT_TRUE(player);
+  ClickPlaylist(1);
+  EXPECT_EQ(player->PreparedChoice(), BgmPlayer::Choice::Playlist);
+  EXPECT_EQ(player->PreparedTrackCount(), 2u);
+  ClickPlay();
+  EXPECT_TRUE(player->IsPlaying());
+  Step();
+  auto [red, green] = LabelColours();
+  EXPECT_GT(green, 10);
+  EXPECT_EQ(red, 0);
+
+  // The empty list has no fallback: nothing is prepared, and nothing plays.
+  ClickPlaylist(3);
+  EXPECT_EQ(player->PreparedChoice(), BgmPlayer::Choice::None);
+  ClickPlay();
+  EXPECT_FALSE(player->IsPlaying());
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// drive --folder DIR [--port N] [--refresh-token T] [--access-token T] [--lifetime S]
+//       [--email ADDRESS] [--page-size N]
+// Serves the drive API and token service stand-in on 127.0.0.1 over the files of DIR until
+// SIGINT or SIGTERM; prints "listening on PORT" once it accepts connections.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "drive/DriveServer.h"
+
+namespace {
+int Usage() {
+  std::fprintf(stderr,
+               "usage: drive --folder DIR [--port N] [--refresh-token T] [--access-token T] [--lifetime S] "
+               "[--email ADDRESS] [--page-size N]\n");
+  return 2;
+}
+bool ParseInt(const char* text, long lo, long hi, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (*text == '\0' || *end != '\0' || v < lo || v > hi) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder, refresh, access, email;
+  int port = 0, lifetime = 3600, pageSize = 100;
+  for (int i = 1; i + 1 < argc + 1; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return Usage();
+    const char* value = argv[++i];
+    if (arg == "--folder") folder = value;
+    else if (arg == "--port") { if (!ParseInt(value, 0, 65535, port)) return Usage(); }
+    else if (arg == "--refresh-token") refresh = value;
+    else if (arg == "--access-token") access = value;
+    else if (arg == "--email") email = value;
+    else if (arg == "--lifetime") { if (!ParseInt(value, 0, 1 << 30, lifetime)) return Usage(); }
+    else if (arg == "--page-size") { if (!ParseInt(value, 1, 1000, pageSize)) return Usage(); }
+    else return Usage();
+  }
+  if (folder.empty()) return Usage();
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  tools::drive::DriveServer server(folder);
+  if (!refresh.empty()) server.SetRefreshToken(refresh);
+  if (!access.empty()) server.SetAccessToken(access);
+  if (!email.empty()) server.SetEmail(email);
+  server.SetTokenLifetime(lifetime);
+  server.SetPageSize(pageSize);
+  if (!server.Start(port)) {
+    std::fprintf(stderr, "drive: cannot listen on port %d\n", port);
+    return 1;
+  }
+  std::printf("listening on %d\n", server.Port());
+  std::fflush(stdout);
+  int sig = 0;
+  sigwait(&set, &sig);
+  server.Stop();
+  return 0;
+}
