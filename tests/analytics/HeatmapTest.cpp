@@ -2,6 +2,9 @@
 // stand-in's "heatpoints" topic, checked there against the heatmap schema.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "AnalyticsFixture.h"
@@ -81,7 +84,13 @@ TEST_F(HeatmapTest, ALookAroundIsSampledFiveTimesASecondAndAcceptedByTheProxy) {
   }
   HeatmapRecorder::StopRecordingAndSave();
   // Samples every 0.2 s, all in "wide"; those up to 20 degrees also in "front".
-  ASSERT_TRUE(StepUntil([&] { return proxy.Accepted("heatpoints").size() >= 14; }, 60 * 20));
+  // The upload is real HTTP: give the proxy real time between frames.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (proxy.Accepted("heatpoints").size() < 14 && std::chrono::steady_clock::now() < deadline) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_GE(proxy.Accepted("heatpoints").size(), 14u);
   StepSeconds(1);
   auto accepted = proxy.Accepted("heatpoints");
   int front = 0, wide = 0, plain = 0;
