@@ -7,7 +7,9 @@
 #include "foundation/Utils/Utilities.h"
 #include "foundation/android/PermissionRequester.h"
 #include "foundation/singletons/Coroutiner.h"
+#include "foundation/startup/CBDVRController.h"
 #include "foundation/startup/Temp.h"
+#include "foundation/startup/VrUtils.h"
 
 namespace Varnok {
 
@@ -20,6 +22,8 @@ void ResetFoundationState() {
   PermissionRequester::Reset();
   Coroutiner::Reset();
   Temp::Reset();
+  CBDVRController::Reset();
+  VrUtils::Reset();
 }
 
 }  // namespace Varnok

@@ -57,7 +57,7 @@
 #include "analytics/Heatmaps/HeatmapRecorder.h"
 #include "analytics/Heatmaps/KafkaHeatmapAPI.h"
 #include "content/sync/RemoteContentLoaderV2.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/Audio.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/ScrollRect.h"
 #include "foundation/startup/Temp.h"
@@ -72,6 +72,8 @@
 #include "ui/widgets/GalleryPaging.h"
 #include "ui/widgets/LoadingCircle.h"
 #include "viewer/ContentManagement/ContentLoader.h"
+#include "scenes/VRModeServices.h"
+#include "overlays/SceneObject/SceneElementPool.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/PanoViewerManager.h"
@@ -380,6 +382,7 @@ void ConnectSeams() {
   Varnok::UserInfo::ConnectDirectories();
   Varnok::HUDController::ConnectSettings();
   ConnectUiLinks();
+  ConnectVRModeServices();
   Varnok::DebugCredentials::ConnectSettings();
   // With a gateway override, the developer settings' load-time notices start at once.
   Varnok::SettingsManager::SetLoadTimeNotices([] {
@@ -548,10 +551,10 @@ void RegisterScenes() {
     auto vrChoice = hudObject->AddComponent<Varnok::CBDVRController>();
     hudController->CBDVRController = vrChoice;
     vrYes->onClick += [weak = std::weak_ptr<Varnok::CBDVRController>(vrChoice)] {
-      if (auto c = weak.lock(); engine::IsAlive(c)) c->SelectMode(true);
+      if (auto c = weak.lock(); engine::IsAlive(c)) c->EnterVR();
     };
     vrNo->onClick += [weak = std::weak_ptr<Varnok::CBDVRController>(vrChoice)] {
-      if (auto c = weak.lock(); engine::IsAlive(c)) c->SelectMode(false);
+      if (auto c = weak.lock(); engine::IsAlive(c)) c->EnterNonVR();
     };
     closeMenu->AddComponent<ui::Button>()->onClick += [weak = std::weak_ptr<Varnok::HUDController>(hudController)] {
       if (auto h = weak.lock(); engine::IsAlive(h)) h->HideHUD();
@@ -595,6 +598,18 @@ void RegisterScenes() {
     burger->_canvasGroup = burgerGroup;
     burger->ButtonStack = stack;
     hudController->_BurgerMenuCbd = burger;
+
+    // The phone's VR-mode switch: the eyes in VR mode; in flat mode the left eye draws the
+    // one view (the rig's centre eye only projects, for the pointers and the covers).
+    auto vrSwitch = Object::Create("VRActivator")->AddComponent<Varnok::Temp>();
+    vrSwitch->_leftEye = cameraRig.leftEye;
+    vrSwitch->_rightEye = cameraRig.rightEye;
+    vrSwitch->_centerEye = cameraRig.leftEye;
+    vrSwitch->_laserPointer = cameraRig.laser;
+    vrSwitch->_fullMask = cameraRig.leftEye->cullingMask;
+    vrSwitch->_sceneElementCanvasObject = Varnok::Pano::CreateSceneElementsCanvas();
+    hudController->CBDVRController->VRActivator = vrSwitch;
+
     // The toasts: on the screen, and in VR mode in front of the head (drawn over the eyes
     // until world-space canvases are drawn).
     auto toastCanvas = FullScreen("ToastCanvas", nullptr);

@@ -1,7 +1,7 @@
 #include "ui/UiState.h"
 
 #include "foundation/FoundationState.h"
-#include "engine/audio/AudioMixer.h"
+#include "engine/audio/Audio.h"
 #include "ui/Music/BgmPlayer.h"
 #include "ui/hud/HUDController.h"
 #include "ui/menus/BurgerMenuCBD.h"
@@ -19,7 +19,7 @@ void ResetUiState() {
   BurgerMenuCBD::Reset();
   ViewMenuPicker::ResetStatics();
   ScrollView::GalleryView::ResetStatics();
-  engine::audio::AudioMixer::Reset();
+  engine::audio::AudioOutput::Reset();
   FlatToast::Reset();
   VrToast::Reset();
   GlobalToastPoster::Reset();

@@ -9,6 +9,8 @@ void RegisterPermissionGranter();
 void RegisterThumbnailCreator();
 // co.varnokutils.viewerplugin.HeadsetOnOffReceiver
 void RegisterHeadsetOnOffReceiver();
+// co.varnokutils.viewerplugin.PanoResizer
+void RegisterPanoResizer();
 // The headset the receiver reports: 1 plugged, 0 unplugged, -1 back to the setting (tests).
 void SetHeadsetPlugged(int plugged);
 
@@ -21,6 +23,7 @@ inline void RegisterPlugins() {
   RegisterPermissionGranter();
   RegisterThumbnailCreator();
   RegisterHeadsetOnOffReceiver();
+  RegisterPanoResizer();
   RegisterGoogleCredentials();
 }
 

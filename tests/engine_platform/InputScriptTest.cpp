@@ -1,6 +1,7 @@
 #include "PlatformFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/platform/XR.h"
 
 using namespace engine;
 using engine::platform::ScriptPlayer;
@@ -105,6 +106,25 @@ TEST_F(InputScriptTest, EventsFireWhenAppTimeReachesThem) {
   EXPECT_TRUE(Input::GetMouseButtonUp(0));
   EXPECT_EQ(Input::mousePosition(), glm::vec2(100, 200));
   EXPECT_TRUE(ScriptPlayer::Current()->finished());
+}
+
+TEST_F(InputScriptTest, TheVROverlayButtonsArePressedForTheNextFrame) {
+  auto events = ScriptPlayer::Parse("0.15 gear\n0.35 close\n1 gear now\n");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_TRUE(Logged("line 3: gear takes nothing (1 argument given)"));
+  ScriptPlayer::SetCurrent(std::make_shared<ScriptPlayer>(events));
+  Step(2);  // t = 0.2: pressed during this frame
+  EXPECT_TRUE(Logged("script: gear"));
+  EXPECT_FALSE(xr::PhoneVrSdk::IsGearButtonPressed());
+  Step();
+  EXPECT_TRUE(xr::PhoneVrSdk::IsGearButtonPressed());
+  EXPECT_FALSE(xr::PhoneVrSdk::IsCloseButtonPressed());
+  Step();  // t = 0.4
+  EXPECT_FALSE(xr::PhoneVrSdk::IsGearButtonPressed());
+  Step();
+  EXPECT_TRUE(xr::PhoneVrSdk::IsCloseButtonPressed());
+  Step();
+  EXPECT_FALSE(xr::PhoneVrSdk::IsCloseButtonPressed());
 }
 
 }  // namespace

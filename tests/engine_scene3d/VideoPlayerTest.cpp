@@ -2,7 +2,9 @@
 // engine's clock, looping, seeking, errors and the frame pixels reaching the texture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "support/TempDir.h"
 #include "engine/Files.h"
 #include "engine/Platform.h"
+#include "engine/audio/Audio.h"
 #include "engine/video/VideoPlayer.h"
 
 using namespace scenetest;
@@ -42,6 +45,7 @@ bool MakeClip(const std::string& args, const std::string& file) {
 class VideoPlayerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card here
     g_dir = new testsupport::TempDir();
     engine::files::CreateDirectories(*g_dir / "assets/videos");
     made_ = MakeClip(kTwoColours, "colours.mp4") && MakeClip(kWithSound, "sound.mp4") &&
@@ -258,6 +262,59 @@ TEST_F(VideoPlayerTest, AudioTrackVolumeAndMuteAreReported) {
   EXPECT_EQ(player_->GetVolume(), 0.0f);
   player_->MuteAudio(true);
   EXPECT_TRUE(player_->IsMuted());
+}
+
+// Plays sound.mp4 to its end in real time and returns what the audio output played.
+std::vector<float> PlayAndListen(engine::render::Renderer& renderer, const std::function<bool()>& finished) {
+  engine::audio::AudioOutput::StartCapture();
+  std::vector<float> heard;
+  for (int i = 0; i < 400 && !finished(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    engine::Engine::Get().Step(0.02);
+    renderer.EndFrame();
+    auto more = engine::audio::AudioOutput::TakeCaptured();
+    heard.insert(heard.end(), more.begin(), more.end());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  auto rest = engine::audio::AudioOutput::TakeCaptured();
+  heard.insert(heard.end(), rest.begin(), rest.end());
+  engine::audio::AudioOutput::StopCapture();
+  return heard;
+}
+
+TEST_F(VideoPlayerTest, TheSoundTrackIsHeardWhilePlayingAndSilentWhenMuted) {
+  engine::audio::AudioOutput::Reset();
+  ASSERT_TRUE(player_->OpenMedia(MediaPathType::AbsolutePathOrURL, *g_dir / "sound.mp4", true));
+  auto heard = PlayAndListen(*renderer_, [&] { return Saw(VideoEvent::FinishedPlaying); });
+  ASSERT_TRUE(Saw(VideoEvent::FinishedPlaying));
+  EXPECT_EQ(engine::audio::AudioOutput::DriverName(), "dummy");
+  // The 440 Hz tone: loud samples, crossing zero 880 times a second where it sounds (the
+  // output holds silence where the sound waited for the picture).
+  const size_t step = engine::audio::kChannels;
+  size_t loud = 0, sounding = 0, crossings = 0;
+  for (size_t i = 0; i + step < heard.size(); i += step) {
+    loud += std::abs(heard[i]) > 0.05f;
+    if (heard[i] == 0.0f || heard[i + step] == 0.0f) continue;
+    ++sounding;
+    crossings += (heard[i] < 0) != (heard[i + step] < 0);
+  }
+  ASSERT_GT(loud, 2000u) << "nothing heard";
+  const double seconds = static_cast<double>(sounding) / engine::audio::kSampleRate;
+  EXPECT_GT(seconds, 0.1);
+  EXPECT_LT(seconds, 0.8);
+  EXPECT_NEAR(crossings / seconds, 880, 120);
+
+  // Muted the same track is played as silence.
+  player_->CloseMedia();
+  player_->MuteAudio(true);
+  events_.clear();
+  ASSERT_TRUE(player_->OpenMedia(MediaPathType::AbsolutePathOrURL, *g_dir / "sound.mp4", true));
+  auto muted = PlayAndListen(*renderer_, [&] { return Saw(VideoEvent::FinishedPlaying); });
+  ASSERT_TRUE(Saw(VideoEvent::FinishedPlaying));
+  ASSERT_FALSE(muted.empty());
+  EXPECT_EQ(*std::max_element(muted.begin(), muted.end()), 0.0f);
+  EXPECT_EQ(*std::min_element(muted.begin(), muted.end()), 0.0f);
+  engine::audio::AudioOutput::Reset();
 }
 
 TEST_F(VideoPlayerTest, ListenersCanBeRemovedAndClosingDropsMediaAndTexture) {

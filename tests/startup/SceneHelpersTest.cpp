@@ -80,13 +80,14 @@ TEST_F(SceneHelpersTest, TheVRTransitionWaitsForTheChoiceAfterItsFadeIn) {
   object->SetActive(true);
   ASSERT_EQ(VRModeTransitionController::Instance(), controller);
 
-  // Without an XR display: shown, but the routine ends after a frame and calls nothing.
+  // Without an XR display VR is left already: called back at once, nothing shown.
   bool finished = false;
+  const bool shownBefore = buttonObject->activeSelf();
   EXPECT_TRUE(controller->MakeTransition("Leaving VR", [&] { finished = true; }));
-  EXPECT_TRUE(buttonObject->activeSelf());
-  Step(2);
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(buttonObject->activeSelf(), shownBefore);
   EXPECT_FALSE(controller->IsDuringTransition());
-  EXPECT_FALSE(finished);
+  finished = false;
 
   engine::XRSettings::enabled = true;
   engine::Input::SetDeviceOrientation(engine::DeviceOrientation::LandscapeLeft);

@@ -9,9 +9,7 @@
 #include "WidgetsFixture.h"
 #include "engine/Platform.h"
 #include "engine/ThreadPool.h"
-#include "engine/audio/AudioDecode.h"
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/Audio.h"
 #include "foundation/Settings/SettingsManager.h"
 #include "ui/Music/AudioFader.h"
 #include "ui/Music/BgmLoader.h"
@@ -21,7 +19,7 @@
 namespace widgetstest {
 namespace {
 
-using engine::audio::AudioMixer;
+using engine::audio::AudioOutput;
 using Varnok::BgmPlayer;
 using Varnok::Pano::Bgm;
 
@@ -45,7 +43,7 @@ float Crossings(const std::vector<float>& s, size_t first, size_t count) {
   int n = 0;
   for (size_t i = first + 1; i < first + count && (i * 2) < s.size(); ++i)
     if ((s[(i - 1) * 2] < 0) != (s[i * 2] < 0)) ++n;
-  return static_cast<float>(n) * AudioMixer::kSampleRate / static_cast<float>(count);
+  return static_cast<float>(n) * engine::audio::kSampleRate / static_cast<float>(count);
 }
 
 class MusicTest : public WidgetsTest {
@@ -61,6 +59,9 @@ class MusicTest : public WidgetsTest {
     Varnok::UiLinks::SendMusicMuteRecord = [this](bool muted, const std::string& id) {
       records.push_back(std::string(muted ? "muted:" : "unmuted:") + id);
     };
+    // The frame loop mixes: a fixed delta always gives the same output.
+    AudioOutput::SetDeviceAllowed(false);
+    AudioOutput::SetFrameMixing(true);
     auto o = Inactive("BgmPlayer");
     audio = o->AddComponent<engine::audio::AudioSource>();
     o->AddComponent<Varnok::AudioFader>();
@@ -71,21 +72,21 @@ class MusicTest : public WidgetsTest {
     Step();  // its first frame applies the stored mute state (and reports it)
     EXPECT_EQ(records, (std::vector<std::string>{"unmuted:default"}));
     records.clear();
-    AudioMixer::StartCapture();
+    AudioOutput::StartCapture();
   }
   void TearDown() override {
     engine::ThreadPool::Shared().WaitIdle();
     Varnok::UiLinks::LogNamedEvent = nullptr;
     Varnok::UiLinks::SendMusicMuteRecord = nullptr;
-    AudioMixer::StopCapture();
+    AudioOutput::Reset();
     WidgetsTest::TearDown();
     engine::platform::SetAssetsPath(savedAssets);
   }
   // Steps `seconds` and returns what was mixed meanwhile.
   std::vector<float> Listen(float seconds) {
-    AudioMixer::TakeCapture();
+    AudioOutput::TakeCaptured();
     Step(static_cast<int>(std::lround(seconds * 60)));
-    return AudioMixer::TakeCapture();
+    return AudioOutput::TakeCaptured();
   }
   float Level(float seconds) {
     auto s = Listen(seconds);
@@ -102,13 +103,13 @@ class MusicTest : public WidgetsTest {
 };
 
 TEST_F(MusicTest, DecodedTrackSoundsInTheMixAtItsVolume) {
-  auto clip = engine::audio::DecodeFile(Fixture("tone440.mp3"));
+  auto clip = engine::audio::AudioClip::Load(Fixture("tone440.mp3"));
   ASSERT_TRUE(clip);
   EXPECT_NEAR(clip->length(), 1.0, 0.1);
   const float clipLevel = engine::audio::Rms(clip->samples(), 0, clip->frames());
   EXPECT_GT(clipLevel, 0.2f);  // the fixture's tone (0.35 amplitude a channel)
   EXPECT_LT(clipLevel, 0.3f);
-  EXPECT_EQ(engine::audio::DecodeFile(Fixture("missing.mp3")), nullptr);
+  EXPECT_EQ(engine::audio::AudioClip::Load(Fixture("missing.mp3")), nullptr);
 
   std::vector<Bgm> list{Track("a", "tone440.mp3", -1, 0.8f, 0.5f)};
   player->PrepareForBgmsPlaylist(list, nullptr);

@@ -29,6 +29,11 @@ void VRModeTransitionController::InitializeInstance() {
 
 bool VRModeTransitionController::MakeTransition(const std::string& warningMessage, std::function<void()> onFinished) {
   if (isDuringTransition_) return false;
+  // Without the XR display VR is left already: done at once, nothing shown.
+  if (!engine::XRSettings::enabled) {
+    if (onFinished) onFinished();
+    return true;
+  }
   if (_messageLabel) _messageLabel->text = warningMessage;
   if (_backToVRButton) _backToVRButton->gameObject()->SetActive(true);
   StartCoroutine(Transition(std::move(onFinished)));

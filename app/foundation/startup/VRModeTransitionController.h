@@ -3,8 +3,8 @@
 // view and waits. The back-to-VR button fades it out again; the back key or turning the
 // phone to portrait switches the XR display off, calls onFinished and waits for the
 // button, which switches the display on again and fades the overlay out. Fades take
-// _fadeTime seconds. Without an XR display the routine ends after one frame and calls
-// nothing. IsDuringTransition is true from the fade-in to the end of the fade-out.
+// _fadeTime seconds. Without an XR display VR is left already: MakeTransition calls
+// onFinished at once and shows nothing. IsDuringTransition is true from the fade-in to the end of the fade-out.
 // A scene singleton.
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/Engine.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/Audio.h"
 
 namespace Varnok {
 

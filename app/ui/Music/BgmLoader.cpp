@@ -4,8 +4,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioDecode.h"
+#include "engine/audio/Audio.h"
 
 namespace Varnok {
 
@@ -34,7 +33,7 @@ void BgmLoader::Load(const Bgm* bgm) {
   m_bgmBeingLoaded = *bgm;
   const uint64_t serial = ++m_serial;
   auto weak = std::weak_ptr<BgmLoader>(std::static_pointer_cast<BgmLoader>(shared_from_this()));
-  engine::audio::DecodeFileAsync(path, [weak, serial](std::shared_ptr<engine::audio::AudioClip> clip) {
+  engine::audio::AudioClip::LoadAsync(path, [weak, serial](std::shared_ptr<engine::audio::AudioClip> clip) {
     auto self = weak.lock();
     if (!engine::IsAlive(self) || serial != self->m_serial) return;
     if (clip) clip->SetName(self->m_bgmBeingLoaded.Name);

@@ -4,8 +4,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"
-#include "engine/audio/AudioDecode.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/Audio.h"
 #include "foundation/Settings/SettingsManager.h"
 #include "ui/UiLinks.h"
 #include "ui/Music/AudioFader.h"
@@ -30,7 +29,7 @@ void BgmPlayer::InitializeInstance() {
     if (auto self = weak.lock(); engine::IsAlive(self)) self->HandlePlaylistLoadFailure();
   };
   if (auto path = engine::Resources::ResolvePath(DEFAULT_CLIP_PATH)) {
-    engine::audio::DecodeFileAsync(*path, [weak](std::shared_ptr<engine::audio::AudioClip> clip) {
+    engine::audio::AudioClip::LoadAsync(*path, [weak](std::shared_ptr<engine::audio::AudioClip> clip) {
       auto self = weak.lock();
       if (!engine::IsAlive(self) || !clip) return;
       self->m_defaultClip = std::move(clip);

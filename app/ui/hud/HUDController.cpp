@@ -41,6 +41,15 @@ void HUDController::Awake() {
     m_toggleKey = UiLinks::AddToggleHUDAction([weak] {
       if (auto self = weak.lock(); engine::IsAlive(self)) self->ToggleHUD();
     });
+  // XR runs only while the HUD is closed: leave it on open, start it in the chosen mode on close.
+  m_eventKeys.emplace_back(0, E_OnHudOpened.Add([weak] {
+    if (auto self = weak.lock(); engine::IsAlive(self) && engine::IsAlive(self->CBDVRController))
+      self->CBDVRController->FlatMenuOpen();
+  }));
+  m_eventKeys.emplace_back(1, E_OnHudClosed.Add([weak] {
+    if (auto self = weak.lock(); engine::IsAlive(self) && engine::IsAlive(self->CBDVRController))
+      self->CBDVRController->FlatMenuClose();
+  }));
   m_eventKeys.emplace_back(0, E_OnHudOpened.Add([] { engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait); }));
   m_eventKeys.emplace_back(1, E_OnHudClosed.Add([weak] {
     auto self = weak.lock();
@@ -53,8 +62,9 @@ void HUDController::Start() {
   if (OpenOnStart) {
     ShowHUD(true);
     UpdateHUDPosition(glm::vec3(0, 0, 1));
-  } else if (HUDPanel) {
-    HUDPanel->SetActive(false);
+  } else {
+    if (HUDPanel) HUDPanel->SetActive(false);
+    if (engine::IsAlive(CBDVRController)) CBDVRController->FlatMenuClose();
   }
   if (_downloadIndicator && SyncInitDone && !SyncInitDone())
     _downloadIndicator->RunForProcess(LoadingCircle::ContentSyncWasInit);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/render/Shader.h"
+#include "foundation/startup/CBDVRController.h"
 #include "foundation/startup/Temp.h"
 #include "viewer/Viewer/MaterialFaderV2.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
@@ -145,7 +146,7 @@ void DepthmapSubviewer2D::OnSwapCompleted() {
 void DepthmapSubviewer2D::SetSubViewerActive(bool active, bool forceBothEyes) {
   LeftViewRenderer->gameObject()->SetActive(active);
   SecondaryLeftViewRenderer->gameObject()->SetActive(active);
-  const bool right = active && (Temp::_VRMode || ViewerSceneLink::VROn() || forceBothEyes);
+  const bool right = active && (Temp::_VRMode || CBDVRController::VRon || forceBothEyes);
   RightViewRenderer->gameObject()->SetActive(right);
   SecondaryRightViewRenderer->gameObject()->SetActive(right);
   if (!active) CurrentPanoRendererIsPrimary = false;

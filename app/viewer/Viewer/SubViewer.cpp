@@ -7,6 +7,7 @@
 #include "Networking/SharedExperienceNetExtensions.h"
 #include "engine/Log.h"
 #include "overlays/Animation/TestOverlay.h"
+#include "foundation/startup/CBDVRController.h"
 #include "foundation/startup/Temp.h"
 #include "viewer/Viewer/AnimationVideoSpotPlayer.h"
 #include "viewer/Viewer/MaterialFaderV2.h"
@@ -158,12 +159,12 @@ void SubViewer::SetupViewerBasingOnPanoType(PanoType panoType) {
 
 void SubViewer::SetSubViewerActive(bool active, bool forceBothEyes) {
   LeftViewRenderer->gameObject()->SetActive(active);
-  if (Temp::_VRMode || ViewerSceneLink::VROn() || forceBothEyes) {
+  if (Temp::_VRMode || CBDVRController::VRon || forceBothEyes) {
     engine::Log::Info("Setting Right Viewer active");
     RightViewRenderer->gameObject()->SetActive(active);
   } else {
     engine::Log::Info(std::string("Not setting right viewer active.:VrDevice enabled:") +
-                      (Temp::_VRMode ? "True" : "False") + " on: " + (ViewerSceneLink::VROn() ? "True" : "False"));
+                      (Temp::_VRMode ? "True" : "False") + " on: " + (CBDVRController::VRon ? "True" : "False"));
     RightViewRenderer->gameObject()->SetActive(false);
   }
 }

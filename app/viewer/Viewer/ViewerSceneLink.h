@@ -1,8 +1,8 @@
 #pragma once
 // What the viewers ask of the rest of the viewer scene: the content manager (the pano in
-// view, the players of video panos, the gallery-change flag) and the Cardboard VR choice.
-// Whoever owns these sets the hooks when it starts; unset, no pano is viewed, no video
-// plays, no gallery was just selected and VR is off. (The camera rig is a scene reference
+// view, the players of video panos, the gallery-change flag). Whoever owns these sets the
+// hooks when it starts; unset, no pano is viewed, no video plays and no gallery was just
+// selected. (The camera rig is a scene reference
 // of the sub-viewers.)
 #include <functional>
 #include <memory>
@@ -23,10 +23,6 @@ struct ViewerSceneLink {
   static inline std::function<std::shared_ptr<engine::video::VideoPlayer>(const VideoPano&)> VideoPlayerOf;
   // ContentManager.GalleryChange: read and cleared by the depth-map viewer.
   static inline bool GalleryChange = false;
-  // CBDVRController.VRon.
-  static inline std::function<bool()> CardboardVROn;
-
-  static bool VROn();
   // Clears every hook (tests).
   static void Reset();
 };

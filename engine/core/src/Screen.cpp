@@ -33,12 +33,45 @@ void Screen::SetResolution(int w, int h, bool full) {
   SetSize(w, h);
   fullScreen = full;
 }
-ScreenOrientation Screen::orientation() { return g_orientation; }
-void Screen::SetOrientation(ScreenOrientation o) { g_orientation = o; }
+static ScreenOrientation g_physical = ScreenOrientation::Portrait;
+static ScreenOrientation g_lastResolved = ScreenOrientation::Portrait;
+
+namespace {
+bool Allowed(ScreenOrientation o) {
+  switch (o) {
+    case ScreenOrientation::Portrait: return Screen::autorotateToPortrait;
+    case ScreenOrientation::PortraitUpsideDown: return Screen::autorotateToPortraitUpsideDown;
+    case ScreenOrientation::LandscapeLeft: return Screen::autorotateToLandscapeLeft;
+    case ScreenOrientation::LandscapeRight: return Screen::autorotateToLandscapeRight;
+    default: return false;
+  }
+}
+}  // namespace
+
+// Under auto-rotation the screen follows the phone among the allowed orientations; held in a
+// forbidden one it stays where it is, or takes the first allowed one.
+ScreenOrientation Screen::orientation() {
+  if (g_orientation != ScreenOrientation::AutoRotation) return g_orientation;
+  if (Allowed(g_physical)) return g_lastResolved = g_physical;
+  if (Allowed(g_lastResolved)) return g_lastResolved;
+  for (auto o : {ScreenOrientation::Portrait, ScreenOrientation::LandscapeLeft, ScreenOrientation::LandscapeRight,
+                 ScreenOrientation::PortraitUpsideDown})
+    if (Allowed(o)) return g_lastResolved = o;
+  return g_lastResolved;
+}
+void Screen::SetPhysicalOrientation(ScreenOrientation o) {
+  if (o != ScreenOrientation::Unknown && o != ScreenOrientation::AutoRotation) g_physical = o;
+}
+void Screen::SetOrientation(ScreenOrientation o) {
+  if (o == ScreenOrientation::AutoRotation && g_orientation != ScreenOrientation::AutoRotation)
+    g_lastResolved = g_orientation == ScreenOrientation::Unknown ? ScreenOrientation::Portrait : g_orientation;
+  g_orientation = o;
+}
 
 void ResetDisplaySettings() {
   g_width = 540, g_height = 960;
   g_orientation = ScreenOrientation::Portrait;
+  g_physical = g_lastResolved = ScreenOrientation::Portrait;
   Screen::autorotateToPortrait = Screen::autorotateToPortraitUpsideDown = Screen::autorotateToLandscapeLeft =
       Screen::autorotateToLandscapeRight = true;
   Screen::sleepTimeout = -2;

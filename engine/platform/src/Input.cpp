@@ -1,5 +1,7 @@
 #include "engine/platform/Input.h"
 
+#include "engine/Screen.h"
+
 #include <array>
 #include <deque>
 #include <string>
@@ -81,7 +83,16 @@ Touch Input::GetTouch(int index) {
 }
 
 DeviceOrientation Input::deviceOrientation() { return S().orientation; }
-void Input::SetDeviceOrientation(DeviceOrientation o) { S().orientation = o; }
+void Input::SetDeviceOrientation(DeviceOrientation o) {
+  S().orientation = o;
+  switch (o) {
+    case DeviceOrientation::Portrait: Screen::SetPhysicalOrientation(ScreenOrientation::Portrait); break;
+    case DeviceOrientation::PortraitUpsideDown: Screen::SetPhysicalOrientation(ScreenOrientation::PortraitUpsideDown); break;
+    case DeviceOrientation::LandscapeLeft: Screen::SetPhysicalOrientation(ScreenOrientation::LandscapeLeft); break;
+    case DeviceOrientation::LandscapeRight: Screen::SetPhysicalOrientation(ScreenOrientation::LandscapeRight); break;
+    default: break;  // face up or down: the screen keeps its orientation
+  }
+}
 
 void Input::QueueKey(KeyCode key, bool down) { S().queue.push_back({Event::Kind::Key, key, down, {}}); }
 void Input::QueuePointerDown(glm::vec2 p) { S().queue.push_back({Event::Kind::PointerDown, KeyCode::None, true, p}); }

@@ -5,6 +5,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/ScriptPlayer.h"
 #include "engine/platform/Sensors.h"
+#include "engine/platform/XR.h"
 
 namespace engine::platform {
 
@@ -15,6 +16,7 @@ void ResetState() {
   EngineAnalytics::SetEnabled(false);
   ScriptPlayer::SetCurrent(nullptr);
   Sensors::Reset();
+  xr::Reset();
 }
 
 }  // namespace engine::platform

@@ -10,6 +10,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/PhotoPicker.h"
 #include "engine/platform/Sensors.h"
+#include "engine/platform/XR.h"
 #include "engine/ui/Button.h"
 
 namespace engine::platform {
@@ -53,8 +54,12 @@ float Arg(const ScriptEvent& e, size_t i) {
   return static_cast<float>(v);
 }
 
+// The phone VR overlay's buttons take no arguments.
+bool IsButtonVerb(const std::string& verb) { return verb == "gear" || verb == "close"; }
+
 // What a verb takes, as the README writes it.
 std::string Usage(const std::string& verb) {
+  if (IsButtonVerb(verb)) return "nothing";
   if (verb == "click") return "one object name";
   if (verb == "key") return "one key name";
   if (verb == "tap") return "X Y";
@@ -92,7 +97,7 @@ std::vector<ScriptEvent> ScriptPlayer::Parse(const std::string& text) {
       Log::Warning(Where(lineNo) + "a line starts with its time in seconds; skipped");
       continue;
     }
-    if (tokens.size() < 2 || ArgCount(tokens[1]) == 0) {
+    if (tokens.size() < 2 || (ArgCount(tokens[1]) == 0 && !IsButtonVerb(tokens[1]))) {
       Log::Warning(Where(lineNo) + "unknown verb; skipped");
       continue;
     }
@@ -184,6 +189,12 @@ void ScriptPlayer::Fire(const ScriptEvent& e) {
     Sensors::SetAcceleration({Arg(e, 0), Arg(e, 1), Arg(e, 2)});
   } else if (e.verb == "orientation") {
     Input::SetDeviceOrientation(*OrientationFromName(e.args[0]));
+  } else if (e.verb == "gear") {
+    Log::Info("script: gear");
+    xr::PhoneVrSdk::PressGearButton();
+  } else if (e.verb == "close") {
+    Log::Info("script: close");
+    xr::PhoneVrSdk::PressCloseButton();
   }
 }
 

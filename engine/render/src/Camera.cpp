@@ -70,9 +70,10 @@ Rect Viewport(const Camera& camera, int width, int height, int eye) {
 }
 
 // The eyes a camera draws for: {-1} for one view.
-std::vector<int> Eyes(const Camera& camera) {
+std::vector<int> Eyes(const Camera& camera, bool explicitRender) {
   if (camera.targetTexture) return {-1};
   if (!XRSettings::enabled) {
+    if (camera.stereoTargetEye == StereoTargetEye::None && explicitRender) return {-1};
     if (camera.stereoTargetEye == StereoTargetEye::Right || camera.stereoTargetEye == StereoTargetEye::None) return {};
     return {-1};
   }
@@ -123,7 +124,7 @@ detail::MaterialPacket PackMaterial(const Material& material) {
   return p;
 }
 
-void DrawCameras(Renderer& renderer, const std::vector<std::shared_ptr<Camera>>& cameras) {
+void DrawCameras(Renderer& renderer, const std::vector<std::shared_ptr<Camera>>& cameras, bool explicitRender = false) {
   if (cameras.empty()) return;
   const auto& core = renderer.Core();
   auto packet = std::make_shared<detail::ScenePacket>();
@@ -213,7 +214,7 @@ void DrawCameras(Renderer& renderer, const std::vector<std::shared_ptr<Camera>>&
       }
     }
 
-    for (int eye : Eyes(*camera)) {
+    for (int eye : Eyes(*camera, explicitRender)) {
       const Rect vp = Viewport(*camera, width, height, eye);
       if (vp.width <= 0 || vp.height <= 0) continue;
       detail::CameraPass pass;
@@ -253,7 +254,7 @@ void Camera::Awake() { Registry().push_back(std::static_pointer_cast<Camera>(sha
 Rect Camera::pixelRect() const {
   int width = 0, height = 0;
   TargetSize(*this, targetTexture ? nullptr : DrawingRenderer(), width, height);
-  const std::vector<int> eyes = Eyes(*this);
+  const std::vector<int> eyes = Eyes(*this, false);
   return Viewport(*this, width, height, eyes.empty() ? -1 : eyes.front());
 }
 
@@ -302,13 +303,13 @@ Ray Camera::ScreenPointToRay(const glm::vec2& pixel) const {
 std::vector<Rect> Camera::FrameViewports(int frameWidth, int frameHeight) const {
   std::vector<Rect> out;
   if (targetTexture) return out;
-  for (int eye : Eyes(*this)) out.push_back(Viewport(*this, frameWidth, frameHeight, eye));
+  for (int eye : Eyes(*this, false)) out.push_back(Viewport(*this, frameWidth, frameHeight, eye));
   return out;
 }
 
 void Camera::Render() {
   if (Renderer* renderer = DrawingRenderer()) {
-    DrawCameras(*renderer, {std::static_pointer_cast<Camera>(shared_from_this())});
+    DrawCameras(*renderer, {std::static_pointer_cast<Camera>(shared_from_this())}, true);
   }
 }
 

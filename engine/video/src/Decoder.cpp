@@ -5,11 +5,15 @@
 #include <mutex>
 
 #include "engine/Log.h"
+#include "engine/audio/Audio.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -26,6 +30,13 @@ std::string AvError(int code) {
   return text;
 }
 
+// A mono track plays at full level on both sides (FFmpeg's own upmix lowers it by 3 dB).
+bool FullLevelMono(SwrContext* swr, const AVChannelLayout& in) {
+  if (in.nb_channels != 1) return true;
+  const double matrix[2] = {1.0, 1.0};
+  return swr_set_matrix(swr, matrix, 1) == 0;
+}
+
 }  // namespace
 
 struct Decoder::Av {
@@ -39,7 +50,17 @@ struct Decoder::Av {
   int64_t startPts = 0;
   double lastTime = -1;
   bool emittedAny = false;
+  // The sound track, when it is played.
+  AVCodecContext* audioCodec = nullptr;
+  SwrContext* swr = nullptr;
+  AVFrame* audioFrame = nullptr;
+  int audioStream = -1;
+  double audioTimeBase = 0;
+  std::vector<float> audioSamples;
   ~Av() {
+    swr_free(&swr);
+    av_frame_free(&audioFrame);
+    avcodec_free_context(&audioCodec);
     sws_freeContext(sws);
     av_frame_free(&frame);
     av_packet_free(&packet);
@@ -48,8 +69,8 @@ struct Decoder::Av {
   }
 };
 
-Decoder::Decoder(std::string url)
-    : url_(std::move(url)), label_(url_.substr(0, url_.find('?'))), av_(std::make_unique<Av>()) {
+Decoder::Decoder(std::string url, std::shared_ptr<audio::AudioStream> audio)
+    : url_(std::move(url)), label_(url_.substr(0, url_.find('?'))), av_(std::make_unique<Av>()), audio_(std::move(audio)) {
   // FFmpeg's own console lines may carry whole URLs; failures are logged here instead.
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
@@ -75,6 +96,8 @@ int Decoder::Seek(double seconds) {
   ++serial_;
   seekTo_ = std::max(seconds, 0.0);
   queue_.clear();
+  // Under the lock: blocks the thread pushes from now on carry an older serial and are refused.
+  if (audio_) audio_->Flush(serial_);
   cv_.notify_all();
   return serial_;
 }
@@ -155,7 +178,55 @@ bool Decoder::OpenOnThread() {
     info_.duration = static_cast<double>(av.format->duration) / AV_TIME_BASE;
   }
   info_.hasAudio = av_find_best_stream(av.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+  if (info_.hasAudio && audio_ && !OpenAudio()) Log::Warning("video: the sound of " + label_ + " cannot be played");
   return true;
+}
+
+bool Decoder::OpenAudio() {
+  Av& av = *av_;
+  const AVCodec* codec = nullptr;
+  av.audioStream = av_find_best_stream(av.format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+  if (av.audioStream < 0 || !codec) return false;
+  AVStream* stream = av.format->streams[av.audioStream];
+  av.audioCodec = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(av.audioCodec, stream->codecpar);
+  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+  if (avcodec_open2(av.audioCodec, codec, nullptr) < 0 ||
+      swr_alloc_set_opts2(&av.swr, &stereo, AV_SAMPLE_FMT_FLT, audio::kSampleRate, &av.audioCodec->ch_layout,
+                          av.audioCodec->sample_fmt, av.audioCodec->sample_rate, 0, nullptr) < 0 ||
+      !FullLevelMono(av.swr, av.audioCodec->ch_layout) || swr_init(av.swr) < 0) {
+    avcodec_free_context(&av.audioCodec);
+    swr_free(&av.swr);
+    av.audioStream = -1;
+    return false;
+  }
+  av.audioFrame = av_frame_alloc();
+  av.audioTimeBase = av_q2d(stream->time_base);
+  return true;
+}
+
+void Decoder::DecodeAudioPacket(int serial, double seekTarget) {
+  Av& av = *av_;
+  if (avcodec_send_packet(av.audioCodec, av.packet) < 0) return;
+  while (avcodec_receive_frame(av.audioCodec, av.audioFrame) == 0) {
+    AVFrame* f = av.audioFrame;
+    const int64_t pts = f->best_effort_timestamp;
+    const double time = pts == AV_NOPTS_VALUE ? -1
+                                              : static_cast<double>(pts) * av.audioTimeBase -
+                                                    static_cast<double>(av.startPts) * av.timeBase;
+    const int capacity = swr_get_out_samples(av.swr, f->nb_samples);
+    if (capacity > 0) {
+      av.audioSamples.resize(static_cast<size_t>(capacity) * audio::kChannels);
+      uint8_t* dst = reinterpret_cast<uint8_t*>(av.audioSamples.data());
+      const int got =
+          swr_convert(av.swr, &dst, capacity, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+      const double length = static_cast<double>(f->nb_samples) / f->sample_rate;
+      // Sound before a seek's target only leads up to it.
+      if (got > 0 && time >= 0 && !(seekTarget >= 0 && time + length < seekTarget))
+        audio_->Push(av.audioSamples.data(), static_cast<size_t>(got), time, serial);
+    }
+    av_frame_unref(f);
+  }
 }
 
 std::shared_ptr<std::vector<uint8_t>> Decoder::Buffer() {
@@ -231,6 +302,11 @@ void Decoder::DecodeLoop() {
         Log::Warning("video: seek in " + label_ + " failed: " + AvError(r));
       }
       avcodec_flush_buffers(av.codec);
+      if (av.audioCodec) {
+        avcodec_flush_buffers(av.audioCodec);
+        swr_close(av.swr);
+        swr_init(av.swr);
+      }
       av.lastTime = -1;
       draining = ended = false;
       continue;
@@ -271,6 +347,8 @@ void Decoder::DecodeLoop() {
       if (int s = avcodec_send_packet(av.codec, av.packet); s < 0 && s != AVERROR(EAGAIN)) {
         Log::Warning("video: a packet of " + label_ + " was refused: " + AvError(s));
       }
+    } else if (av.audioCodec && av.packet->stream_index == av.audioStream) {
+      DecodeAudioPacket(serial, seekTarget);
     }
     av_packet_unref(av.packet);
   }

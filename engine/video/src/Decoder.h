@@ -5,6 +5,10 @@
 // Seeks bump a serial: frames of an older serial are dropped, by the thread and by the
 // reader. After the last frame the thread queues an end marker and waits for a seek or
 // for the end. Buffers are reused once nobody else holds them.
+//
+// With an audio stream given, the sound track (when there is one) is decoded alongside,
+// converted to the mix format and pushed to the stream with its media times; a seek
+// flushes the stream with the seek's serial.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -14,6 +18,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace engine::audio {
+class AudioStream;
+}
 
 namespace engine::video::detail {
 
@@ -36,7 +44,7 @@ enum class DecoderState { Opening, Open, LoadFailed, DecodeFailed };
 
 class Decoder {
  public:
-  explicit Decoder(std::string url);
+  explicit Decoder(std::string url, std::shared_ptr<audio::AudioStream> audio = nullptr);
   ~Decoder();  // stops and joins the thread
   Decoder(const Decoder&) = delete;
   Decoder& operator=(const Decoder&) = delete;
@@ -57,12 +65,15 @@ class Decoder {
   // Decodes until the queue is full, a seek or the end; false when decoding must stop.
   void DecodeLoop();
   bool EmitFrame(int serial, double seekTarget);
+  bool OpenAudio();
+  void DecodeAudioPacket(int serial, double seekTarget);
   std::shared_ptr<std::vector<uint8_t>> Buffer();
 
   const std::string url_;
   // For log lines: the URL without its query, which may carry a token.
   const std::string label_;
   std::unique_ptr<Av> av_;
+  std::shared_ptr<audio::AudioStream> audio_;
   MediaInfo info_;
 
   mutable std::mutex mutex_;

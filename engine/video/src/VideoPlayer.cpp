@@ -1,6 +1,7 @@
 #include "engine/video/VideoPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Decoder.h"
 #include "engine/Engine.h"
@@ -8,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Platform.h"
+#include "engine/audio/Audio.h"
 #include "engine/render/Texture.h"
 
 namespace engine::video {
@@ -80,7 +82,10 @@ bool VideoPlayer::OpenMedia(MediaPathType type, const std::string& path, bool au
     Log::Error("video: no file " + resolved);
     return false;
   }
-  decoder_ = std::make_unique<detail::Decoder>(resolved);
+  audio_ = audio::AudioStream::Create();
+  audio_->SetVolume(volume_);
+  audio_->SetMute(muted_);
+  decoder_ = std::make_unique<detail::Decoder>(resolved, audio_);
   path_ = resolved;
   ++generation_;
   wantPlay_ = autoPlay;
@@ -90,6 +95,7 @@ bool VideoPlayer::OpenMedia(MediaPathType type, const std::string& path, bool au
 
 void VideoPlayer::CloseMedia() {
   decoder_.reset();
+  audio_.reset();
   if (texture_) texture_->Destroy();
   texture_.reset();
   path_.clear();
@@ -113,7 +119,23 @@ int VideoPlayer::Height() const { return readyRaised_ ? decoder_->Info().height 
 double VideoPlayer::DurationSeconds() const { return readyRaised_ ? decoder_->Info().duration : 0; }
 double VideoPlayer::FrameRate() const { return readyRaised_ ? decoder_->Info().frameRate : 0; }
 
-void VideoPlayer::SetVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
+void VideoPlayer::SetVolume(float volume) {
+  volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+  if (audio_) audio_->SetVolume(volume_);
+}
+
+void VideoPlayer::MuteAudio(bool muted) {
+  muted_ = muted;
+  if (audio_) audio_->SetMute(muted);
+}
+
+void VideoPlayer::SetPlaying(bool playing) {
+  playing_ = playing;
+  if (audio_) {
+    if (playing) audio_->SyncTo(MediaTime());
+    audio_->SetPlaying(playing);
+  }
+}
 
 double VideoPlayer::MediaTime() const {
   return playing_ ? playMedia_ + (Time::unscaledTime() - playClock_) : position_;
@@ -121,9 +143,9 @@ double VideoPlayer::MediaTime() const {
 
 void VideoPlayer::StartPlayback() {
   if (finished_) Seek(0);
-  playing_ = true;
   playClock_ = Time::unscaledTime();
   playMedia_ = position_;
+  SetPlaying(true);
   startedPending_ = true;
 }
 
@@ -140,7 +162,7 @@ void VideoPlayer::Stop() {
   wantPlay_ = false;
   if (!playing_) return;
   position_ = MediaTime();
-  playing_ = false;
+  SetPlaying(false);
 }
 
 void VideoPlayer::Rewind(bool pause) {
@@ -217,7 +239,8 @@ void VideoPlayer::Poll() {
   if (errorRaised_ || state == detail::DecoderState::Opening) return;
   if (state == detail::DecoderState::LoadFailed || state == detail::DecoderState::DecodeFailed) {
     errorRaised_ = true;
-    playing_ = wantPlay_ = startedPending_ = false;
+    SetPlaying(false);
+    wantPlay_ = startedPending_ = false;
     Raise(VideoEvent::Error, state == detail::DecoderState::LoadFailed ? VideoErrorCode::LoadFailed
                                                                        : VideoErrorCode::DecodeFailed);
     return;
@@ -235,6 +258,7 @@ void VideoPlayer::Poll() {
   }
 
   const double media = MediaTime();
+  if (playing_ && audio_) audio_->SyncTo(media);
   bool atEnd = false;
   double endTime = 0;
   if (auto frame = decoder_->Take(serial_, media, needFrame_, atEnd, endTime)) {
@@ -252,7 +276,7 @@ void VideoPlayer::Poll() {
     if (looping_) {
       Seek(0);
     } else {
-      playing_ = false;
+      SetPlaying(false);
       finished_ = true;
       position_ = endTime;
       Raise(VideoEvent::FinishedPlaying);

@@ -17,8 +17,11 @@ class Screen {
   static int width();
   static int height();
   static void SetSize(int width, int height);
+  // The orientation set, or under AutoRotation the one the screen has turned to.
   static ScreenOrientation orientation();
   static void SetOrientation(ScreenOrientation o);
+  // How the phone is held (the platform's sensors report it).
+  static void SetPhysicalOrientation(ScreenOrientation o);
   static bool autorotateToPortrait, autorotateToPortraitUpsideDown, autorotateToLandscapeLeft,
       autorotateToLandscapeRight;
   static int sleepTimeout;

@@ -1,6 +1,7 @@
 #pragma once
 // The platform stand-ins' process-wide state back at its start-up values: input, Android
-// permissions, device info, the engine's analytics switch (off) and the script player (none).
+// permissions, device info, the engine's analytics switch (off) the script player (none) and
+// the XR stand-in (no loader).
 namespace engine::platform {
 void ResetState();
 }  // namespace engine::platform

@@ -14,7 +14,9 @@
 //   two eye viewports side by side; a camera whose stereoTargetEye is Left draws in the left
 //   half, Right in the right half, Both in each half (rect applies inside the half), None
 //   nowhere. While it is off, one view: cameras of eye Right or None do not draw, the others
-//   draw in rect of the whole frame. Cameras with a targetTexture ignore the eyes.
+//   draw in rect of the whole frame; Render() also draws a camera of eye None there (the
+//   phone's flat mode renders its centre eye so). Cameras with a targetTexture ignore the
+//   eyes.
 // - Clear flags: SolidColor clears colour (backgroundColor) and depth, Depth only depth,
 //   Nothing neither; clearing stays inside the viewport.
 // - aspect is the viewport's width / height unless set; fieldOfView is vertical, degrees.

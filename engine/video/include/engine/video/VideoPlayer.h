@@ -19,8 +19,9 @@
 // - Stop pauses where it is; Rewind(false) goes back to the start and plays on, also
 //   after the end was reached.
 //   Looping starts again from the start at the end without FinishedPlaying.
-// - Audio: whether the media has an audio track is reported, volume and mute are kept as
-//   state; no sound is played.
+// - Audio: the sound track plays through the audio output (engine::audio) while the video
+//   plays, at the player's volume, silent while muted, kept in step with the picture (late
+//   sound is dropped, early sound waits); Stop pauses it and a seek flushes it.
 // - GetTexture(): none before the first frame; an RGBA texture of the video's size
 //   afterwards, with the filter, wrap and anisotropy set on the player. CloseMedia (and
 //   destruction) destroys it at the renderer's next EndFrame.
@@ -33,6 +34,10 @@
 
 namespace engine::render {
 class Texture2D;
+}
+
+namespace engine::audio {
+class AudioStream;
 }
 
 namespace engine::video {
@@ -77,7 +82,7 @@ class VideoPlayer : public Component {
   // Clamped to 0..1.
   void SetVolume(float volume);
   bool IsMuted() const { return muted_; }
-  void MuteAudio(bool muted) { muted_ = muted; }
+  void MuteAudio(bool muted);
 
   // Known from ReadyToPlay on (zero or false before).
   bool HasAudio() const;
@@ -108,9 +113,11 @@ class VideoPlayer : public Component {
   void Raise(VideoEvent event, VideoErrorCode code = VideoErrorCode::None);
   double MediaTime() const;
   void StartPlayback();
+  void SetPlaying(bool playing);
   void ShowFrame(int width, int height, std::shared_ptr<const std::vector<uint8_t>> pixels);
 
   std::unique_ptr<detail::Decoder> decoder_;
+  std::shared_ptr<audio::AudioStream> audio_;
   std::string path_;
   // Changes with every open and close, so a listener that reopens or closes ends the
   // poll that raised it.
