@@ -60,6 +60,8 @@ bool BgmPlayer::Playable(const std::vector<Bgm>* list, const std::optional<std::
   return false;
 }
 
+bool BgmPlayer::IsPlaying() const { return m_isPlaylistRunning && m_audio && m_audio->isPlaying(); }
+
 bool BgmPlayer::PlaysDefaultTrack() const { return m_audio && m_defaultClip && m_audio->clip() == m_defaultClip; }
 
 void BgmPlayer::PrepareForBgmsPlaylist(const std::vector<Bgm>& bgmPlaylist, const std::vector<Bgm>* fallbackBgmList) {

@@ -57,6 +57,8 @@ class BgmPlayer : public MonoSingleton<BgmPlayer> {
   const std::optional<std::vector<Bgm>>& NextPlaylist() const { return m_nextBgmPlaylist; }
   const std::optional<Bgm>& CurrentBgm() const { return m_currentBgm; }
   bool IsPlaylistRunning() const { return m_isPlaylistRunning; }
+  // A playlist or the default track sounds (not paused).
+  bool IsPlaying() const;
   bool IsPlaylistLoading() const { return m_isPlaylistLoading; }
   bool PlaysDefaultTrack() const;
   bool DefaultClipReady() const { return m_defaultClip != nullptr; }
