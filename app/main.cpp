@@ -28,6 +28,8 @@
 #include "engine/Screen.h"
 #include "engine/WebRequestWait.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Desktop.h"
+#include "engine/platform/DynamicLinks.h"
 #include "engine/platform/Frame.h"
 #include "engine/platform/ScriptPlayer.h"
 #include "android/Plugins.h"
@@ -42,13 +44,13 @@ struct Options {
   int width = 540, height = 960;
   long long frames = 0;  // 0: until the window is closed
   double fixedDt = 0;    // 0: real time
-  std::string screenshot, logFile, script;
+  std::string screenshot, logFile, script, link;
 };
 
 const char* kUsage =
     "usage: viewer [--data-dir DIR] [--storage-dir DIR] [--assets DIR] [--headless]\n"
     "              [--size WxH] [--frames N] [--fixed-dt S] [--screenshot FILE]\n"
-    "              [--log-file FILE] [--script FILE] [--probe-url URL]\n";
+    "              [--log-file FILE] [--script FILE] [--link URL] [--probe-url URL]\n";
 
 // Argument errors: one line saying what is wrong, then the usage; exit status 2.
 int Usage(const std::string& why) {
@@ -125,6 +127,7 @@ std::string WhyUnreadable(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::platform::CommandLine::Set(std::vector<std::string>(argv, argv + argc));
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -138,7 +141,7 @@ int main(int argc, char** argv) {
     }
     const bool takesValue = a == "--data-dir" || a == "--storage-dir" || a == "--assets" || a == "--size" ||
                             a == "--frames" || a == "--fixed-dt" || a == "--screenshot" || a == "--log-file" ||
-                            a == "--script" || a == "--probe-url";
+                            a == "--script" || a == "--link" || a == "--probe-url";
     if (!takesValue) return Usage("unknown option " + a);
     if (i + 1 >= argc) return Usage(a + " needs a value");
     const std::string v = argv[++i];
@@ -168,6 +171,11 @@ int main(int argc, char** argv) {
     } else if (a == "--log-file") {
       if (v.empty()) return Usage("--log-file needs a file name");
       o.logFile = v;
+    } else if (a == "--link") {
+      // The link that opened the app: an absolute http(s) address.
+      if (v.rfind("https://", 0) != 0 && v.rfind("http://", 0) != 0)
+        return Usage("--link takes an http or https address (got " + v + ")");
+      o.link = v;
     } else if (a == "--probe-url") {
       if (v.empty()) return Usage("--probe-url needs an address");
       Varnok::NetworkConnectionTester::TestUrl = v;
@@ -228,6 +236,8 @@ int main(int argc, char** argv) {
   Networking::NetworkService::InstallFramePump(
       std::chrono::milliseconds(o.fixedDt > 0 ? std::max(1, static_cast<int>(o.fixedDt * 1000)) : 0));
   scenes::RegisterScenes();
+  // A link the app was opened with arrives as a perfect-match dynamic link.
+  if (!o.link.empty()) engine::platform::DynamicLinks::Deliver(o.link);
   engine::SceneManager::LoadScene(scenes::kSplash);
   e.Run(o.frames, o.fixedDt);
   int status = 0;

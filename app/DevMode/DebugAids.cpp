@@ -3,7 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "DevMode/DataInjectorReceiver.h"
-#include "DevMode/DevToolsLink.h"
+#include "analytics/PerformanceWatchers.h"
 #include "DevMode/ValuePanelController.h"
 #include "engine/Engine.h"
 #include "engine/platform/Input.h"
@@ -21,8 +21,10 @@ void FpsViewer::Update() {
   fpsLabelRefreshCounter += engine::Time::unscaledDeltaTime();
   if (fpsLabelRefreshCounter <= fpsLabelRefreshTimer) return;
   fpsLabelRefreshCounter = 0;
-  const float fps = DevToolsLink::Fps ? DevToolsLink::Fps() : 0.0f;
-  const float average = DevToolsLink::FpsAverage ? DevToolsLink::FpsAverage() : 0.0f;
+  // The counter runs in the viewer scene; elsewhere there is nothing to show.
+  const bool counting = FpsCounter::HasInstance();
+  const float fps = counting ? FpsCounter::Fps() : 0.0f;
+  const float average = counting ? FpsCounter::FpsAverage() : 0.0f;
   if (engine::IsAlive(fpsLabel)) fpsLabel->text = "Fps: " + NumberText(fps);
   if (engine::IsAlive(fpsAverageLabel)) fpsAverageLabel->text = "FpsAvg: " + NumberText(average);
 }

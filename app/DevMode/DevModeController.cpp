@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "DevMode/DebugInfoDisplayController.h"
-#include "DevMode/DevToolsLink.h"
 #include "DevMode/LoadTimeNotifier.h"
 #include "Networking/SessionManager.h"
 #include "analytics/AnalyticsLogger.h"
@@ -17,6 +16,7 @@
 #include "engine/Screen.h"
 #include "engine/platform/DeviceInfo.h"
 #include "foundation/Settings/SettingsManager.h"
+#include "overlays/SceneObject/TransparentSpotManager.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/PanoLoading/SphericalPanoProcesses.h"
 #include "viewer/PanoLoading/VstripPanoProcesses.h"
@@ -324,7 +324,8 @@ void DevModeController::OnDownloaderToggleChanged(bool on) {
 
 void DevModeController::OnTransparentSpotDebugToggleChanged(bool on) {
   Dev()->SetTransparentSpotDebugEnabled(on);
-  if (DevToolsLink::EnableTransparentSpotDebug) DevToolsLink::EnableTransparentSpotDebug(on);
+  if (!Pano::ContentManager::HasInstance()) return;
+  if (auto spots = Pano::ContentManager::Instance()->transparentSpotManager) spots->EnableDebug(on);
 }
 
 }  // namespace Varnok

@@ -1,7 +1,6 @@
 #include "DevMode/DevToolsState.h"
 
 #include "DevMode/DevModeState.h"
-#include "DevMode/DevToolsLink.h"
 #include "DevMode/LoadTimeNotifier.h"
 #include "Networking/SessionsState.h"
 #include "analytics/AnalyticsState.h"
@@ -13,7 +12,6 @@ void ResetDevToolsState() {
   ResetNetworkingSessionsState();
   ResetAnalyticsState();
   LoadTimeNotifier::Reset();
-  DevToolsLink::Reset();
 }
 
 }  // namespace Varnok

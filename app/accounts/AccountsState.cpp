@@ -1,7 +1,10 @@
 #include "accounts/AccountsState.h"
 
+#include "accounts/LoginPlugin/AccountsServices.h"
 #include "accounts/LoginPlugin/PairDeviceController.h"
+#include "accounts/LoginPlugin/UserAuthenticator.h"
 #include "accounts/LoginScreen/LogInController.h"
+#include "accounts/LoginScreen/LoginDialogs.h"
 #include "accounts/links/DeepLink.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "content/Remote/RecordsState.h"
@@ -15,7 +18,10 @@ void ResetAccountsState() {
   DeepLink::Reset();
   DynamicLinkInvitesController::Reset();
   LogInController::Reset();
+  ErrorCanvasController::Reset();
   PairDeviceController::Reset();
+  UserAuthenticator::Reset();
+  AccountsServices::Reset();
 }
 
 }  // namespace Varnok

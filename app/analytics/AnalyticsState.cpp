@@ -4,6 +4,7 @@
 #include "analytics/Heatmaps/HeatmapRecorder.h"
 #include "analytics/Heatmaps/KafkaHeatmapAPI.h"
 #include "analytics/HeadsetIdleStateWatcher.h"
+#include "analytics/PerformanceWatchers.h"
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
 #include "content/ContentState.h"
@@ -20,6 +21,9 @@ void ResetAnalyticsState() {
   HeadsetIdleStateWatcher::Reset();
   KafkaHeatmapAPI::Reset();
   HeatmapRecorder::Reset();
+  FpsCounter::Reset();
+  FPSAnalyticsReporter::Reset();
+  StopwatchManager::Reset();
 }
 
 }  // namespace Varnok

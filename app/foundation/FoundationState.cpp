@@ -1,3 +1,4 @@
+#include "foundation/android/PlayServicesChecker.h"
 #include "foundation/FoundationState.h"
 
 #include "foundation/Directories.h"
@@ -24,6 +25,7 @@ void ResetFoundationState() {
   Temp::Reset();
   CBDVRController::Reset();
   VrUtils::Reset();
+  PlayServicesChecker::Reset();
 }
 
 }  // namespace Varnok

@@ -12,9 +12,19 @@
 #include "Networking/SessionsState.h"
 #include <glm/gtc/quaternion.hpp>
 
+#include "accounts/LoginPlugin/AccountsServices.h"
 #include "accounts/LoginScreen/LogInController.h"
+#include "accounts/links/MagicCodePanelController.h"
+#include "ui/keyboards/CBDKeyboardController.h"
+#include "ui/widgets/LoadingCircle.h"
+#include "accounts/links/DeepLink.h"
+#include "content/branding/CustomContentManager.h"
+#include "content/branding/GlobalCustomContentDownloader.h"
+#include "content/portal/PortalAPI.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "analytics/AnalyticsConsentController.h"
+#include "analytics/HeadsetIdleStateWatcher.h"
+#include "analytics/PerformanceWatchers.h"
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
 #include "content/portal/GalleriesJsonQuery.h"
@@ -26,11 +36,18 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Physics.h"
+#include "engine/ui/Sprite.h"
+#include "overlays/SceneObject/FloorPlanViewer.h"
+#include "engine/Layers.h"
+#include "input/InputManagement/LaserPointer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/startup/GlobalInitializer.h"
 #include "foundation/startup/PermissionChecker.h"
+#include "foundation/startup/RftSplashFlowController.h"
 #include "foundation/startup/SplashFlowController.h"
+#include "accounts/LoginScreen/RftLogInDialog.h"
 #include "foundation/startup/StartupState.h"
 #include "ui/hud/HUDController.h"
 #include "engine/ui/Animator.h"
@@ -45,7 +62,9 @@
 #include "ui/widgets/AnimatedWindow.h"
 #include "ui/widgets/AnimationEvent.h"
 #include "ui/widgets/Faders.h"
+#include "ui/keyboards/VRKeyboards.h"
 #include "ui/widgets/Toast.h"
+#include "ui/widgets/UIBlocks.h"
 #include "ui/widgets/YesNoDialogBox.h"
 #include "engine/video/VideoPlayer.h"
 #include "foundation/startup/CBDVRController.h"
@@ -118,13 +137,14 @@ std::shared_ptr<ui::Image> AddImage(const std::shared_ptr<Object>& o, Color colo
   return image;
 }
 
-void AddLabel(const std::shared_ptr<Object>& parent, const std::string& text, int fontSize = 28) {
+std::shared_ptr<ui::Text> AddLabel(const std::shared_ptr<Object>& parent, const std::string& text, int fontSize = 28) {
   auto o = FullScreen(parent->name() + "Label", parent);
   auto label = o->AddComponent<ui::Text>();
   label->text = text;
   label->fontSize = fontSize;
   label->color = kWhite;
   label->raycastTarget = false;
+  return label;
 }
 
 // A button centred horizontally, `top` pixels below the top of its parent.
@@ -172,6 +192,56 @@ std::shared_ptr<T> AddToast(const std::string& name, const std::shared_ptr<Objec
   return toast->AddComponent<T>();
 }
 
+// The magic-code panel: the code typed with the touch keyboard (mirrored into its label),
+// submitted with its button; a back button hides it again. `parent` holds it, inactive.
+std::shared_ptr<Varnok::MagicCodePanelController> AddMagicCodePanel(const std::shared_ptr<Object>& parent,
+                                                                    const std::shared_ptr<ui::Button>& addButton,
+                                                                    const std::shared_ptr<ui::Button>& skipButton) {
+  auto panel = Node("MagicCodePanel", parent, {0, 0}, {1, 1});
+  AddImage(panel, kPanel);
+  AddLabel(Node("MagicCodeTitle", panel, {0, 0}, {1, 0}, {0, 24}, {0, 80}), "Open a tour by its code", 30);
+  auto field = Node("MagicCodeField", panel, {0, 0}, {1, 0}, {16, 100}, {-16, 160});
+  AddImage(field, Color{0.15f, 0.16f, 0.2f, 1}, false);
+  auto codeText = AddLabel(Node("MagicCode", field, {0, 0}, {1, 1}), "", 30);
+  auto placeholder = Node("MagicCodePlaceholder", field, {0, 0}, {1, 1});
+  AddLabel(placeholder, Varnok::MagicCodePanelController::PLACEHOLDER_TEXT, 26)->color = Color{0.6f, 0.6f, 0.6f, 1};
+  auto submit = AddButton("MagicCodeSubmitButton", panel, 190, "Open tour");
+  auto back = AddButton("MagicCodeBackButton", panel, 280, "Back");
+  auto spinner = Node("MagicCodeSpinner", panel, {1, 0}, {1, 0}, {-70, 100}, {-16, 154});
+  AddImage(spinner, kWhite, false);
+  auto circle = spinner->AddComponent<Varnok::LoadingCircle>();
+  circle->rotationSpeed = 180;
+
+  auto keyboard = panel->AddComponent<Varnok::CBDKeyboardController>();
+  keyboard->MagicCodeField = codeText;
+  keyboard->PlaceholderText = placeholder;
+  keyboard->Controller = panel;
+  keyboard->AddMagicCodeButton = addButton;
+  keyboard->SkipButton = skipButton;
+  auto controller = panel->AddComponent<Varnok::MagicCodePanelController>();
+  controller->AddMagicCodeButton = addButton;
+  controller->loadingCircle = circle;
+  controller->CBDKeyboard = keyboard;
+  controller->CodeText = codeText;
+  submit->onClick += [weak = std::weak_ptr<Varnok::MagicCodePanelController>(controller)] {
+    if (auto c = weak.lock(); engine::IsAlive(c)) c->RunResolutionCBD();
+  };
+  std::weak_ptr<Object> weakPanel = panel;
+  back->onClick += [weak = std::weak_ptr<Varnok::CBDKeyboardController>(keyboard), weakPanel] {
+    if (auto k = weak.lock(); engine::IsAlive(k)) k->Hide();
+    if (auto p = weakPanel.lock()) p->SetActive(false);
+  };
+  addButton->onClick += [weak = std::weak_ptr<Varnok::CBDKeyboardController>(keyboard), weakPanel] {
+    if (auto p = weakPanel.lock()) p->SetActive(true);
+    if (auto k = weak.lock(); engine::IsAlive(k)) {
+      k->ShowMagicCodePanel();
+      Varnok::CBDKeyboardController::ReopenKeyboard();
+    }
+  };
+  panel->SetActive(false);
+  return controller;
+}
+
 void BuildSplash() {
   Object::Create("GlobalInitializer")->AddComponent<Varnok::GlobalInitializer>();
 
@@ -208,8 +278,9 @@ void BuildSplash() {
   auto startCover = FullScreen("SceneStartCover", canvasObject);
   AddImage(startCover, kBlack);
 
-  // The login dialog: skip goes on to the viewer; pairing arrives with the accounts work.
-  auto login = Node("LoginDialog", canvasObject, {0.1f, 0.3f}, {0.9f, 0.7f});
+  // The login dialog: skip goes on to the viewer; pair device shows a code to confirm in
+  // the portal, and the device then signs in.
+  auto login = Node("LoginDialog", canvasObject, {0.1f, 0.22f}, {0.9f, 0.8f});
   login->AddComponent<ui::CanvasGroup>()->alpha = 0;
   AddImage(login, kPanel);
   AddWindowAnimation(login);
@@ -219,6 +290,13 @@ void BuildSplash() {
   logIn->window = window;
   logIn->pairDeviceButton = AddButton("PairDeviceButton", login, 120, "Pair device");
   logIn->skipButton = AddButton("SkipButton", login, 220, "Skip");
+  logIn->skipLabel = logIn->skipButton->gameObject()->GetComponentInChildren<ui::Text>(true);
+  logIn->codeLabel = AddLabel(Node("PairingCode", login, {0, 0}, {1, 0}, {16, 300}, {-16, 350}), "", 26);
+  logIn->messageLabel = AddLabel(Node("LoginMessage", login, {0, 0}, {1, 0}, {16, 350}, {-16, 400}), "", 22);
+  auto addCode = AddButton("AddMagicCodeButton", login, 410, "Enter a magic code");
+  auto codePanel = AddMagicCodePanel(login, addCode, logIn->skipButton);
+  codePanel->LoginDialog = logIn;
+  codePanel->CoverScreenFader = coverFader;
   login->SetActive(false);
 
   // The analytics consent question, shown over the covers while the splash waits.
@@ -256,6 +334,93 @@ void BuildSplash() {
 }
 
 }  // namespace
+
+void BuildRftSplash() {
+  Object::Create("GlobalInitializer")->AddComponent<Varnok::GlobalInitializer>();
+  auto eventSystem = Object::Create("EventSystem");
+  eventSystem->AddComponent<ui::EventSystem>();
+  eventSystem->AddComponent<ui::StandaloneInputModule>();
+  auto canvasObject = FullScreen("MainCanvas", nullptr);
+  canvasObject->AddComponent<ui::Canvas>();
+  canvasObject->AddComponent<ui::GraphicRaycaster>();
+
+  auto background = FullScreen("Background", canvasObject);
+  AddImage(background, Color{0.05f, 0.06f, 0.08f, 0}, false);
+  auto bgFader = background->AddComponent<Varnok::GraphicTimedFader>();
+  bgFader->FadingType = Varnok::FadeType::FadeIn;
+  bgFader->FadingSpeed = 4;
+
+  auto logo = Node("Logo", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {-128, -128}, {128, 128});
+  AddImage(logo, Color{1, 1, 1, 0}, false)->sprite = "Icons/logo";
+  auto logoFader = logo->AddComponent<Varnok::GraphicTimedFader>();
+  logoFader->FadingType = Varnok::FadeType::FadeInThenFadeOut;
+  logoFader->FadingSpeed = 4;
+  logoFader->Duration = 0.5f;
+
+  auto cover = FullScreen("CoverScreen", canvasObject);
+  AddImage(cover, kBlack);
+  auto coverFader = cover->AddComponent<Varnok::ImageTimedFader>();
+  coverFader->FadingType = Varnok::FadeType::FadeOut;
+  coverFader->initialAlpha = 1;
+  coverFader->FadingSpeed = 4;
+  coverFader->Duration = 0.5f;
+  coverFader->DisableOnAwake = false;
+  auto startCover = FullScreen("SceneStartCover", canvasObject);
+  AddImage(startCover, kBlack);
+
+  // The sign-in dialog: pairing by code, skip (or continue once signed in).
+  auto login = Node("LoginDialog", canvasObject, {0.1f, 0.3f}, {0.9f, 0.7f});
+  login->AddComponent<ui::CanvasGroup>()->alpha = 0;
+  AddImage(login, kPanel);
+  AddWindowAnimation(login);
+  AddLabel(Node("LoginTitle", login, {0, 0}, {1, 0}, {0, 24}, {0, 80}), "Sign in to your tours", 32);
+  auto dialog = login->AddComponent<Varnok::RftLogInDialog>();
+  dialog->window = login->AddComponent<Varnok::AnimatedWindow>();
+  dialog->pairDeviceButton = AddButton("PairDeviceButton", login, 120, "Pair device");
+  dialog->skipButton = AddButton("SkipButton", login, 220, "Skip");
+  dialog->skipLabel = dialog->skipButton->gameObject()->GetComponentInChildren<ui::Text>(true);
+  dialog->codeLabel = AddLabel(Node("PairingCode", login, {0, 0}, {1, 0}, {16, 300}, {-16, 350}), "", 26);
+  dialog->messageLabel = AddLabel(Node("LoginMessage", login, {0, 0}, {1, 0}, {16, 350}, {-16, 400}), "", 22);
+  login->SetActive(false);
+
+  // Whether to register the link protocol, and the notice that follows a yes.
+  auto protocol = Node("ProtocolDialog", canvasObject, {0.1f, 0.3f}, {0.9f, 0.7f});
+  AddImage(protocol, kPanel);
+  AddLabel(Node("ProtocolQuestion", protocol, {0, 0}, {1, 0}, {16, 24}, {-16, 100}),
+           "Open shared tour links with this app?", 26);
+  auto protocolDialog = protocol->AddComponent<Varnok::YesNoDialogBox>();
+  protocolDialog->yesButton = AddButton("ProtocolYesButton", protocol, 140, "Yes");
+  protocolDialog->noButton = AddButton("ProtocolNoButton", protocol, 240, "No");
+  protocol->SetActive(false);
+  auto notice = Node("RemoveHeadsetNotice", canvasObject, {0.1f, 0.4f}, {0.9f, 0.6f});
+  AddImage(notice, Color{0.12f, 0.13f, 0.16f, 0});
+  AddLabel(notice, "Please take off your headset", 26);
+  auto noticeFader = notice->AddComponent<Varnok::GraphicTimedFader>();
+  noticeFader->FadingType = Varnok::FadeType::FadeInThenFadeOut;
+  noticeFader->FadingSpeed = 4;
+  noticeFader->Duration = 2;
+
+  auto consent = Node("ConsentDialog", canvasObject, {0.1f, 0.3f}, {0.9f, 0.7f});
+  AddImage(consent, kPanel);
+  auto consentDialog = consent->AddComponent<Varnok::YesNoDialogBox>();
+  consentDialog->yesButton = AddButton("ConsentYesButton", consent, 140, "Yes");
+  consentDialog->noButton = AddButton("ConsentNoButton", consent, 240, "No");
+  consent->SetActive(false);
+  Object::Create("KafkaAPI")->AddComponent<Varnok::KafkaAPI>();
+  Object::Create("AnalyticsConsentController")->AddComponent<Varnok::AnalyticsConsentController>()->consentDialog =
+      consentDialog;
+  Object::Create("DynamicLinkInvitesController")->AddComponent<Varnok::DynamicLinkInvitesController>();
+
+  auto flowObject = Object::Create("RftSplashFlowController");
+  auto flow = flowObject->AddComponent<Varnok::RftSplashFlowController>();
+  flow->_logInDialog = dialog;
+  flow->_logoFader = logoFader;
+  flow->_bgFader = bgFader;
+  flow->_coverScreenFader = coverFader;
+  flow->_addProtocolDialog = protocolDialog;
+  flow->_removeHeadsetWindow = noticeFader;
+  flow->_sceneStartCover = startCover;
+}
 
 namespace {
 // The viewer meshes' GPU copies go with the scene.
@@ -318,6 +483,21 @@ void ConnectUiLinks() {
   UiLinks::RemoveToggleHUDAction = [](const engine::CallbackKey& key) {
     Varnok::InputManagement::BackButtonController::ToggleHUDAction.Remove(key);
   };
+  UiLinks::CloseFloorPlan = [] {
+    if (Varnok::Pano::FloorPlanViewer::HasInstance()) Varnok::Pano::FloorPlanViewer::Instance()->Close();
+  };
+  UiLinks::IsKeyboardVisible = [] {
+    auto& keyboard = Varnok::CBDKeyboardController::keyboard;
+    return keyboard && keyboard->active;
+  };
+  UiLinks::HideKeyboard = [] { Varnok::CBDKeyboardController::HideKeyboard(); };
+  UiLinks::ReopenKeyboard = [] { Varnok::CBDKeyboardController::ReopenKeyboard(); };
+  Varnok::CameraController::BindBurgerGyroButton = [](bool available, std::function<void()> toggle) {
+    Varnok::BurgerMenuCBD::ConditionMet("gyro", available);
+    Varnok::BurgerMenuCBD::RegisterAction("gyro", std::move(toggle));
+    if (auto menu = Varnok::BurgerMenuCBD::Instance())
+      menu->SetButtonIconState("gyro", Varnok::SettingsManager::CurrentUserSettings()->GyroEnabled());
+  };
   Varnok::HUDController::SyncInitDone = [] { return Varnok::RemoteContentLoaderV2::InitDone; };
   Varnok::HUDController::IsLoadingContent = [] { return Varnok::Pano::ContentLoader::IsLoadingContent(); };
   Varnok::ScrollView::GalleryView::ContentViewManager = [] {
@@ -376,9 +556,49 @@ struct HUDLoadingLink : engine::Component {
     Varnok::Pano::ContentLoader::E_LoadingFinished.Remove(finished);
   }
 };
+
+// The accounts reach the portal client, analytics, branding and the content manager.
+void ConnectAccounts() {
+  using Varnok::AccountsServices;
+  AccountsServices::PostForm = [](std::string endpoint, AccountsServices::FormFields fields,
+                                  engine::CancellationToken token) {
+    return Varnok::PortalAPI::GenericPostRequest(std::move(endpoint), std::move(fields), std::nullopt, token);
+  };
+  AccountsServices::FetchGalleries = [](std::string link) {
+    return Varnok::PortalAPI::GetGalleriesJSON(Varnok::GalleriesJsonQuery(link), engine::CancellationToken::None());
+  };
+  AccountsServices::PortalLogout = [] { return Varnok::PortalAPI::Logout(); };
+  AccountsServices::AppInstanceId = &Varnok::GlobalInitializer::AppInstanceId;
+  AccountsServices::UserLoggedIn = [](bool renew, bool offline) {
+    Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::UserLoggedIn>(renew, offline));
+  };
+  AccountsServices::UserLoggedOut = [] {
+    Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::UserLoggedOut>());
+  };
+  AccountsServices::UserLoginFailure = [] {
+    Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::UserLoginFaliure>());
+  };
+  AccountsServices::LinkLoaded = [](const std::string& link, const std::string& galleryId,
+                                    const std::string& projectId, bool cached) {
+    if (cached)
+      Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::CachedDeeplinkLoaded>(link, galleryId, projectId));
+    else
+      Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::MagicLinkActivated>(link, galleryId, projectId));
+  };
+  AccountsServices::WipeBranding = [] { Varnok::CustomContentManager::ResetCurrentBranding(); };
+  AccountsServices::IsBrandingDownloading = [] { return Varnok::GlobalCustomContentDownloader::IsDownloading; };
+  AccountsServices::ReturnToBaseContent = [] {
+    if (!Varnok::Pano::ContentManager::HasInstance()) return false;
+    auto manager = Varnok::Pano::ContentManager::Instance();
+    if (!manager->SelectedGallery) return false;
+    manager->LoadBaseContent();
+    return true;
+  };
+}
 }  // namespace
 
 void ConnectSeams() {
+  ConnectAccounts();
   Varnok::UserInfo::ConnectDirectories();
   Varnok::HUDController::ConnectSettings();
   ConnectUiLinks();
@@ -399,6 +619,11 @@ void ConnectSeams() {
   Networking::NetUserInitializer::ChecksumSource = &Varnok::GlobalInitializer::Checksum;
   Varnok::GalleriesJsonQuery::ReportError = [](const std::string& type, const std::string& message) {
     Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::ErrorReport>(type, message));
+  };
+  Varnok::SignInInfo::IsDeepLinkSet = [] { return Varnok::DeepLink::IsSet; };
+  Varnok::VRKeyboardBase::SubscribeToPanoSelection = [](std::function<void()> hide) {
+    if (!Varnok::Pano::ContentManager::HasInstance()) return;
+    Varnok::Pano::ContentManager::E_PanoSelected += [hide](const Varnok::Pano::ContentManager::PanoramicRef&) { hide(); };
   };
 }
 
@@ -484,7 +709,8 @@ void RegisterScenes() {
     galleryView->m_scrollViewContentManager = grid;
 
     auto addTourView = Node("AddTourView", hud, {0, 0}, {1, 1}, {0, 70}, {0, 0});
-    AddLabel(addTourView, "Add a tour by its code", 26);
+    AddLabel(Node("AddTourText", addTourView, {0, 0}, {1, 0}, {20, 10}, {-20, 60}), "Add a tour by its code", 26);
+    auto addTour = AddButton("AddTourButton", addTourView, 90, "Add a tour");
     auto settingsView = Node("SettingsView", hud, {0, 0}, {1, 1}, {0, 70}, {0, 0});
     auto makeSwitch = [&](const std::string& name, float top, const std::string& label, bool gyro) {
       auto row = Node(name + "Row", settingsView, {0, 0}, {1, 0}, {30, top}, {-30, top + 60});
@@ -562,9 +788,7 @@ void RegisterScenes() {
     auto spinner = Node("DownloadIndicator", hud, {0.5f, 0}, {0.5f, 0}, {-20, 15}, {20, 55});
     AddImage(spinner, Color{1, 1, 1, 0.8f}, false);
     auto circle = spinner->AddComponent<Varnok::LoadingCircle>();
-    circle->Spinner = Node("Spin", spinner, {0, 0}, {1, 1});
-    AddImage(circle->Spinner, kButton, false);
-    circle->Spinner->SetActive(false);
+    circle->rotationSpeed = 180;
     hudController->_downloadIndicator = circle;
     hudObject->AddComponent<HUDTapInput>()->hud = hudController;
     hudObject->AddComponent<HUDLoadingLink>()->hud = hudController;
@@ -623,11 +847,52 @@ void RegisterScenes() {
 
     auto heatmaps = Object::Create("HeatmapRecorder")->AddComponent<Varnok::HeatmapRecorder>();
     heatmaps->centerEye = cameraRig.centerEye ? cameraRig.centerEye->gameObject() : nullptr;
+
+    // The magic-code entry the HUD's add-tour button opens, over the HUD.
+    auto codeCanvas = FullScreen("MagicCodeCanvas", nullptr);
+    codeCanvas->AddComponent<ui::Canvas>()->sortingOrder = 20;
+    codeCanvas->AddComponent<ui::GraphicRaycaster>();
+    auto codeArea = Node("MagicCodeArea", codeCanvas, {0.1f, 0.12f}, {0.9f, 0.5f});
+    AddMagicCodePanel(codeArea, addTour, nullptr);
+
+    // What the analytics records measure: the frame rate and whether the headset is worn.
+    auto watchers = Object::Create("AnalyticsWatchers");
+    watchers->AddComponent<Varnok::FpsCounter>();
+    watchers->AddComponent<Varnok::HeadsetIdleStateWatcher>();
+
     Object::Create("ThumbnailPlugin")->AddComponent<Varnok::Pano::ThumbnailPlugin>();
     Object::Create("RuntimePanoCreator")->AddComponent<Varnok::Pano::RuntimePanoCreator>();
     Object::Create("AndroidImagePicker")->AddComponent<Varnok::AndroidImagePicker>();
     auto picker = Object::Create("ImagePicker")->AddComponent<Varnok::Pano::ImagePicker>();
     picker->_hudCanvasGroup = hudCanvas->AddComponent<ui::CanvasGroup>();
+
+    // The floor-plan panel: a world-space canvas placed in front of the head when opened.
+    {
+      auto canvasObject = Object::Create("FloorplanCanvas");
+      canvasObject->layer = engine::LayerMask::NameToLayer("UI");
+      canvasObject->localScale = glm::vec3(0.001f);
+      auto canvas = canvasObject->AddComponent<ui::Canvas>();
+      canvas->renderMode = ui::RenderMode::WorldSpace;
+      canvasObject->AddComponent<ui::GraphicRaycaster>();
+      auto plan = Object::Create("Plan", canvasObject);
+      plan->layer = canvasObject->layer;
+      plan->localScale = glm::vec3(0.8f);
+      plan->localRotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+      ui::RectTransform::Of(plan)->SetRect({-400, -300}, {800, 600});
+      auto planImage = plan->AddComponent<ui::SpriteImage>();
+      planImage->raycastTarget = false;
+      plan->AddComponent<ui::CanvasGroup>()->alpha = 0;
+      auto floorPlanObject = Object::Create("FloorPlanViewer");
+      floorPlanObject->SetActive(false);
+      auto floorPlan = floorPlanObject->AddComponent<Varnok::Pano::FloorPlanViewer>();
+      floorPlan->m_FloorplanCanvas = canvasObject;
+      floorPlan->m_planImage = planImage;
+      floorPlan->m_headTransform = cameraRig.headAnchor;
+      floorPlan->m_hudController = hudController;
+      floorPlan->m_nonVRPositionOffset = 1.2f;
+      floorPlan->m_cbdPositionOffset = 1.2f;
+      floorPlanObject->SetActive(true);
+    }
 
     auto manager = Object::Create("ContentManager")->AddComponent<Varnok::Pano::ContentManager>();
     manager->PlayerTransform = rig.player;
@@ -649,6 +914,14 @@ void RegisterScenes() {
     manager->vidPlayerTwo = Object::Create("VideoPlayerTwo")->AddComponent<engine::video::VideoPlayer>();
     manager->ContentViewManager = grid;
     manager->ProjectPopButton = popButton;
+    // The transparent spots' colliders are hit from the centre eye; the manager enables
+    // the raycaster while the pano has spots.
+    auto spotRaycaster = cameraRig.centerEye->gameObject()->AddComponent<ui::PhysicsRaycaster>();
+    spotRaycaster->camera = cameraRig.centerEye;
+    spotRaycaster->eventMask = engine::LayerMask::GetMask({"TransparentSpot"});
+    spotRaycaster->SetEnabled(false);
+    manager->transparentSpotRaycaster = spotRaycaster;
+    if (cameraRig.laser) cameraRig.laser->TransparentSpotRaycaster = spotRaycaster;
 
     // Last, so the panel's switches find the content manager and the viewer they act on.
     Varnok::DevToolsScene::Build(rig.player);

@@ -1,19 +1,32 @@
 #include "ui/UiState.h"
 
+#include "DevMode/DevModeState.h"
 #include "foundation/FoundationState.h"
 #include "engine/audio/Audio.h"
+#include "input/InputState.h"
 #include "ui/Music/BgmPlayer.h"
 #include "ui/hud/HUDController.h"
 #include "ui/menus/BurgerMenuCBD.h"
 #include "ui/menus/ViewMenuPicker.h"
 #include "ui/widgets/GalleryPaging.h"
 #include "ui/widgets/Faders.h"
+#include "ui/keyboards/CBDKeyboardController.h"
+#include "ui/keyboards/VRKeyboards.h"
+#include "ui/widgets/ImageFillProgressor.h"
 #include "ui/widgets/Toast.h"
+#include "ui/widgets/UIColorChanger.h"
 
 namespace Varnok {
 
 void ResetUiState() {
   ResetFoundationState();
+  ResetInputState();
+  ResetDevModeState();
+  ImageFillProgressor::Reset();
+  UIColorChanger::Reset();
+  VRKeyboardController::Reset();
+  VRNumericKeyboardController::Reset();
+  CBDKeyboardController::Reset();
   HUDController::Reset();
   BgmPlayer::Reset();
   BurgerMenuCBD::Reset();

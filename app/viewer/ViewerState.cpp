@@ -4,6 +4,8 @@
 #include "content/ContentState.h"
 #include "input/InputState.h"
 #include "overlays/OverlaysState.h"
+#include "overlays/SceneObject/TransparentSpotView.h"
+#include "engine/platform/Browser.h"
 #include "viewer/TextureLoading/ImageScaler.h"
 #include "viewer/TextureLoading/LoadImageThread.h"
 #include "viewer/TextureLoading/TexturePluginsController.h"
@@ -27,6 +29,8 @@ void ResetViewerState() {
   Pano::ViewerSceneLink::Reset();
   Pano::ContentManagerLink::Reset();
   Pano::TextureAnimationController::Reset();
+  Pano::TransparentSpotView::ResetStatics();
+  engine::platform::Browser::Reset();
 }
 
 }  // namespace Varnok

@@ -165,7 +165,11 @@ TEST_F(PipelineTest, ARecordTheProxyCannotReadSetsItsFileAsideAndTheOthersGoOn) 
   KafkaAPI::LogEvent(std::make_shared<KafkaEvents::AppStart>());
   StepSeconds(10.5);  // that message is written ...
   KafkaAPI::LogEvent(std::make_shared<KafkaEvents::LocalPanoPick>());
-  ASSERT_TRUE(StepUntil([&] { return proxy.Accepted("events").size() == 1; }));  // ... and the next one lands
+  // ... and the next one lands; the two files go out in either order.
+  ASSERT_TRUE(StepUntil([&] {
+    auto sent = proxy.Answers();
+    return proxy.Accepted("events").size() == 1 && std::count(sent.begin(), sent.end(), 422) >= 1;
+  }));
   EXPECT_EQ(AcceptedNames(), std::vector<std::string>{"LocalPanoPickerStart"});
   int failed = 0;
   for (auto& name : CacheFiles()) failed += name.size() > 11 && name.compare(name.size() - 11, 11, ".skm_failed") == 0;

@@ -2,6 +2,9 @@
 // buttons drive the music player, and its label turns from red to green once it plays.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "DevMode/BgmPlayerTester.h"
 #include "engine/Engine.h"
 #include "engine/ThreadPool.h"
@@ -76,6 +79,16 @@ class BgmPlayerTesterTest : public ::testing::Test {
     engine::Input::QueuePointerUp(at);
     Step(2);
   }
+  // Steps frames until the player plays: its clips decode on the thread pool in real time,
+  // so the wait is bounded by the clock, not by a number of frames.
+  static bool StepUntilPlaying(const std::shared_ptr<BgmPlayer>& player) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!player->IsPlaying() && std::chrono::steady_clock::now() < deadline) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return player->IsPlaying();
+  }
   static void ClickPlaylist(int index) {
     const float x = BgmPlayerTester::kMargin + index * (BgmPlayerTester::kButton + BgmPlayerTester::kMargin);
     Click(x + BgmPlayerTester::kButton / 2, BgmPlayerTester::kMargin + BgmPlayerTester::kRow / 2);
@@ -115,8 +128,7 @@ TEST_F(BgmPlayerTesterTest, PlaylistButtonsPrepareAndPlayTurnsTheLabelGreen) {
   ASSERT_TRUE(player->NextPlaylist());
   EXPECT_EQ(player->NextPlaylist()->size(), 2u);
   ClickPlay();
-  for (int i = 0; i < 600 && !player->IsPlaying(); ++i) Step();
-  ASSERT_TRUE(player->IsPlaying());
+  ASSERT_TRUE(StepUntilPlaying(player));
   EXPECT_EQ(player->CurrentBgm()->Id, "id-b");
   Step();
   auto [red, green] = LabelColours();
@@ -129,8 +141,7 @@ TEST_F(BgmPlayerTesterTest, PlaylistButtonsPrepareAndPlayTurnsTheLabelGreen) {
   EXPECT_FALSE(player->NextPlaylist());
   EXPECT_FALSE(player->IsPlaying());
   ClickPlay();
-  for (int i = 0; i < 600 && !player->IsPlaying(); ++i) Step();
-  ASSERT_TRUE(player->IsPlaying());
+  ASSERT_TRUE(StepUntilPlaying(player));
   EXPECT_TRUE(player->PlaysDefaultTrack());
 }
 

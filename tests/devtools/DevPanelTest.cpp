@@ -4,7 +4,6 @@
 
 #include "DevMode/DebugInfoDisplayController.h"
 #include "DevMode/DevModeController.h"
-#include "DevMode/DevToolsLink.h"
 #include "DevMode/DevToolsScene.h"
 #include "DevMode/LoadTimeNotifier.h"
 #include "accounts/LoginPlugin/UserInfo.h"
@@ -41,7 +40,6 @@ class DevPanelTest : public ::testing::Test {
     SettingsManager::Forget();
     KafkaAPI::Reset();
     NetworkConnectionTester::Reset();
-    DevToolsLink::Reset();
     LoadTimeNotifier::Reset();
     Build();
   }
@@ -50,7 +48,6 @@ class DevPanelTest : public ::testing::Test {
     SettingsManager::Forget();
     KafkaAPI::Reset();
     NetworkConnectionTester::Reset();
-    DevToolsLink::Reset();
     LoadTimeNotifier::Reset();
     engine::PlayerPrefs::DeleteAll();
   }

@@ -18,30 +18,13 @@
 #include <vector>
 
 #include "engine/Files.h"
+#include "support/Spawn.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
-std::string BinaryDir() {
-  const char* env = std::getenv("VIEWER_BINARY_DIR");
-  return env && *env ? env : VIEWER_TEST_BINARY_DIR;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
+using test_support::BinaryDir;
+using test_support::Spawn;
 
 // A local server process on a free loopback port, stopped with the object.
 class Server {
@@ -186,11 +169,14 @@ TEST_F(AnalyticsRunTest, ConsentOnceThenEventsReachTheProxyAcrossQuitsAndFailure
   EXPECT_TRUE(engine::files::FileExists(data + "/Temp/Cache/zzzz.skm_failed"));
 
   const auto events = Accepted("events");
-  ASSERT_EQ(events.size(), 4u) << log;
-  // Files go in the order the folder lists them, so either run's records may come first.
+  // Run 1's start and music mute state, and run 2's as well as its first frame-rate report
+  // (10 s into the viewer).
+  ASSERT_EQ(events.size(), 5u) << nlohmann::json(events).dump() << log;
   int fromRun1 = 0;
   nlohmann::json mine;
+  std::set<std::string> kinds;
   for (auto& e : events) {
+    kinds.insert(e["event_name"]);
     if (e["session_guid"] == firstSession)
       ++fromRun1;
     else if (e["event_name"] == "AppStart")
@@ -198,10 +184,8 @@ TEST_F(AnalyticsRunTest, ConsentOnceThenEventsReachTheProxyAcrossQuitsAndFailure
   }
   EXPECT_EQ(fromRun1, 2);
   ASSERT_FALSE(mine.is_null());
-  std::set<std::string> kinds;
-  for (auto& e : events) kinds.insert(e["event_name"]);
   // One record per kind the viewer raises today.
-  EXPECT_EQ(kinds, (std::set<std::string>{"AppStart", "BGMAudioUnmuted"}));
+  EXPECT_EQ(kinds, (std::set<std::string>{"AppStart", "BGMAudioUnmuted", "PerformanceReport"}));
   EXPECT_EQ(mine["city"], nlohmann::json({{"string", "Krakow"}}));
   EXPECT_EQ(mine["event_id"], 0);
   EXPECT_EQ(CacheFiles(), std::vector<std::string>{"zzzz.skm_failed"});  // nothing left to send

@@ -270,9 +270,9 @@ TEST_F(SceneElementViewsTest, APresenterHoveringAWarpRaisesSessionEventsFiveAndS
   std::vector<std::string> clicked;
   manager.E_OnWarpClicked += [&](const std::shared_ptr<Warp>& w) { clicked.push_back(w->Id); };
   Varnok::HaxInputModule::_centerPosOverride = {200, 200};
-  Step(30);  // 1.5 s: still filling
+  Step(24);  // 1.2 s: the ring starts after 0.8 s and takes 0.5 s to fill
   EXPECT_TRUE(uses.empty());
-  Step(20);
+  Step(10);
   EXPECT_EQ(uses, (std::vector<int>{1}));
   EXPECT_EQ(clicked, (std::vector<std::string>{"warp-1"}));
   engine::platform::Frame::Uninstall();

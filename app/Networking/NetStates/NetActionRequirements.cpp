@@ -58,9 +58,10 @@ class LobbyConnectionRequirement : public Requirement {
 class UserLoggedInRequirement : public Requirement {
  public:
   UserLoggedInRequirement() {
-    IsMet = Varnok::UserInfo::HasInstance();
+    // An offline restore of the stored user is for viewing only.
+    IsMet = Varnok::UserInfo::HasLiveInstance();
     _set = Varnok::UserInfo::E_Set.Add([this] {
-      if (Varnok::UserInfo::HasInstance()) SetAsMet();
+      if (Varnok::UserInfo::HasLiveInstance()) SetAsMet();
       else SetAsNotMet();
     });
   }

@@ -50,6 +50,11 @@ class UserInfo {
   UserInfoSource Source = UserInfoSource::Raw;
   // A FollowMode value imposed on the user's shared sessions; none when not set.
   std::optional<int> ForcedFollowMode;
+  // Not stored: a record restored from the device after a sign-in found no portal. It is
+  // good for viewing only; nothing that needs a live session treats it as signed in.
+  bool IsOffline = false;
+  // A record current and signed in for real (not an offline restore).
+  static bool HasLiveInstance() { return s_instance && !s_instance->IsOffline; }
 
   static std::shared_ptr<UserInfo> Instance() { return s_instance; }
   static bool HasInstance() { return s_instance != nullptr; }

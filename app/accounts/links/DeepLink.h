@@ -1,8 +1,15 @@
 #pragma once
-// The current deep link. So far the start-up side of it: Initialize hooks the link state to
-// the dynamic-link receiver's invite status; when the status resolves (with no link, the
-// only answer the desktop has) InviteStatusResolved is set. Resolving links through the
-// portal and restoring the cached link arrive with the accounts subsystem.
+// The current deep link: a shared link to a tour whose query carries the portal's gallery
+// query keys. It arrives as the start-up invite (a dynamic link, DynamicLinkInvitesController)
+// or from a magic code. Resolving it fetches the gallery document through the portal,
+// keeps it as "/Temp/temp", decides which tour to enter (a document with one gallery and
+// no projects enters that gallery), keeps the tour owner's user record and the link's
+// branding, stacks the link's query ("dLinkQueries", most recent first) and stores the
+// link ("dLink"), which later starts restore when no other link comes. E_Set tells the app.
+//
+// The stored pairing is removed only once a link has been adopted: a link that fails to
+// resolve, or a cached document that cannot be read, leaves the device paired. Query ids
+// name cache files only through engine::paths. Main thread only.
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +17,9 @@
 
 #include "engine/Delegate.h"
 #include "engine/Json.h"
+#include "engine/Task.h"
+
+class RemoteData;
 
 namespace Varnok {
 
@@ -18,30 +28,64 @@ class GalleriesJsonQuery;
 
 class DeepLink {
  public:
+  static constexpr const char* PREFS_KEY = "dLink";
+  static constexpr const char* STACKED_QUERIES_PREFS_KEY = "dLinkQueries";
+
   static inline engine::Delegate<void()> E_Set;
   static inline bool InviteStatusResolved = false;
   static inline bool IsResolvingDeeplink = false;
   static inline bool IsSet = false;
+  static inline bool DoNotAutoEnterTour = false;
   static inline std::shared_ptr<Varnok::UserInfo> UserInfo;
   static inline std::string ViewableId;
   // The branding that the current link carries (an empty object without a link).
   static inline engine::json::Json DlinkCustomSettings = engine::json::Json::object();
+  // -1: the last resolution succeeded or failed without an HTTP status; else that status.
+  static inline int64_t errNumber = -1;
+
+  // The current link's absolute text; none without a link.
+  static std::optional<std::string> AbsoluteUrl() { return link_; }
+  // persistent data folder + "/Temp/temp"
+  static std::string TempJsonPath();
 
   // The first call subscribes to the invite status; later calls do nothing.
   static void Initialize();
+  // The invite status: no link restores the stored one, a link is resolved fresh. Only
+  // the first status counts.
   static void OnInviteResponse(const std::optional<std::string>& inviteUri);
+  static void SetWindowsInviteResponseStatus(const std::optional<std::string>& inviteUri) {
+    OnInviteResponse(inviteUri);
+  }
+  // Resolves a new link; ignored while a resolution runs. isInvite: it came as an invite
+  // (reported to analytics), not from a magic code.
+  static void SetFresh(const std::string& freshDeepLink, bool isInvite);
+  // Adopts a link the viewer's content loader has already resolved.
+  static void SetResolvedFreshLink(const std::string& freshDeeplink, const std::string& json,
+                                   const RemoteData& remoteData);
 
-  // The stored stack of link queries (preference "dLinkQueries", a JSON list of
-  // {"AbsoluteUri": link}, null entries kept as none); empty when there is none or it
-  // cannot be read.
+  // The stored stack of link queries; empty when there is none or it cannot be read. The
+  // cached document is copied beside the user's galleries as the entered query's file.
   static std::vector<std::shared_ptr<GalleriesJsonQuery>> GetStackedQueries();
-  static constexpr const char* STACKED_QUERIES_PREFS_KEY = "dLinkQueries";
+
+  // Maintenance: forget the account, the link and every cached file, then quit.
+  static void Wipe();
+  // While a link is set: forget the account and the link (keeping the cache), then quit.
+  static void RemoveLock();
 
   // Back to the state of a fresh process (tests).
   static void Reset();
 
  private:
+  static engine::Task<void> RefreshCachedDeeplink();
+  static void LoadCachedDeeplink();
+  static engine::Task<std::shared_ptr<RemoteData>> ResolveDeeplink(std::string link);
+  static engine::Task<void> SetFreshTask(std::string link, bool isInvite);
+  static void Adopt(const std::string& link, const RemoteData& data);
+  static void UpdateStack(const std::string& link);
+  static void CopyTempTo(const std::string& id);
+
   static inline bool initialized_ = false;
+  static inline std::optional<std::string> link_;
 };
 
 }  // namespace Varnok

@@ -1,21 +1,30 @@
 #include "accounts/links/DynamicLinkInvitesController.h"
 
+#include "engine/Log.h"
 #include "engine/Prefs.h"
-#include "engine/Task.h"
+#include "engine/platform/DynamicLinks.h"
 
 namespace Varnok {
-namespace {
-constexpr const char* kWasEverLaunched = "WasEverLaunched";
-}
 
 void DynamicLinkInvitesController::InitializeInstance() {
-  // No platform dependency check or link receiver on the desktop: the check completes at
-  // once without services, and the time-out answers with no link.
+  subscribed_ = true;
+  linkKey_ = engine::platform::DynamicLinks::Subscribe(
+      [](const std::string& url, engine::platform::LinkMatchStrength strength) {
+        if (RunsOnIOS) return;
+        if (strength != engine::platform::LinkMatchStrength::Perfect) {
+          engine::Log::Info("a dynamic link that is not a perfect match was ignored");
+          return;
+        }
+        Resolve(url);
+      });
+  // No platform dependency check on the desktop: it completes at once without services,
+  // so no platform analytics is configured here and the time-out still runs.
   Initialized = true;
   engine::Spawn([]() -> engine::Task<void> {
     co_await engine::NextFrame{};
+    const bool firstLaunch = !engine::PlayerPrefs::HasKey(kWasEverLaunched);
     engine::PlayerPrefs::SetInt(kWasEverLaunched, 1);
-    co_await engine::Delay(2000);  // the longer first-launch wait is iOS's
+    co_await engine::Delay(firstLaunch && RunsOnIOS ? 15000 : 2000);
     if (linkVerification_) co_await engine::Delay(5000);
     co_await engine::NextFrame{};
     Resolve(std::nullopt);
@@ -43,6 +52,8 @@ void DynamicLinkInvitesController::Resolve(std::optional<std::string> link) {
 }
 
 void DynamicLinkInvitesController::OnDestroy() {
+  if (subscribed_) engine::platform::DynamicLinks::Unsubscribe(linkKey_);
+  subscribed_ = false;
   if (_instance.get() == this) _instance.reset();
   E_OnInviteStatusResolved = nullptr;
 }
@@ -53,6 +64,7 @@ void DynamicLinkInvitesController::Reset() {
   resolved_ = false;
   link_.reset();
   linkVerification_ = false;
+  RunsOnIOS = false;
 }
 
 }  // namespace Varnok

@@ -1,12 +1,15 @@
 #pragma once
-// Receives dynamic links from the platform and resolves the start-up invite status once:
-// with a link, or with none after the no-invite time-out. The desktop has no dynamic-link
-// receiver, so only an injected link or the time-out resolve it. A splash-scene singleton.
+// Receives dynamic links from the platform (engine::platform::DynamicLinks) and resolves the
+// start-up invite status once: with the first perfect-match link, or with none after the
+// no-invite time-out (2 s; 15 s on a first launch on iOS; 5 s more once a link
+// verification was signalled). Links of any other match strength, and every link on iOS,
+// are ignored. A splash-scene singleton.
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/Delegate.h"
+#include "engine/Task.h"
 #include "foundation/singletons/SingletonBasis.h"
 
 namespace Varnok {
@@ -23,6 +26,9 @@ class DynamicLinkInvitesController : public MonoSingleton<DynamicLinkInvitesCont
   // The time-out then waits 5000 ms longer.
   static void SignalLinkVerificationStarted() { linkVerification_ = true; }
   static bool IsResolved() { return resolved_; }
+  // The platform is iOS (the desktop is not; tests set it).
+  static inline bool RunsOnIOS = false;
+  static constexpr const char* kWasEverLaunched = "WasEverLaunched";
 
   void OnDestroy() override;
   // Back to the state of a fresh process (tests).
@@ -36,6 +42,8 @@ class DynamicLinkInvitesController : public MonoSingleton<DynamicLinkInvitesCont
   static inline bool resolved_ = false;
   static inline std::optional<std::string> link_;
   static inline bool linkVerification_ = false;
+  engine::CallbackKey linkKey_;
+  bool subscribed_ = false;
 };
 
 }  // namespace Varnok

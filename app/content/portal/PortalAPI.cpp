@@ -125,21 +125,6 @@ engine::Task<std::string> Finish(std::shared_ptr<engine::http::WebRequest> reque
 
 }  // namespace
 
-void PortalResponse::ThrowIfClientErrorCode() const {
-  if (StatusCode >= 400 && StatusCode <= 499)
-    throw HttpResponseException(StatusCode, "Portal returned client error code: " + std::to_string(StatusCode) +
-                                                " with message: " + Message);
-}
-
-const engine::json::MemberTable<PortalResponse>& PortalResponse::JsonTable() {
-  static const auto t = engine::json::MemberTable<PortalResponse>()
-                            .Field("Message", &PortalResponse::Message)
-                            .Field("UrlRedirect", &PortalResponse::UrlRedirect)
-                            .Field("Status", &PortalResponse::Status)
-                            .Field("StatusCode", &PortalResponse::StatusCode);
-  return t;
-}
-
 bool PortalAPI::IsAllowedGateway(const std::string& url) {
   auto parts = SplitUrl(url);
   if (!parts) return false;
@@ -179,8 +164,7 @@ engine::Task<std::string> PortalAPI::GetGalleriesJSON(std::optional<GalleriesJso
     token.ThrowIfCancellationRequested();
     co_await engine::EndOfFrame{};
     PortalHeaders extra = {{maxResHeaderTag, std::to_string(engine::platform::DeviceInfo::maxTextureSize())}};
-    if (engine::PlayerPrefs::HasKey(UserAuthenticator::SESSION_ID_PREFS_KEY))
-      extra.emplace_back(cookieHeaderTag, engine::PlayerPrefs::GetString(UserAuthenticator::SESSION_ID_PREFS_KEY));
+    if (auto cookie = UserAuthenticator::GetSessionIdCookie()) extra.emplace_back(cookieHeaderTag, *cookie);
     auto request = engine::http::WebRequest::Get(url);
     SetHeaders(*request, Merge(fixed, extra));
     ApplyTimeouts(*request);
@@ -228,6 +212,8 @@ engine::Task<void> PortalAPI::Logout() {
     const engine::CancellationToken token = source.Token();
     co_await engine::EndOfFrame{};
     auto request = engine::http::WebRequest::Get(url);
+    // The cookie tells the portal which session to end.
+    if (auto cookie = UserAuthenticator::GetSessionIdCookie()) request->SetRequestHeader(cookieHeaderTag, *cookie);
     request->SetDownloadHandler(nullptr);
     request->Send();
     source.CancelAfter(LogoutTimeoutMs);
@@ -242,7 +228,7 @@ engine::Task<void> PortalAPI::Logout() {
   } catch (...) {
     failure = std::current_exception();
   }
-  engine::PlayerPrefs::DeleteKey(UserAuthenticator::SESSION_ID_PREFS_KEY);
+  UserAuthenticator::DeleteSessionIdCookie();
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -24,25 +24,13 @@
 #include "content/portal/HttpResponseException.h"
 #include "engine/Json.h"
 #include "engine/Task.h"
+#include "foundation/requests/PortalResponse.h"
 #include "foundation/startup/GeolocationResponse.h"
 
 namespace Varnok {
 
 // Name/value pairs in insertion order.
 using PortalHeaders = std::vector<std::pair<std::string, std::string>>;
-
-// Base record of the portal's JSON answers to the accounts subsystem.
-struct PortalResponse {
-  std::string Message;
-  std::string UrlRedirect;
-  std::string Status;
-  int32_t StatusCode = 0;
-
-  // Throws HttpResponseException for a StatusCode from 400 to 499.
-  void ThrowIfClientErrorCode() const;
-
-  static const engine::json::MemberTable<PortalResponse>& JsonTable();
-};
 
 class PortalAPI {
  public:
@@ -75,7 +63,7 @@ class PortalAPI {
   static engine::Task<std::string> GenericPostRequest(std::string endpoint, PortalHeaders fields,
                                                       std::optional<PortalHeaders> extraHeaders,
                                                       engine::CancellationToken token);
-  // GET gateway + "/logout" without headers; every failure is -1 with the client's text,
+  // GET gateway + "/logout" with only the session cookie; every failure is -1 with the client's text,
   // LogoutTimeoutMs gives engine::TimeoutError; the stored session cookie is deleted in
   // every case.
   static engine::Task<void> Logout();

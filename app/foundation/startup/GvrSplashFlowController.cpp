@@ -16,6 +16,7 @@ namespace Varnok {
 bool GvrSplashFlowController::ShouldSkipLogin() const { return !AppSettings::LoginEnabled || DeepLink::IsSet; }
 
 void GvrSplashFlowController::InitializeInstance() {
+  if (_logInController) _logInController->Wire();
   auto resolution = engine::Screen::currentResolution();
   engine::Screen::SetResolution(resolution.width, resolution.height, true);
   if (coverScreenFader) coverScreenFader->m_onFadedOut += engine::Bind(this, &GvrSplashFlowController::OnCoverFadedOut);

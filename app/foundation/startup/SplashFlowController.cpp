@@ -24,6 +24,7 @@ namespace Varnok {
 SplashFlowController::SplashFlowController() : _splashFlow(std::make_unique<SplashScreenFlow_CBD_Android>()) {}
 
 void SplashFlowController::InitializeInstance() {
+  if (logInDialog) logInDialog->Wire();
   engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
   auto resolution = engine::Screen::currentResolution();
   engine::Screen::SetResolution(resolution.width, resolution.height, true);

@@ -61,6 +61,7 @@ class SplashFlowController : public MonoSingleton<SplashFlowController> {
 
  private:
   friend class GvrSplashFlowController;
+  friend class RftSplashFlowController;
   engine::Routine Flow();
   // GET "/geolocation" on the gateway; stores a parsable answer; sets `acquired` in every case.
   static engine::Routine RequestGeolocation(bool& acquired);

@@ -5,6 +5,7 @@
 #include "content/ContentState.h"
 #include "foundation/startup/GlobalInitializer.h"
 #include "foundation/startup/GvrSplashFlowController.h"
+#include "foundation/startup/RftSplashFlowController.h"
 #include "foundation/startup/SplashFlowController.h"
 #include "input/InputState.h"
 
@@ -20,6 +21,7 @@ void ResetStartupState() {
   SplashFlowController::GotPermissions = false;
   GvrSplashFlowController::geoAcquired = false;
   GvrSplashFlowController::GotPermissions = false;
+  RftSplashFlowController::geoAcquired = false;
 }
 
 }  // namespace Varnok

@@ -1,8 +1,11 @@
 #pragma once
-// The dwell fill on a warp, spot or marker: while it is on and the pointer stays over its
-// object, it waits its activation delay (scaled time), then fills over fillDuration
-// (unscaled time) and raises E_OnProgressFilled once when full. Leaving empties the fill.
-// fillImage, when set, shows the fill as its alpha. Main thread only.
+// The gaze-dwell ring of a warp, floor-plan marker or spot. Dwell counts only from
+// activationDelay seconds after activation; the ring starts filling after loadingDelay
+// seconds of dwell and is full loadingTime later; E_OnProgressFilled is raised once, on the
+// frame after the ring is full, and nothing changes until SetActive(.., true) or
+// ClearProgress. Pointing away drains the dwell at unloadingFactor times the rate it grew.
+// No dwell fires while the developer gyro test mode is on. IsLoading: a progressor has the
+// pointer. All times are scaled frame times. Main thread only.
 #include <memory>
 
 #include "engine/Delegate.h"
@@ -16,32 +19,40 @@ class ImageFillProgressor : public engine::Component,
                             public engine::ui::IPointerEnterHandler,
                             public engine::ui::IPointerExitHandler {
  public:
-  float activationDelay = 0.5f;
-  float fillDuration = 1.5f;
-  std::shared_ptr<engine::ui::Image> fillImage;
   engine::Delegate<void()> E_OnProgressFilled;
+  std::shared_ptr<engine::Object> _pointer;
+  std::shared_ptr<engine::ui::Image> progressImage;
+  float activationDelay = 1.0f;
+  float loadingDelay = 0.8f;
+  float loadingTime = 0.5f;
+  float unloadingFactor = 1.0f;
 
-  // On or off (restarting the activation delay; off also forgets the pointer); unsetFill
-  // clears the filled state and empties the fill.
   void SetActive(bool active, bool unsetFill);
   void ClearProgress();
+  void OnPointerEnterBounds();
   void OnPointerExitBounds();
+  static bool IsLoading() { return !_lastFocused.expired(); }
+  static void Reset() { _lastFocused.reset(); }
 
-  bool isActive() const { return active_; }
-  bool isFilled() const { return filled_; }
-  float fillAmount() const { return fill_; }
+  bool isActive() const { return isActive_; }
+  bool isFilled() const { return isFilled_; }
+  bool isPointerOver() const { return isPointerOver_; }
+  float progress() const { return progress_; }
+  float fillAmount() const { return progressImage ? progressImage->fillAmount : 0.0f; }
 
   void OnPointerEnter(engine::ui::PointerEventData&) override;
-  void OnPointerExit(engine::ui::PointerEventData&) override { OnPointerExitBounds(); }
+  void OnPointerExit(engine::ui::PointerEventData&) override;
+  void Start() override { SetFill(0); }
   void Update() override;
+  void OnDestroy() override;
 
  private:
-  void Show();
-  bool active_ = true;
-  bool pointerOver_ = false;
-  bool filled_ = false;
-  float delay_ = 0;
-  float fill_ = 0;
+  void SetFill(float amount);
+  void Drain();
+  static inline std::weak_ptr<ImageFillProgressor> _lastFocused;
+  float progress_ = 0;
+  float activationCounter_ = 0;
+  bool isPointerOver_ = false, isActive_ = false, isFilled_ = false, followPointer_ = false;
 };
 
 }  // namespace Varnok

@@ -61,7 +61,9 @@ void ContentLoader::Load() {
 
 void ContentLoader::LoadLateContent(const std::string& url) {
   // Links opened at run time need the portal loader's late download, which is not built yet.
-  engine::Log::Warning("[Content loader] No portal loader to open " + url);
+  // Links can carry share codes: only their length is logged.
+  engine::Log::Warning("[Content loader] No portal loader to open a late link (" + std::to_string(url.size()) +
+                       " characters)");
 }
 
 engine::Routine ContentLoader::LoadRoutine() {

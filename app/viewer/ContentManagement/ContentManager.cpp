@@ -7,6 +7,7 @@
 
 #include "accounts/LoginPlugin/UserInfo.h"
 #include "accounts/links/DeepLink.h"
+#include "analytics/PerformanceWatchers.h"
 #include "analytics/AnalyticsLogger.h"
 #include "engine/Engine.h"
 #include "engine/Guid.h"
@@ -25,6 +26,11 @@
 #include "analytics/AnalyticsConsentController.h"
 #include "accounts/LoginPlugin/UserInfo.h"
 #include "engine/Guid.h"
+#include "overlays/SceneObject/TransparentSpotManager.h"
+#include "overlays/SceneObject/SpotManagers.h"
+#include "overlays/SceneObject/FloorPlanViewer.h"
+#include "overlays/SceneObject/SceneElementSessionEvents.h"
+#include "foundation/Settings/DevSettings.h"
 #include "ui/Music/BgmPlayer.h"
 #include "ui/hud/HUDController.h"
 #include "ui/menus/ViewMenuPicker.h"
@@ -143,6 +149,23 @@ void ContentManager::Start() {
   MainLibrary = std::make_shared<Varnok::Pano::MainLibrary>();
   panoMemoryManager = std::make_shared<PanoMemoryManager>(MainLibrary->Panos());
   warpManager = std::make_shared<Varnok::Pano::WarpManager>();
+  transparentSpotManager = std::make_shared<Varnok::Pano::TransparentSpotManager>(transparentSpotRaycaster);
+  if (auto dev = SettingsManager::CurrentDevSettings()) transparentSpotManager->EnableDebug(dev->TransparentSpotDebugEnabled());
+  transparentSpotManager->E_OnTransparentSpotClicked += [alive](const std::shared_ptr<TransparentSpot>& spot) {
+    if (auto self = alive()) self->OnTransparentSpotSelected(spot);
+  };
+  infoSpotManager = std::make_shared<Varnok::Pano::InfoSpotManager>();
+  imageSpotManager = std::make_shared<Varnok::Pano::ImageSpotManager>();
+  videoSpotManager = std::make_shared<Varnok::Pano::VideoSpotManager>();
+  if (FloorPlanViewer::HasInstance()) {
+    auto key = FloorPlanViewer::Instance()->E_WarpSelected.Add([alive](const std::shared_ptr<Warp>& warp) {
+      if (auto self = alive()) self->OnWarpSelected(warp);
+    });
+    std::weak_ptr<FloorPlanViewer> viewer = FloorPlanViewer::Instance();
+    m_unsubscribe.push_back([viewer, key] {
+      if (auto v = viewer.lock()) v->E_WarpSelected.Remove(key);
+    });
+  }
   if (!PanoViewerManager) PanoViewerManager = Varnok::Pano::PanoViewerManager::InScene();
   if (!HUDController) HUDController = Varnok::HUDController::Instance();
 
@@ -297,6 +320,9 @@ void ContentManager::Start() {
   // 11. The loading sequence.
   ContentLoader::Load();
 
+  // 12. Frame-rate reports.
+  FPSAnalyticsReporter::Instance()->StartReporting(10);
+
   // 13. An anonymous visitor.
   if (!UserInfo::HasInstance()) {
     AnalyticsLogger::LogEvent("UserLogin", {{"Provider", "anonymous"}, {"Tier", "null"}});
@@ -317,7 +343,7 @@ void ContentManager::OnDestroy() {
   ContentManagerLink::GetProject = nullptr;
   ContentManagerLink::OnWarpSelected = nullptr;
   ContentManagerLink::GetFreshPanoramicContentFromGalleryLibrary = nullptr;
-  if (warpManager) warpManager->SetupWarpsByConstellation(nullptr);
+  ClearSceneElements();
   TestOverlayLink::SelectedStillPanoSize = nullptr;
 }
 
@@ -392,8 +418,11 @@ void ContentManager::OnPanoSelected(const ContentRef& content, bool shouldCloseH
     return;
   }
 
-  // 3. The legacy floor-plan pano has no floor-plan panel to toggle yet.
-  if (Lower(pano->Name()) == "floorplan.jpg") return;
+  // 3. The legacy floor-plan pano toggles the floor-plan panel instead.
+  if (Lower(pano->Name()) == "floorplan.jpg") {
+    if (FloorPlanViewer::HasInstance()) FloorPlanViewer::Instance()->Toggle();
+    return;
+  }
 
   // 4. Landing content and local pictures leave the project.
   auto landing = GetLandingContent();
@@ -415,8 +444,13 @@ void ContentManager::OnPanoSelected(const ContentRef& content, bool shouldCloseH
     SelectedGallery = next;
   }
 
-  // 6. The scene is cleared.
-  if (warpManager) warpManager->SetupWarpsByConstellation(nullptr);
+  // 6. The scene is cleared; the floor plan closes and follows the selected gallery.
+  ClearSceneElements();
+  if (FloorPlanViewer::HasInstance()) {
+    auto floorPlan = FloorPlanViewer::Instance();
+    floorPlan->Close();
+    floorPlan->SetPlan(SelectedGallery ? SelectedGallery->MiniMap : nullptr);
+  }
 
   // 7. The HUD.
   if (HUDController) {
@@ -705,11 +739,30 @@ void ContentManager::HandleCoverFadedOut() {
 void ContentManager::OnViewerReady() {
   if (HUDController) HUDController->Unlock(Locks::PanoLoading);
   if (SelectedPanoramic) engine::Log::Info("[ContentManager] Viewing pano " + SelectedPanoramic->Id());
-  if (warpManager && SelectedPanoramic) {
-    warpManager->SetupWarpsByConstellation(SelectedPanoramic->Constellation);
+  if (SelectedPanoramic) SetupSceneElements(SelectedPanoramic);
+  ActionExtentions::InvokeIfNotNull(E_ReadyToViewNewPano, SelectedPanoramic);
+}
+
+void ContentManager::ClearSceneElements() {
+  if (videoSpotManager) videoSpotManager->RemoveSpots();
+  if (warpManager) warpManager->SetupWarpsByConstellation(nullptr);
+  if (transparentSpotManager) transparentSpotManager->SetupTransparentSpotsByConstellation(nullptr);
+  if (infoSpotManager) infoSpotManager->RemoveInfo();
+  if (imageSpotManager) imageSpotManager->RemoveSpots();
+}
+
+void ContentManager::SetupSceneElements(const PanoramicRef& pano) {
+  if (infoSpotManager) infoSpotManager->SetupInfo(pano->InfoSpots);
+  if (imageSpotManager) imageSpotManager->SetupSpots(pano->ImageSpots);
+  if (videoSpotManager) videoSpotManager->SetupSpots(pano->VideoSpots);
+  if (warpManager) {
+    warpManager->SetupWarpsByConstellation(pano->Constellation);
     warpManager->EnableActiveWarps();
   }
-  ActionExtentions::InvokeIfNotNull(E_ReadyToViewNewPano, SelectedPanoramic);
+  if (transparentSpotManager) {
+    transparentSpotManager->SetupTransparentSpotsByConstellation(pano->Constellation);
+    transparentSpotManager->EnableActiveSpots();
+  }
 }
 
 void ContentManager::HandleContentLoadReadinessChange() {
@@ -802,7 +855,8 @@ void ContentManager::OnWarpSelected(const std::shared_ptr<Warp>& warp) {
       OnPanoSelected(destination);
       return;
     case WarpDestinationType::Minimap:
-      return;  // the floor-plan panel comes with the overlays
+      if (FloorPlanViewer::HasInstance()) FloorPlanViewer::Instance()->Toggle();
+      return;
     case WarpDestinationType::Lobby:
       LoadBaseContent();
       if (HUDController) HUDController->ShowHUD(true);
@@ -810,6 +864,32 @@ void ContentManager::OnWarpSelected(const std::shared_ptr<Warp>& warp) {
     default:
       engine::Log::Warning("Warp error: Warp has invalid destination type: " +
                            std::to_string(static_cast<int>(warp->WarpDestinationType)) + context);
+  }
+}
+
+void ContentManager::OnSessionSpotHover(bool hoverIn, int spotType, const std::string& id, bool senderIsPresenter) {
+  using Events = Varnok::Pano::SceneElementSessionEvents;
+  if (!senderIsPresenter) return;
+  switch (spotType) {
+    case Events::InfoSpot:
+      if (infoSpotManager) infoSpotManager->HandleInfoSpotSEHighlight(hoverIn, id);
+      return;
+    case Events::ImageSpot:
+      if (imageSpotManager) imageSpotManager->HandleImageSpotSEHighlight(hoverIn, id);
+      return;
+    case Events::VideoSpot:
+      if (videoSpotManager) videoSpotManager->HandleVideoSpotSEHighlight(hoverIn, id);
+      return;
+    case Events::FloorPlan:
+      if (FloorPlanViewer::HasInstance()) {
+        if (hoverIn)
+          FloorPlanViewer::Instance()->Open();
+        else
+          FloorPlanViewer::Instance()->Close();
+      }
+      return;
+    default:
+      return;
   }
 }
 

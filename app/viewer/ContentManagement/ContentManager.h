@@ -59,6 +59,10 @@ namespace Varnok::Pano {
 class MainLibrary;
 class PanoMemoryManager;
 class WarpManager;
+class TransparentSpotManager;
+class InfoSpotManager;
+class ImageSpotManager;
+class VideoSpotManager;
 class PanoViewerManager;
 
 class ContentManager : public MonoSingleton<ContentManager> {
@@ -98,11 +102,17 @@ class ContentManager : public MonoSingleton<ContentManager> {
   VideoPlayerRef vidPlayerOne, vidPlayerTwo;
   std::shared_ptr<Varnok::ScrollViewContentManager> ContentViewManager;
   std::shared_ptr<engine::ui::Button> ProjectPopButton;
+  // The raycaster that hits the transparent-spot colliders (may be unset).
+  std::shared_ptr<engine::Component> transparentSpotRaycaster;
 
   // ---- state read by other parts ----
   std::shared_ptr<Varnok::Pano::MainLibrary> MainLibrary;
   std::shared_ptr<PanoMemoryManager> panoMemoryManager;
   std::shared_ptr<Varnok::Pano::WarpManager> warpManager;
+  std::shared_ptr<Varnok::Pano::TransparentSpotManager> transparentSpotManager;
+  std::shared_ptr<Varnok::Pano::InfoSpotManager> infoSpotManager;
+  std::shared_ptr<Varnok::Pano::ImageSpotManager> imageSpotManager;
+  std::shared_ptr<Varnok::Pano::VideoSpotManager> videoSpotManager;
   std::shared_ptr<Gallery> SelectedGallery;
   std::string SelectedProject;
   PanoramicRef SelectedPanoramic;
@@ -139,6 +149,10 @@ class ContentManager : public MonoSingleton<ContentManager> {
   void OnWarpSelected(const std::shared_ptr<Warp>& warp);
   void OnTransparentSpotSelected(const std::shared_ptr<TransparentSpot>& transparentSpot);
   void CreateOrLoadPano(const std::string& imagePath);
+  // A shared session's spot hover (event 5 in, 6 out) with {"SpotType", "Id"}: highlights
+  // the spot of that kind and id, or opens and closes the floor plan. Acts only when the
+  // sender presents the session.
+  void OnSessionSpotHover(bool hoverIn, int spotType, const std::string& id, bool senderIsPresenter);
   void HandleContentLoadReadinessChange();
 
   // ---- galleries, landing content, back key, videos, locks ----
@@ -205,6 +219,8 @@ class ContentManager : public MonoSingleton<ContentManager> {
   void LoadPanoIntoViewWithBlackFadeStyle(const PanoramicRef& pano);
   void HandleCoverFadedOut();
   void OnViewerReady();
+  void ClearSceneElements();
+  void SetupSceneElements(const PanoramicRef& pano);
   void VideoLoadFailed(const std::shared_ptr<VideoPano>& pano, const std::string& message);
   void ApplyLandingAngle(const PanoramicRef& pano);
   void ConnectContent(const ContentRef& content);

@@ -13,7 +13,8 @@ constexpr const char* kKeyNames[] = {
     "None", "Backspace", "Tab", "Return", "Escape", "Space", "UpArrow", "DownArrow", "RightArrow", "LeftArrow",
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
     "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7",
-    "Alpha8", "Alpha9"};
+    "Alpha8", "Alpha9", "Keypad0", "Keypad1", "Keypad2", "Keypad3", "Keypad4", "Keypad5", "Keypad6", "Keypad7",
+    "Keypad8", "Keypad9", "KeypadEnter"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(KeyCode::Count));
 
 struct Event {

@@ -9,8 +9,10 @@
 #include "engine/Log.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PhotoPicker.h"
+#include "engine/platform/DynamicLinks.h"
 #include "engine/platform/Sensors.h"
 #include "engine/platform/XR.h"
+#include "engine/platform/TouchScreenKeyboard.h"
 #include "engine/ui/Button.h"
 
 namespace engine::platform {
@@ -29,7 +31,7 @@ bool ToNumber(const std::string& s, double& out) {
 std::string Where(int line) { return "script line " + std::to_string(line) + ": "; }
 
 size_t ArgCount(const std::string& verb) {
-  if (verb == "click" || verb == "key" || verb == "pick") return 1;
+  if (verb == "click" || verb == "key" || verb == "pick" || verb == "type" || verb == "link") return 1;
   if (verb == "tap") return 2;
   if (verb == "drag") return 5;
   if (verb == "attitude") return 4;
@@ -64,6 +66,8 @@ std::string Usage(const std::string& verb) {
   if (verb == "key") return "one key name";
   if (verb == "tap") return "X Y";
   if (verb == "pick") return "one file";
+  if (verb == "type") return "one word of text";
+  if (verb == "link") return "URL and optionally its match strength";
   if (verb == "attitude") return "X Y Z W";
   if (verb == "accel") return "X Y Z";
   if (verb == "orientation") return "one orientation name";
@@ -103,7 +107,9 @@ std::vector<ScriptEvent> ScriptPlayer::Parse(const std::string& text) {
     }
     e.verb = tokens[1];
     e.args.assign(tokens.begin() + 2, tokens.end());
-    if (e.args.size() != ArgCount(e.verb)) {
+    // A link's match strength is optional.
+    const bool linkWithStrength = e.verb == "link" && e.args.size() == 2;
+    if (e.args.size() != ArgCount(e.verb) && !linkWithStrength) {
       Log::Warning(Where(lineNo) + e.verb + " takes " + Usage(e.verb) + " (" + std::to_string(e.args.size()) +
                    (e.args.size() == 1 ? " argument" : " arguments") + " given); skipped");
       continue;
@@ -116,7 +122,9 @@ std::vector<ScriptEvent> ScriptPlayer::Parse(const std::string& text) {
       if (e.verb == "drag" && problem.empty() && (ToNumber(e.args[4], v), v < 0)) problem = "SECONDS is negative";
       if (!problem.empty()) problem = e.verb + " takes " + Usage(e.verb) + ": " + problem;
     } else if (e.verb == "key" && !KeyCodeFromName(e.args[0])) {
-      problem = "unknown key " + e.args[0] + " (the keys: Escape, Return, Space, Backspace, Tab, UpArrow, DownArrow, LeftArrow, RightArrow, A to Z, Alpha0 to Alpha9)";
+      problem = "unknown key " + e.args[0] + " (the keys: Escape, Return, Space, Backspace, Tab, UpArrow, DownArrow, LeftArrow, RightArrow, A to Z, Alpha0 to Alpha9, Keypad0 to Keypad9, KeypadEnter)";
+    } else if (linkWithStrength && !LinkMatchStrengthFromName(e.args[1])) {
+      problem = "unknown match strength " + e.args[1] + " (None, Weak, Strong, Perfect)";
     } else if (e.verb == "orientation" && !OrientationFromName(e.args[0])) {
       problem = "unknown orientation " + e.args[0] + " (Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown)";
     }
@@ -163,6 +171,16 @@ void ScriptPlayer::Fire(const ScriptEvent& e) {
     } else {
       Log::Info("script: click " + e.args[0]);
     }
+  } else if (e.verb == "type") {
+    // Typed text can be a code; the log shows only how much was typed.
+    Log::Info("script: type (" + std::to_string(e.args[0].size()) + " characters)");
+    if (!TouchScreenKeyboard::current() || !TouchScreenKeyboard::current()->active)
+      Log::Warning(Where(e.line) + "type: no touch keyboard is open; skipped");
+    TouchScreenKeyboard::Type(e.args[0]);
+  } else if (e.verb == "link") {
+    Log::Info("script: link " + e.args[0]);
+    DynamicLinks::Deliver(e.args[0], e.args.size() == 2 ? *LinkMatchStrengthFromName(e.args[1])
+                                                        : LinkMatchStrength::Perfect);
   } else if (e.verb == "pick") {
     Log::Info("script: pick " + e.args[0]);
     PhotoPicker::Deliver(e.args[0]);

@@ -10,10 +10,26 @@
 #include "engine/Screen.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PhotoPicker.h"
+#include "engine/platform/TouchScreenKeyboard.h"
 
 namespace engine::platform {
 
 namespace {
+// The keys the app reads, from the window's key symbols.
+std::optional<KeyCode> KeyFromSdl(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_RETURN: return KeyCode::Return;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
+    default: break;
+  }
+  if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
+  if (sym == SDLK_KP_0) return KeyCode::Keypad0;
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (sym - SDLK_KP_1));
+  return std::nullopt;
+}
 std::optional<SDL_FingerID> g_finger;
 
 // Finger positions are fractions of the window, which shows the whole frame.
@@ -77,7 +93,13 @@ void PumpWindowEvents() {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_ESCAPE) Input::QueueKey(KeyCode::Escape, e.type == SDL_KEYDOWN);
+        if (e.key.repeat == 0)
+          if (auto key = KeyFromSdl(e.key.keysym.sym)) Input::QueueKey(*key, e.type == SDL_KEYDOWN);
+        // The open touch keyboard takes deletes, repeats included.
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) TouchScreenKeyboard::DeleteBackward();
+        break;
+      case SDL_TEXTINPUT:
+        TouchScreenKeyboard::Type(e.text.text);
         break;
       case SDL_DROPFILE:
         if (e.drop.file) {

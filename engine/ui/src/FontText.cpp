@@ -1,4 +1,5 @@
 #include "engine/ui/FontText.h"
+#include "engine/ui/RichText.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -41,6 +42,20 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string* error) {
     return nullptr;
   }
   return std::shared_ptr<Font>(new Font(std::move(impl)));
+}
+
+std::shared_ptr<Font> Font::DefaultStyle(bool bold, bool italic) {
+  if (!bold && !italic) return Default();
+  static std::once_flag once;
+  static std::shared_ptr<Font> styles[3];
+  std::call_once(once, [] {
+    const std::string dir = std::string(kDefaultPath).substr(0, std::string(kDefaultPath).rfind('/') + 1);
+    styles[0] = Load(dir + "DejaVuSans-Bold.ttf");
+    styles[1] = Load(dir + "DejaVuSans-Oblique.ttf");
+    styles[2] = Load(dir + "DejaVuSans-BoldOblique.ttf");
+  });
+  auto& font = styles[bold && italic ? 2 : bold ? 0 : 1];
+  return font ? font : Default();
 }
 
 std::shared_ptr<Font> Font::Default() {
@@ -257,11 +272,13 @@ std::string Font::Wrap(std::string_view text, int pixelSize, float maxWidth) {
 glm::vec2 WrappedSize(const Text& text, float width) {
   auto font = Font::Default();
   if (!font) return glm::vec2(0.0f);
+  if (text.richText) return RichText::Measure(text.text, text.fontSize, text.wrap ? width : 0);
   return font->Measure(text.wrap ? font->Wrap(text.text, text.fontSize, width) : text.text, text.fontSize);
 }
 
 glm::vec2 PreferredSize(const Text& text) {
   auto font = Font::Default();
+  if (font && text.richText) return RichText::Measure(text.text, text.fontSize, 0);
   return font ? font->Measure(text.text, text.fontSize) : glm::vec2(0.0f);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontText.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
@@ -140,15 +141,16 @@ std::shared_ptr<render::Texture2D> SpriteTexture(const std::string& path) {
 std::shared_ptr<render::Texture2D> TextTexture(const Text& t, float boxWidth, glm::vec2* size) {
   auto font = Font::Default();
   if (!font || t.text.empty()) return nullptr;
-  const std::string shown = t.wrap ? font->Wrap(t.text, t.fontSize, boxWidth) : t.text;
+  const std::string shown = t.richText ? t.text : t.wrap ? font->Wrap(t.text, t.fontSize, boxWidth) : t.text;
   Color c = t.color;
   c.a = 1;
-  std::string key = std::to_string(t.fontSize) + "|" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+  const float richWidth = t.richText && t.wrap ? boxWidth : 0;
+  std::string key = std::to_string(t.fontSize) + (t.richText ? "|rich" + std::to_string(richWidth) : "") + "|" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
                     std::to_string(c.b) + "|" + shown;
   auto& s = S();
   auto it = s.texts.find(key);
   if (it == s.texts.end()) {
-    auto picture = font->Rasterize(shown, t.fontSize, c);
+    auto picture = t.richText ? RichText::Rasterize(shown, t.fontSize, richWidth, c) : font->Rasterize(shown, t.fontSize, c);
     if (picture.width <= 0 || picture.height <= 0) return nullptr;
     auto tex = std::make_shared<render::Texture2D>(picture.width, picture.height, render::TextureFormat::RGBA32, false);
     tex->SetImage(picture);

@@ -118,8 +118,10 @@ void PortalServer::ClearRequests() {
 
 void PortalServer::RegisterRoutes() {
   RegisterGeolocationRoutes();
+  RegisterAccountRoutes();
   RegisterProbeRoutes();
   RegisterTourRoutes();
+  RegisterLinkRoutes();
 }
 
 }  // namespace tools::portal

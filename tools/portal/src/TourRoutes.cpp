@@ -80,6 +80,11 @@ void PortalServer::SetPostResponse(const std::string& path, CannedResponse respo
   postAnswers_[path] = std::move(response);
 }
 
+void PortalServer::ClearPostResponse(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  postAnswers_.erase(path);
+}
+
 void PortalServer::ClearFaults() {
   std::lock_guard lock(mutex_);
   faults_.clear();
@@ -183,7 +188,8 @@ void PortalServer::RegisterTourRoutes() {
       }
       nlohmann::ordered_json answer;
       answer["StatusCode"] = 200;
-      answer[isProject ? "Projects" : "Galleries"] = nlohmann::ordered_json::array({*item});
+      answer["Galleries"] = isProject ? nlohmann::ordered_json::array() : nlohmann::ordered_json::array({*item});
+      answer["Projects"] = isProject ? nlohmann::ordered_json::array({*item}) : nlohmann::ordered_json::array();
       if (document.contains("UserInfo")) answer["UserInfo"] = document["UserInfo"];
       text = answer.dump();
     }
@@ -202,6 +208,7 @@ void PortalServer::RegisterTourRoutes() {
   });
 
   http_->Get("/logout", [this](const httplib::Request& req, httplib::Response& res) {
+    EndSession(req.get_header_value("COOKIE"));
     Answer(req, res, "{}", "application/json");
   });
 

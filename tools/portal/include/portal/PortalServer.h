@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -90,15 +91,45 @@ class PortalServer {
   void SetGalleriesDocument(std::string json);
 
   void SetPostResponse(const std::string& path, CannedResponse response);
+  // Back to the path's own route.
+  void ClearPostResponse(const std::string& path);
   void SetFault(const std::string& path, Fault fault);
   void ClearFault(const std::string& path);
   void ClearFaults();
+
+  // GET "/resolveShareLinkByCode/CODE" (LinkRoutes.cpp): `status` (302 unless set) with the
+  // code's link as "Location" (no "Location" for an empty link); unknown codes 404. Codes
+  // also come from root + "/magicCodes.json" ({"CODE": "link"}, "{{PORTAL_URL}}" replaced).
+  void SetMagicCode(const std::string& code, std::string link, int status = 302);
 
   // GET "/geolocation". The default answer is 200 with DefaultGeolocationJson().
   void SetGeolocationResponse(CannedResponse response);
   void ResetGeolocationResponse();
   static std::string DefaultGeolocationJson();
 
+  // Accounts. POST "/generatePairingCodeV2" (field "appInstanceId") hands out a six-digit
+  // code valid for PairingCodeLifetime() seconds; POST "/exchangeCredentialsV2" (field
+  // "pairingCode") answers 202 while the code waits, 200 with the account's "PublicId"
+  // once it was approved (the code is then used up), 410 once it expired and 404 for an
+  // unknown code. POST "/restLogin" (the device sign-in form) answers, always with HTTP
+  // 200, "StatusCode" 200 with a new "SessionId" and the account's "UserInfo" for a
+  // login that a pairing handed out, else 403; the account's "UserStatus" is
+  // AccountStatus(). GET "/logout" ends the session its cookie names.
+  // POST "/admin/approvePairing" (field "code") approves a waiting code as a person
+  // confirming it in the portal would; GET "/admin/pairingCodes" lists the waiting codes,
+  // oldest first. Both answer only loopback peers.
+  static constexpr const char* kDefaultPublicId = "pub-demo-0001";
+  bool ApprovePairingCode(const std::string& code);
+  // The codes handed out and not yet used up, oldest first.
+  std::vector<std::string> PendingPairingCodes() const;
+  void SetPairingCodeLifetime(int seconds);
+  int PairingCodeLifetime() const;
+  void SetAccountStatus(std::string status);
+  // The account's user record (its "PublicId" is what pairing hands out).
+  std::string AccountJson() const;
+  void SetAccountJson(std::string json);
+  // Session ids handed out by "/restLogin" and not ended by "/logout".
+  std::vector<std::string> ActiveSessions() const;
   // GET "/generate_204", the connectivity probe's address: 204 with no body by default.
   // A scripted answer waits `delayMs` first (a delay past the client's patience stands for
   // no answer); "POST /test/probe?status=N&delay_ms=M" sets it from outside.
@@ -114,6 +145,13 @@ class PortalServer {
   void RegisterGeolocationRoutes();
   void RegisterProbeRoutes();
   void RegisterTourRoutes();
+  void RegisterLinkRoutes();
+  std::optional<std::pair<std::string, int>> MagicCodeLink(const std::string& code);
+  void RegisterAccountRoutes();
+  // The answer a test put in place for a POST path.
+  std::optional<CannedResponse> CannedPost(const std::string& path);
+  // Forgets the session a "JSESSIONID=..." cookie line names.
+  void EndSession(const std::string& cookie);
   // Answers with the body, or as the path's fault says.
   void Answer(const httplib::Request& req, httplib::Response& res, std::string body, const std::string& contentType);
   std::optional<std::string> GalleriesText();
@@ -134,6 +172,19 @@ class PortalServer {
   std::string galleriesDocument_;
   std::map<std::string, Fault> faults_;
   std::map<std::string, CannedResponse> postAnswers_;
+  std::map<std::string, std::pair<std::string, int>> magicCodes_;
+  struct PairingCode {
+    std::string code;
+    std::chrono::steady_clock::time_point expires;
+    bool approved = false;
+  };
+  std::vector<PairingCode> pairingCodes_;
+  int pairingLifetime_ = 300;
+  std::string accountStatus_ = "ACTIVE";
+  std::string accountJson_;
+  std::vector<std::string> sessions_;
+  std::vector<std::string> pairedLogins_;
+  unsigned long long counter_ = 0;
   std::atomic<bool> stopping_{false};
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile_{nullptr, &std::fclose};
 };

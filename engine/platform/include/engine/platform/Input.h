@@ -18,6 +18,7 @@ enum class KeyCode {
   None = 0, Backspace, Tab, Return, Escape, Space, UpArrow, DownArrow, RightArrow, LeftArrow,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9, KeypadEnter,
   Count
 };
 // "Escape", "Return", "A", "Alpha1", ... exactly as the enumerators are spelled.

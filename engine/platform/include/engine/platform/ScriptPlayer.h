@@ -7,6 +7,8 @@
 //   drag X1 Y1 X2 Y2 SECONDS   pointer down at X1 Y1, moved to X2 Y2 over SECONDS, up
 //   key NAME                   key down and up (KeyCodeFromName; Escape is the back key)
 //   pick FILE                  the photo picker delivers the picture FILE
+//   type TEXT                  the open touch keyboard receives TEXT (one word)
+//   link URL [STRENGTH]        a dynamic link arrives (None, Weak, Strong, Perfect; default Perfect)
 //   attitude X Y Z W           the device rotation (a quaternion; the gyroscope is then present)
 //   accel X Y Z                the accelerometer reading, g
 //   orientation NAME           the device orientation (Portrait, LandscapeLeft, ...)

@@ -31,6 +31,8 @@ class Animator : public Component {
 
   // Empty before any state was added.
   const std::string& currentState() const { return current_; }
+  // Whether it has states to run (stands for an assigned controller).
+  bool hasController() const { return !states_.empty(); }
   // True when a transition was taken.
   bool Evaluate();
   // Enters the state at once (adding it when unknown), also when it is the current one.

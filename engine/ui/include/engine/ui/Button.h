@@ -7,6 +7,7 @@
 
 #include "engine/Delegate.h"
 #include "engine/Object.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine::ui {
 
@@ -18,11 +19,40 @@ class IPointerClickHandler {
   virtual void OnPointerClick() = 0;
 };
 
-class Selectable : public Component {
+// A selectable keeps a selection state from the pointer over it and its interactability:
+// Disabled while not interactable, else Pressed while a press that started on it is held
+// over it, Highlighted while the pointer is over it, else Normal. DoStateTransition gets the
+// state on every pointer event and SetInteractable call (also when unchanged), and on a
+// change noticed in Update (the flag written directly, a canvas group, activation).
+enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
+
+class Selectable : public Component,
+                   public IPointerEnterHandler,
+                   public IPointerExitHandler,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler {
  public:
   bool interactable = true;
   // The own flag, the canvas groups above, and the object being active.
   bool IsInteractable() const;
+  SelectionState currentSelectionState() const { return state_; }
+  void SetInteractable(bool value);
+
+  void OnPointerEnter(PointerEventData&) override;
+  void OnPointerExit(PointerEventData&) override;
+  void OnPointerDown(PointerEventData&) override;
+  void OnPointerUp(PointerEventData&) override;
+  void Awake() override;
+  void Update() override { Evaluate(false, false); }
+
+ protected:
+  virtual void DoStateTransition(SelectionState /*state*/, bool /*instant*/) {}
+  void Evaluate(bool instant, bool always = true);
+
+ private:
+  SelectionState Compute() const;
+  SelectionState state_ = SelectionState::Normal;
+  bool pointerInside_ = false, pointerDown_ = false;
 };
 
 class Button : public Selectable, public IPointerClickHandler {

@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "engine/Object.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine::render {
@@ -274,3 +273,6 @@ class EventSystem : public Component {
 };
 
 }  // namespace engine::ui
+
+// Buttons build on the handler interfaces above; kept reachable through this header.
+#include "engine/ui/Button.h"

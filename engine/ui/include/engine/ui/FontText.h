@@ -55,11 +55,15 @@ class Font {
   // An RGBA picture of the text, top row first, ceil(Measure) pixels: the colour with the
   // glyph coverage as alpha, transparent elsewhere. Empty for an empty text.
   image::Image Rasterize(std::string_view text, int pixelSize, Color color);
+  float Kerning(char32_t left, char32_t right, int pixelSize);
+
+  // DejaVu Sans in a style (bold, oblique or both) from the folder of the default font,
+  // loaded once; the default font when the style is not installed.
+  static std::shared_ptr<Font> DefaultStyle(bool bold, bool italic);
 
  private:
   struct Impl;
   explicit Font(std::unique_ptr<Impl> impl);
-  float Kerning(char32_t left, char32_t right, int pixelSize);
   std::unique_ptr<Impl> impl_;
 };
 
@@ -67,7 +71,7 @@ class Font {
 std::u32string DecodeUtf8(std::string_view text);
 
 // Preferred size of a Text's text in the default font at its font size, on unwrapped
-// lines; (0, 0) without the default font.
+// lines (rich-text markup laid out when Text::richText); (0, 0) without the default font.
 glm::vec2 PreferredSize(const Text& text);
 // Size of a Text's text laid out in a box `width` pixels wide (wrapped when text.wrap).
 glm::vec2 WrappedSize(const Text& text, float width);

@@ -12,6 +12,8 @@ namespace engine::ui {
 class Graphic : public Component {
  public:
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
+  // Multiplies `color` when drawn (a transition's cross-faded tint).
+  Color tint{1.0f, 1.0f, 1.0f, 1.0f};
   bool raycastTarget = true;
 
   float alpha() const { return color.a; }
@@ -24,6 +26,10 @@ class Image : public Graphic {
  public:
   // The picture shown, by asset path; empty for a plain colour.
   std::string sprite;
+  // Replaces `sprite` while set (a state's picture); empty: none.
+  std::string overrideSprite;
+  // The filled share of the picture, 0 to 1 (a dwell ring).
+  float fillAmount = 1.0f;
 };
 
 // Drawn centred in its rect; with wrap (the default) its lines break to fit the rect's
@@ -33,6 +39,8 @@ class Text : public Graphic {
   std::string text;
   int fontSize = 28;
   bool wrap = true;
+  // The text is markup: <size=N>, <b> and <i> with their closing tags (RichText.h).
+  bool richText = false;
 };
 
 }  // namespace engine::ui
