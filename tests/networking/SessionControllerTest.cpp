@@ -182,10 +182,17 @@ TEST_F(SessionControllerTest, ThePresenterLeadsItsFollowersAndFollowersCannotFor
   // The gaze goes out ten times a second as longitude and latitude.
   cameraForward = glm::normalize(glm::vec3(1, 0, 1));
   b.events.clear();
+  auto gazesSent = [] {
+    auto& raised = NetworkService::RaisedEvents();
+    return std::count_if(raised.begin(), raised.end(), [](auto& e) { return e.eventCode == NetClient::HostHeadRotation; });
+  };
+  const auto gazesBefore = gazesSent();
   Step(100);  // 1.67 s
-  int gazes = b.Count(NetClient::HostHeadRotation);
+  // Counted where they leave, on the stepped clock; the relay may still carry the last few.
+  const auto gazes = gazesSent() - gazesBefore;
   EXPECT_GE(gazes, 14);
   EXPECT_LE(gazes, 19);
+  ASSERT_TRUE(StepUntil([&] { return b.Count(NetClient::HostHeadRotation) >= gazes; }, 3));
   auto& last = *std::find_if(b.events.rbegin(), b.events.rend(), [](auto& e) { return e.Code == NetClient::HostHeadRotation; });
   EXPECT_NEAR(std::get<float>(last.CustomData.at("x")), 45.0f, 0.01f);
   EXPECT_NEAR(std::get<float>(last.CustomData.at("y")), 0.0f, 0.01f);
