@@ -90,8 +90,12 @@ inline void ResetStatics() {
 
 class ContentManagerTest : public ::testing::Test {
  protected:
+  std::string savedData_, savedAssets_;
   void SetUp() override {
     ResetStatics();
+    // The folders are the process's; later fixtures in the same run expect them back.
+    savedData_ = engine::platform::PersistentDataPath();
+    savedAssets_ = engine::platform::AssetsPath();
     engine::platform::SetPersistentDataPath(dir_ / "data");
     engine::platform::SetAssetsPath(dir_ / "assets");
     engine::files::CreateDirectories(dir_ / "data");
@@ -168,6 +172,8 @@ class ContentManagerTest : public ::testing::Test {
     engine::render::DetachFromEngine();
     renderer_.reset();
     TexturePluginsController::Plugin() = nullptr;
+    engine::platform::SetPersistentDataPath(savedData_);
+    engine::platform::SetAssetsPath(savedAssets_);
   }
 
   void WriteAsset(const std::string& json) {
