@@ -10,6 +10,8 @@
 #include "Networking/SessionManager.h"
 #include "Networking/SessionSceneObjects.h"
 #include "Networking/SessionsState.h"
+#include "scenes/TutorialScene.h"
+#include "ui/UiShellState.h"
 #include <glm/gtc/quaternion.hpp>
 
 #include "accounts/LoginPlugin/AccountsServices.h"
@@ -490,6 +492,7 @@ void ResetAppState() {
   Varnok::ResetGoogleDriveState();
   Varnok::ResetNetworkingSessionsState();
   Varnok::ResetViewerState();
+  Varnok::ResetUiShellState();
   Varnok::Pano::WarpViewObject::ResetStatics();
 }
 
@@ -599,6 +602,10 @@ void RegisterScenes() {
     Object::Create("AndroidImagePicker")->AddComponent<Varnok::AndroidImagePicker>();
     auto picker = Object::Create("ImagePicker")->AddComponent<Varnok::Pano::ImagePicker>();
     picker->_hudCanvasGroup = hudCanvas->AddComponent<ui::CanvasGroup>();
+
+    // The first-launch tutorial; it waits for the landing content, so it comes before the
+    // content manager.
+    BuildTutorial({picker->_hudCanvasGroup, {{Varnok::TutorialHighlighter::Name::ContentPanel, hud}}});
 
     // The floor-plan panel: a world-space canvas placed in front of the head when opened.
     {

@@ -3,6 +3,7 @@
 #include "DevMode/DevModeState.h"
 #include "foundation/FoundationState.h"
 #include "input/InputState.h"
+#include "ui/Music/BgmPlayer.h"
 #include "ui/hud/HUDController.h"
 #include "ui/widgets/Faders.h"
 #include "ui/keyboards/CBDKeyboardController.h"
@@ -28,6 +29,7 @@ void ResetUiState() {
   GlobalToastPoster::Reset();
   ToastReadiness::Reset();
   ExitFader::Reset();
+  BgmPlayer::Reset();
 }
 
 }  // namespace Varnok

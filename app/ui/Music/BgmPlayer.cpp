@@ -25,4 +25,14 @@ void BgmPlayer::Pause() { m_paused = true; }
 
 void BgmPlayer::Unpause() { m_paused = false; }
 
+void BgmPlayer::SetVolumeMultiplier(float value) {
+  s_volumeMultiplier = value;
+  E_VolumeMultiplierChanged();
+}
+
+void BgmPlayer::Reset() {
+  s_volumeMultiplier = 1;
+  E_VolumeMultiplierChanged = nullptr;
+}
+
 }  // namespace Varnok

@@ -4,12 +4,20 @@
 // subsystem can take over the calls.
 #include <cstddef>
 
+#include "engine/Delegate.h"
 #include "engine/Object.h"
 
 namespace Varnok {
 
 class BgmPlayer : public engine::Component {
  public:
+  // The process-wide level multiplier (1 by default), lowered for a while by narration and
+  // voice chat; each change raises E_VolumeMultiplierChanged.
+  static inline engine::Delegate<void()> E_VolumeMultiplierChanged;
+  static float VolumeMultiplier() { return s_volumeMultiplier; }
+  static void SetVolumeMultiplier(float value);
+  static void Reset();
+
   enum class Choice { None, Playlist, Fallback };
 
   // Chooses the next playlist: the first when it has tracks, else the fallback when it
@@ -29,6 +37,7 @@ class BgmPlayer : public engine::Component {
 
  private:
   void Choose(size_t playlistTracks, size_t fallbackTracks);
+  static inline float s_volumeMultiplier = 1;
   Choice m_choice = Choice::None;
   size_t m_tracks = 0;
   bool m_playing = false;
