@@ -243,6 +243,8 @@ TEST_F(TutorialTest, TheMusicLevelComesBackOnlyWhenNobodyElseChangedIt) {
 TEST_F(TutorialTest, TheNarrationDownloadBacksOffAndGivesUpWithAToast) {
   portal.SetFault(kAudioPath, Status(503));
   auto s = Build([](TutorialController& t) { t.m_tutorialDisabled = true; });
+  Step();
+  s.player->ToggleTutorial();  // someone waits for it
   // Tries 5, 10 and 20 s after each failure (seen at the next half-second check); then
   // the toast, and no more tries.
   std::vector<double> triedAt;
@@ -262,6 +264,16 @@ TEST_F(TutorialTest, TheNarrationDownloadBacksOffAndGivesUpWithAToast) {
   portal.ClearFaults();
   s.player->ToggleTutorial();
   ASSERT_LT(StepUntil([&] { return s.player->IsPlaying(); }), 3000);
+}
+
+TEST_F(TutorialTest, AGiveUpNobodyWaitsForStaysSilent) {
+  portal.SetFault(kAudioPath, Status(404));
+  auto s = Build([](TutorialController& t) { t.m_tutorialDisabled = true; });
+  for (int frame = 0; frame < 60 * 40; ++frame) Step();
+  EXPECT_EQ(RequestsFor(kAudioPath), TutorialAudioPlayer::kMaxDownloadTries);
+  EXPECT_FALSE(s.player->IsLoadingAudio());
+  EXPECT_FALSE(s.toast->isDisplayingToast());
+  EXPECT_EQ(s.toast->queuedCount(), 0u);
 }
 
 }  // namespace

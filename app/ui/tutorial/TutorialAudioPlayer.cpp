@@ -61,7 +61,8 @@ void TutorialAudioPlayer::DownloadFailed() {
   m_isLoadingAudio = false;
   if (m_downloadTries >= kMaxDownloadTries) {
     m_downloadTries = 0;
-    GlobalToastPoster::Post(kGaveUpToast, 0);
+    // Only someone waiting for the narration needs to hear that it is not coming.
+    if (m_shouldPlayOnLoad) GlobalToastPoster::Post(kGaveUpToast, 0);
     return;
   }
   float delay = kFirstRetryDelay;
@@ -102,15 +103,17 @@ void TutorialAudioPlayer::Stop() {
 }
 
 void TutorialAudioPlayer::ToggleTutorial() {
-  m_shouldPlayOnLoad = !m_shouldPlayOnLoad;
-  if (m_isPlaying) {
-    Stop();
-  } else if (!m_isLoadingAudio) {
-    if (m_tutorialAudioClip)
-      Play(m_tutorialAudioClip);
-    else
-      DownloadTutorialAudio();  // an earlier round gave up: try again, playing on arrival
+  if (!m_isPlaying && !m_isLoadingAudio && !m_tutorialAudioClip) {
+    // An earlier round gave up: try again, playing on arrival.
+    m_shouldPlayOnLoad = true;
+    DownloadTutorialAudio();
+    return;
   }
+  m_shouldPlayOnLoad = !m_shouldPlayOnLoad;
+  if (m_isPlaying)
+    Stop();
+  else if (!m_isLoadingAudio)
+    Play(m_tutorialAudioClip);
 }
 
 }  // namespace Varnok

@@ -3,8 +3,8 @@
 //
 // At its first frame it downloads the narration from m_tutorialUrl (20 s time-out). A
 // failed download is tried again after a back-off (5 s, then twice as long each time) at
-// most kMaxDownloadTries times in all; after the last failure a toast says so, and the
-// tutorial button starts a fresh round. Play saves the music's level multiplier, sets it
+// most kMaxDownloadTries times in all; after the last failure a toast says so when the
+// tutorial button is waiting for it, and the button starts a fresh round. Play saves the music's level multiplier, sets it
 // to 0.02 and restores it at Stop, unless someone else changed the multiplier meanwhile.
 // When the source stops by itself, Stop runs and E_Finished and E_Finished_OneShot are
 // raised (the one-shot events are cleared when raised). Main thread only.
