@@ -13,6 +13,8 @@
 #include "foundation/android/HeadsetDetector.h"
 #include "Networking/SessionSceneObjects.h"
 #include "Networking/SessionsState.h"
+#include "scenes/TutorialScene.h"
+#include "ui/UiShellState.h"
 #include <glm/gtc/quaternion.hpp>
 
 #include "accounts/LoginPlugin/AccountsServices.h"
@@ -740,6 +742,7 @@ void ResetAppState() {
   Varnok::ResetGoogleDriveState();
   Varnok::ResetNetworkingSessionsState();
   Varnok::ResetViewerState();
+  Varnok::ResetUiShellState();
   Varnok::Pano::WarpViewObject::ResetStatics();
 }
 
@@ -972,6 +975,12 @@ void RegisterScenes() {
     Object::Create("AndroidImagePicker")->AddComponent<Varnok::AndroidImagePicker>();
     auto picker = Object::Create("ImagePicker")->AddComponent<Varnok::Pano::ImagePicker>();
     picker->_hudCanvasGroup = hudCanvas->AddComponent<ui::CanvasGroup>();
+
+    // The first-launch tutorial; it waits for the landing content, so it comes before the
+    // content manager.
+    BuildTutorial({picker->_hudCanvasGroup,
+                   {{Varnok::TutorialHighlighter::Name::ContentPanel, tourView},
+                    {Varnok::TutorialHighlighter::Name::MuteButton, stackButtons[1]->gameObject()}}});
 
     // The floor-plan panel: a world-space canvas placed in front of the head when opened.
     {

@@ -309,6 +309,8 @@ class VRModeSceneTest : public StartupTest {
     ASSERT_TRUE(renderer_->Start());
     engine::render::AttachToEngine(*renderer_);
     engine::Screen::SetSize(96, 64);
+    // Not the first launch: the first-launch tutorial would hold the HUD open meanwhile.
+    engine::PlayerPrefs::SetInt("TutorialFirstLaunch", 1);
     scenes::RegisterScenes();
   }
   void TearDown() override {

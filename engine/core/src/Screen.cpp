@@ -17,6 +17,7 @@ bool Screen::autorotateToPortrait = true, Screen::autorotateToPortraitUpsideDown
      Screen::autorotateToLandscapeLeft = true, Screen::autorotateToLandscapeRight = true;
 int Screen::sleepTimeout = -2;
 bool Screen::fullScreen = false;
+FullScreenMode Screen::fullScreenMode = FullScreenMode::Windowed;
 bool XRSettings::enabled = false;
 float XRSettings::eyeTextureResolutionScale = 1.0f;
 float XRSettings::renderViewportScale = 1.0f;
@@ -29,9 +30,14 @@ void Screen::SetSize(int w, int h) {
   g_height = h;
 }
 Resolution Screen::currentResolution() { return Resolution{g_width, g_height, 60}; }
+std::vector<Resolution> Screen::resolutions() { return {currentResolution()}; }
 void Screen::SetResolution(int w, int h, bool full) {
   SetSize(w, h);
   fullScreen = full;
+  if (!full)
+    fullScreenMode = FullScreenMode::Windowed;
+  else if (fullScreenMode == FullScreenMode::Windowed || fullScreenMode == FullScreenMode::MaximizedWindow)
+    fullScreenMode = FullScreenMode::FullScreenWindow;
 }
 static ScreenOrientation g_physical = ScreenOrientation::Portrait;
 static ScreenOrientation g_lastResolved = ScreenOrientation::Portrait;
@@ -76,6 +82,7 @@ void ResetDisplaySettings() {
       Screen::autorotateToLandscapeRight = true;
   Screen::sleepTimeout = -2;
   Screen::fullScreen = false;
+  Screen::fullScreenMode = FullScreenMode::Windowed;
   XRSettings::enabled = false;
   XRSettings::eyeTextureResolutionScale = 1.0f;
   XRSettings::renderViewportScale = 1.0f;

@@ -7,6 +7,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/DynamicLinks.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/MediaScanner.h"
 #include "engine/platform/ScriptPlayer.h"
 #include "engine/platform/Sensors.h"
 #include "engine/platform/XR.h"
@@ -28,6 +29,7 @@ void ResetState() {
   xr::Reset();
   DynamicLinks::Reset();
   CommandLine::Reset();
+  android::MediaScannerConnection::Reset();
 }
 
 }  // namespace engine::platform

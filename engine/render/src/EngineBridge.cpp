@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
 #include "engine/render/Camera.h"
 
 namespace engine::render {
@@ -13,10 +17,21 @@ struct Bridge {
   int renderHook = 0, postHook = 0;
   int nextId = 1;
   std::vector<std::pair<int, std::function<void(Renderer&)>>> draws;
+  bool fullScreen = false;
 };
 Bridge& B() {
   static Bridge b;
   return b;
+}
+
+void FollowFullScreenMode(Bridge& b) {
+  const bool wanted = Screen::fullScreenMode != FullScreenMode::Windowed &&
+                      Screen::fullScreenMode != FullScreenMode::MaximizedWindow;
+  if (wanted == b.fullScreen) return;
+  b.fullScreen = wanted;
+  if (SDL_Window* window = b.renderer->Window())
+    if (SDL_SetWindowFullscreen(window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+      Log::Warning(std::string("window: full screen could not be switched: ") + SDL_GetError());
 }
 }  // namespace
 
@@ -31,8 +46,11 @@ void AttachToEngine(Renderer& renderer) {
     auto draws = br.draws;
     for (auto& [id, fn] : draws) fn(*br.renderer);
   });
+  b.fullScreen = false;
   b.postHook = Engine::Get().AddHook(HookPhase::PostFrame, [] {
-    if (B().renderer) B().renderer->EndFrame();
+    if (!B().renderer) return;
+    B().renderer->EndFrame();
+    FollowFullScreenMode(B());
   });
 }
 
@@ -43,6 +61,8 @@ void DetachFromEngine() {
   b.renderHook = b.postHook = 0;
   b.renderer = nullptr;
 }
+
+bool WindowFullScreen() { return B().fullScreen; }
 
 Renderer* AttachedRenderer() { return B().renderer; }
 

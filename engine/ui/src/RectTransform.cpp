@@ -53,6 +53,31 @@ void RectTransform::SetRect(glm::vec2 position, glm::vec2 size) {
   offsetMax = position + size;
 }
 
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  const Rect r = ScreenRect();
+  if (axis == Axis::Horizontal) {
+    const float delta = size - r.width;
+    offsetMin.x -= delta * pivot.x;
+    offsetMax.x += delta * (1 - pivot.x);
+  } else {
+    // y runs down the screen while the pivot counts from the bottom.
+    const float delta = size - r.height;
+    offsetMin.y -= delta * (1 - pivot.y);
+    offsetMax.y += delta * pivot.y;
+  }
+}
+
+glm::vec2 RectTransform::PivotPoint() const {
+  const Rect r = ScreenRect();
+  return {r.x + r.width * pivot.x, r.y + r.height * (1 - pivot.y)};
+}
+
+void RectTransform::SetPivotPoint(glm::vec2 point) {
+  const glm::vec2 shift = point - PivotPoint();
+  offsetMin += shift;
+  offsetMax += shift;
+}
+
 void RectTransform::Stretch() {
   anchorMin = {0.0f, 0.0f};
   anchorMax = {1.0f, 1.0f};

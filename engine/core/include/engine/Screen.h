@@ -10,6 +10,10 @@ struct Resolution {
   int refreshRate = 60;
 };
 
+// How the app's picture fills the display: FullScreenWindow covers the whole display with a
+// borderless window, Windowed is an ordinary window.
+enum class FullScreenMode { ExclusiveFullScreen = 0, FullScreenWindow = 1, MaximizedWindow = 2, Windowed = 3 };
+
 enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
 
 class Screen {
@@ -26,9 +30,15 @@ class Screen {
       autorotateToLandscapeRight;
   static int sleepTimeout;
   static bool fullScreen;
+  // Windowed at start. The attached renderer's window follows it once per frame.
+  static FullScreenMode fullScreenMode;
   // The display's resolution (the window size on the desktop).
   static Resolution currentResolution();
-  // Sets the size and the full-screen flag.
+  // The resolutions the picture can be shown at, smallest first. On the desktop the frame
+  // keeps the size it was started with (the window scales it), so that is the only one.
+  static std::vector<Resolution> resolutions();
+  // Sets the size and the full-screen flag; full screen leaves a windowed mode for
+  // FullScreenWindow, windowed leaves any full-screen mode.
   static void SetResolution(int width, int height, bool fullScreen);
 };
 

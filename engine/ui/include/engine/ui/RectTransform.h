@@ -21,6 +21,18 @@ class RectTransform : public Component {
   glm::vec2 anchorMax{1.0f, 1.0f};
   glm::vec2 offsetMin{0.0f, 0.0f};  // top-left corner, pixels
   glm::vec2 offsetMax{0.0f, 0.0f};  // bottom-right corner, pixels
+  // The rect's own reference point, as fractions of its size from the bottom-left corner
+  // (as layouts are authored): the point a size change keeps in place and PivotPoint()
+  // reports. Layout does not read it otherwise.
+  glm::vec2 pivot{0.5f, 0.5f};
+
+  enum class Axis { Horizontal = 0, Vertical = 1 };
+  // Makes the rect `size` pixels along the axis by moving the offsets around the pivot;
+  // the anchors stay.
+  void SetSizeWithCurrentAnchors(Axis axis, float size);
+  // The pivot's point on the screen (pixels, y down); setting it moves the offsets.
+  glm::vec2 PivotPoint() const;
+  void SetPivotPoint(glm::vec2 point);
 
   // Screen rect of this object.
   Rect ScreenRect() const;

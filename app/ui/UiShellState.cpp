@@ -1,0 +1,21 @@
+#include "ui/UiShellState.h"
+
+#include "Networking/SessionsState.h"
+#include "analytics/AnalyticsState.h"
+#include "ui/menus/BurgerMenuController.h"
+#include "ui/tutorial/AudioDownloader.h"
+#include "ui/widgets/ScreenShotManager.h"
+#include "viewer/ViewerState.h"
+
+namespace Varnok {
+
+void ResetUiShellState() {
+  ResetNetworkingSessionsState();
+  ResetViewerState();
+  ResetAnalyticsState();
+  ScreenShotManager::Reset();
+  AudioDownloader::Reset();
+  BurgerMenuController::Reset();
+}
+
+}  // namespace Varnok
