@@ -3,14 +3,12 @@
 #include "accounts/AccountsState.h"
 #include "content/branding/CustomContentManager.h"
 #include "content/branding/GlobalCustomContentDownloader.h"
-#include "content/packages/PackageLoader.h"
 #include "content/portal/PortalAPI.h"
 
 namespace Varnok {
 
 void ResetContentState() {
   ResetAccountsState();
-  PackageLoader::Reset();
   CustomContentManager::Reset();
   GlobalCustomContentDownloader::IsDownloading = false;
   GlobalCustomContentDownloader::UseSystemDownloader = false;

@@ -2,6 +2,7 @@
 
 #include "Networking/NetworkingState.h"
 #include "content/ContentState.h"
+#include "content/packages/PackageLoader.h"
 #include "input/InputState.h"
 #include "overlays/OverlaysState.h"
 #include "overlays/SceneObject/TransparentSpotView.h"
@@ -21,6 +22,7 @@ void ResetViewerState() {
   ResetOverlaysState();
   ResetInputState();
   ResetNetworkingState();
+  PackageLoader::Reset();
   Pano::ImageScaler::Reset();
   Pano::TexturePluginsController::Reset();
   Pano::LoadImageThread::Instance.reset();

@@ -29,6 +29,7 @@ void ContentLoader::EnsureConnected() {
   if (s_connected) return;
   s_connected = true;
   PredefinedContentLoader::E_OnSingleContentLoaded += Forward;
+  PackageLoader::E_OnSingleContentLoaded += [](std::shared_ptr<ViewableContent> c) { Forward(c); };
   PanoLoader::E_OnPanoLoaded += [](const std::shared_ptr<Pano>& pano) { Forward(std::shared_ptr<ViewableContent>(pano)); };
 #ifdef VIEWER_HAS_REMOTE_LOADER
   RemoteContentLoaderV2::E_OnSingleContentLoaded += [](std::shared_ptr<ViewableContent> c) { Forward(c); };
@@ -117,6 +118,7 @@ void ContentLoader::Reset() {
   E_LoadingFinished = nullptr;
   PredefinedContentLoader::E_OnSingleContentLoaded = nullptr;
   PanoLoader::E_OnPanoLoaded = nullptr;
+  PackageLoader::E_OnSingleContentLoaded = nullptr;
   s_connected = false;
 }
 
