@@ -75,6 +75,7 @@
 #include "scenes/VRModeServices.h"
 #include "foundation/startup/Temp.h"
 #include "overlays/SceneObject/SceneElementPool.h"
+#include "content/sync/GalleryJsonParserThread.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/PanoViewerManager.h"
@@ -445,6 +446,16 @@ void ConnectAccounts() {
   };
   AccountsServices::WipeBranding = [] { Varnok::CustomContentManager::ResetCurrentBranding(); };
   AccountsServices::IsBrandingDownloading = [] { return Varnok::GlobalCustomContentDownloader::IsDownloading; };
+  AccountsServices::SetDlinkSplashInfo = [](const engine::json::Json& dlinkSettings) {
+    RemoteSplashCustomContentInfo info;
+    try {
+      if (dlinkSettings.is_object())
+        engine::json::Codec<RemoteSplashCustomContentInfo>::Read(dlinkSettings, info, engine::json::Options{});
+    } catch (const std::exception&) {
+      info = {};  // unreadable branding counts as none
+    }
+    Varnok::CustomContentManager::DlinkSplashInfo = info;
+  };
   AccountsServices::ReturnToBaseContent = [] {
     if (!Varnok::Pano::ContentManager::HasInstance()) return false;
     auto manager = Varnok::Pano::ContentManager::Instance();
@@ -628,6 +639,8 @@ void RegisterScenes() {
       floorPlanObject->SetActive(true);
     }
 
+    // The gallery documents of the sync loop are parsed off the main thread through it.
+    Object::Create("GalleryJsonParser")->AddComponent<Varnok::GalleryJsonParserThread>();
     auto manager = Object::Create("ContentManager")->AddComponent<Varnok::Pano::ContentManager>();
     manager->PlayerTransform = rig.player;
     manager->DepthSphereTransform = rig.depthmap ? rig.depthmap->gameObject() : nullptr;

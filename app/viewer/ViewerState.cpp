@@ -2,6 +2,7 @@
 
 #include "Networking/NetworkingState.h"
 #include "content/ContentState.h"
+#include "content/branding/CustomContentManager.h"
 #include "content/packages/PackageLoader.h"
 #include "input/InputState.h"
 #include "overlays/OverlaysState.h"
@@ -19,6 +20,7 @@ namespace Varnok {
 
 void ResetViewerState() {
   ResetContentState();
+  CustomContentManager::Reset();
   ResetOverlaysState();
   ResetInputState();
   ResetNetworkingState();

@@ -83,6 +83,7 @@ class PackageTest : public SyncTest {
     SyncTest::SetUp();
     engine::platform::SetSharedStorageRoot(storage.path());
     packages = Directories::PACKAGES();
+    PackageLoader::Reset();
     // The network is off.
     PointGatewayAt("http://127.0.0.1:" + std::to_string(ClosedPort()));
     PackageLoader::E_OnSingleContentLoaded += [this](std::shared_ptr<Varnok::Pano::ViewableContent> c) {
@@ -90,6 +91,9 @@ class PackageTest : public SyncTest {
     };
   }
   void TearDown() override {
+    PackageLoader::Reset();
+    Varnok::Pano::ContentLoader::Reset();
+    Varnok::Pano::ContentLoader::FinalWaitSeconds = 3.0f;
     engine::platform::SetSharedStorageRoot(previousRoot);
     SyncTest::TearDown();
   }
@@ -300,6 +304,4 @@ TEST_F(PackageTest, TheKvxToolPacksAServedGalleryThatTheContentLoaderOpensOfflin
   ASSERT_TRUE(library->Galleries().TryGetGallery("city-walk", gallery));
   EXPECT_EQ(gallery->Source, Varnok::Pano::ViewableSource::OfflinePackage);
   EXPECT_EQ(gallery->DownloadStatus, Varnok::Pano::DownloadStatus::Downloaded);
-  Varnok::Pano::ContentLoader::Reset();
-  Varnok::Pano::ContentLoader::FinalWaitSeconds = 3.0f;
 }

@@ -35,6 +35,8 @@ class HUDController : public MonoSingleton<HUDController>, public ILockable {
   void Lock(Locks locks) override { m_locker.Lock(locks); }
   void Unlock(Locks unlocks) override { m_locker.Unlock(unlocks); }
   Locks GetLocks() const { return m_locker.Locks(); }
+  // The first synchronisation query has ended: its spinner lock goes.
+  void UnlockContentSyncWasInit() { Unlock(Locks::ContentSyncWasInit); }
 
   // Opens the HUD unless it is open or locked.
   void ShowHUD();

@@ -61,10 +61,13 @@ void ContentLoader::Load() {
 }
 
 void ContentLoader::LoadLateContent(const std::string& url) {
-  // Links opened at run time need the portal loader's late download, which is not built yet.
+#ifdef VIEWER_HAS_REMOTE_LOADER
+  engine::Spawn(RemoteContentLoaderV2::DownloadLateContent(url));
+#else
   // Links can carry share codes: only their length is logged.
   engine::Log::Warning("[Content loader] No portal loader to open a late link (" + std::to_string(url.size()) +
                        " characters)");
+#endif
 }
 
 engine::Routine ContentLoader::LoadRoutine() {
