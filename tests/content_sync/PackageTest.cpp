@@ -292,6 +292,13 @@ TEST_F(PackageTest, TheKvxToolPacksAServedGalleryThatTheContentLoaderOpensOfflin
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_FALSE(fs::exists(storage / "none.kvx"));
 
+  // A tour folder serves as well.
+  pid = test_support::Spawn({test_support::BinaryDir() + "/bin/kvx", "--tour", SourceTour(), "--gallery", "outdoors",
+                             "--out", storage / "outdoors.kvx"},
+                            log);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << engine::files::ReadAllText(log).value_or("");
+
   PackageLoader::TryDeserializeOfflinePackages();
   Varnok::Pano::ContentManagerLink::Library = [this] { return library.get(); };
   Varnok::Pano::ContentLoader::E_OnSingleContentLoaded += [this](std::shared_ptr<Varnok::Pano::ViewableContent> c) {
@@ -303,5 +310,7 @@ TEST_F(PackageTest, TheKvxToolPacksAServedGalleryThatTheContentLoaderOpensOfflin
   std::shared_ptr<Varnok::Pano::Gallery> gallery;
   ASSERT_TRUE(library->Galleries().TryGetGallery("city-walk", gallery));
   EXPECT_EQ(gallery->Source, Varnok::Pano::ViewableSource::OfflinePackage);
+  EXPECT_EQ(gallery->DownloadStatus, Varnok::Pano::DownloadStatus::Downloaded);
+  ASSERT_TRUE(library->Galleries().TryGetGallery("outdoors", gallery));
   EXPECT_EQ(gallery->DownloadStatus, Varnok::Pano::DownloadStatus::Downloaded);
 }

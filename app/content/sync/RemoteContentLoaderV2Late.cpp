@@ -120,6 +120,20 @@ bool AbsoluteUri(const std::string& url) {
   return true;
 }
 
+// A merge that failed on the way: the collections as they were, and the earlier content
+// handed to the libraries again when they had been touched.
+void RollBack(const std::optional<Collections>& before, bool libraryTouched) {
+  if (!before) return;
+  before->Restore();
+  if (!libraryTouched) return;
+  try {
+    Loader::LoadCachedContent(Directories::USER_GALLERIES());
+    Loader::EnableAllCachedContent();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("[RemoteContentLoader] The earlier content could not be handed back: ") + e.what());
+  }
+}
+
 }  // namespace
 
 engine::Task<void> RemoteContentLoaderV2::DownloadLateContent(std::string url) {
@@ -198,6 +212,7 @@ engine::Task<void> RemoteContentLoaderV2::DownloadLateContent(std::string url) {
     for (const auto& path : toDelete)
       if (path != document) DeletePath(path);
   } catch (const HttpResponseException& e) {
+    RollBack(before, libraryTouched);
     if (e.StatusCode >= 400 && e.StatusCode <= 499) {
       for (auto it = RefreshQueries.begin(); it != RefreshQueries.end(); ++it)
         if (*it && queryId && (*it)->Id() == queryId) {
@@ -214,17 +229,7 @@ engine::Task<void> RemoteContentLoaderV2::DownloadLateContent(std::string url) {
     ErrorCanvasController::ShowError("Requested tour is not available");
     SendSyncError("Failed to download content for gallery: " + url + " due to " + e.ErrorMessage);
   } catch (const std::exception& e) {
-    if (before) {
-      before->Restore();
-      if (libraryTouched) {
-        // The earlier content goes back to the libraries.
-        try {
-          LoadCachedContent(Directories::USER_GALLERIES());
-          EnableAllCachedContent();
-        } catch (...) {
-        }
-      }
-    }
+    RollBack(before, libraryTouched);
     SendSyncError("Failed to download content for deeplink: " + url + " due to " + e.what());
   }
   lateContentCTS.reset();
