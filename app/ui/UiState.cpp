@@ -2,8 +2,13 @@
 
 #include "DevMode/DevModeState.h"
 #include "foundation/FoundationState.h"
+#include "engine/audio/Audio.h"
 #include "input/InputState.h"
+#include "ui/Music/BgmPlayer.h"
 #include "ui/hud/HUDController.h"
+#include "ui/menus/BurgerMenuCBD.h"
+#include "ui/menus/ViewMenuPicker.h"
+#include "ui/widgets/GalleryPaging.h"
 #include "ui/widgets/Faders.h"
 #include "ui/keyboards/CBDKeyboardController.h"
 #include "ui/keyboards/VRKeyboards.h"
@@ -23,6 +28,11 @@ void ResetUiState() {
   VRNumericKeyboardController::Reset();
   CBDKeyboardController::Reset();
   HUDController::Reset();
+  BgmPlayer::Reset();
+  BurgerMenuCBD::Reset();
+  ViewMenuPicker::ResetStatics();
+  ScrollView::GalleryView::ResetStatics();
+  engine::audio::AudioOutput::Reset();
   FlatToast::Reset();
   VrToast::Reset();
   GlobalToastPoster::Reset();

@@ -80,14 +80,14 @@ class SyncLoopTest : public SyncTest {
   void SyncTourOnce() {
     Loader::LoadCachedData();
     Loader::StartSync();
-    ASSERT_TRUE(StepUntil([&] { return Downloaded("city-walk") && Downloaded("outdoors"); }, 3000));
+    ASSERT_TRUE(StepUntilWithin([&] { return Downloaded("city-walk") && Downloaded("outdoors"); }));
   }
 
   // Steps until the pass running now and one more have ended.
   void WaitPasses(int passes = 1) {
     for (int i = 0; i < passes; ++i) {
-      ASSERT_TRUE(StepUntil([] { return Loader::RecentSyncQueryId != "None"; }, 1500));
-      ASSERT_TRUE(StepUntil([] { return Loader::RecentSyncQueryId == "None"; }, 1500));
+      ASSERT_TRUE(StepUntilWithin([] { return Loader::RecentSyncQueryId != "None"; }));
+      ASSERT_TRUE(StepUntilWithin([] { return Loader::RecentSyncQueryId == "None"; }));
     }
   }
 
@@ -133,7 +133,7 @@ TEST_F(SyncLoopTest, AChangedFileArrivesBesideTheOldOneAndReplacesIt) {
   bool outdatedStored = false;
   bool oldFileKeptMeanwhile = true;
   const auto older = *engine::files::ReadAllBytes(cache + "city-walk/city.jpg");
-  ASSERT_TRUE(StepUntil([&] {
+  ASSERT_TRUE(StepUntilWithin([&] {
     if (engine::files::FileExists(cache + "outdatedGalleries.json")) {
       outdatedStored = true;
       if (engine::files::FileExists(cache + "city-walk/up_city.jpg") &&
@@ -142,7 +142,7 @@ TEST_F(SyncLoopTest, AChangedFileArrivesBesideTheOldOneAndReplacesIt) {
     }
     auto g = Gallery("city-walk");
     return g && g->Timestamp == "2026-02-01T09:00:00Z" && g->DownloadStatus == DownloadStatus::Downloaded;
-  }, 3000));
+  }));
 
   EXPECT_TRUE(outdatedStored);
   EXPECT_TRUE(oldFileKeptMeanwhile);
@@ -268,12 +268,12 @@ TEST_F(SyncLoopTest, AFileThatFailsIsFetchedAgainInALaterPass) {
   portal->SetFault("/content/outdoors/sunset.jpg", Fault{.status = 500});
   Loader::LoadCachedData();
   Loader::StartSync();
-  ASSERT_TRUE(StepUntil([&] { return Downloaded("city-walk"); }, 3000));
+  ASSERT_TRUE(StepUntilWithin([&] { return Downloaded("city-walk"); }));
   WaitPasses(1);
   EXPECT_FALSE(Downloaded("outdoors"));
   EXPECT_EQ(Loader::_currentGalleryDownload, "");
   portal->ClearFaults();
-  ASSERT_TRUE(StepUntil([&] { return Downloaded("outdoors"); }, 3000));
+  ASSERT_TRUE(StepUntilWithin([&] { return Downloaded("outdoors"); }));
   EXPECT_TRUE(engine::files::FileExists(cache + "outdoors/sunset.jpg"));
 }
 
@@ -281,7 +281,7 @@ TEST_F(SyncLoopTest, CancellingTheLoopsEndsThemAndClearsTheirMarks) {
   portal->SetFault("/content/city-walk/city.jpg", Fault{.slowBytesPerSecond = 20000});
   Loader::LoadCachedData();
   Loader::StartSync();
-  ASSERT_TRUE(StepUntil([] { return Loader::_currentGalleryDownload == "city-walk"; }, 3000));
+  ASSERT_TRUE(StepUntilWithin([] { return Loader::_currentGalleryDownload == "city-walk"; }));
   Stop();
   EXPECT_FALSE(Loader::JsonSyncRunning());
   EXPECT_FALSE(Loader::ContentSyncRunning());
@@ -320,7 +320,7 @@ TEST_F(SyncLoopTest, TheParserHandsItsResultBackOnTheMainThread) {
   auto ok = GalleryJsonParserThread::ParseOffMainThread(Replaced(Document(), "{{CONTENT_URL}}", "http://x/"));
   auto bad = GalleryJsonParserThread::ParseOffMainThread("<html></html>");
   EXPECT_TRUE(ok->InProgress);
-  ASSERT_TRUE(StepUntil([&] { return !ok->InProgress && !bad->InProgress; }, 600));
+  ASSERT_TRUE(StepUntilWithin([&] { return !ok->InProgress && !bad->InProgress; }));
   ASSERT_TRUE(ok->Result);
   EXPECT_FALSE(ok->Error);
   EXPECT_EQ(Items(ok->Result->Galleries).size(), 2u);

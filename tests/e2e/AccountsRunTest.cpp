@@ -36,6 +36,10 @@ int Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// Fetches of a link's document by the link's own resolution, which always begins by ending
+// the portal session; the sync passes fetch the same document every few seconds on their own.
+int LinkFetches(const std::string& portalLog) { return Count(portalLog, "GET /logout 200\nGET /galleries 200"); }
+
 class AccountsRunTest : public ::testing::Test {
  protected:
   testsupport::TempDir temp;
@@ -119,7 +123,9 @@ TEST_F(AccountsRunTest, ATourLinkSkipsTheLoginAndIsRestoredAfterARestart) {
   ASSERT_EQ(Wait(viewer), 0) << ViewerLog();
   std::string log = ViewerLog();
   EXPECT_NE(log.find("scene 1 loaded"), std::string::npos) << log;
-  EXPECT_EQ(Count(PortalLog(), "GET /galleries 200"), 1) << PortalLog();
+  EXPECT_EQ(LinkFetches(PortalLog()), 1) << PortalLog();
+  // The sync passes then download the linked tour.
+  EXPECT_GE(Count(PortalLog(), "GET /content/city-walk/city.jpg 200"), 1) << PortalLog();
   EXPECT_EQ(Prefs().value("dLink", ""), link);
   EXPECT_TRUE(engine::files::FileExists(data + "/Temp/temp"));
 
@@ -128,7 +134,7 @@ TEST_F(AccountsRunTest, ATourLinkSkipsTheLoginAndIsRestoredAfterARestart) {
   ASSERT_EQ(Wait(viewer), 0) << ViewerLog();
   log = ViewerLog();
   EXPECT_NE(log.find("scene 1 loaded"), std::string::npos) << log;
-  EXPECT_EQ(Count(PortalLog(), "GET /galleries 200"), 2) << PortalLog();
+  EXPECT_EQ(LinkFetches(PortalLog()), 2) << PortalLog();
   EXPECT_EQ(Prefs().value("dLink", ""), link);
 }
 
@@ -143,13 +149,17 @@ TEST_F(AccountsRunTest, AMagicCodeOpensItsTourFromTheSplashAndTheViewer) {
   std::string log = ViewerLog();
   const std::string served = PortalLog();
   EXPECT_EQ(Count(served, "GET /resolveShareLinkByCode/TOUR42 302"), 1) << served;
-  EXPECT_EQ(Count(served, "GET /galleries 200"), 1) << served;
+  EXPECT_EQ(LinkFetches(served), 1) << served;
   EXPECT_NE(log.find("scene 1 loaded"), std::string::npos) << log;
   EXPECT_EQ(Prefs().value("dLink", ""), link);
   EXPECT_EQ(log.find("TOUR42"), std::string::npos) << "codes stay out of the log";
 
-  // In the viewer, the add-tour panel hands the code's link to the content loader.
-  viewer = StartViewer("8.0 click AddTourButton\n8.5 type TOUR42\n9.0 click MagicCodeSubmitButton\n", 900);
+  // In the viewer, the HUD's add-tour tab opens the panel, which hands the code's link to
+  // the content loader.
+  viewer = StartViewer(
+      "7.0 click ViewMenuButton\n7.5 click TabButton1\n8.0 click AddTourButton\n8.5 type TOUR42\n"
+      "9.0 click MagicCodeSubmitButton\n",
+      900);
   ASSERT_EQ(Wait(viewer), 0) << ViewerLog();
   log = ViewerLog();
   EXPECT_EQ(Count(PortalLog(), "GET /resolveShareLinkByCode/TOUR42 302"), 2) << PortalLog();

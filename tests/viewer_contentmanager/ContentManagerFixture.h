@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "accounts/links/DeepLink.h"
+#include "content/sync/RemoteContentLoaderV2.h"
 #include "android/Plugins.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -75,6 +76,10 @@ inline void ResetStatics() {
   Varnok::ToastReadiness::Reset();
   Varnok::StateManager::Reset();
   Varnok::DeepLink::Reset();
+  // No portal here: the content loader's start would run the portal sync, whose offline
+  // notice creates a toast of its own before a test's toast exists.
+  Varnok::RemoteContentLoaderV2::Reset();
+  Varnok::RemoteContentLoaderV2::SyncDisabled = true;
   ViewerSceneLink::Reset();
   ContentManagerLink::SelectedGallery = nullptr;
   ContentManagerLink::GetProject = nullptr;
@@ -104,7 +109,7 @@ class ContentManagerTest : public ::testing::Test {
     TexturePluginsController::Instance();
     rig_ = PanoViewerRig::Build();
     auto eyes = PanoViewerRig::AddEyeCameras(rig_.player);
-    Step(3);
+    Step(2);
 
     auto canvas = engine::Object::Create("Canvas");
     engine::ui::RectTransform::Of(canvas);
@@ -153,7 +158,7 @@ class ContentManagerTest : public ::testing::Test {
     ContentManager::E_ReadyToViewNewPano += [this](const ContentManager::PanoramicRef& p) {
       readyFor_.push_back(p ? p->Id() : std::string("none"));
     };
-    Step(2);
+    Step(3);
   }
 
   void TearDown() override {
