@@ -173,7 +173,9 @@ TEST_F(LateContentTest, WithoutAConnectionOrWithAServerErrorNoTourFolderIsDelete
   ASSERT_TRUE(StepUntil([&] { return fs::exists(cache + "city-walk/city.jpg") && !Loader::IsDownloadingContent; }));
   const auto link = Link("city-walk");
 
-  portal->SetFault("/galleries", tools::portal::Fault{.status = 503});
+  tools::portal::Fault serverError;
+  serverError.status = 503;
+  portal->SetFault("/galleries", serverError);
   Open(link);
   EXPECT_TRUE(fs::exists(cache + "city-walk/city.jpg"));
   EXPECT_EQ(QueryIds(), std::vector<std::string>{"city-walk"}) << "a server error keeps the query";

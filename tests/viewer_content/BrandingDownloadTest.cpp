@@ -139,7 +139,9 @@ TEST_F(BrandingDownloadTest, APassStoresTheProfileFetchesItsAndTheLinksFilesAndT
 
 TEST_F(BrandingDownloadTest, AStartOverARunningPassKeepsItWhenNothingChangedAndNeverFetchesAPathTwice) {
   // The logo trickles in, so the pass is still on it when the next starts come.
-  portal.SetFault("/branding/demo-profile/logo.png", tools::portal::Fault{.slowBytesPerSecond = 400});
+  tools::portal::Fault slow;
+  slow.slowBytesPerSecond = 400;
+  portal.SetFault("/branding/demo-profile/logo.png", slow);
   const Json profile = Profile();
   SignIn(profile);
   Downloader::DownloadCustomContent(profile, Json(nullptr));

@@ -211,6 +211,9 @@ engine::Task<void> RemoteContentLoaderV2::DownloadLateContent(std::string url) {
     before.reset();
     for (const auto& path : toDelete)
       if (path != document) DeletePath(path);
+    // The link itself is not logged: it can carry share codes.
+    engine::Log::Info(std::string("[RemoteContentLoader] A link's tour was merged (") +
+                      (shouldRefreshContent ? "replacing the content" : "stacked") + ")");
   } catch (const HttpResponseException& e) {
     RollBack(before, libraryTouched);
     if (e.StatusCode >= 400 && e.StatusCode <= 499) {
