@@ -2,7 +2,6 @@
 
 #include "accounts/AccountsState.h"
 #include "content/branding/GlobalCustomContentDownloader.h"
-#include "content/packages/PackageLoader.h"
 #include "content/portal/PortalAPI.h"
 #include "content/sync/DownloadHelper.h"
 #include "content/sync/GalleryJsonParserThread.h"
@@ -12,7 +11,6 @@ namespace Varnok {
 
 void ResetContentState() {
   ResetAccountsState();
-  PackageLoader::Reset();
   GlobalCustomContentDownloader::Reset();
   DownloadHelper::Reset();
   GalleryJsonParserThread::Reset();

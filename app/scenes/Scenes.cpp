@@ -696,6 +696,16 @@ void ConnectAccounts() {
   };
   AccountsServices::WipeBranding = [] { Varnok::CustomContentManager::ResetCurrentBranding(); };
   AccountsServices::IsBrandingDownloading = [] { return Varnok::GlobalCustomContentDownloader::IsDownloading; };
+  AccountsServices::SetDlinkSplashInfo = [](const engine::json::Json& dlinkSettings) {
+    RemoteSplashCustomContentInfo info;
+    try {
+      if (dlinkSettings.is_object())
+        engine::json::Codec<RemoteSplashCustomContentInfo>::Read(dlinkSettings, info, engine::json::Options{});
+    } catch (const std::exception&) {
+      info = {};  // unreadable branding counts as none
+    }
+    Varnok::CustomContentManager::DlinkSplashInfo = info;
+  };
   AccountsServices::ReturnToBaseContent = [] {
     if (!Varnok::Pano::ContentManager::HasInstance()) return false;
     auto manager = Varnok::Pano::ContentManager::Instance();

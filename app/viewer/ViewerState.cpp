@@ -3,6 +3,7 @@
 #include "Networking/NetworkingState.h"
 #include "content/ContentState.h"
 #include "content/branding/CustomContentManager.h"
+#include "content/packages/PackageLoader.h"
 #include "input/InputState.h"
 #include "overlays/OverlaysState.h"
 #include "overlays/SceneObject/TransparentSpotView.h"
@@ -23,6 +24,7 @@ void ResetViewerState() {
   ResetOverlaysState();
   ResetInputState();
   ResetNetworkingState();
+  PackageLoader::Reset();
   Pano::ImageScaler::Reset();
   Pano::TexturePluginsController::Reset();
   Pano::LoadImageThread::Instance.reset();

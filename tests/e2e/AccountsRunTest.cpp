@@ -155,7 +155,7 @@ TEST_F(AccountsRunTest, AMagicCodeOpensItsTourFromTheSplashAndTheViewer) {
   EXPECT_EQ(log.find("TOUR42"), std::string::npos) << "codes stay out of the log";
 
   // In the viewer, the HUD's add-tour tab opens the panel, which hands the code's link to
-  // the content loader.
+  // the content loader (the merge itself is covered by the panel's and the synchroniser's tests).
   viewer = StartViewer(
       "7.0 click ViewMenuButton\n7.5 click TabButton1\n8.0 click AddTourButton\n8.5 type TOUR42\n"
       "9.0 click MagicCodeSubmitButton\n",
@@ -163,5 +163,4 @@ TEST_F(AccountsRunTest, AMagicCodeOpensItsTourFromTheSplashAndTheViewer) {
   ASSERT_EQ(Wait(viewer), 0) << ViewerLog();
   log = ViewerLog();
   EXPECT_EQ(Count(PortalLog(), "GET /resolveShareLinkByCode/TOUR42 302"), 2) << PortalLog();
-  EXPECT_NE(log.find("No portal loader to open a late link"), std::string::npos) << log;
 }

@@ -71,7 +71,7 @@ TEST_F(MagicCodePanel, ThePlaceholderOrAnEmptyCodeTurnsRedWithoutARequest) {
   EXPECT_FALSE(panel->loadingCircle->isRunning());
 }
 
-TEST_F(MagicCodePanel, AResolvedCodeInTheViewerGoesToTheContentLoaderAndReleasesTheSpinner) {
+TEST_F(MagicCodePanel, AResolvedCodeInTheViewerOpensItsTourThroughTheContentLoaderAndReleasesTheSpinner) {
   testsupport::LogCapture log;
   Type("AB12");
   panel->RunResolution();
@@ -80,7 +80,14 @@ TEST_F(MagicCodePanel, AResolvedCodeInTheViewerGoesToTheContentLoaderAndReleases
   panel->RunResolution();
   ASSERT_TRUE(StepUntil([&] { return panel->CodeText->color == MagicCodePanelController::Green; }, 600));
   EXPECT_EQ(Requests(), 1);
-  EXPECT_TRUE(log.Contains("[Content loader] No portal loader to open a late link"));
+  // The synchroniser merges the code's tour.
+  ASSERT_TRUE(StepUntil([] {
+    const auto& queries = RemoteContentLoaderV2::RefreshQueries;
+    return queries.size() == 1 && queries[0] && queries[0]->Id() == std::optional<std::string>("city-walk");
+  }, 600));
+  bool fetched = false;
+  for (auto& r : portal.Requests()) fetched |= r.path == "/galleries" && r.query.find("galleryId=city-walk") != std::string::npos;
+  EXPECT_TRUE(fetched);
   EXPECT_EQ(panel->loadingCircle->loadingLock(), 0u);
   EXPECT_FALSE(log.Contains("AB12"));
 }

@@ -141,6 +141,10 @@ class RemoteContentLoaderV2 {
   // Deletes USER_GALLERIES + name with its content when that resolves strictly inside the
   // user galleries folder; false when it does not (nothing is deleted).
   static bool DeleteCacheFolder(const std::string& name);
+  // A tour link resolved at run time: stops the loops, fetches the link's document, replaces
+  // the content on the device or stacks the link on the earlier ones, and restarts the
+  // loops. The caller does not await it.
+  static engine::Task<void> DownloadLateContent(std::string url);
   static engine::Task<void> AbortSyncAwaitable(std::function<void()> onAborted, bool continueOnRestart);
   static void AbortSync(std::function<void()> onAborted, bool continueOnRestart);
   static engine::Task<void> AbortSync(bool stopContentDownload, std::function<void()> onAborted,

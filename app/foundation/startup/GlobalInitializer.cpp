@@ -128,7 +128,9 @@ engine::Routine GlobalInitializer::StartUp() {
   Step("deep-link user hook", [] { DeepLink::E_Set += &GlobalInitializer::OnDeepLinkSet; });
   Step("branding hook", [] {
     UserInfo::E_Set += &CustomContentManager::DownloadGlobalSettings;
-    UserInfo::BrandingDownload = &GlobalCustomContentDownloader::DownloadCustomContent;
+    UserInfo::BrandingDownload = [](const engine::json::Json& profile, const engine::json::Json& link) {
+      GlobalCustomContentDownloader::DownloadCustomContent(profile, link);
+    };
   });
   Step("deep-link set-up", &DeepLink::Initialize);
   Step("frame rate", [this] { engine::Application::SetTargetFrameRate(m_targetFrameRate); });

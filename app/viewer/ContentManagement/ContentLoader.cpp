@@ -29,6 +29,7 @@ void ContentLoader::EnsureConnected() {
   if (s_connected) return;
   s_connected = true;
   PredefinedContentLoader::E_OnSingleContentLoaded += Forward;
+  PackageLoader::E_OnSingleContentLoaded += [](std::shared_ptr<ViewableContent> c) { Forward(c); };
   PanoLoader::E_OnPanoLoaded += [](const std::shared_ptr<Pano>& pano) { Forward(std::shared_ptr<ViewableContent>(pano)); };
 #ifdef VIEWER_HAS_REMOTE_LOADER
   RemoteContentLoaderV2::E_OnSingleContentLoaded += [](std::shared_ptr<ViewableContent> c) { Forward(c); };
@@ -60,10 +61,13 @@ void ContentLoader::Load() {
 }
 
 void ContentLoader::LoadLateContent(const std::string& url) {
-  // Links opened at run time need the portal loader's late download, which is not built yet.
+#ifdef VIEWER_HAS_REMOTE_LOADER
+  engine::Spawn(RemoteContentLoaderV2::DownloadLateContent(url));
+#else
   // Links can carry share codes: only their length is logged.
   engine::Log::Warning("[Content loader] No portal loader to open a late link (" + std::to_string(url.size()) +
                        " characters)");
+#endif
 }
 
 engine::Routine ContentLoader::LoadRoutine() {
@@ -117,6 +121,7 @@ void ContentLoader::Reset() {
   E_LoadingFinished = nullptr;
   PredefinedContentLoader::E_OnSingleContentLoaded = nullptr;
   PanoLoader::E_OnPanoLoaded = nullptr;
+  PackageLoader::E_OnSingleContentLoaded = nullptr;
   s_connected = false;
 }
 

@@ -201,7 +201,10 @@ void PortalServer::RegisterAccountRoutes() {
       Json(res, 200, Failure(403, "This device is not paired with an account"));
       return;
     }
-    auto account = nlohmann::ordered_json::parse(accountJson_.empty() ? DefaultAccountJson() : accountJson_);
+    std::string accountText = accountJson_.empty() ? DefaultAccountJson() : accountJson_;
+    for (size_t at = 0; (at = accountText.find("{{BRANDING_URL}}", at)) != std::string::npos;)
+      accountText.replace(at, 16, BrandingUrl());
+    auto account = nlohmann::ordered_json::parse(accountText);
     account["UserStatus"] = accountStatus_;
     nlohmann::ordered_json j;
     j["UserInfo"] = account;

@@ -102,6 +102,7 @@ std::optional<std::string> PortalServer::GalleriesText() {
     text = std::move(*file);
   }
   ReplaceAll(text, "{{CONTENT_URL}}", ContentUrl());
+  ReplaceAll(text, "{{BRANDING_URL}}", BrandingUrl());
   return text;
 }
 
@@ -199,6 +200,17 @@ void PortalServer::RegisterTourRoutes() {
   http_->Get("/content/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string relative = req.matches[1];
     auto body = IsSafeRelative(relative) ? ReadFile(root_ + "/content/" + relative) : std::nullopt;
+    if (!body) {
+      res.status = 404;
+      res.set_content("no such file", "text/plain");
+      return;
+    }
+    Answer(req, res, std::move(*body), "application/octet-stream");
+  });
+
+  http_->Get("/branding/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string relative = req.matches[1];
+    auto body = IsSafeRelative(relative) ? ReadFile(root_ + "/branding/" + relative) : std::nullopt;
     if (!body) {
       res.status = 404;
       res.set_content("no such file", "text/plain");

@@ -84,6 +84,10 @@ class PortalServer {
   // GET "/logout" answers 200. A POST to a path answers what SetPostResponse put there,
   // else 404.
   std::string ContentUrl() const { return BaseUrl() + "/content/"; }
+  // Branding: files under root + "/branding/" are served under BrandingUrl() (GET and
+  // HEAD), a profile's as "PROFILE/FILE", a linked tour's as "PROFILE/TOUR/FILE". The
+  // gallery document and the account record get "{{BRANDING_URL}}" replaced by it.
+  std::string BrandingUrl() const { return BaseUrl() + "/branding/"; }
   static constexpr const char* kDefaultKey = "local-portal-key";
   static constexpr const char* kDefaultAppId = "lumora-cbd-desktop";
   void SetCredentials(std::string key, std::string appId);
