@@ -57,6 +57,8 @@
 #include "input/InputManagement/LumoraInputModule.h"
 #include "input/camera/CameraController.h"
 #include "input/camera/CameraRig.h"
+#include "ui/cursors/PointerScene.h"
+#include "ui/ScreenShotManager.h"
 #include "overlays/SceneObject/SceneElementTemplates.h"
 #include "overlays/SceneObject/WarpViewObject.h"
 #include "ui/widgets/AnimatedWindow.h"
@@ -478,6 +480,17 @@ void ConnectSeams() {
     Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::ErrorReport>(type, message));
   };
   Varnok::SignInInfo::IsDeepLinkSet = [] { return Varnok::DeepLink::IsSet; };
+  Varnok::ScreenShotManager::OnScreenshotSaved = [](const std::string&) {
+    using Varnok::Pano::ContentManager;
+    std::string panoId;
+    std::optional<std::string> galleryId;
+    if (ContentManager::HasInstance()) {
+      auto manager = ContentManager::Instance();
+      if (manager->ViewedPano) panoId = manager->ViewedPano->Id();
+      if (manager->SelectedGallery) galleryId = manager->SelectedGallery->Id();
+    }
+    Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::ScreenshotTaken>(panoId, galleryId));
+  };
   Varnok::VRKeyboardBase::SubscribeToPanoSelection = [](std::function<void()> hide) {
     if (!Varnok::Pano::ContentManager::HasInstance()) return;
     Varnok::Pano::ContentManager::E_PanoSelected += [hide](const Varnok::Pano::ContentManager::PanoramicRef&) { hide(); };
@@ -554,6 +567,7 @@ void RegisterScenes() {
     AddImage(pop, kButton);
     AddLabel(pop, "Back", 24);
     auto popButton = pop->AddComponent<ui::Button>();
+    Varnok::PointerScene::Build(cameraRig.centerEye, cameraRig.headAnchor, {pop});
     auto hudObject = Object::Create("HUDController");
     auto hudController = hudObject->AddComponent<Varnok::HUDController>();
     hudController->HUDPanel = hud;

@@ -3,7 +3,11 @@
 #include "DevMode/DevModeState.h"
 #include "foundation/FoundationState.h"
 #include "input/InputState.h"
+#include "ui/ScreenShotManager.h"
+#include "ui/cursors/CenterCursor.h"
+#include "ui/gaze/GazeDwell.h"
 #include "ui/hud/HUDController.h"
+#include "ui/menus/RadialMenu.h"
 #include "ui/widgets/Faders.h"
 #include "ui/keyboards/CBDKeyboardController.h"
 #include "ui/keyboards/VRKeyboards.h"
@@ -28,6 +32,10 @@ void ResetUiState() {
   GlobalToastPoster::Reset();
   ToastReadiness::Reset();
   ExitFader::Reset();
+  GazeTrigger::ResetStatics();
+  Pano::Pointer::ResetStatics();
+  RadialMenuController::Reset();
+  ScreenShotManager::Reset();
 }
 
 }  // namespace Varnok
