@@ -1,6 +1,8 @@
 #include "analytics/AnalyticsState.h"
 
 #include "analytics/AnalyticsConsentController.h"
+#include "analytics/Heatmaps/HeatmapRecorder.h"
+#include "analytics/Heatmaps/KafkaHeatmapAPI.h"
 #include "analytics/HeadsetIdleStateWatcher.h"
 #include "analytics/PerformanceWatchers.h"
 #include "analytics/KafkaAPI.h"
@@ -17,6 +19,8 @@ void ResetAnalyticsState() {
   KafkaAPI::Clear();
   KafkaEvents::Reset();
   HeadsetIdleStateWatcher::Reset();
+  KafkaHeatmapAPI::Reset();
+  HeatmapRecorder::Reset();
   FpsCounter::Reset();
   FPSAnalyticsReporter::Reset();
   StopwatchManager::Reset();

@@ -74,8 +74,26 @@
 #include "ui/hud/HUDController.h"
 #include "ui/widgets/ScreenFaders.h"
 #include "ui/widgets/ScrollViewContentManager.h"
-#include "scenes/VRModeServices.h"
+#include "analytics/AnalyticsLogger.h"
+#include "analytics/Heatmaps/HeatmapRecorder.h"
+#include "analytics/Heatmaps/KafkaHeatmapAPI.h"
+#include "content/sync/RemoteContentLoaderV2.h"
+#include "engine/audio/Audio.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/ScrollRect.h"
 #include "foundation/startup/Temp.h"
+#include "input/InputManagement/StateManager.h"
+#include "input/InputManagement/VirtualButtonController.h"
+#include "ui/Music/AudioFader.h"
+#include "ui/Music/BgmLoader.h"
+#include "ui/UiLinks.h"
+#include "ui/hud/CustomToggle.h"
+#include "ui/menus/BurgerMenuCBD.h"
+#include "ui/menus/ViewMenuPicker.h"
+#include "ui/widgets/GalleryPaging.h"
+#include "ui/widgets/LoadingCircle.h"
+#include "viewer/ContentManagement/ContentLoader.h"
+#include "scenes/VRModeServices.h"
 #include "overlays/SceneObject/SceneElementPool.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/Viewer/DepthmapViewer2D.h"
@@ -299,6 +317,7 @@ void BuildSplash() {
 
   // The record pipeline, kept across scene loads; it waits for the consent answer.
   Object::Create("KafkaAPI")->AddComponent<Varnok::KafkaAPI>();
+  Object::Create("KafkaHeatmapAPI")->AddComponent<Varnok::KafkaHeatmapAPI>();
 
   auto consentController = Object::Create("AnalyticsConsentController");
   consentController->AddComponent<Varnok::AnalyticsConsentController>()->consentDialog = dialog;
@@ -417,6 +436,129 @@ struct ViewerMeshes : engine::Component {
 }  // namespace
 
 namespace {
+std::shared_ptr<Varnok::Pano::ContentManager> LiveContentManager() {
+  auto manager = engine::FindObjectOfType<Varnok::Pano::ContentManager>();
+  return engine::IsAlive(manager) ? manager : nullptr;
+}
+
+// What the user interface reaches above it: analytics, the viewer, input, the synchroniser.
+void ConnectUiLinks() {
+  using Varnok::UiLinks;
+  UiLinks::LogNamedEvent = [](const std::string& name, const engine::json::Json& parameters) {
+    Varnok::AnalyticsLogger::LogEvent(name, parameters);
+  };
+  UiLinks::SendMusicMuteRecord = [](bool muted, const std::string& trackId) {
+    auto manager = LiveContentManager();
+    const std::string panoId = manager && manager->SelectedPanoramic ? manager->SelectedPanoramic->Id() : "";
+    std::optional<std::string> galleryId;
+    if (manager && manager->SelectedGallery) galleryId = manager->SelectedGallery->Id();
+    if (muted)
+      Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::BGMAudioMuted>(trackId, panoId, galleryId));
+    else
+      Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::BGMAudioUnmuted>(trackId, panoId, galleryId));
+  };
+  UiLinks::MuteVideoPlayer = [](bool muted) {
+    if (auto manager = LiveContentManager()) manager->MuteVideoPlayer(muted);
+  };
+  UiLinks::ToggleGyro = [] {
+    if (auto camera = engine::FindObjectOfType<Varnok::CameraController>()) camera->ToggleGyro();
+  };
+  UiLinks::SetInputState = [](const std::string& state) { Varnok::StateManager::SetState(state); };
+  UiLinks::SetCenterPointer = [](bool use) {
+    if (auto input = engine::FindObjectOfType<Varnok::InputManagement::InputManager>()) input->SetCBDUseCenterPointer(use);
+  };
+  UiLinks::IsPointerOverSomething = [] {
+    auto input = engine::FindObjectOfType<Varnok::InputManagement::InputManager>();
+    return input && input->IsOverSomething();
+  };
+  UiLinks::HasSelectedGallery = [] {
+    auto manager = LiveContentManager();
+    return manager && manager->SelectedGallery != nullptr;
+  };
+  UiLinks::ViewIsInProject = [] {
+    auto manager = LiveContentManager();
+    return manager && manager->ViewIsInProject();
+  };
+  UiLinks::AddToggleHUDAction = [](std::function<void()> action) {
+    return Varnok::InputManagement::BackButtonController::ToggleHUDAction.Add(std::move(action));
+  };
+  UiLinks::RemoveToggleHUDAction = [](const engine::CallbackKey& key) {
+    Varnok::InputManagement::BackButtonController::ToggleHUDAction.Remove(key);
+  };
+  UiLinks::CloseFloorPlan = [] {
+    if (Varnok::Pano::FloorPlanViewer::HasInstance()) Varnok::Pano::FloorPlanViewer::Instance()->Close();
+  };
+  UiLinks::IsKeyboardVisible = [] {
+    auto& keyboard = Varnok::CBDKeyboardController::keyboard;
+    return keyboard && keyboard->active;
+  };
+  UiLinks::HideKeyboard = [] { Varnok::CBDKeyboardController::HideKeyboard(); };
+  UiLinks::ReopenKeyboard = [] { Varnok::CBDKeyboardController::ReopenKeyboard(); };
+  Varnok::CameraController::BindBurgerGyroButton = [](bool available, std::function<void()> toggle) {
+    Varnok::BurgerMenuCBD::ConditionMet("gyro", available);
+    Varnok::BurgerMenuCBD::RegisterAction("gyro", std::move(toggle));
+    if (auto menu = Varnok::BurgerMenuCBD::Instance())
+      menu->SetButtonIconState("gyro", Varnok::SettingsManager::CurrentUserSettings()->GyroEnabled());
+  };
+  Varnok::HUDController::SyncInitDone = [] { return Varnok::RemoteContentLoaderV2::InitDone; };
+  Varnok::HUDController::IsLoadingContent = [] { return Varnok::Pano::ContentLoader::IsLoadingContent(); };
+  Varnok::ScrollView::GalleryView::ContentViewManager = [] {
+    auto manager = LiveContentManager();
+    return manager ? manager->ContentViewManager : nullptr;
+  };
+  Varnok::ScrollView::GalleryView::AddContentChanged = [](std::function<void()> action) {
+    auto key = Varnok::Pano::ContentManager::E_ContentAdded.Add(action);
+    Varnok::Pano::ContentManager::E_ContentRemoved.Add(engine::Callback<void()>(action, key));
+    return key;
+  };
+  Varnok::ScrollView::GalleryView::RemoveContentChanged = [](const engine::CallbackKey& key) {
+    Varnok::Pano::ContentManager::E_ContentAdded.Remove(key);
+    Varnok::Pano::ContentManager::E_ContentRemoved.Remove(key);
+  };
+  Varnok::ScrollView::GallerySwipeCbd::VRMode = [] { return Varnok::InputManagement::InputManager::CBD_VRMode; };
+}
+
+// The viewer scene's taps on the pano: a touch that ends off the UI near where it began
+// (a drag turns the view, it is no tap) goes to the HUD's double-tap check.
+struct HUDTapInput : engine::Component {
+  static constexpr float kTapSlop = 20;  // pixels
+  std::shared_ptr<Varnok::HUDController> hud;
+  glm::vec2 began{0, 0};
+  void Update() override {
+    if (!hud || engine::Input::touchCount() == 0) return;
+    const auto touch = engine::Input::GetTouch(0);
+    if (touch.phase == engine::TouchPhase::Began) began = touch.position;
+    if (touch.phase != engine::TouchPhase::Ended || glm::distance(touch.position, began) > kTapSlop) return;
+    if (Varnok::UiLinks::IsPointerOverSomething && Varnok::UiLinks::IsPointerOverSomething()) return;
+    hud->OnTap();
+  }
+};
+
+// The viewer's content loading and the synchroniser's first pass drive the HUD's spinner.
+struct HUDLoadingLink : engine::Component {
+  std::shared_ptr<Varnok::HUDController> hud;
+  engine::CallbackKey started, finished;
+  bool syncWasInit = false;
+  void Update() override {
+    if (syncWasInit || !Varnok::RemoteContentLoaderV2::InitDone || !engine::IsAlive(hud)) return;
+    syncWasInit = true;
+    hud->UnlockContentSyncWasInit();
+  }
+  void Awake() override {
+    auto weak = std::weak_ptr<Varnok::HUDController>(hud);
+    started = Varnok::Pano::ContentLoader::E_LoadingStarted.Add([weak] {
+      if (auto h = weak.lock(); engine::IsAlive(h)) h->OnContentLoadingStarted();
+    });
+    finished = Varnok::Pano::ContentLoader::E_LoadingFinished.Add([weak] {
+      if (auto h = weak.lock(); engine::IsAlive(h)) h->OnContentLoadingFinished();
+    });
+  }
+  void OnDestroy() override {
+    Varnok::Pano::ContentLoader::E_LoadingStarted.Remove(started);
+    Varnok::Pano::ContentLoader::E_LoadingFinished.Remove(finished);
+  }
+};
+
 // The accounts reach the portal client, analytics, branding and the content manager.
 void ConnectAccounts() {
   using Varnok::AccountsServices;
@@ -461,6 +603,7 @@ void ConnectSeams() {
   ConnectAccounts();
   Varnok::UserInfo::ConnectDirectories();
   Varnok::HUDController::ConnectSettings();
+  ConnectUiLinks();
   ConnectVRModeServices();
   Varnok::DebugCredentials::ConnectSettings();
   // With a gateway override, the developer settings' load-time notices start at once.
@@ -555,23 +698,145 @@ void RegisterScenes() {
     auto faderOut = makeFader(Varnok::FadeType::FadeOut);
     auto radial = cameraRig.centerEye->gameObject()->AddComponent<Varnok::RadialFader>();
 
-    // The HUD: the content list over the lower part of the screen.
+    // The HUD: the tabs over the lower part of the screen (tour browser, add a tour,
+    // settings, the VR question), a menu button listing the tabs.
     auto hudCanvas = FullScreen("HUDCanvas", nullptr);
     hudCanvas->AddComponent<ui::Canvas>()->sortingOrder = 10;
     hudCanvas->AddComponent<ui::GraphicRaycaster>();
-    auto hud = Node("HUD", hudCanvas, {0, 0.58f}, {1, 1});
+    auto hud = Node("HUD", hudCanvas, {0, 0.45f}, {1, 1});
     AddImage(hud, Color{0.08f, 0.09f, 0.11f, 0.85f});
-    auto list = Node("ContentList", hud, {0, 0}, {1, 1}, {0, 0}, {0, -90});
+    auto tourView = Node("TourView", hud, {0, 0}, {1, 1}, {0, 70}, {0, 0});
+    auto viewport = Node("ContentViewport", tourView, {0, 0}, {1, 1}, {0, 0}, {0, -20});
+    AddImage(viewport, Color{0, 0, 0, 0});
+    auto scrollRect = viewport->AddComponent<ui::ScrollRect>();
+    scrollRect->horizontal = true;
+    scrollRect->vertical = false;
+    auto list = Node("ContentList", viewport, {0, 0}, {1, 1});
+    scrollRect->content = list;
     auto grid = list->AddComponent<Varnok::ScrollViewContentManager>();
-    auto pop = Node("ProjectPopButton", hud, {0, 1}, {0, 1}, {20, -80}, {200, -20});
+    grid->ScrollRect = scrollRect;
+    grid->Orientation = Varnok::ScrollViewContentManager::OrientationMode::Horizontal;
+    auto pageScroller = viewport->AddComponent<Varnok::ScrollView::PageScroller>();
+    viewport->AddComponent<Varnok::ScrollView::GallerySwipeCbd>()->m_pageScroller = pageScroller;
+    auto galleryView = viewport->AddComponent<Varnok::ScrollView::GalleryView>();
+    galleryView->m_scrollViewContentManager = grid;
+
+    auto addTourView = Node("AddTourView", hud, {0, 0}, {1, 1}, {0, 70}, {0, 0});
+    AddLabel(Node("AddTourText", addTourView, {0, 0}, {1, 0}, {20, 10}, {-20, 60}), "Add a tour by its code", 26);
+    auto addTour = AddButton("AddTourButton", addTourView, 90, "Add a tour");
+    auto settingsView = Node("SettingsView", hud, {0, 0}, {1, 1}, {0, 70}, {0, 0});
+    auto makeSwitch = [&](const std::string& name, float top, const std::string& label, bool gyro) {
+      auto row = Node(name + "Row", settingsView, {0, 0}, {1, 0}, {30, top}, {-30, top + 60});
+      auto text = Node(name + "Text", row, {0, 0}, {0.7f, 1});
+      AddLabel(text, label, 26);
+      auto o = Node(name, row, {1, 0.5f}, {1, 0.5f}, {-100, -22}, {0, 22});
+      auto background = AddImage(o, Color{0.4f, 0.4f, 0.45f, 1});
+      auto handle = Node(name + "Handle", o, {0.5f, 0.5f}, {0.5f, 0.5f}, {-20, -20}, {20, 20});
+      auto handleImage = AddImage(handle, kWhite, false);
+      o->AddComponent<ui::Button>();
+      auto toggle = o->AddComponent<Varnok::CustomToggle>();
+      toggle->m_background = background;
+      toggle->m_handle = handleImage;
+      toggle->isGyroToggle = gyro;
+      return toggle;
+    };
+    auto gyroToggle = makeSwitch("GyroToggle", 20, "Gyroscope", true);
+    auto bgmToggle = makeSwitch("BGMToggle", 100, "Music", false);
+    auto vrAskView = Node("VRAskView", hud, {0, 0}, {1, 1}, {0, 70}, {0, 0});
+    AddLabel(Node("VRAskText", vrAskView, {0, 0}, {1, 0}, {20, 10}, {-20, 60}), "View in VR?", 28);
+    auto vrYes = AddButton("VRYesButton", vrAskView, 90, "VR");
+    auto vrNo = AddButton("VRNoButton", vrAskView, 180, "Flat");
+
+    auto menuButton = Node("ViewMenuButton", hud, {0, 0}, {0, 0}, {10, 10}, {130, 60});
+    AddImage(menuButton, kButton);
+    AddLabel(menuButton, "Menu", 24);
+    auto viewMenu = Node("ViewMenu", hud, {0, 0}, {0, 0}, {10, 65}, {230, 305});
+    AddImage(viewMenu, kPanel);
+    auto pop = Node("ProjectPopButton", hud, {1, 0}, {1, 0}, {-190, 10}, {-10, 60});
     AddImage(pop, kButton);
     AddLabel(pop, "Back", 24);
     auto popButton = pop->AddComponent<ui::Button>();
-    Varnok::PointerScene::Build(cameraRig.centerEye, cameraRig.headAnchor, {pop});
+    auto closeMenu = Node("CloseMenuButton", hud, {1, 0}, {1, 0}, {-60, 10}, {-10, 60});
+    AddImage(closeMenu, kButton);
+    AddLabel(closeMenu, "X", 24);
+
+    auto viewPicker = hud->AddComponent<Varnok::ViewMenuPicker>();
+    viewPicker->TourView = tourView;
+    viewPicker->AddTourView = addTourView;
+    viewPicker->SettingsView = settingsView;
+    viewPicker->VRAskView = vrAskView;
+    viewPicker->ViewMenu = viewMenu;
+    viewPicker->CloseMenuButton = closeMenu;
+    viewPicker->GyroToggle = gyroToggle;
+    viewPicker->BGMToggle = bgmToggle;
+    viewMenu->SetActive(false);
+    menuButton->AddComponent<ui::Button>()->onClick += [weak = std::weak_ptr<Varnok::ViewMenuPicker>(viewPicker)] {
+      if (auto p = weak.lock(); engine::IsAlive(p)) p->Toggle();
+    };
+    const char* tabNames[] = {"Tours", "Add a tour", "Settings"};
+    for (int tab = 0; tab < 3; ++tab) {
+      auto b = AddButton(std::string("TabButton") + std::to_string(tab), viewMenu, 10.0f + 78.0f * tab, tabNames[tab]);
+      engine::ui::RectTransform::Of(b->gameObject())->offsetMin.x = -100;
+      engine::ui::RectTransform::Of(b->gameObject())->offsetMax.x = 100;
+      b->onClick += [tab, weak = std::weak_ptr<Varnok::ViewMenuPicker>(viewPicker)] {
+        if (auto p = weak.lock(); engine::IsAlive(p)) p->SetActiveView(tab);
+      };
+    }
+
+    // The cursors; in phone VR mode a look resting on the HUD's buttons clicks them.
+    Varnok::PointerScene::Build(cameraRig.centerEye, cameraRig.headAnchor, {pop, closeMenu, menuButton});
     auto hudObject = Object::Create("HUDController");
     auto hudController = hudObject->AddComponent<Varnok::HUDController>();
     hudController->HUDPanel = hud;
-    hudController->CBDVRController = hudObject->AddComponent<Varnok::CBDVRController>();
+    hudController->HeadTransform = cameraRig.centerEye ? cameraRig.centerEye->gameObject() : nullptr;
+    auto vrChoice = hudObject->AddComponent<Varnok::CBDVRController>();
+    hudController->CBDVRController = vrChoice;
+    vrYes->onClick += [weak = std::weak_ptr<Varnok::CBDVRController>(vrChoice)] {
+      if (auto c = weak.lock(); engine::IsAlive(c)) c->EnterVR();
+    };
+    vrNo->onClick += [weak = std::weak_ptr<Varnok::CBDVRController>(vrChoice)] {
+      if (auto c = weak.lock(); engine::IsAlive(c)) c->EnterNonVR();
+    };
+    closeMenu->AddComponent<ui::Button>()->onClick += [weak = std::weak_ptr<Varnok::HUDController>(hudController)] {
+      if (auto h = weak.lock(); engine::IsAlive(h)) h->HideHUD();
+    };
+    auto spinner = Node("DownloadIndicator", hud, {0.5f, 0}, {0.5f, 0}, {-20, 15}, {20, 55});
+    AddImage(spinner, Color{1, 1, 1, 0.8f}, false);
+    auto circle = spinner->AddComponent<Varnok::LoadingCircle>();
+    circle->rotationSpeed = 180;
+    hudController->_downloadIndicator = circle;
+    hudObject->AddComponent<HUDTapInput>()->hud = hudController;
+    hudObject->AddComponent<HUDLoadingLink>()->hud = hudController;
+
+    // The phone's burger menu over the pano: the burger button, its stack above it.
+    auto burgerCanvas = FullScreen("BurgerMenuCanvas", nullptr);
+    burgerCanvas->AddComponent<ui::Canvas>()->sortingOrder = 20;
+    burgerCanvas->AddComponent<ui::GraphicRaycaster>();
+    auto burgerRoot = FullScreen("BurgerMenu", burgerCanvas);
+    auto burgerGroup = burgerRoot->AddComponent<ui::CanvasGroup>();
+    auto makeBurgerButton = [&](const std::string& name, const std::shared_ptr<Object>& parent, const std::string& command,
+                                const std::string& label) {
+      auto o = Node(name, parent, {1, 1}, {1, 1}, {-80, -80}, {-20, -20});
+      auto image = AddImage(o, kButton);
+      AddLabel(o, label, 20);
+      o->AddComponent<ui::Button>();
+      auto button = o->AddComponent<Varnok::CBDBurgerMenuButton>();
+      button->command = command;
+      button->ButtonImage = image;
+      return button;
+    };
+    auto stack = FullScreen("ButtonStack", burgerRoot);
+    std::vector<std::shared_ptr<Varnok::CBDBurgerMenuButton>> stackButtons;
+    for (auto [command, label] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"gyro", "Gyro"}, {"sound", "Sound"}, {"floorplan", "Plan"}, {"va", "Voice"}, {"mic", "Mic"}, {"presenter", "Lead"}})
+      stackButtons.push_back(makeBurgerButton(std::string("Burger_") + command, stack, command, label));
+    auto menuToggle = makeBurgerButton("Burger_menutoggle", burgerRoot, "menutoggle", "=");
+    auto burger = burgerRoot->AddComponent<Varnok::BurgerMenuCBD>();
+    burger->_buttons = stackButtons;
+    burger->_menuToggle = menuToggle;
+    burger->_canvasGroup = burgerGroup;
+    burger->ButtonStack = stack;
+    hudController->_BurgerMenuCbd = burger;
 
     // The phone's VR-mode switch: the eyes in VR mode; in flat mode the left eye draws the
     // one view (the rig's centre eye only projects, for the pointers and the covers).
@@ -595,11 +860,13 @@ void RegisterScenes() {
     Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
     Networking::SessionSceneObjects::Build();
 
-    // Adding a tour by its magic code.
+    auto heatmaps = Object::Create("HeatmapRecorder")->AddComponent<Varnok::HeatmapRecorder>();
+    heatmaps->centerEye = cameraRig.centerEye ? cameraRig.centerEye->gameObject() : nullptr;
+
+    // The magic-code entry the HUD's add-tour button opens, over the HUD.
     auto codeCanvas = FullScreen("MagicCodeCanvas", nullptr);
     codeCanvas->AddComponent<ui::Canvas>()->sortingOrder = 20;
     codeCanvas->AddComponent<ui::GraphicRaycaster>();
-    auto addTour = AddButton("AddTourButton", codeCanvas, 20, "Add a tour");
     auto codeArea = Node("MagicCodeArea", codeCanvas, {0.1f, 0.12f}, {0.9f, 0.5f});
     AddMagicCodePanel(codeArea, addTour, nullptr);
 
@@ -648,7 +915,13 @@ void RegisterScenes() {
     manager->PanoViewerManager = rig.manager;
     manager->cameraController = cameraRig.controller;
     manager->HUDController = hudController;
-    manager->bgmPlayer = Object::Create("BgmPlayer")->AddComponent<Varnok::BgmPlayer>();
+    // The music: the audio source, its fader and loaders, and the player on one object.
+    auto music = Object::Create("BgmPlayer");
+    music->AddComponent<engine::audio::AudioSource>();
+    music->AddComponent<Varnok::AudioFader>();
+    music->AddComponent<Varnok::BgmLoader>();
+    music->AddComponent<Varnok::BgmPlaylistLoader>();
+    manager->bgmPlayer = music->AddComponent<Varnok::BgmPlayer>();
     manager->radialFader = radial;
     manager->faderIn = faderIn;
     manager->faderOut = faderOut;

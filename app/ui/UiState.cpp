@@ -2,12 +2,17 @@
 
 #include "DevMode/DevModeState.h"
 #include "foundation/FoundationState.h"
+#include "engine/audio/Audio.h"
 #include "input/InputState.h"
+#include "ui/Music/BgmPlayer.h"
 #include "ui/ScreenShotManager.h"
 #include "ui/cursors/CenterCursor.h"
 #include "ui/gaze/GazeDwell.h"
 #include "ui/hud/HUDController.h"
+#include "ui/menus/BurgerMenuCBD.h"
 #include "ui/menus/RadialMenu.h"
+#include "ui/menus/ViewMenuPicker.h"
+#include "ui/widgets/GalleryPaging.h"
 #include "ui/widgets/Faders.h"
 #include "ui/keyboards/CBDKeyboardController.h"
 #include "ui/keyboards/VRKeyboards.h"
@@ -27,6 +32,11 @@ void ResetUiState() {
   VRNumericKeyboardController::Reset();
   CBDKeyboardController::Reset();
   HUDController::Reset();
+  BgmPlayer::Reset();
+  BurgerMenuCBD::Reset();
+  ViewMenuPicker::ResetStatics();
+  ScrollView::GalleryView::ResetStatics();
+  engine::audio::AudioOutput::Reset();
   FlatToast::Reset();
   VrToast::Reset();
   GlobalToastPoster::Reset();

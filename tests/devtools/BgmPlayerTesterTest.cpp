@@ -2,8 +2,13 @@
 // buttons drive the music player, and its label turns from red to green once it plays.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "DevMode/BgmPlayerTester.h"
 #include "engine/Engine.h"
+#include "engine/ThreadPool.h"
+#include "engine/audio/Audio.h"
 #include "engine/Screen.h"
 #include "engine/imgui/ImGuiLayer.h"
 #include "engine/platform/Frame.h"
@@ -25,6 +30,9 @@ class BgmPlayerTesterTest : public ::testing::Test {
   void SetUp() override {
     engine::Engine::Get().Reset();
     engine::Input::Reset();
+    // The frame loop mixes the music; no device plays it.
+    engine::audio::AudioOutput::SetDeviceAllowed(false);
+    engine::audio::AudioOutput::SetFrameMixing(true);
     engine::render::RendererConfig rc;
     rc.width = kW;
     rc.height = kH;
@@ -34,12 +42,13 @@ class BgmPlayerTesterTest : public ::testing::Test {
     auto o = engine::Object::Create("BgmTest");
     o->AddComponent<BgmPlayer>();
     tester = o->AddComponent<BgmPlayerTester>();
-    tester->BGMs.resize(3);
-    tester->NdBgms.resize(2);
-    tester->OtherBgms.resize(1);
+    tester->BGMs = {Track("a", "tone440.mp3")};
+    tester->NdBgms = {Track("b", "tone440.mp3"), Track("c", "tone660.mp3")};
+    tester->OtherBgms = {Track("d", "tone660.mp3")};
     Step(2);
   }
   void TearDown() override {
+    engine::ThreadPool::Shared().WaitIdle();
     engine::imgui::ImGuiLayer::Reset();
     engine::platform::Frame::Uninstall();
     engine::render::DetachFromEngine();
@@ -47,6 +56,15 @@ class BgmPlayerTesterTest : public ::testing::Test {
     engine::Input::Reset();
     engine::Engine::Get().Reset();
     engine::Screen::SetResolution(540, 960, false);
+    engine::audio::AudioOutput::Reset();
+  }
+  static Pano::Bgm Track(const std::string& name, const std::string& file) {
+    Pano::Bgm bgm;
+    bgm.Id = "id-" + name;
+    bgm.Name = name;
+    bgm.FilePath = std::string(VIEWER_TEST_SOURCE_DIR) + "/tests/fixtures/music/" + file;
+    bgm.LoopCount = -1;
+    return bgm;
   }
   static void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine::Engine::Get().Step(1.0 / 60);
@@ -60,6 +78,16 @@ class BgmPlayerTesterTest : public ::testing::Test {
     Step();
     engine::Input::QueuePointerUp(at);
     Step(2);
+  }
+  // Steps frames until the player plays: its clips decode on the thread pool in real time,
+  // so the wait is bounded by the clock, not by a number of frames.
+  static bool StepUntilPlaying(const std::shared_ptr<BgmPlayer>& player) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!player->IsPlaying() && std::chrono::steady_clock::now() < deadline) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return player->IsPlaying();
   }
   static void ClickPlaylist(int index) {
     const float x = BgmPlayerTester::kMargin + index * (BgmPlayerTester::kButton + BgmPlayerTester::kMargin);
@@ -93,24 +121,28 @@ TEST_F(BgmPlayerTesterTest, SetsTheTestScreenAndDrawsOverTheFrame) {
   EXPECT_EQ(green, 0);
 }
 
-TEST_F(BgmPlayerTesterTest, PlaylistButtonsPrepareWithoutFallbackAndPlayTurnsTheLabelGreen) {
+TEST_F(BgmPlayerTesterTest, PlaylistButtonsPrepareAndPlayTurnsTheLabelGreen) {
   auto player = tester->Player();
   ASSERT_TRUE(player);
   ClickPlaylist(1);
-  EXPECT_EQ(player->PreparedChoice(), BgmPlayer::Choice::Playlist);
-  EXPECT_EQ(player->PreparedTrackCount(), 2u);
+  ASSERT_TRUE(player->NextPlaylist());
+  EXPECT_EQ(player->NextPlaylist()->size(), 2u);
   ClickPlay();
-  EXPECT_TRUE(player->IsPlaying());
+  ASSERT_TRUE(StepUntilPlaying(player));
+  EXPECT_EQ(player->CurrentBgm()->Id, "id-b");
   Step();
   auto [red, green] = LabelColours();
   EXPECT_GT(green, 10);
   EXPECT_EQ(red, 0);
 
-  // The empty list has no fallback: nothing is prepared, and nothing plays.
+  // The empty list, prepared with no fallback list: nothing is prepared and the playlist
+  // stops; play then falls back to the default track.
   ClickPlaylist(3);
-  EXPECT_EQ(player->PreparedChoice(), BgmPlayer::Choice::None);
-  ClickPlay();
+  EXPECT_FALSE(player->NextPlaylist());
   EXPECT_FALSE(player->IsPlaying());
+  ClickPlay();
+  ASSERT_TRUE(StepUntilPlaying(player));
+  EXPECT_TRUE(player->PlaysDefaultTrack());
 }
 
 }  // namespace

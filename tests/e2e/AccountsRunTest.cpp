@@ -148,8 +148,12 @@ TEST_F(AccountsRunTest, AMagicCodeOpensItsTourFromTheSplashAndTheViewer) {
   EXPECT_EQ(Prefs().value("dLink", ""), link);
   EXPECT_EQ(log.find("TOUR42"), std::string::npos) << "codes stay out of the log";
 
-  // In the viewer, the add-tour panel hands the code's link to the content loader.
-  viewer = StartViewer("8.0 click AddTourButton\n8.5 type TOUR42\n9.0 click MagicCodeSubmitButton\n", 900);
+  // In the viewer, the HUD's add-tour tab opens the panel, which hands the code's link to
+  // the content loader.
+  viewer = StartViewer(
+      "7.0 click ViewMenuButton\n7.5 click TabButton1\n8.0 click AddTourButton\n8.5 type TOUR42\n"
+      "9.0 click MagicCodeSubmitButton\n",
+      900);
   ASSERT_EQ(Wait(viewer), 0) << ViewerLog();
   log = ViewerLog();
   EXPECT_EQ(Count(PortalLog(), "GET /resolveShareLinkByCode/TOUR42 302"), 2) << PortalLog();

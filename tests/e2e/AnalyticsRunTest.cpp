@@ -138,9 +138,12 @@ TEST_F(AnalyticsRunTest, ConsentOnceThenEventsReachTheProxyAcrossQuitsAndFailure
   auto files = CacheFiles();
   ASSERT_EQ(files.size(), 1u);
   auto written = nlohmann::json::parse(engine::files::ReadAllText(data + "/Temp/Cache/" + files[0]).value());
-  ASSERT_EQ(written["records"].size(), 1u);
+  // The start of the app, and the music player applying the stored mute state.
+  ASSERT_EQ(written["records"].size(), 2u);
   const std::string firstSession = written["records"][0]["value"]["session_guid"];
   EXPECT_EQ(written["records"][0]["value"]["event_name"], "AppStart");
+  EXPECT_EQ(written["records"][1]["value"]["event_name"], "BGMAudioUnmuted");
+  EXPECT_EQ(written["records"][1]["value"]["session_guid"], firstSession);
 
   // A message the proxy cannot read waits beside it (listed after the GUID-named file).
   auto bad = written;
@@ -166,8 +169,9 @@ TEST_F(AnalyticsRunTest, ConsentOnceThenEventsReachTheProxyAcrossQuitsAndFailure
   EXPECT_TRUE(engine::files::FileExists(data + "/Temp/Cache/zzzz.skm_failed"));
 
   const auto events = Accepted("events");
-  // Run 1's start, and run 2's start and its first frame-rate report (10 s into the viewer).
-  ASSERT_EQ(events.size(), 3u) << nlohmann::json(events).dump() << log;
+  // Run 1's start and music mute state, and run 2's as well as its first frame-rate report
+  // (10 s into the viewer).
+  ASSERT_EQ(events.size(), 5u) << nlohmann::json(events).dump() << log;
   int fromRun1 = 0;
   nlohmann::json mine;
   std::set<std::string> kinds;
@@ -178,10 +182,10 @@ TEST_F(AnalyticsRunTest, ConsentOnceThenEventsReachTheProxyAcrossQuitsAndFailure
     else if (e["event_name"] == "AppStart")
       mine = e;
   }
-  EXPECT_EQ(fromRun1, 1);
+  EXPECT_EQ(fromRun1, 2);
   ASSERT_FALSE(mine.is_null());
   // One record per kind the viewer raises today.
-  EXPECT_EQ(kinds, (std::set<std::string>{"AppStart", "PerformanceReport"}));
+  EXPECT_EQ(kinds, (std::set<std::string>{"AppStart", "BGMAudioUnmuted", "PerformanceReport"}));
   EXPECT_EQ(mine["city"], nlohmann::json({{"string", "Krakow"}}));
   EXPECT_EQ(mine["event_id"], 0);
   EXPECT_EQ(CacheFiles(), std::vector<std::string>{"zzzz.skm_failed"});  // nothing left to send

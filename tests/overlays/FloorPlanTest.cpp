@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "input/InputManagement/VirtualButtonController.h"
 #include "overlays/SceneObject/FloorPlanViewer.h"
+#include "ui/menus/BurgerMenuCBD.h"
 #include "viewer/content_model/MiniMap.h"
 #include "viewer/content_model/Picture.h"
 
@@ -76,6 +77,7 @@ class FloorPlanTest : public overlaytest::OverlayTest {
   }
   void TearDown() override {
     Varnok::InputManagement::BackButtonController::ResetStatics();
+    Varnok::BurgerMenuCBD::Reset();
     OverlayTest::TearDown();
   }
   // A plan whose picture is a width x height texture, with these warps.
@@ -212,6 +214,30 @@ TEST_F(FloorPlanTest, SpokenNamesUseTheFirstMatchingMarkerWhileOpenIgnoringCase)
   EXPECT_TRUE(viewer->HandleWarpUsedByName("Garden please"));
   EXPECT_FALSE(viewer->HandleWarpUsedByName("the cellar")) << "the marker without a name matches nothing";
   EXPECT_EQ(selected, (std::vector<std::string>{"w-k", "w-g"}));
+}
+
+TEST_F(FloorPlanTest, TheBurgerMenuButtonFollowsThePlanAndTogglesThePanel) {
+  auto menuObject = engine::Object::Create("Burger");
+  menuObject->SetActive(false);
+  menuObject->AddComponent<engine::ui::RectTransform>();
+  auto buttonObject = engine::Object::Create("floorplan", menuObject);
+  auto button = buttonObject->AddComponent<Varnok::CBDBurgerMenuButton>();
+  button->command = "floorplan";
+  auto menu = menuObject->AddComponent<Varnok::BurgerMenuCBD>();
+  menu->_buttons = {button};
+  menu->_canvasGroup = menuObject->AddComponent<engine::ui::CanvasGroup>();
+  menuObject->SetActive(true);
+  menu->Enable();
+  Step();
+
+  viewer->SetPlan(Plan("plan", 200, 100, {}));
+  EXPECT_TRUE(buttonObject->activeSelf());
+  Varnok::BurgerMenuCBD::CallAction("floorplan", button.get());
+  EXPECT_TRUE(FloorPlanViewer::IsShowingFloorplan());
+  Varnok::BurgerMenuCBD::CallAction("floorplan", button.get());
+  EXPECT_FALSE(FloorPlanViewer::IsShowingFloorplan());
+  viewer->SetPlan(nullptr);
+  EXPECT_FALSE(buttonObject->activeSelf());
 }
 
 }  // namespace

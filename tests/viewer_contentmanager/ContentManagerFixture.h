@@ -104,7 +104,7 @@ class ContentManagerTest : public ::testing::Test {
     TexturePluginsController::Instance();
     rig_ = PanoViewerRig::Build();
     auto eyes = PanoViewerRig::AddEyeCameras(rig_.player);
-    Step(3);
+    Step(2);
 
     auto canvas = engine::Object::Create("Canvas");
     engine::ui::RectTransform::Of(canvas);
@@ -153,7 +153,7 @@ class ContentManagerTest : public ::testing::Test {
     ContentManager::E_ReadyToViewNewPano += [this](const ContentManager::PanoramicRef& p) {
       readyFor_.push_back(p ? p->Id() : std::string("none"));
     };
-    Step(2);
+    Step(3);
   }
 
   void TearDown() override {

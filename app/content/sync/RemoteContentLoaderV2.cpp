@@ -240,8 +240,9 @@ void RemoteContentLoaderV2::StartSync() {
   }
   if (SyncEnabled) return;
   // The document, content and thumbnail loops start here once they exist; until then
-  // the cache is what the viewer gets.
+  // the cache is what the viewer gets, and there is no first pass to wait for.
   SyncEnabled = true;
+  InitDone = true;
 }
 
 engine::Task<void> RemoteContentLoaderV2::AbortSyncAwaitable(std::function<void()> onAborted, bool) {

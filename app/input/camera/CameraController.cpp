@@ -46,6 +46,13 @@ void CameraController::Awake() {
     SetGyroMode(SettingsManager::CurrentUserSettings()->GyroEnabled());
     if (m_swipe) m_swipe->SelectSwipeMode();
   }
+  if (BindBurgerGyroButton) {
+    std::weak_ptr<engine::Component> self = weak_from_this();
+    BindBurgerGyroButton(gyroAvailable, [self] {
+      auto me = std::static_pointer_cast<CameraController>(self.lock());
+      if (engine::IsAlive(me)) me->ToggleGyro();
+    });
+  }
 }
 
 void CameraController::OnDestroy() {

@@ -19,6 +19,7 @@
 // scene reference. Main thread only.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,9 @@ class CameraController : public engine::Component {
   };
 
   static inline bool VRMode = false;
+  // The phone burger menu's gyro button lives above this library; the app binds it here
+  // (shown when the gyroscope can be used, its action the toggle).
+  static inline std::function<void(bool gyroAvailable, std::function<void()> toggle)> BindBurgerGyroButton;
 
   bool _swipeIterrupt = false;
   bool _shakeIterrupt = false;

@@ -14,6 +14,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/FontText.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/menus/BurgerMenuCBD.h"
 #include "input/InputManagement/VirtualButtonController.h"
 #include "input/camera/CameraController.h"
 #include "overlays/SceneObject/SceneElementPool.h"
@@ -204,6 +205,10 @@ void FloorPlanViewer::InitializeInstance() {
     auto self = std::static_pointer_cast<FloorPlanViewer>(weak.lock());
     if (engine::IsAlive(self) && self->m_isOpen) self->Close();
   });
+  BurgerMenuCBD::RegisterAction("floorplan", [weak] {
+    auto self = std::static_pointer_cast<FloorPlanViewer>(weak.lock());
+    if (engine::IsAlive(self)) self->Toggle();
+  });
   if (m_FloorplanCanvas) m_FloorplanCanvas->SetActive(false);
 }
 
@@ -226,6 +231,7 @@ void FloorPlanViewer::SetPlan(const std::shared_ptr<MiniMap>& miniMap) {
   UnloadPlan();
   _currentMiniMap = miniMap;
   E_OnFloorplanSet(miniMap != nullptr);
+  BurgerMenuCBD::ConditionMet("floorplan", miniMap != nullptr);
   if (!miniMap) {
     Close();
     return;

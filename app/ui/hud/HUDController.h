@@ -1,16 +1,23 @@
 #pragma once
-// The HUD: the menu panel over the pano (the content list lives in it). Lock bits block
-// opening and closing; a hide can wait for a pano to be the one viewed. The menus, the
-// burger menu and the VR switch come with the user interface; here the panel is shown and
-// hidden and the state is kept.
+// The HUD: the flat menu panel of the viewer scene (tour browser, add-tour, settings, the
+// VR question). ShowHUD opens it (refused while open or locked unless forced), HideHUD
+// closes it once the on-screen keyboard is gone (7 tries, 0.2 s apart; refused while
+// locked), a double tap toggles it. The input state is "HUD" exactly while it is open.
+// Lock bits (Locks) only refuse: they never open or close it by themselves.
 //
 // ViewedPanoId is filled by the viewer scene's content manager (the id of the pano on
-// screen); unset, no pano is viewed and waiting hides never finish. Main thread only.
+// screen); unset, no pano is viewed. Main thread only.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include <glm/glm.hpp>
+
+#include "engine/Delegate.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "foundation/Utils/Locker.h"
 #include "foundation/singletons/SingletonBasis.h"
 #include "foundation/Settings/SettingsManager.h"
@@ -18,55 +25,85 @@
 namespace Varnok {
 
 class CBDVRController;
+class LoadingCircle;
+class BurgerMenuCBD;
 
 class HUDController : public MonoSingleton<HUDController>, public ILockable {
  public:
   static inline bool IsHUDOpen = false;
   static inline std::function<std::string()> ViewedPanoId;
+  // Whether the synchroniser's first pass is done and whether content is loading (the
+  // viewer fills them); unset: done, not loading.
+  static inline std::function<bool()> SyncInitDone;
+  static inline std::function<bool()> IsLoadingContent;
 
-  // The panel shown while the HUD is open (set in the scene; may be unset).
-  std::shared_ptr<engine::Object> HUDPanel;
-  // The Cardboard mode choice (set in the scene; may be unset).
+  static inline engine::Delegate<void()> E_OnHudOpened;
+  static inline engine::Delegate<void()> E_OnHudClosed;
+  static inline engine::Delegate<void()> E_OnHudOpenedManually;
+  static inline engine::Delegate<void()> E_OnOneSecAfterOpen;
+
+  // Scene references (each may be unset).
+  std::shared_ptr<engine::Object> HeadTransform;
+  std::shared_ptr<engine::Object> HUDTransform;
+  std::shared_ptr<engine::Object> HUDPanel;  // the panel the open and close show and hide
+  std::shared_ptr<LoadingCircle> _downloadIndicator;
   std::shared_ptr<Varnok::CBDVRController> CBDVRController;
-  // Opened when the scene starts.
+  std::shared_ptr<BurgerMenuCBD> _BurgerMenuCbd;
   bool OpenOnStart = true;
+
+  float tapTreshold = 0.5f;
+  static constexpr int kKeyboardTries = 7;
+  static constexpr float kKeyboardWait = 0.2f;
 
   bool IsLocked() const override { return m_locker.IsLocked(); }
   void Lock(Locks locks) override { m_locker.Lock(locks); }
   void Unlock(Locks unlocks) override { m_locker.Unlock(unlocks); }
-  Locks GetLocks() const { return m_locker.Locks(); }
+  Varnok::Locks GetLocks() const { return m_locker.Locks(); }
 
-  // Opens the HUD unless it is open or locked.
+  // Disables the burger menu, then ShowHUD(false).
   void ShowHUD();
-  // Opens the HUD; refused while open or locked unless forced.
   void ShowHUD(bool force);
-  // Hides the HUD; nothing while locked.
   void HideHUD();
-  // Hides the HUD as soon as that pano is the one viewed and the HUD is unlocked; gives up
-  // when the HUD closes first.
+  void ToggleHUD();
+  void OnTap();
+  void NulifyTap();
+  // Hides once that pano is viewed and the HUD unlocked; a later call replaces the wait.
   void StartHideWithWaitForPano(const std::string& targetPanoId);
-  // Faces the head's forward direction (the panel is screen-space here: nothing to move).
-  void UpdateHUDPosition() {}
-  const std::string& PendingHideTarget() const { return m_hideTarget; }
+  void UpdateHUDPosition(std::optional<glm::vec3> offset = std::nullopt);
+  void UnlockContentSyncWasInit();
+  engine::Routine ShowHUDAfterPortrait();
 
+  float UseTime() const { return m_useTime; }
+  glm::vec3 OffsetVector() const { return offsetVector; }
+  bool Tapped() const { return tapped; }
+  // The content-loading lock of the download indicator follows the content loader.
+  void OnContentLoadingStarted();
+  void OnContentLoadingFinished();
+
+  void Awake() override;
   void Start() override;
-  void Update() override;
   void OnDestroy() override;
 
-  // Clears the static state (tests).
   static void ResetStatics();
   static void Reset() { ResetStatics(); }
-  // Tells the settings whether the HUD is open (the app does this at start).
   static void ConnectSettings() {
     SettingsManager::SetHUDOpenSource([] { return IsHUDOpen; });
   }
 
  private:
-  void SetOpen(bool open);
+  void CloseNow();
+  engine::Routine KeyboardThenClose();
+  engine::Routine TapTimer();
+  static engine::Routine WaitForPanoThenHide(std::weak_ptr<HUDController> self, std::string target);
+  static engine::Routine OneSecAfterOpen();
   Locker m_locker;
-  std::string m_hideTarget;
-  bool m_waitingHide = false;
-
+  bool tapped = false;
+  double openTime = 0;
+  float m_useTime = 0;
+  glm::vec3 offsetVector{0, 0, 0};
+  engine::CallbackKey m_toggleKey;
+  engine::Coroutine m_hideWait;
+  std::vector<std::pair<int, engine::CallbackKey>> m_eventKeys;
 };
 
 }  // namespace Varnok

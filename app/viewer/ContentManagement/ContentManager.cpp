@@ -22,6 +22,10 @@
 #include "overlays/SceneObject/TransparentSpot.h"
 #include "overlays/SceneObject/Warp.h"
 #include "overlays/SceneObject/WarpManager.h"
+#include "analytics/Heatmaps/HeatmapRecorder.h"
+#include "analytics/AnalyticsConsentController.h"
+#include "accounts/LoginPlugin/UserInfo.h"
+#include "engine/Guid.h"
 #include "overlays/SceneObject/TransparentSpotManager.h"
 #include "overlays/SceneObject/SpotManagers.h"
 #include "overlays/SceneObject/FloorPlanViewer.h"
@@ -661,10 +665,28 @@ engine::Routine ContentManager::LoadVideoPanoImageSpots(std::shared_ptr<VideoPan
 
 void ContentManager::LoadPanoIntoView(const PanoramicRef& pano) {
   if (!pano) return;
+  RecordHeatmapOf(pano);
   if (IsCoverStyle(GetPanoFadeStyle(*pano)))
     LoadPanoIntoViewWithBlackFadeStyle(pano);
   else
     LoadPanoIntoViewWithCrossFade(pano);
+}
+
+void ContentManager::RecordHeatmapOf(const PanoramicRef& pano) {
+  HeatmapRecorder::StopRecordingAndSave();
+  if (!SelectedGallery || !AnalyticsConsentController::WasConsentGranted()) return;
+  if (auto landing = GetLandingContent(); landing && landing.get() == static_cast<ViewableContent*>(pano.get())) return;
+  // A new heatmap session with each gallery selected.
+  if (SelectedGallery != m_heatmapGallery || m_heatmapSessionId.empty()) {
+    m_heatmapGallery = SelectedGallery;
+    m_heatmapSessionId = engine::NewGuid();
+  }
+  HeatmapPano target;
+  target.Id = pano->Id();
+  target.ParentId = pano->ParentId;
+  target.OwnerPublicId = pano->Owner ? pano->Owner->PublicId : "";
+  target.BoundingBoxes = pano->BoundingBoxes;
+  HeatmapRecorder::StartRecording(target, m_heatmapSessionId);
 }
 
 void ContentManager::LoadPanoIntoViewWithCrossFade(const PanoramicRef& pano) {

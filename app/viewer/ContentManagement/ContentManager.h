@@ -233,6 +233,10 @@ class ContentManager : public MonoSingleton<ContentManager> {
   PanoramicRef m_prevPanoramic;
   bool isFirstMemoryLoad = true;
   bool m_isLandingContentLoad = true;
+  // Gaze recording of a pano shown in a gallery (with consent), one session per gallery.
+  void RecordHeatmapOf(const PanoramicRef& pano);
+  std::string m_heatmapSessionId;
+  std::shared_ptr<Gallery> m_heatmapGallery;
   double m_timeOnPrevPanoStart = 0;
   std::string _heatmapSessionId;
   bool _fireEventOnTourEntered = false;

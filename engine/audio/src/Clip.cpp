@@ -1,6 +1,9 @@
+#include <filesystem>
 #include <mutex>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/ThreadPool.h"
 #include "engine/audio/Audio.h"
 
 extern "C" {
@@ -13,6 +16,9 @@ extern "C" {
 
 namespace engine::audio {
 namespace {
+
+// Longest track kept in memory: ten minutes of stereo float at 48 kHz is 230 MB.
+constexpr size_t kMaxSamples = static_cast<size_t>(600) * kSampleRate * kChannels;
 
 struct Contexts {
   AVFormatContext* format = nullptr;
@@ -66,9 +72,18 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+    Log::Error("audio: no file " + path);
+    return nullptr;
+  }
   Contexts c;
-  if (avformat_open_input(&c.format, path.c_str(), nullptr, nullptr) < 0 ||
-      avformat_find_stream_info(c.format, nullptr) < 0) {
+  // Only the file protocol: the path names a local file, never a URL or a device.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  const int opened = avformat_open_input(&c.format, ("file:" + path).c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (opened < 0 || avformat_find_stream_info(c.format, nullptr) < 0) {
     Log::Error("audio: cannot open " + path);
     return nullptr;
   }
@@ -101,7 +116,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
       av_frame_unref(c.frame);
     }
   };
-  while (av_read_frame(c.format, c.packet) >= 0) {
+  while (samples.size() <= kMaxSamples && av_read_frame(c.format, c.packet) >= 0) {
     if (c.packet->stream_index == stream) {
       avcodec_send_packet(c.codec, c.packet);
       drain();
@@ -112,8 +127,22 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   drain();
   Convert(c, nullptr, samples);
   if (!ok) Log::Warning("audio: parts of " + path + " could not be converted");
-  auto clip = FromSamples(std::move(samples), path);
-  return clip;
+  if (samples.size() > kMaxSamples) {
+    Log::Warning("audio: " + path + " is cut at ten minutes");
+    samples.resize(kMaxSamples);
+  }
+  if (samples.empty()) {
+    Log::Error("audio: nothing decodes in " + path);
+    return nullptr;
+  }
+  return FromSamples(std::move(samples), std::filesystem::path(path).stem().string());
+}
+
+void AudioClip::LoadAsync(const std::string& path, std::function<void(std::shared_ptr<AudioClip>)> done) {
+  ThreadPool::Shared().Submit([path, done = std::move(done)]() mutable {
+    auto clip = Load(path);
+    MainThread::Post([clip = std::move(clip), done = std::move(done)] { done(clip); });
+  });
 }
 
 }  // namespace engine::audio

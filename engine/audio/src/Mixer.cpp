@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/audio/Audio.h"
 
@@ -21,6 +22,7 @@ struct Voice {
   bool stream = false;
   bool enabled = true;
   bool playing = false;
+  bool paused = false;
   bool holding = false;  // a stream that is early waits
   float volume = 1.0f;
   bool mute = false;
@@ -45,6 +47,9 @@ struct MixerState {
   bool audioInit = false;
   bool allowed = true;
   std::string driver;
+  bool frameMixing = false;
+  bool hooked = false;
+  double carry = 0;  // frames owed by the frame loop
 };
 MixerState& M() {
   static auto* m = new MixerState();
@@ -110,7 +115,7 @@ double NextTimeLocked(const Voice& v) {
 void MixLocked(float* out, size_t frames) {
   std::fill(out, out + frames * kChannels, 0.0f);
   for (auto& v : M().voices) {
-    if (!v->enabled || !v->playing || v->holding) continue;
+    if (!v->enabled || !v->playing || v->paused || v->holding) continue;
     const float gain = v->mute ? 0.0f : v->volume;
     if (v->stream)
       MixStream(*v, out, frames, gain);
@@ -120,16 +125,33 @@ void MixLocked(float* out, size_t frames) {
   for (size_t i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
-void Callback(void*, Uint8* stream, int len) {
-  auto* out = reinterpret_cast<float*>(stream);
-  const size_t frames = static_cast<size_t>(len) / sizeof(float) / kChannels;
-  std::lock_guard lock(M().mutex);
+// Caller holds the lock.
+void PlayLocked(float* out, size_t frames) {
   MixLocked(out, frames);
   if (M().capturing) {
     auto& c = M().captured;
     const size_t room = kCaptureLimit > c.size() ? kCaptureLimit - c.size() : 0;
     c.insert(c.end(), out, out + std::min(room, frames * kChannels));
   }
+}
+
+void Callback(void*, Uint8* stream, int len) {
+  auto* out = reinterpret_cast<float*>(stream);
+  const size_t frames = static_cast<size_t>(len) / sizeof(float) / kChannels;
+  std::lock_guard lock(M().mutex);
+  PlayLocked(out, frames);
+}
+
+void MixFrame() {
+  std::lock_guard lock(M().mutex);
+  auto& m = M();
+  if (!m.frameMixing || m.device) return;
+  m.carry += static_cast<double>(Time::unscaledDeltaTime()) * kSampleRate;
+  const auto frames = static_cast<size_t>(m.carry);
+  m.carry -= static_cast<double>(frames);
+  if (frames == 0) return;
+  std::vector<float> buffer(frames * kChannels);
+  PlayLocked(buffer.data(), frames);
 }
 
 bool OpenDevice() {
@@ -219,10 +241,33 @@ void AudioOutput::StopCapture() {
   M().captured.clear();
 }
 
+void AudioOutput::SetFrameMixing(bool on) {
+  auto& m = M();
+  if (on && !m.hooked) {
+    m.hooked = true;
+    Engine::Get().AddHook(HookPhase::PostFrame, MixFrame);
+  }
+  std::lock_guard lock(m.mutex);
+  m.frameMixing = on;
+  m.carry = 0;
+}
+
 void AudioOutput::Reset() {
   Close();
   M().allowed = true;
+  SetFrameMixing(false);
   StopCapture();
+}
+
+float Rms(const std::vector<float>& samples, size_t first, size_t count) {
+  const size_t frames = samples.size() / kChannels;
+  if (first >= frames) return 0;
+  count = std::min(count, frames - first);
+  if (count == 0) return 0;
+  double sum = 0;
+  for (size_t i = first * kChannels; i < (first + count) * kChannels; ++i)
+    sum += static_cast<double>(samples[i]) * samples[i];
+  return static_cast<float>(std::sqrt(sum / static_cast<double>(count * kChannels)));
 }
 
 // --- AudioSource
@@ -236,6 +281,7 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
   voice_->clip = std::move(clip);
   voice_->position = 0;
   voice_->playing = false;
+  voice_->paused = false;
 }
 float AudioSource::volume() const {
   std::lock_guard lock(M().mutex);
@@ -265,6 +311,7 @@ void AudioSource::Play() {
   {
     std::lock_guard lock(M().mutex);
     voice_->position = 0;
+    voice_->paused = false;
     voice_->playing = voice_->clip != nullptr;
   }
   AudioOutput::Open();
@@ -272,11 +319,24 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
   std::lock_guard lock(M().mutex);
   voice_->playing = false;
+  voice_->paused = false;
   voice_->position = 0;
+}
+void AudioSource::Pause() {
+  std::lock_guard lock(M().mutex);
+  if (voice_->playing) voice_->paused = true;
+}
+void AudioSource::UnPause() {
+  std::lock_guard lock(M().mutex);
+  voice_->paused = false;
 }
 bool AudioSource::isPlaying() const {
   std::lock_guard lock(M().mutex);
-  return voice_->playing;
+  return voice_->playing && !voice_->paused;
+}
+bool AudioSource::isPaused() const {
+  std::lock_guard lock(M().mutex);
+  return voice_->playing && voice_->paused;
 }
 double AudioSource::time() const {
   std::lock_guard lock(M().mutex);

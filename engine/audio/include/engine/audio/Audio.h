@@ -3,20 +3,28 @@
 //
 // Contract:
 // - One mix format: 48 kHz, two channels, 32-bit float, interleaved (kSampleRate, kChannels).
-// - AudioClip: decoded samples in the mix format. Load() decodes a file with FFmpeg (any
-//   audio FFmpeg reads, resampled); null, logged, when it cannot.
+// - AudioClip: decoded samples in the mix format. Load() decodes a local file with FFmpeg
+//   (any audio FFmpeg reads, resampled; the path is only ever a file, never a URL; at most
+//   ten minutes are kept); null, logged, when it cannot or nothing decodes. LoadAsync() does
+//   the same on the shared thread pool and hands the clip over on the main thread, so a
+//   frame never waits on a decode.
 // - AudioSource (component): plays its clip at volume (0..1, clamped), silent while muted
 //   (the clip still advances), once or looping; Play() starts from the beginning, Stop()
-//   stops and rewinds. A disabled or destroyed source is not heard.
+//   stops and rewinds, Pause()/UnPause() hold and resume the position (isPlaying is false
+//   while paused). A disabled or destroyed source is not heard.
 // - AudioStream: a voice fed by a producer thread (a video player's sound track) with timed
 //   blocks; SyncTo keeps it in step with the producer's clock (drops what is late, waits
 //   while it is early). Flush(serial) empties it and refuses older blocks.
 // - AudioOutput: the device. Opened on the first sound played (or Open()); SDL's configured
 //   driver first, its "dummy" driver when no device can be opened (headless, CI), so the
 //   same output path runs everywhere. StartCapture() records the mixed output for tests.
+//   With frame mixing on and no device open, the frame loop mixes each frame's unscaled
+//   delta worth of samples (into the capture), so a run with a fixed delta always yields
+//   the same output.
 // - Sources are set from the main thread; mixing runs on SDL's audio thread under one lock.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +39,13 @@ constexpr int kChannels = 2;
 class AudioClip {
  public:
   static std::shared_ptr<AudioClip> Load(const std::string& path);
+  static void LoadAsync(const std::string& path, std::function<void(std::shared_ptr<AudioClip>)> done);
   // From interleaved samples in the mix format.
   static std::shared_ptr<AudioClip> FromSamples(std::vector<float> interleaved, std::string name = "");
 
   const std::string& name() const { return name_; }
+  // Main thread; the mixing thread reads only the samples.
+  void SetName(std::string name) { name_ = std::move(name); }
   size_t frames() const { return samples_.size() / kChannels; }
   double length() const { return static_cast<double>(frames()) / kSampleRate; }
   const std::vector<float>& samples() const { return samples_; }
@@ -64,7 +75,10 @@ class AudioSource : public Component {
 
   void Play();
   void Stop();
+  void Pause();
+  void UnPause();
   bool isPlaying() const;
+  bool isPaused() const;
   // Seconds into the clip.
   double time() const;
 
@@ -115,8 +129,13 @@ class AudioOutput {
   static void StartCapture();
   static std::vector<float> TakeCaptured();
   static void StopCapture();
-  // Closes the device, allows it again and forgets the capture (tests).
+  // While on and no device is open, the frame loop mixes (headless tests).
+  static void SetFrameMixing(bool on);
+  // Closes the device, allows it again, ends frame mixing and forgets the capture (tests).
   static void Reset();
 };
+
+// Root mean square of interleaved samples from frame `first` for `count` frames (clamped).
+float Rms(const std::vector<float>& samples, size_t first, size_t count);
 
 }  // namespace engine::audio

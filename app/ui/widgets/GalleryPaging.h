@@ -1,0 +1,147 @@
+#pragma once
+// Page-by-page browsing of the tour browser's tile list. One page is one viewport.
+//
+// Positions are normalised along the scroll axis from the start: horizontal x, vertical
+// 1 - y of the scroll view's position (0 start, 1 end). PageInfo measures the pages,
+// PageScroller turns one page with a 1 s quadratic ease (one scroll at a time; the up
+// arrow turns forward, the down arrow back), GalleryView ties both to the content
+// manager's list and its page buttons, GallerySwipe turns drags into page turns.
+// Main thread only.
+#include <functional>
+#include <memory>
+
+#include "engine/Delegate.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "engine/ui/EventSystem.h"
+#include "foundation/singletons/SingletonBasis.h"
+#include "ui/widgets/ScrollViewContentManager.h"
+
+namespace engine::ui {
+class Button;
+class ScrollRect;
+}  // namespace engine::ui
+
+namespace Varnok::ScrollView {
+
+// The position along the list's axis, from its start.
+float AxisPosition(const engine::ui::ScrollRect& rect, ScrollViewContentManager::OrientationMode orientation);
+void SetAxisPosition(engine::ui::ScrollRect& rect, ScrollViewContentManager::OrientationMode orientation, float value);
+
+class PageInfo {
+ public:
+  explicit PageInfo(std::shared_ptr<ScrollViewContentManager> list);
+  void Update();
+  float GetNormalizedPosition(int pageIndex) const;
+
+  float NormalizedPageSize() const { return m_normalizedPageSize; }
+  int PageCount = 0;
+  float InitialPosition = 0;
+  ScrollViewContentManager::OrientationMode Orientation() const { return m_scrollViewOrientation; }
+  std::shared_ptr<engine::ui::ScrollRect> ScrollRect() const { return m_scrollRect; }
+
+  // The page maths on their own: v the viewport's and c the content's extent, p the view's
+  // position (rounded first).
+  struct Pages {
+    float normalizedPageSize;
+    int pageCount;
+    float initialPosition;
+  };
+  static Pages Measure(float p, float v, float c);
+
+ private:
+  std::shared_ptr<ScrollViewContentManager> m_list;
+  std::shared_ptr<engine::ui::ScrollRect> m_scrollRect;
+  ScrollViewContentManager::OrientationMode m_scrollViewOrientation;
+  float m_normalizedPageSize = 0;
+};
+
+class PageScroller : public engine::Component {
+ public:
+  int CurrentPage = 0;
+  float m_scrollingTime = 1;
+  engine::Delegate<void()> E_ScrollingForward, E_ScrollingBackward;
+
+  void Initialize(std::shared_ptr<PageInfo> pageInfo);
+  void ScrollForward();
+  void ScrollBackward();
+  void ScrollToEnd();
+  void ScrollToBeginning();
+  float ViewNormalizedPosition() const;
+  bool CanScrollForward() const;
+  bool CanScrollBackward() const;
+  bool IsScrolling() const { return m_isScrolling; }
+  float Destination() const { return m_destinationNormalizedPosition; }
+
+  void Update() override;
+
+ private:
+  void Turn(int step);
+  void StartScroll(float destination);
+  static engine::Routine Scroll(std::weak_ptr<PageScroller> self, float destination);
+  std::shared_ptr<engine::ui::ScrollRect> m_scrollRect;
+  ScrollViewContentManager::OrientationMode m_scrollViewOrientation = ScrollViewContentManager::OrientationMode::Vertical;
+  std::shared_ptr<PageInfo> m_pageInfo;
+  bool m_isScrolling = false;
+  float m_destinationNormalizedPosition = 0;
+  engine::Coroutine m_scroll;
+};
+
+// A page button: interactable and grown to full size when enabled, shrunk back when not.
+class PageScrollingButton : public engine::Component {
+ public:
+  void Enable() { SetActive(true); }
+  void Disable() { SetActive(false); }
+  void SetActive(bool active);
+  bool IsEnabled() const { return m_enabled; }
+
+ private:
+  bool m_enabled = true;
+};
+
+class GalleryView : public MonoSingleton<GalleryView> {
+ public:
+  std::shared_ptr<ScrollViewContentManager> m_scrollViewContentManager;
+  std::shared_ptr<PageScrollingButton> m_scrollForwardButton, m_scrollBackwardButton;
+
+  void UpdateData();
+  void UpdateControls();
+  void EnsureValidPosition();
+  const std::shared_ptr<PageInfo>& Info() const { return m_pageInfo; }
+  const std::shared_ptr<PageScroller>& Scroller() const { return m_pageScroller; }
+
+  // The content manager's list and its add and remove events (filled by the viewer).
+  static inline std::function<std::shared_ptr<ScrollViewContentManager>()> ContentViewManager;
+  static inline std::function<engine::CallbackKey(std::function<void()>)> AddContentChanged;
+  static inline std::function<void(const engine::CallbackKey&)> RemoveContentChanged;
+
+  void Start() override;
+  void OnDestroy() override;
+  static void ResetStatics() { _instance.reset(); }
+
+ private:
+  std::shared_ptr<PageInfo> m_pageInfo;
+  std::shared_ptr<PageScroller> m_pageScroller;
+  engine::CallbackKey m_contentKey, m_forwardKey, m_backwardKey;
+  bool m_subscribed = false;
+};
+
+enum class MoveDirection { Left = 0, Up = 1, Right = 2, Down = 3, None = 4 };
+
+class GallerySwipe : public engine::Component {
+ public:
+  std::shared_ptr<ScrollView::PageScroller> m_pageScroller;
+  void HandleSwipe(MoveDirection direction);
+  void Awake() override;
+};
+
+// The phone's drag: at the start of a drag, up turns forward and down back (the other way
+// in the phone's VR mode).
+class GallerySwipeCbd : public engine::Component, public engine::ui::IBeginDragHandler {
+ public:
+  std::shared_ptr<ScrollView::PageScroller> m_pageScroller;
+  static inline std::function<bool()> VRMode;
+  void OnBeginDrag(engine::ui::PointerEventData& eventData) override;
+};
+
+}  // namespace Varnok::ScrollView
