@@ -57,6 +57,9 @@
 #include "input/InputManagement/LumoraInputModule.h"
 #include "input/camera/CameraController.h"
 #include "input/camera/CameraRig.h"
+#include "input/VoiceAssistant/VoiceAssistantState.h"
+#include "input/VoiceAssistant/WhisperVoiceAssistant.h"
+#include "foundation/Settings/AppSettings.h"
 #include "ui/cursors/PointerScene.h"
 #include "ui/ScreenShotManager.h"
 #include "overlays/SceneObject/SceneElementTemplates.h"
@@ -646,6 +649,7 @@ void ResetAppState() {
   Varnok::ResetGoogleDriveState();
   Varnok::ResetNetworkingSessionsState();
   Varnok::ResetViewerState();
+  Varnok::ResetVoiceAssistantState();
   Varnok::Pano::WarpViewObject::ResetStatics();
 }
 
@@ -859,6 +863,20 @@ void RegisterScenes() {
     AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = cameraRig.headAnchor;
     Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
     Networking::SessionSceneObjects::Build();
+
+    // The voice assistant: spoken commands through the speech-to-text service of the
+    // settings; the burger menu's "va" button switches it.
+    {
+      auto vaObject = Object::Create("WhisperVoiceAssistant");
+      vaObject->SetActive(false);
+      auto va = vaObject->AddComponent<Varnok::WhisperVoiceAssistant>();
+      va->ServiceUrl = Varnok::AppSettings::SpeechToTextUrl();
+      va->ApiKey = Varnok::AppSettings::SpeechToTextKey();
+      va->HudController = hudController;
+      va->SwipeController = pageScroller;
+      va->ScreenShotCamera = cameraRig.leftEye;
+      vaObject->SetActive(true);
+    }
 
     auto heatmaps = Object::Create("HeatmapRecorder")->AddComponent<Varnok::HeatmapRecorder>();
     heatmaps->centerEye = cameraRig.centerEye ? cameraRig.centerEye->gameObject() : nullptr;

@@ -6,6 +6,7 @@
 #include "VoiceFixture.h"
 
 #include "content/Remote/RemoteGallery.h"
+#include "engine/audio/Microphone.h"
 #include "content/Remote/RemoteMiniMap.h"
 #include "engine/ui/Sprite.h"
 #include "overlays/SceneObject/FloorPlanViewer.h"
@@ -27,6 +28,17 @@ class VoiceAssistantRunTest : public ContentManagerTest {
     Varnok::FlatToast::Reset();
     WhisperVoiceAssistant::ResetStatics();
     rig.Start(dir_.path());
+    // The platform's file-fed microphone plays what the test says.
+    WhisperVoiceAssistant::StartMicrophone = [this](const std::string&, int seconds, int rate) {
+      auto mic = std::make_shared<engine::audio::FileMicrophone>(rig.micFile);
+      if (!mic->Loaded() || !mic->Start()) return std::shared_ptr<engine::audio::MicrophoneClip>();
+      ++rig.microphonesStarted;
+      engine::audio::MicrophoneClip::Source source;
+      source.read = [mic](double now) { return mic->Read(now); };
+      source.stop = [mic] { mic->Stop(); };
+      source.sourceRate = engine::audio::kSampleRate;
+      return engine::audio::MicrophoneClip::Create(source, seconds, rate);
+    };
     watch = voicetest::ToastWatch(voicetest::MakeFlatToast());
   }
   void TearDown() override {

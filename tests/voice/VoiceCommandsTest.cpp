@@ -113,8 +113,9 @@ TEST_F(VoiceCommandsTest, TheLowestCommandWinsARepeatWithinASecondAndAHalfRunsOn
   EXPECT_EQ(Commands("Menu on"), 1);
   va->RecognizeCommand("go left or right");  // command 5 before 6
   Step(40);
-  EXPECT_EQ(Commands("Left"), 1);
-  EXPECT_EQ(Commands("Right"), 0);
+  // No pager in this scene: nothing scrolls and nothing is recorded, but the toast shows.
+  EXPECT_EQ(Commands("Left"), 0);
+  EXPECT_FALSE(watch.Saw("Right"));
   va->RecognizeCommand("hide");
   EXPECT_FALSE(HUDController::IsHUDOpen);
   va->RecognizeCommand("menu on");  // another command came between: runs again

@@ -13,7 +13,6 @@
 #include "analytics/KafkaEvents.h"
 #include "engine/Engine.h"
 #include "engine/WebRequestWait.h"
-#include "engine/audio/Microphone.h"
 #include "engine/audio/MicrophoneClip.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -55,14 +54,19 @@ class VoiceRig {
     ASSERT_TRUE(server->Start());
     // A loopback answer takes frames of app time, as on a device.
     engine::http::InstallFramePolling(std::chrono::milliseconds(150));
+    // Until a test gives a microphone: one that hears silence.
     Varnok::WhisperVoiceAssistant::StartMicrophone = [this](const std::string&, int seconds, int rate) {
-      auto mic = std::make_shared<engine::audio::FileMicrophone>(micFile);
-      if (!mic->Loaded() || !mic->Start()) return std::shared_ptr<engine::audio::MicrophoneClip>();
       ++microphonesStarted;
+      auto start = std::make_shared<double>(-1);
+      auto given = std::make_shared<size_t>(0);
       engine::audio::MicrophoneClip::Source source;
-      source.read = [mic](double now) { return mic->Read(now); };
-      source.stop = [mic] { mic->Stop(); };
-      source.sourceRate = engine::audio::kSampleRate;
+      source.read = [start, given](double now) {
+        if (*start < 0) *start = now;
+        const auto due = static_cast<size_t>((now - *start) * 48000);
+        std::vector<int16_t> out(due > *given ? due - *given : 0, 0);
+        *given = std::max(*given, due);
+        return out;
+      };
       return engine::audio::MicrophoneClip::Create(source, seconds, rate);
     };
   }
@@ -130,6 +134,7 @@ class ToastWatch {
   explicit ToastWatch(std::shared_ptr<Varnok::FlatToast> toast) : toast_(std::move(toast)) {}
   // Call once a frame.
   void Look() {
+    if (!toast_) return;
     const bool visible = toast_->canvasGroup()->alpha > 0;
     if (visible && (!wasVisible_ || shown.empty() || shown.back() != toast_->text()->text))
       shown.push_back(toast_->text()->text);

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "Networking/Mark/MarkController.h"
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
 #include "engine/Engine.h"
@@ -64,7 +63,7 @@ size_t WordCount(const std::string& s) {
   return n;
 }
 
-std::shared_ptr<UserSettings> Settings() { return SettingsManager::CurrentUserSettings(); }
+std::shared_ptr<UserSettings> CurrentUserSettings() { return SettingsManager::CurrentUserSettings(); }
 
 // Analytics names and toasts of the ten commands.
 struct CommandText {
@@ -171,7 +170,7 @@ void VoiceAssistantButton::RefreshIcon() {
 float WhisperVoiceAssistant::Now() { return static_cast<float>(engine::Time::time()); }
 
 bool WhisperVoiceAssistant::VAenabled() {
-  auto s = Settings();
+  auto s = CurrentUserSettings();
   return s && s->VAEnabled();
 }
 
@@ -232,7 +231,7 @@ void WhisperVoiceAssistant::RefreshIcon(bool state) {
 
 void WhisperVoiceAssistant::StartAssistant() {
   StartRecording();
-  if (auto s = Settings()) s->SetVAEnabled(true);
+  if (auto s = CurrentUserSettings()) s->SetVAEnabled(true);
   KafkaAPI::LogEvent(std::make_shared<KafkaEvents::VoiceAssistantToggled>(true));
   VARadialButton::E_VAStateChanged(true);
 }
@@ -241,7 +240,7 @@ void WhisperVoiceAssistant::StopAssistant() {
   StopRecording();
   ++_session;
   _listenRecordings.clear();
-  if (auto s = Settings()) s->SetVAEnabled(false);
+  if (auto s = CurrentUserSettings()) s->SetVAEnabled(false);
   KafkaAPI::LogEvent(std::make_shared<KafkaEvents::VoiceAssistantToggled>(false));
   VARadialButton::E_VAStateChanged(false);
 }
@@ -510,7 +509,7 @@ void WhisperVoiceAssistant::HandleCommand(int command) {
       ran = true;
       break;
     case 9:
-      if (engine::IsAlive(mark)) mark->PlaceMark();
+      if (PlaceMark) PlaceMark();
       ran = true;
       break;
     default: return;

@@ -31,9 +31,10 @@
 namespace Varnok {
 
 class HUDController;
-class MarkController;
-class PageScroller;
 class WhisperVoiceAssistant;
+namespace ScrollView {
+class PageScroller;
+}
 
 // The radial menu's voice button and the assistant's on/off event.
 class VARadialButton {
@@ -121,8 +122,9 @@ class WhisperVoiceAssistant : public engine::Component {
   // Set in the scene.
   std::shared_ptr<engine::render::Camera> ScreenShotCamera;
   std::shared_ptr<HUDController> HudController;
-  std::shared_ptr<PageScroller> SwipeController;
-  std::shared_ptr<MarkController> mark;
+  std::shared_ptr<ScrollView::PageScroller> SwipeController;
+  // Places a mark where the user looks (the shared sessions' mark controller).
+  std::function<void()> PlaceMark;
 
   static bool VAenabled();
   void StartAssistant();
