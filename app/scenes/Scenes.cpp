@@ -98,6 +98,7 @@
 #include "viewer/ContentManagement/ContentLoader.h"
 #include "scenes/VRModeServices.h"
 #include "overlays/SceneObject/SceneElementPool.h"
+#include "content/sync/GalleryJsonParserThread.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/PanoViewerManager.h"
@@ -927,6 +928,8 @@ void RegisterScenes() {
       floorPlanObject->SetActive(true);
     }
 
+    // The gallery documents of the sync loop are parsed off the main thread through it.
+    Object::Create("GalleryJsonParser")->AddComponent<Varnok::GalleryJsonParserThread>();
     auto manager = Object::Create("ContentManager")->AddComponent<Varnok::Pano::ContentManager>();
     manager->PlayerTransform = rig.player;
     manager->DepthSphereTransform = rig.depthmap ? rig.depthmap->gameObject() : nullptr;

@@ -2,6 +2,7 @@
 
 #include "Networking/NetworkingState.h"
 #include "content/ContentState.h"
+#include "content/branding/CustomContentManager.h"
 #include "input/InputState.h"
 #include "overlays/OverlaysState.h"
 #include "overlays/SceneObject/TransparentSpotView.h"
@@ -18,6 +19,7 @@ namespace Varnok {
 
 void ResetViewerState() {
   ResetContentState();
+  CustomContentManager::Reset();
   ResetOverlaysState();
   ResetInputState();
   ResetNetworkingState();

@@ -188,20 +188,24 @@ TEST_F(PortalApiTest, RefusedGatewaysSendNothing) {
   EXPECT_FALSE(PortalAPI::IsAllowedGateway("http://127.0.0.1.example.com"));
 }
 
-TEST_F(PortalApiTest, TheKeyNeverReachesTheLog) {
+TEST_F(PortalApiTest, TheKeyAndAppIdNeverReachTheLog) {
   testsupport::LogCapture log;
-  PointGatewayAt(portal.BaseUrl(), "secret-key-42");
+  PointGatewayAt(portal.BaseUrl(), "secret-key-42", "secret-app-7");
   PortalAPI::Headers();
-  bool announced = false;
+  bool announced = false, listed = false;
   for (auto& [level, line] : log.Lines()) {
     EXPECT_EQ(line.find("secret-key-42"), std::string::npos) << line;
+    EXPECT_EQ(line.find("secret-app-7"), std::string::npos) << line;
     announced = announced || line == "Setting up portal headers:";
     if (line.find("X-QUILLO-APP-ID") != std::string::npos) {
+      listed = true;
       EXPECT_NE(line.find("X-API-KEY\n"), std::string::npos);
+      EXPECT_NE(line.find("X-QUILLO-APP-ID\n"), std::string::npos);
       EXPECT_NE(line.find("X-QUILLO-APP-PLATFORM:CBD\n"), std::string::npos);
     }
   }
   EXPECT_TRUE(announced);
+  EXPECT_TRUE(listed);
 }
 
 TEST_F(PortalApiTest, LogoutFailuresAreMinusOneAndTheCookieGoesInEveryCase) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "DevMode/DebugCredentials.h"
 #include "scenes/Scenes.h"
@@ -88,6 +89,18 @@ class SyncTest : public ::testing::Test {
       Step();
     }
     return done();
+  }
+  // The stepped frames take no real time of their own, while parsing and file work run on
+  // worker threads in real time: waits that span such work are bounded by the wall clock.
+  template <class F>
+  static bool StepUntilWithin(F done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return done();
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
   // Steps the task to its end; false when it is still running after `limit` frames.
   template <class T>

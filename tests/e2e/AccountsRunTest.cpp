@@ -36,6 +36,10 @@ int Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// Fetches of a link's document by the link's own resolution, which always begins by ending
+// the portal session; the sync passes fetch the same document every few seconds on their own.
+int LinkFetches(const std::string& portalLog) { return Count(portalLog, "GET /logout 200\nGET /galleries 200"); }
+
 class AccountsRunTest : public ::testing::Test {
  protected:
   testsupport::TempDir temp;
@@ -119,7 +123,9 @@ TEST_F(AccountsRunTest, ATourLinkSkipsTheLoginAndIsRestoredAfterARestart) {
   ASSERT_EQ(Wait(viewer), 0) << ViewerLog();
   std::string log = ViewerLog();
   EXPECT_NE(log.find("scene 1 loaded"), std::string::npos) << log;
-  EXPECT_EQ(Count(PortalLog(), "GET /galleries 200"), 1) << PortalLog();
+  EXPECT_EQ(LinkFetches(PortalLog()), 1) << PortalLog();
+  // The sync passes then download the linked tour.
+  EXPECT_GE(Count(PortalLog(), "GET /content/city-walk/city.jpg 200"), 1) << PortalLog();
   EXPECT_EQ(Prefs().value("dLink", ""), link);
   EXPECT_TRUE(engine::files::FileExists(data + "/Temp/temp"));
 
@@ -128,7 +134,7 @@ TEST_F(AccountsRunTest, ATourLinkSkipsTheLoginAndIsRestoredAfterARestart) {
   ASSERT_EQ(Wait(viewer), 0) << ViewerLog();
   log = ViewerLog();
   EXPECT_NE(log.find("scene 1 loaded"), std::string::npos) << log;
-  EXPECT_EQ(Count(PortalLog(), "GET /galleries 200"), 2) << PortalLog();
+  EXPECT_EQ(LinkFetches(PortalLog()), 2) << PortalLog();
   EXPECT_EQ(Prefs().value("dLink", ""), link);
 }
 
@@ -143,7 +149,7 @@ TEST_F(AccountsRunTest, AMagicCodeOpensItsTourFromTheSplashAndTheViewer) {
   std::string log = ViewerLog();
   const std::string served = PortalLog();
   EXPECT_EQ(Count(served, "GET /resolveShareLinkByCode/TOUR42 302"), 1) << served;
-  EXPECT_EQ(Count(served, "GET /galleries 200"), 1) << served;
+  EXPECT_EQ(LinkFetches(served), 1) << served;
   EXPECT_NE(log.find("scene 1 loaded"), std::string::npos) << log;
   EXPECT_EQ(Prefs().value("dLink", ""), link);
   EXPECT_EQ(log.find("TOUR42"), std::string::npos) << "codes stay out of the log";

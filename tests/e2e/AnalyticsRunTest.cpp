@@ -70,7 +70,11 @@ class AnalyticsRunTest : public ::testing::Test {
                                             "5.0 click SkipButton\n"));
   }
   std::unique_ptr<Server> StartPortal() {
-    return std::make_unique<Server>(std::vector<std::string>{BinaryDir() + "/bin/portal"}, temp / "portal.out");
+    // With a tour to serve, the viewer's sync finds a gallery document (a portal without one
+    // answers an error, which the viewer reports as an event of its own).
+    return std::make_unique<Server>(
+        std::vector<std::string>{BinaryDir() + "/bin/portal", "--root", std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour"},
+        temp / "portal.out");
   }
   std::unique_ptr<Server> StartProxy(std::vector<std::string> extra = {}) {
     std::vector<std::string> args{BinaryDir() + "/bin/kafka-rest", "--log", proxyLog, "--records", records};

@@ -66,21 +66,30 @@ TEST_F(TaskTest, ErrorsReachTheAwaiterAndDetachedErrorsAreLogged) {
     co_await NextFrame{};
     throw std::runtime_error("bad");
   };
-  std::string caught;
-  auto t = [&]() -> Task<> {
-    try {
-      co_await failing();
-    } catch (const std::exception& e) {
-      caught = e.what();
-    }
-  }();
-  Step();
-  EXPECT_EQ(caught, "bad");
-
   std::vector<std::string> errors;
   int id = Log::AddListener([&](LogLevel l, const std::string& m) {
     if (l == LogLevel::Error) errors.push_back(m);
   });
+  // Awaited and caught, from a temporary or from a named task dropped afterwards: the
+  // awaiter handled it, nothing is logged.
+  std::vector<std::string> caught;
+  auto t = [&]() -> Task<> {
+    try {
+      co_await failing();
+    } catch (const std::exception& e) {
+      caught.push_back(e.what());
+    }
+    try {
+      auto named = failing();
+      co_await named;
+    } catch (const std::exception& e) {
+      caught.push_back(e.what());
+    }
+  }();
+  Step(2);
+  EXPECT_EQ(caught, (std::vector<std::string>{"bad", "bad"}));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+
   Spawn(failing());
   Spawn([]() -> Task<> {
     co_await NextFrame{};

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "accounts/links/DeepLink.h"
+#include "content/sync/RemoteContentLoaderV2.h"
 #include "android/Plugins.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -75,6 +76,10 @@ inline void ResetStatics() {
   Varnok::ToastReadiness::Reset();
   Varnok::StateManager::Reset();
   Varnok::DeepLink::Reset();
+  // No portal here: the content loader's start would run the portal sync, whose offline
+  // notice creates a toast of its own before a test's toast exists.
+  Varnok::RemoteContentLoaderV2::Reset();
+  Varnok::RemoteContentLoaderV2::SyncDisabled = true;
   ViewerSceneLink::Reset();
   ContentManagerLink::SelectedGallery = nullptr;
   ContentManagerLink::GetProject = nullptr;

@@ -148,9 +148,12 @@ const PortalHeaders& PortalAPI::Headers() {
               {versionHeaderTag, BuildInfo::Version},
               {platformHeaderTag, BuildInfo::PlatformPostfix}};
   engine::Log::Info("Setting up portal headers:");
+  // The deployment's key and app id stay out of the log: only their names are listed.
   std::string lines;
-  for (const auto& [name, value] : _headers)
-    lines += name == gatewayKeyHeaderTag ? name + "\n" : name + ":" + value + "\n";
+  for (const auto& [name, value] : _headers) {
+    const bool secret = name == gatewayKeyHeaderTag || name == gatewayAppIdHeaderTag;
+    lines += secret ? name + "\n" : name + ":" + value + "\n";
+  }
   engine::Log::Info(lines);
   return _headers;
 }

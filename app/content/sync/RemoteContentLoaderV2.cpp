@@ -239,10 +239,12 @@ void RemoteContentLoaderV2::StartSync() {
     return;
   }
   if (SyncEnabled) return;
-  // The document, content and thumbnail loops start here once they exist; until then
-  // the cache is what the viewer gets, and there is no first pass to wait for.
   SyncEnabled = true;
-  InitDone = true;
+  // Each runs to its first wait before the next starts: the thumbnail loop takes the
+  // content loop's cancellation source.
+  engine::Spawn(JsonSyncLoop());
+  engine::Spawn(ContentDownloadLoop());
+  engine::Spawn(ThumbnailsDownloadLoop());
 }
 
 engine::Task<void> RemoteContentLoaderV2::AbortSyncAwaitable(std::function<void()> onAborted, bool) {
@@ -305,6 +307,10 @@ void RemoteContentLoaderV2::Reset() {
   _syncingThumbnails = false;
   ContentFileDownloadProgress = nullptr;
   FilesToDownloadForCurrentGallery = 0;
+  FileDownloadIndexForCurrentGallery = 0;
+  MaxQueryRetriesPerPass = 3;
+  RetryBackoffMs = 500;
+  _queryAttempts.clear();
   DepthmapSettingsOverrideInfos.reset();
 }
 

@@ -33,16 +33,16 @@
 namespace Varnok::Pano {
 class ViewableContent;
 }
+class RemoteData;
 
 namespace Varnok {
 
 // Loading-status bits of the synchroniser.
 enum class RemoteContentLoadingStatus : int32_t {
   None = 0,
-  Json = 1,
-  Thumbnails = 2,
-  Galleries = 4,
-  Projects = 8,
+  LateContentJson = 1,     // a link's document is being fetched
+  ContentDownload = 2,     // gallery or project files
+  ThumbnailsDownload = 4,  // the thumbnail pass
 };
 
 class RemoteContentLoaderV2 {
@@ -83,6 +83,12 @@ class RemoteContentLoaderV2 {
   static inline bool _syncingThumbnails = false;
   static inline std::shared_ptr<FileDownloadProgress> ContentFileDownloadProgress;
   static inline int FilesToDownloadForCurrentGallery = 0;
+  static inline int FileDownloadIndexForCurrentGallery = 0;
+  // A query that fails this often in one pass (no connection and HTTP errors aside) is left
+  // until the next pass; each retry waits RetryBackoffMs times 2^(attempt - 1) first.
+  static inline int MaxQueryRetriesPerPass = 3;
+  static inline int RetryBackoffMs = 500;
+  static inline std::map<std::string, int> _queryAttempts;  // failures per query this pass
   // Loaded from "depthOverride.json"; none until loaded.
   static inline std::optional<std::vector<DepthmapSettingsOverrideInfo>> DepthmapSettingsOverrideInfos;
 
@@ -106,6 +112,35 @@ class RemoteContentLoaderV2 {
   static void OnDownloadFinished(RemoteContentLoadingStatus s) { OnDownloadFinished(static_cast<int32_t>(s)); }
 
   static void StartSync();
+
+  // ---- The document loop: passes at least MinSyncLoopInterval s apart over RefreshQueries.
+  // Each query's document is fetched, parsed off the main thread, stored and compared with
+  // the cache; what no applied document of a pass lists is removed at the pass end. A pass
+  // whose queries failed (no connection, a server error, an unreadable answer, retries used
+  // up) removes nothing.
+  static engine::Task<void> JsonSyncLoop();
+  static engine::Task<void> SyncQuery(std::optional<GalleriesJsonQuery> query, engine::CancellationToken token);
+  static void SyncWithData(const std::shared_ptr<RemoteData>& remoteData, bool& hasGalleriesToUpdate);
+  static void OnSyncLoopFinished();
+
+  // ---- The download loops: project branding, then galleries; the thumbnail loop fetches
+  // each new or changed gallery's thumbnail first and hands the gallery over before its
+  // files. Updated files arrive as "up_" + name and replace the old file once complete.
+  static engine::Task<void> ContentDownloadLoop();
+  static engine::Task<void> ThumbnailsDownloadLoop();
+  static engine::Task<void> DownloadGallery(GalleryUpdateInfo updateInfo, bool thumbnailOnly,
+                                            engine::CancellationToken token);
+  static engine::Task<void> DownloadProjectCustomContent(ProjectUpdateInfo updateInfo, std::string projectId,
+                                                         engine::CancellationToken token);
+  static void OnGalleryPartialyDownloaded(const std::shared_ptr<RemoteGallery>& remoteGallery);
+  static void OnProjectCustomContentDownloaded(const std::string& projectId,
+                                               const std::shared_ptr<RemoteCustomSettings>& remoteCustomSettings);
+  static void ReplaceFileIfPossible(const std::string& contentDir, const std::string& filename);
+  static void ReplaceFile(const std::string& oldFile, const std::string& newFile);
+  static void RemoveFileIfPossible(const std::string& oldFile);
+  // Deletes USER_GALLERIES + name with its content when that resolves strictly inside the
+  // user galleries folder; false when it does not (nothing is deleted).
+  static bool DeleteCacheFolder(const std::string& name);
   static engine::Task<void> AbortSyncAwaitable(std::function<void()> onAborted, bool continueOnRestart);
   static void AbortSync(std::function<void()> onAborted, bool continueOnRestart);
   static engine::Task<void> AbortSync(bool stopContentDownload, std::function<void()> onAborted,

@@ -6,7 +6,14 @@
 namespace Varnok {
 
 // Reasons for a lock (flags).
-enum class Locks : int32_t { None = 0, PanoLoading = 1, SpectateMode = 2, ViewingFloorPlan = 4, Tutorial = 8 };
+enum class Locks : int32_t {
+  None = 0,
+  PanoLoading = 1,
+  SpectateMode = 2,
+  ViewingFloorPlan = 4,
+  Tutorial = 8,
+  ContentSyncWasInit = 16,  // until the first synchronisation query has ended
+};
 constexpr Locks operator|(Locks a, Locks b) { return static_cast<Locks>(static_cast<int32_t>(a) | static_cast<int32_t>(b)); }
 constexpr Locks operator&(Locks a, Locks b) { return static_cast<Locks>(static_cast<int32_t>(a) & static_cast<int32_t>(b)); }
 constexpr Locks operator~(Locks a) { return static_cast<Locks>(~static_cast<int32_t>(a)); }

@@ -1,6 +1,8 @@
 #include "input/camera/CameraController.h"
 #include "viewer/ContentManagement/ContentManager.h"
 
+#include "content/branding/CustomContentManager.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -297,6 +299,10 @@ void ContentManager::Start() {
     auto self = alive();
     return self && self->MainLibrary ? self->MainLibrary->Projects().Get(id) : nullptr;
   };
+  ContentManagerLink::ReloadGalleryIcons = &CustomContentManager::ReloadGalleryIcons;
+  ContentManagerLink::RemoveContent = [alive](const std::string& id, bool force) {
+    if (auto self = alive()) self->RemoveContent(id, force);
+  };
   TestOverlayLink::SelectedStillPanoSize = [alive]() -> std::optional<glm::ivec2> {
     auto self = alive();
     auto pano = self ? std::dynamic_pointer_cast<Pano>(self->SelectedPanoramic) : nullptr;
@@ -341,6 +347,8 @@ void ContentManager::OnDestroy() {
   ViewerSceneLink::VideoPlayerOf = nullptr;
   ContentManagerLink::SelectedGallery = nullptr;
   ContentManagerLink::GetProject = nullptr;
+  ContentManagerLink::ReloadGalleryIcons = nullptr;
+  ContentManagerLink::RemoveContent = nullptr;
   ContentManagerLink::OnWarpSelected = nullptr;
   ContentManagerLink::GetFreshPanoramicContentFromGalleryLibrary = nullptr;
   ClearSceneElements();
@@ -965,6 +973,9 @@ engine::Routine ContentManager::OnGallerySelected(ContentRef content, bool shoul
   if (!engine::IsAlive(self)) co_return;
   self->SelectedProject = gallery->ParentId;
   self->SelectedGallery = gallery;
+  co_await CustomContentManager::OnGallerySelected(gallery);
+  self = weak.lock();
+  if (!engine::IsAlive(self)) co_return;
   self->GalleryChange = true;
   ViewerSceneLink::GalleryChange = true;
   self->OnPanoSelected(gallery->LandingPanoramic(), shouldCloseHud, false, true);

@@ -26,6 +26,9 @@ struct ContentManagerLink {
   // The content manager's main library (its gallery and project libraries); none, or a
   // null answer, while no content manager exists (ContentManager.HasInstance false).
   static inline std::function<MainLibrary*()> Library;
+  // ContentManager.RemoveContent: the content of that id leaves the libraries (the gallery
+  // being viewed stays unless forced).
+  static inline std::function<void(const std::string&, bool)> RemoveContent;
   // Rebuilds the content list view.
   static inline std::function<void()> RefreshContentView;
   // ContentManager.OnWarpSelected: a used warp's destination is to be shown.
@@ -41,6 +44,7 @@ struct ContentManagerLink {
     ReloadGalleryIcons = nullptr;
     Library = nullptr;
     RefreshContentView = nullptr;
+    RemoveContent = nullptr;
     OnWarpSelected = nullptr;
     GetFreshPanoramicContentFromGalleryLibrary = nullptr;
   }

@@ -10,7 +10,8 @@
 // A Task starts at once (its first step runs in the call) and always resumes on the main
 // thread, in the routine phase of a frame (EndOfFrame: the end-of-frame phase). Awaiting a
 // Task gives its result or rethrows its error. A Task that is dropped, or handed to
-// Spawn, runs on by itself; an error escaping it is logged (a cancellation silently).
+// Spawn, runs on by itself; an error escaping it is logged (a cancellation silently), unless
+// it was already rethrown to a caller of Result or co_await.
 #include <atomic>
 #include <chrono>
 #include <coroutine>
@@ -75,6 +76,7 @@ void ReportDetachedTaskError(std::exception_ptr e);
 struct TaskPromiseBase {
   std::coroutine_handle<> continuation;
   std::exception_ptr error;
+  bool errorSeen = false;  // rethrown to a caller, who handles it: not reported again
   bool detached = false;
   bool done = false;
   std::suspend_never initial_suspend() noexcept { return {}; }
@@ -137,7 +139,10 @@ class Task {
   // The result of a completed task (rethrows its error).
   decltype(auto) Result() const {
     auto& p = h_.promise();
-    if (p.error) std::rethrow_exception(p.error);
+    if (p.error) {
+      p.errorSeen = true;
+      std::rethrow_exception(p.error);
+    }
     if constexpr (!std::is_void_v<T>) return *p.value;
   }
 
@@ -150,8 +155,9 @@ class Task {
     if (!h_) return;
     if (h_.promise().done) {
       auto e = h_.promise().error;
+      const bool seen = h_.promise().errorSeen;
       h_.destroy();
-      if (e) detail::ReportDetachedTaskError(e);
+      if (e && !seen) detail::ReportDetachedTaskError(e);
     } else {
       h_.promise().detached = true;
     }
