@@ -152,6 +152,59 @@ bool NetworkService::RaiseEvent(uint8_t eventCode, const PropertyTable& content)
 
 const std::vector<RaisedEvent>& NetworkService::RaisedEvents() { return g_raised; }
 
+namespace {
+std::optional<Player> SenderOf(const engine::rooms::PlayerState* state) {
+  if (!state) return std::nullopt;
+  return Player(*state);
+}
+}  // namespace
+
+void NetworkService::RegisterView(int viewId, RpcHandler handler) {
+  Client().RegisterView(viewId, [handler = std::move(handler)](const std::string& method, const std::vector<PropertyValue>& args,
+                                                               const engine::rooms::PlayerState* sender) {
+    auto player = SenderOf(sender);
+    handler(method, args, player ? &*player : nullptr);
+  });
+}
+void NetworkService::UnregisterView(int viewId) {
+  if (g_client) g_client->UnregisterView(viewId);
+}
+bool NetworkService::Rpc(int viewId, const std::string& method, RpcTarget target, const std::vector<PropertyValue>& args) {
+  return g_client && g_client->Rpc(viewId, method, target, args);
+}
+
+void NetworkService::SetInstantiateHandlers(InstantiateHandler onInstantiate, DestroyHandler onDestroy) {
+  engine::rooms::RoomClient::InstantiateHandler made;
+  engine::rooms::RoomClient::DestroyHandler gone;
+  if (onInstantiate)
+    made = [onInstantiate](const std::string& name, const glm::vec3&, const glm::quat&, uint8_t, int viewId,
+                           const engine::rooms::PlayerState* sender) {
+      auto player = SenderOf(sender);
+      onInstantiate(name, viewId, player ? &*player : nullptr);
+    };
+  if (onDestroy)
+    gone = [onDestroy](int viewId, const engine::rooms::PlayerState* sender) {
+      auto player = SenderOf(sender);
+      onDestroy(viewId, player ? &*player : nullptr);
+    };
+  Client().SetInstantiateHandlers(std::move(made), std::move(gone));
+}
+int NetworkService::Instantiate(const std::string& templateName, const glm::vec3& position, const glm::quat& rotation,
+                                uint8_t group) {
+  return g_client ? g_client->Instantiate(templateName, position, rotation, group) : 0;
+}
+bool NetworkService::DestroyInstance(int viewId) { return g_client && g_client->DestroyInstance(viewId); }
+bool NetworkService::GrantTempTakeover(int actorNumber, bool granted) {
+  return g_client && g_client->GrantTempTakeover(actorNumber, granted);
+}
+const Player* NetworkService::FindPlayer(int actorNumber) {
+  auto room = CurrentRoom();
+  if (!room || actorNumber == 0) return nullptr;
+  for (auto& p : room->Players)
+    if (p.ActorNumber == actorNumber) return &p;
+  return nullptr;
+}
+
 void NetworkService::AddCallbackTarget(NetCallbacks* target) { Client().AddCallbackTarget(target); }
 void NetworkService::RemoveCallbackTarget(NetCallbacks* target) {
   if (g_client) g_client->RemoveCallbackTarget(target);

@@ -9,6 +9,7 @@
 // version, region) are read from "roomService.json" in the persistent data folder; the
 // password is never logged. Main thread only.
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -104,6 +105,24 @@ class NetworkService {
   // sent are kept in order (the session traffic, for whoever watches it).
   static bool RaiseEvent(uint8_t eventCode, const PropertyTable& content);
   static const std::vector<RaisedEvent>& RaisedEvents();
+
+  // Remote calls on network views of fixed ids; the handler gets the sender (none when it
+  // cannot be told). Refused (false) outside a room.
+  using RpcHandler = std::function<void(const std::string& method, const std::vector<PropertyValue>& args, const Player* sender)>;
+  static void RegisterView(int viewId, RpcHandler handler);
+  static void UnregisterView(int viewId);
+  static bool Rpc(int viewId, const std::string& method, RpcTarget target, const std::vector<PropertyValue>& args = {});
+  // Network instantiation of a template by name on every player; the new view id, 0 when
+  // refused. Only the templates `accepted` names are made on arrival from other players.
+  using InstantiateHandler = std::function<void(const std::string& templateName, int viewId, const Player* sender)>;
+  using DestroyHandler = std::function<void(int viewId, const Player* sender)>;
+  static void SetInstantiateHandlers(InstantiateHandler onInstantiate, DestroyHandler onDestroy);
+  static int Instantiate(const std::string& templateName, const glm::vec3& position, const glm::quat& rotation, uint8_t group);
+  static bool DestroyInstance(int viewId);
+  // The master client grants or ends another player's temporary takeover.
+  static bool GrantTempTakeover(int actorNumber, bool granted);
+  // A player of the current room by actor number, or none.
+  static const Player* FindPlayer(int actorNumber);
 
   static void AddCallbackTarget(NetCallbacks* target);
   static void RemoveCallbackTarget(NetCallbacks* target);

@@ -3,6 +3,10 @@
 // HUD. Those set the functions and raise the events when their scene is built; unset, a
 // call does nothing (and the viewed pano reads as none).
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -35,7 +39,58 @@ struct SessionContentLink {
   static inline engine::Delegate<void()> E_LoadingStarted;
   static inline engine::Delegate<void()> E_LoadingFinished;
 
+  // ContentManager.SelectedPanoramic, TryGetPanoFromLibrary (none when missing),
+  // IsPanoLoadingIntoMemory, the selected gallery's id (empty when none).
+  static inline std::function<PanoramicPtr()> SelectedPanoramic;
+  static inline std::function<PanoramicPtr(const std::string&)> TryGetPanoFromLibrary;
+  static inline std::function<bool()> IsPanoLoadingIntoMemory;
+  static inline std::function<std::string()> SelectedGalleryId;
+  // ContentManager.GalleryLibrary: the gallery with that id, none when missing.
+  static inline std::function<GalleryPtr(const std::string&)> FindGallery;
+  // The content-selection and warp locks of the follower (SpectateMode): true locks.
+  static inline std::function<void(bool)> SpectateContentSelection;
+  static inline std::function<void(bool)> SpectateWarps;
+  // ContentManager.CallSpotManagerSEHover(hover, spot type, element id).
+  static inline std::function<void(bool, int, const std::string&)> SpotHover;
+  // The selected video pano's player: its current frame (none for a still pano), a seek.
+  static inline std::function<std::optional<float>()> VideoFrame;
+  static inline std::function<void(float)> SeekVideoFrame;
+  // Music and video volume multipliers, and the music's mute for voice chat.
+  static inline std::function<void(float)> SetVideoVolumeMultiplier;
+  static inline std::function<void(float, bool)> SetMusicVolumeMultiplier;  // multiplier, muted for voice
+  // The camera rig: the host's head rotation to turn to, and the lock of local tracking.
+  static inline std::function<void(const glm::quat&)> SetHostHeadRotation;
+  static inline std::function<void(bool)> LockHostHeadTracking;
+  // The main camera's forward direction (+z when unset), and the world point under a
+  // screen position at depth 1 in front of it.
+  static inline std::function<glm::vec3()> CameraForward;
+  static inline std::function<glm::vec3(glm::vec2)> ScreenToWorldAtDepth1;
+  // The phone's VR mode.
+  static inline std::function<bool()> IsVRMode;
+  // The headset detector: whether one is plugged in; its unplug event is raised here.
+  static inline std::function<bool()> IsHeadsetPlugged;
+  static inline engine::Delegate<void()> E_HeadsetUnplugged;
+
   static void Reset() {
+    SelectedPanoramic = nullptr;
+    TryGetPanoFromLibrary = nullptr;
+    IsPanoLoadingIntoMemory = nullptr;
+    SelectedGalleryId = nullptr;
+    FindGallery = nullptr;
+    SpectateContentSelection = nullptr;
+    SpectateWarps = nullptr;
+    SpotHover = nullptr;
+    VideoFrame = nullptr;
+    SeekVideoFrame = nullptr;
+    SetVideoVolumeMultiplier = nullptr;
+    SetMusicVolumeMultiplier = nullptr;
+    SetHostHeadRotation = nullptr;
+    LockHostHeadTracking = nullptr;
+    CameraForward = nullptr;
+    ScreenToWorldAtDepth1 = nullptr;
+    IsVRMode = nullptr;
+    IsHeadsetPlugged = nullptr;
+    E_HeadsetUnplugged.Clear();
     E_PanoSelected.Clear();
     E_OnGalleryChanged.Clear();
     ViewedPano = nullptr;

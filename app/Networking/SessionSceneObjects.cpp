@@ -1,10 +1,15 @@
 #include "Networking/SessionSceneObjects.h"
 
+#include "Networking/Mark/MarkController.h"
+#include "Networking/NetClient.h"
 #include "Networking/NetStates/NetActionRequirements.h"
+#include "Networking/SessionControllers/SessionController.h"
+#include "Networking/SessionControllers/TakeoverButtons.h"
 #include "Networking/NetStates/NetStateManager.h"
 #include "Networking/SessionActions/SessionAction.h"
 #include "Networking/SessionManager.h"
 #include "Networking/SessionSearcher.h"
+#include "Networking/Voice/VoiceChat.h"
 
 namespace Networking {
 
@@ -18,6 +23,17 @@ void SessionSceneObjects::Build() {
   session->AddComponent<SessionLeaver>();
   session->AddComponent<SessionManager>();
   session->AddComponent<NetUserInitializer>();
+  engine::Object::Create("NetClient")->AddComponent<NetClient>();
+  engine::Object::Create("VoiceChat")->AddComponent<VoiceChat>();
+  engine::Object::Create("MarkController")->AddComponent<MarkController>();
+  auto controls = engine::Object::Create("SessionControls");
+  controls->AddComponent<TakeoverButton>();
+  controls->AddComponent<TempTakeoverButton>();
+  controls->AddComponent<VoIPButton>();
+  // The controller looks the mark controller and the takeover button up as it is made.
+  auto controller = engine::Object::Create("SessionController");
+  controller->AddComponent<SessionControllerCBD>();
+  if (auto manager = session->GetComponent<SessionManager>()) manager->SessionControllerObject = controller;
 }
 
 }  // namespace Networking

@@ -6,8 +6,11 @@
 #include "DevMode/LoadTimeNotifier.h"
 #include "GoogleDrive/GoogleDriveState.h"
 #include "accounts/LoginPlugin/UserInfo.h"
+#include "Networking/SessionContentLink.h"
 #include "Networking/DormantSessionPieces.h"
 #include "Networking/SessionManager.h"
+#include "foundation/startup/Temp.h"
+#include "foundation/android/HeadsetDetector.h"
 #include "Networking/SessionSceneObjects.h"
 #include "Networking/SessionsState.h"
 #include <glm/gtc/quaternion.hpp>
@@ -57,6 +60,8 @@
 #include "input/InputManagement/LumoraInputModule.h"
 #include "input/camera/CameraController.h"
 #include "input/camera/CameraRig.h"
+#include "Networking/Mark/MarkController.h"
+#include "Networking/SessionControllers/SessionControllerBase.h"
 #include "input/VoiceAssistant/VoiceAssistantState.h"
 #include "input/VoiceAssistant/WhisperVoiceAssistant.h"
 #include "foundation/Settings/AppSettings.h"
@@ -72,6 +77,8 @@
 #include "ui/widgets/UIBlocks.h"
 #include "ui/widgets/YesNoDialogBox.h"
 #include "engine/video/VideoPlayer.h"
+#include "engine/Screen.h"
+#include "engine/render/Camera.h"
 #include "foundation/startup/CBDVRController.h"
 #include "ui/Music/BgmPlayer.h"
 #include "ui/hud/HUDController.h"
@@ -440,6 +447,107 @@ struct ViewerMeshes : engine::Component {
 }  // namespace
 
 namespace {
+void RelayPanoSelected(const Varnok::Pano::ContentManager::PanoramicRef& pano) { Networking::SessionContentLink::E_PanoSelected(pano); }
+
+// What the shared sessions read of and ask of the viewer scene.
+void ConnectSessionContent(const std::shared_ptr<Varnok::Pano::ContentManager>& manager,
+                           const std::shared_ptr<Varnok::CameraController>& camera,
+                           const std::shared_ptr<Varnok::HUDController>& hud, const std::shared_ptr<engine::Object>& head,
+                           const std::shared_ptr<engine::render::Camera>& eye) {
+  using Link = Networking::SessionContentLink;
+  using Varnok::Pano::ContentManager;
+  std::weak_ptr<ContentManager> m = manager;
+  std::weak_ptr<Varnok::CameraController> cam = camera;
+  std::weak_ptr<Varnok::HUDController> h = hud;
+  std::weak_ptr<engine::Object> headObject = head;
+  std::weak_ptr<engine::render::Camera> eyeCamera = eye;
+  auto live = [m] { auto p = m.lock(); return engine::IsAlive(p) ? p : nullptr; };
+  ContentManager::E_PanoSelected -= &RelayPanoSelected;
+  ContentManager::E_PanoSelected += &RelayPanoSelected;
+  Link::ViewedPano = [live] { auto p = live(); return p ? p->ViewedPano : nullptr; };
+  Link::SelectedPanoramic = [live] { auto p = live(); return p ? p->SelectedPanoramic : nullptr; };
+  Link::SelectedGalleryId = [live]() -> std::string {
+    auto p = live();
+    return p && p->SelectedGallery ? p->SelectedGallery->Id() : "";
+  };
+  Link::LoadPanoramic = [live](Link::PanoramicPtr pano, bool closeHud, bool force) {
+    if (auto p = live()) p->LoadPanoramic(pano, closeHud, force);
+  };
+  Link::LoadPanoById = [live](const std::string& id) {
+    if (auto p = live()) p->LoadPanoById(id);
+  };
+  Link::TryGetPanoFromLibrary = [live](const std::string& id) -> Link::PanoramicPtr {
+    ContentManager::PanoramicRef pano;
+    auto p = live();
+    return p && p->TryGetPanoFromLibrary(id, pano) ? pano : nullptr;
+  };
+  Link::SpotHover = [live](bool hover, int spotType, const std::string& id) {
+    if (auto p = live()) p->CallSpotManagerSEHover(hover, spotType, id);
+  };
+  Link::IsPanoLoadingIntoMemory = [live] { auto p = live(); return p && p->IsPanoLoadingIntoMemory; };
+  Link::SpectateContentSelection = [live](bool on) {
+    if (auto p = live()) on ? p->LockContentSelection(Varnok::Locks::SpectateMode) : p->UnlockContentSelection(Varnok::Locks::SpectateMode);
+  };
+  Link::SpectateWarps = [live](bool on) {
+    if (auto p = live()) on ? p->LockWarps(Varnok::Locks::SpectateMode) : p->UnlockWarps(Varnok::Locks::SpectateMode);
+  };
+  Link::HideHUD = [h] {
+    if (auto p = h.lock(); engine::IsAlive(p)) p->HideHUD();
+  };
+  Link::SetHostHeadRotation = [cam](const glm::quat& q) {
+    if (auto p = cam.lock(); engine::IsAlive(p)) p->SetHeadRotation(q);
+  };
+  Link::LockHostHeadTracking = [cam](bool on) {
+    auto p = cam.lock();
+    if (!engine::IsAlive(p)) return;
+    if (on) p->LockLocalHeadRotationTracking(Varnok::CameraController::SharedExperienceHostTracking);
+    else p->UnlockLocalHeadRotationTracking(Varnok::CameraController::SharedExperienceHostTracking);
+  };
+  Link::CameraForward = [headObject] {
+    auto o = headObject.lock();
+    return o ? o->forward() : glm::vec3(0, 0, 1);
+  };
+  // A touch (origin top left) to the point one unit in front of the eye along its view.
+  Link::ScreenToWorldAtDepth1 = [eyeCamera](glm::vec2 touch) {
+    auto camera = eyeCamera.lock();
+    if (!engine::IsAlive(camera)) return glm::vec3(0, 0, 1);
+    const engine::Ray ray =
+        camera->ScreenPointToRay({touch.x, static_cast<float>(engine::Screen::height()) - touch.y});
+    const glm::vec3 from = camera->gameObject()->position(), forward = camera->gameObject()->forward();
+    const float along = glm::dot(ray.direction, forward);
+    if (along < 1e-6f) return from + forward;
+    return ray.origin + ray.direction * ((1.0f - glm::dot(ray.origin - from, forward)) / along);
+  };
+  // The selected video pano's player, for the session's video-time sync.
+  auto selectedVideoPlayer = [live]() -> std::shared_ptr<engine::video::VideoPlayer> {
+    auto p = live();
+    if (!p) return nullptr;
+    auto video = std::dynamic_pointer_cast<Varnok::Pano::VideoPano>(p->SelectedPanoramic);
+    return video ? p->PlayerOf(*video) : nullptr;
+  };
+  Link::VideoFrame = [selectedVideoPlayer]() -> std::optional<float> {
+    auto player = selectedVideoPlayer();
+    if (!engine::IsAlive(player)) return std::nullopt;
+    return static_cast<float>(player->CurrentFrame());
+  };
+  Link::SeekVideoFrame = [selectedVideoPlayer](float frame) {
+    if (auto player = selectedVideoPlayer(); engine::IsAlive(player)) player->SeekToFrame(static_cast<int>(frame));
+  };
+  Link::IsVRMode = [] { return Varnok::Temp::_VRMode; };
+  Link::IsHeadsetPlugged = [] {
+    return Varnok::HeadsetDetector::HasInstance() && Varnok::HeadsetDetector::Instance()->IsHeadsetPlugged();
+  };
+  if (Varnok::HeadsetDetector::HasInstance())
+    Varnok::HeadsetDetector::Instance()->E_HeadsetUnplugged.Add([] { Link::E_HeadsetUnplugged(); });
+  Link::SetMusicVolumeMultiplier = [live](float multiplier, bool mutedForVoip) {
+    if (auto p = live(); p && engine::IsAlive(p->bgmPlayer)) p->bgmPlayer->MutedForVoip = mutedForVoip;
+    Varnok::BgmPlayer::SetVolumeMultiplier(multiplier);
+  };
+  Link::SetVideoVolumeMultiplier = [live](float v) {
+    if (auto p = live()) p->SetVideoVolumeMultiplier(v);
+  };
+}
+
 std::shared_ptr<Varnok::Pano::ContentManager> LiveContentManager() {
   auto manager = engine::FindObjectOfType<Varnok::Pano::ContentManager>();
   return engine::IsAlive(manager) ? manager : nullptr;
@@ -627,6 +735,15 @@ void ConnectSeams() {
     Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::ErrorReport>(type, message));
   };
   Varnok::SignInInfo::IsDeepLinkSet = [] { return Varnok::DeepLink::IsSet; };
+  // Voice chat and the assistant take turns on the microphone.
+  Varnok::WhisperVoiceAssistant::VoipStateChanged = &Networking::SessionControllerBase::E_VoipStateChanged;
+  Networking::SessionControllerBase::StopVoiceAssistant = [] {
+    if (auto va = Varnok::VARadialButton::VoiceAssistant.lock(); engine::IsAlive(va)) va->StopAssistant();
+  };
+  Networking::SessionControllerBase::StartVoiceAssistant = [] {
+    if (auto va = Varnok::VARadialButton::VoiceAssistant.lock(); engine::IsAlive(va)) va->StartAssistant();
+  };
+  Networking::SessionControllerBase::VoiceAssistantSettingOn = [] { return Varnok::WhisperVoiceAssistant::VAenabled(); };
   Varnok::ScreenShotManager::OnScreenshotSaved = [](const std::string&) {
     using Varnok::Pano::ContentManager;
     std::string panoId;
@@ -876,6 +993,9 @@ void RegisterScenes() {
       va->HudController = hudController;
       va->SwipeController = pageScroller;
       va->ScreenShotCamera = cameraRig.leftEye;
+      va->PlaceMark = [] {
+        if (auto mark = Networking::MarkController::Find()) mark->PlaceMark();
+      };
       vaObject->SetActive(true);
     }
 
@@ -958,6 +1078,7 @@ void RegisterScenes() {
     spotRaycaster->SetEnabled(false);
     manager->transparentSpotRaycaster = spotRaycaster;
     if (cameraRig.laser) cameraRig.laser->TransparentSpotRaycaster = spotRaycaster;
+    ConnectSessionContent(manager, cameraRig.controller, hudController, cameraRig.headAnchor, cameraRig.centerEye);
 
     // Last, so the panel's switches find the content manager and the viewer they act on.
     Varnok::DevToolsScene::Build(rig.player);

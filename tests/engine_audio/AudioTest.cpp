@@ -118,6 +118,27 @@ TEST_F(AudioTest, AStreamDropsLateSoundWaitsWhenEarlyAndRefusesOldSerials) {
   EXPECT_EQ(stream->BufferedFrames(), 10u);
 }
 
+TEST_F(AudioTest, ALimitedStreamDropsItsOldestBlocksAndPlaysTheNewest) {
+  auto stream = AudioStream::Create();
+  stream->SetMaxBuffered(0.1);  // 4800 frames
+  AudioOutput::SetDeviceAllowed(false);
+  stream->SetPlaying(true);
+  const size_t frames = 960;  // 20 ms blocks, each its own level
+  for (int i = 0; i < 10; ++i) {
+    std::vector<float> block(frames * kChannels, 0.05f * (i + 1));
+    stream->Push(block.data(), frames, i * 0.02, 0);
+  }
+  EXPECT_EQ(stream->BufferedFrames(), 5 * frames);
+  auto out = MixFrames(5 * frames);
+  EXPECT_FLOAT_EQ(out.front(), 0.3f);  // the sixth block first
+  EXPECT_FLOAT_EQ(out.back(), 0.5f);
+
+  // A block larger than the limit is still heard.
+  std::vector<float> big(10000 * kChannels, 0.1f);
+  stream->Push(big.data(), 10000, 1.0, 0);
+  EXPECT_EQ(stream->BufferedFrames(), 10000u);
+}
+
 TEST_F(AudioTest, ClipsDecodeFromFilesAndBrokenFilesGiveNone) {
   testsupport::TempDir dir;
   const std::string wav = dir / "tone.wav";

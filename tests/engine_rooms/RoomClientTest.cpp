@@ -288,3 +288,52 @@ TEST_F(RoomClientTest, ARestartedKeeperKeepsTheRoomsAndDropsWhoLeftMeanwhile) {
   ASSERT_TRUE(b.client.SetRoomProperties({{"panoId", std::string("p2")}}));
   ASSERT_TRUE(PumpUntil([&] { return b.rec.roomChanges.count("panoId"); }));
 }
+
+TEST_F(RoomClientTest, TheKeeperRelaysEventsWithinEachSendersRateAndGrantsTakeoversOnlyFromTheMaster) {
+  ASSERT_TRUE(broker.ok());
+  auto& a = Add("u1");
+  auto& b = Add("u2");
+  auto& c = Add("u3");
+  for (auto* p : {&a, &b, &c}) ASSERT_TRUE(ToLobby(*p));
+  ASSERT_TRUE(a.client.CreateRoom("r", {}));
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
+  for (auto* p : {&b, &c}) ASSERT_TRUE(p->client.JoinRoom("r"));
+  ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom() && c.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 3; }));
+
+  // A flood from one sender is cut at the keeper; another sender's events still pass.
+  for (int i = 0; i < 400; ++i) b.client.RaiseEvent(1, {{"i", int32_t{i}}}, {}, false);
+  ASSERT_TRUE(c.client.RaiseEvent(9, {}, {}, true));
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::any_of(a.rec.events.begin(), a.rec.events.end(), [](const EventData& e) { return e.Code == 9; });
+  }));
+  Settle(500);
+  size_t fromB = std::count_if(a.rec.events.begin(), a.rec.events.end(), [](const EventData& e) { return e.Sender == 2; });
+  EXPECT_GT(fromB, 40u);
+  EXPECT_LT(fromB, 200u);
+  // The sender's bucket refills: it is heard again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  a.rec.events.clear();
+  ASSERT_TRUE(b.client.RaiseEvent(2, {}, {}, true));
+  ASSERT_TRUE(PumpUntil([&] { return !a.rec.events.empty(); }));
+
+  // "TempTakeover": a player's own write of it is dropped, the master's grant is kept and
+  // reaches the player's own properties, and only the master can grant.
+  auto takeover = [](const RoomClient& seen, int actor) {
+    auto* p = seen.CurrentRoom()->Player(actor);
+    return p && p->CustomProperties.count("TempTakeover") > 0;
+  };
+  ASSERT_TRUE(c.client.SetLocalPlayerProperties({{"TempTakeover", int32_t{1}}, {"panoId", std::string("p2")}}));
+  ASSERT_TRUE(PumpUntil([&] {
+    auto* p = a.client.CurrentRoom()->Player(3);
+    return p && p->CustomProperties.count("panoId");
+  }));
+  EXPECT_FALSE(takeover(a.client, 3));
+  EXPECT_FALSE(c.client.LocalPlayer().CustomProperties.count("TempTakeover"));
+  EXPECT_FALSE(b.client.GrantTempTakeover(3, true));  // not the master: refused at once
+  ASSERT_TRUE(a.client.GrantTempTakeover(3, true));
+  ASSERT_TRUE(PumpUntil([&] { return takeover(b.client, 3) && c.client.LocalPlayer().CustomProperties.count("TempTakeover"); }));
+  // The player may end it itself.
+  ASSERT_TRUE(c.client.SetLocalPlayerProperties({{"TempTakeover", Value{}}}));
+  ASSERT_TRUE(PumpUntil([&] { return !takeover(a.client, 3); }));
+  EXPECT_FALSE(c.client.LocalPlayer().CustomProperties.count("TempTakeover"));
+}

@@ -93,7 +93,7 @@ class MusicTest : public WidgetsTest {
     return engine::audio::Rms(s, 0, s.size() / 2);
   }
   void WaitLoaded() {
-    StepUntil([&] { return !player->IsPlaylistLoading(); }, 600);
+    StepUntilWithin([&] { return !player->IsPlaylistLoading(); });
   }
 
   std::shared_ptr<engine::audio::AudioSource> audio;
@@ -194,7 +194,7 @@ TEST_F(MusicTest, PlayEarlyStartsOnceTheOldMusicHasFadedOut) {
   std::vector<Bgm> early{Track("b", "tone660.mp3", -1)};
   early[0].PlayEarly = true;
   player->PrepareForBgmsPlaylist(early, nullptr);
-  StepUntil([&] { return player->IsPlaylistRunning(); }, 300);
+  StepUntilWithin([&] { return player->IsPlaylistRunning(); });
   EXPECT_TRUE(player->IsPlaylistRunning());  // without a Play call
   EXPECT_EQ(player->CurrentBgm()->Name, "b");
 }
@@ -219,7 +219,7 @@ TEST_F(MusicTest, MissingTracksAreSkippedAndAPlaylistOfMissingFilesFallsBack) {
   EXPECT_FALSE(player->NextPlaylist());
   Step(70);
   player->Play();
-  StepUntil([&] { return player->PlaysDefaultTrack(); }, 600);
+  StepUntilWithin([&] { return player->PlaysDefaultTrack(); });
   ASSERT_TRUE(player->PlaysDefaultTrack());
   EXPECT_TRUE(audio->loop());
   Listen(3.2f);  // its 3 s fade-in

@@ -3,9 +3,11 @@
 // whose components see their scene values before their creation hooks run.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/Engine.h"
 #include "engine/Object.h"
@@ -39,6 +41,18 @@ class WidgetsTest : public ::testing::Test {
       ++n;
     }
     return n;
+  }
+  // Decoding runs on worker threads in real time while stepped frames take none: waits that
+  // span a decode are bounded by the wall clock.
+  static bool StepUntilWithin(const std::function<bool()>& done,
+                              std::chrono::seconds limit = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return done();
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
   // An inactive object; set up its components, then activate it to run their hooks.
   static std::shared_ptr<engine::Object> Inactive(const std::string& name) {

@@ -12,6 +12,8 @@
 #include "engine/Log.h"
 #include "engine/WebRequest.h"
 #include "engine/WebRequestWait.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/Microphone.h"
 #include "foundation/Settings/SettingsManager.h"
 #include "foundation/Settings/UserSettings.h"
 #include "overlays/SceneObject/FloorPlanViewer.h"
@@ -63,7 +65,19 @@ size_t WordCount(const std::string& s) {
   return n;
 }
 
-std::shared_ptr<UserSettings> CurrentUserSettings() { return SettingsManager::CurrentUserSettings(); }
+std::shared_ptr<UserSettings> Settings() { return SettingsManager::CurrentUserSettings(); }
+
+// The platform's microphone ($VIEWER_MICROPHONE_FILE, else the device's) recording round a
+// looping buffer; none when it cannot start.
+std::shared_ptr<engine::audio::MicrophoneClip> DefaultRecording(int seconds, int rate) {
+  std::shared_ptr<engine::audio::Microphone> mic = engine::audio::DefaultMicrophone();
+  if (!mic || !mic->Start()) return nullptr;
+  engine::audio::MicrophoneClip::Source source;
+  source.read = [mic](double now) { return mic->Read(now); };
+  source.stop = [mic] { mic->Stop(); };
+  source.sourceRate = engine::audio::kSampleRate;
+  return engine::audio::MicrophoneClip::Create(std::move(source), seconds, rate);
+}
 
 // Analytics names and toasts of the ten commands.
 struct CommandText {
@@ -276,7 +290,8 @@ engine::Routine WhisperVoiceAssistant::CaptureLoop(std::weak_ptr<WhisperVoiceAss
   {
     auto self = weak.lock();
     if (!engine::IsAlive(self)) co_return;
-    self->clip = StartMicrophone ? StartMicrophone(self->deviceMic, self->_recordingBufferSize, kFrequency) : nullptr;
+    self->clip = StartMicrophone ? StartMicrophone(self->deviceMic, self->_recordingBufferSize, kFrequency)
+                                 : DefaultRecording(self->_recordingBufferSize, kFrequency);
   }
   co_await engine::NextFrame{};
   auto self = weak.lock();

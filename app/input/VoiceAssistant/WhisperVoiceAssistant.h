@@ -101,7 +101,8 @@ class WhisperVoiceAssistant : public engine::Component {
   static constexpr float kRepeatWindow = 1.5f;
 
   // What the assistant needs of the microphone: the named device's (empty: the default)
-  // looping recording; none when no microphone can record. The app fills it.
+  // looping recording; none when no microphone can record. Unset: the platform's default
+  // microphone (tests give their own).
   using MicrophoneFactory =
       std::function<std::shared_ptr<engine::audio::MicrophoneClip>(const std::string& device, int seconds, int rate)>;
   static inline MicrophoneFactory StartMicrophone;

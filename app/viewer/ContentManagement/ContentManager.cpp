@@ -875,9 +875,8 @@ void ContentManager::OnWarpSelected(const std::shared_ptr<Warp>& warp) {
   }
 }
 
-void ContentManager::OnSessionSpotHover(bool hoverIn, int spotType, const std::string& id, bool senderIsPresenter) {
+void ContentManager::CallSpotManagerSEHover(bool hoverIn, int spotType, const std::string& id) {
   using Events = Varnok::Pano::SceneElementSessionEvents;
-  if (!senderIsPresenter) return;
   switch (spotType) {
     case Events::InfoSpot:
       if (infoSpotManager) infoSpotManager->HandleInfoSpotSEHighlight(hoverIn, id);

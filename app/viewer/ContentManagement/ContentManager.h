@@ -149,10 +149,9 @@ class ContentManager : public MonoSingleton<ContentManager> {
   void OnWarpSelected(const std::shared_ptr<Warp>& warp);
   void OnTransparentSpotSelected(const std::shared_ptr<TransparentSpot>& transparentSpot);
   void CreateOrLoadPano(const std::string& imagePath);
-  // A shared session's spot hover (event 5 in, 6 out) with {"SpotType", "Id"}: highlights
-  // the spot of that kind and id, or opens and closes the floor plan. Acts only when the
-  // sender presents the session.
-  void OnSessionSpotHover(bool hoverIn, int spotType, const std::string& id, bool senderIsPresenter);
+  // A presenter's spot hover relayed by the shared session (the session checks the sender):
+  // highlights the spot of that kind and id, or opens and closes the floor plan.
+  void CallSpotManagerSEHover(bool hoverIn, int spotType, const std::string& id);
   void HandleContentLoadReadinessChange();
 
   // ---- galleries, landing content, back key, videos, locks ----

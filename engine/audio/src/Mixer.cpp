@@ -31,6 +31,7 @@ struct Voice {
   size_t position = 0;  // frames into the clip
   std::deque<Block> blocks;
   int serial = 0;
+  size_t maxBuffered = 0;  // samples, 0: no limit
 };
 
 }  // namespace detail
@@ -373,7 +374,22 @@ void AudioStream::Push(const float* interleaved, size_t frames, double time, int
   detail::Block b;
   b.time = time;
   b.samples.assign(interleaved, interleaved + frames * kChannels);
-  voice_->blocks.push_back(std::move(b));
+  auto& blocks = voice_->blocks;
+  blocks.push_back(std::move(b));
+  if (const size_t limit = voice_->maxBuffered) {
+    size_t queued = 0;
+    for (auto& q : blocks) queued += q.samples.size() - q.read;
+    while (blocks.size() > 1 && queued > limit) {
+      queued -= blocks.front().samples.size() - blocks.front().read;
+      blocks.pop_front();
+    }
+  }
+}
+void AudioStream::SetMaxBuffered(double seconds) {
+  std::lock_guard lock(M().mutex);
+  voice_->maxBuffered = std::isfinite(seconds) && seconds > 0
+                            ? static_cast<size_t>(seconds * kSampleRate) * kChannels
+                            : 0;
 }
 void AudioStream::Flush(int serial) {
   std::lock_guard lock(M().mutex);

@@ -17,6 +17,13 @@ void Say(const std::string& line) {
   std::fflush(stdout);
 }
 
+// A player's own property writes: a temporary takeover is only ever granted.
+engine::rooms::PropertyTable OwnWrite(engine::rooms::PropertyTable props) {
+  auto it = props.find(proto::kTempTakeoverKey);
+  if (it != props.end() && !std::holds_alternative<std::monostate>(it->second)) props.erase(it);
+  return props;
+}
+
 void Apply(engine::rooms::PropertyTable& target, const engine::rooms::PropertyTable& changes) {
   for (auto& [k, v] : changes) {
     if (std::holds_alternative<std::monostate>(v)) target.erase(k);
@@ -42,6 +49,8 @@ std::string LoadConfig(const std::string& path, KeeperConfig& out) {
   if (j.contains("port") && j["port"].is_number_integer()) out.broker.port = j["port"].get<int>();
   if (j.contains("perSecond") && j["perSecond"].is_number()) out.perSecond = j["perSecond"].get<double>();
   if (j.contains("burst") && j["burst"].is_number()) out.burst = j["burst"].get<double>();
+  if (j.contains("eventsPerSecond") && j["eventsPerSecond"].is_number()) out.eventsPerSecond = j["eventsPerSecond"].get<double>();
+  if (j.contains("eventBurst") && j["eventBurst"].is_number()) out.eventBurst = j["eventBurst"].get<double>();
   return {};
 }
 
@@ -65,6 +74,7 @@ bool RoomKeeper::Start() {
         link_.Subscribe(root_ + "/k/room/+", 1);
         link_.Subscribe(root_ + "/p/+/status", 1);
         link_.Subscribe(root_ + "/p/+/req", 1);
+        link_.Subscribe(root_ + "/p/+/ev/#", 1);
         link_.Subscribe(root_ + "/k/sync", 1);
         link_.Publish(root_ + "/k/sync", syncToken_, 1, false);
         return true;
@@ -116,6 +126,10 @@ void RoomKeeper::Handle(const MqttConnection::Incoming& in) {
     return;
   }
   auto player = proto::ParsePlayerTopic(root_, t);
+  if (player && player->rest.size() == 3 && player->rest[0] == "ev") {
+    if (ready_) RelayEvent(player->user, player->rest[1], player->rest[2], in.payload, in.qos);
+    return;
+  }
   if (!player || player->rest.size() != 1) return;
   if (player->rest[0] == "status") {
     bool online = in.payload == "1";
@@ -143,18 +157,43 @@ void RoomKeeper::FinishRestore() {
   for (auto& [user, payload] : early) HandleRequest(user, payload);
 }
 
-bool RoomKeeper::TakeToken(const std::string& user) {
+bool RoomKeeper::TakeToken(std::map<std::string, Bucket>& buckets, const std::string& user, double perSecond, double burst) {
   auto now = std::chrono::steady_clock::now();
-  auto [it, fresh] = buckets_.try_emplace(user, Bucket{config_.burst, now});
+  auto [it, fresh] = buckets.try_emplace(user, Bucket{burst, now});
   auto& b = it->second;
   if (!fresh) {
     double dt = std::chrono::duration<double>(now - b.last).count();
-    b.tokens = std::min(config_.burst, b.tokens + dt * config_.perSecond);
+    b.tokens = std::min(burst, b.tokens + dt * perSecond);
     b.last = now;
   }
   if (b.tokens < 1) return false;
   b.tokens -= 1;
   return true;
+}
+
+void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLevel, const std::string& to,
+                            const std::string& payload, int qos) {
+  auto name = proto::DecodeLevel(roomLevel);
+  if (!name) return;
+  auto it = rooms_.find(*name);
+  if (it == rooms_.end()) return;
+  const Player* sender = nullptr;
+  for (auto& p : it->second.players)
+    if (p.user == user) sender = &p;
+  if (!sender) return;  // only seated players speak in a room
+  if (to != "all" && !std::any_of(it->second.players.begin(), it->second.players.end(),
+                                  [&](const Player& p) { return std::to_string(p.actor) == to; }))
+    return;
+  json e = json::parse(payload, nullptr, false);
+  if (!e.is_object() || e.value("a", 0) != sender->actor) return;
+  if (!TakeToken(eventBuckets_, user, config_.eventsPerSecond, config_.eventBurst)) {
+    if (!limitedSenders_[user]) Say("limiting the events of a player over its rate");
+    limitedSenders_[user] = true;
+    return;
+  }
+  limitedSenders_[user] = false;
+  e["u"] = user;
+  link_.Publish(proto::RelayedEventTopic(root_, *name, to), e.dump(), qos > 0 ? 1 : 0, false);
 }
 
 void RoomKeeper::Answer(const std::string& user, const json& request, int code, const std::string& message, int actor) {
@@ -169,7 +208,7 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
   json r = json::parse(payload, nullptr, false);
   if (!r.is_object() || !r.contains("op") || !r["op"].is_string()) return;
   if (!r.contains("id") || !r["id"].is_number_integer()) r["id"] = 0;
-  if (!TakeToken(user)) {
+  if (!TakeToken(buckets_, user, config_.perSecond, config_.burst)) {
     Answer(user, r, proto::kRateLimited, "too many requests");
     return;
   }
@@ -207,7 +246,7 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
       }
     if (r.contains("max") && r["max"].is_number_integer()) room.maxPlayers = std::clamp(r["max"].get<int>(), 0, 255);
     Player p{room.nextActor++, user, nick(), {}};
-    Apply(p.props, proto::TableFromJson(r.value("playerProps", json::object())));
+    Apply(p.props, OwnWrite(proto::TableFromJson(r.value("playerProps", json::object()))));
     room.master = p.actor;
     room.players.push_back(std::move(p));
     auto& stored = rooms_[name] = std::move(room);
@@ -238,7 +277,7 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
     }
     RemoveUserEverywhere(user, name);
     Player p{room.nextActor++, user, nick(), {}};
-    Apply(p.props, proto::TableFromJson(r.value("playerProps", json::object())));
+    Apply(p.props, OwnWrite(proto::TableFromJson(r.value("playerProps", json::object()))));
     int actor = p.actor;
     room.players.push_back(std::move(p));
     if (room.master == 0) room.master = actor;
@@ -265,7 +304,7 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
     PublishRoom(room);
     PublishLobby();
   } else if (op == proto::kSetPlayerProps) {
-    Apply(me.props, proto::TableFromJson(r.value("props", json::object())));
+    Apply(me.props, OwnWrite(proto::TableFromJson(r.value("props", json::object()))));
     if (r.contains("nick") && r["nick"].is_string()) me.nick = nick();
     PublishRoom(room);
   } else if (op == proto::kSetMaster) {
@@ -273,6 +312,16 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
     bool exists = std::any_of(room.players.begin(), room.players.end(), [&](const Player& p) { return p.actor == target; });
     if (room.master != me.actor || !exists) return;
     room.master = target;
+    PublishRoom(room);
+  } else if (op == proto::kGrantTakeover) {
+    int target = r.value("actor", 0);
+    auto p = std::find_if(room.players.begin(), room.players.end(), [&](const Player& x) { return x.actor == target; });
+    if (room.master != me.actor || p == room.players.end() || target == me.actor) {
+      Say("dropped a takeover grant that did not come from the master client");
+      return;
+    }
+    if (r.value("on", false)) p->props[proto::kTempTakeoverKey] = int32_t{1};
+    else p->props.erase(proto::kTempTakeoverKey);
     PublishRoom(room);
   } else if (op == proto::kCacheEvent) {
     if (!r.contains("c") || !r["c"].is_number_unsigned() || r["c"].get<unsigned>() > 255) return;

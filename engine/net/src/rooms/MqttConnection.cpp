@@ -159,6 +159,7 @@ void MqttConnection::OnSubscribe(struct mosquitto*, void* self, int mid, int, co
 void MqttConnection::OnMessage(struct mosquitto*, void* self, const struct mosquitto_message* msg) {
   Incoming in = Make(Incoming::Kind::Message, 0);
   in.topic = msg->topic ? msg->topic : "";
+  in.qos = msg->qos;
   if (msg->payload && msg->payloadlen > 0) in.payload.assign(static_cast<const char*>(msg->payload), msg->payloadlen);
   static_cast<MqttConnection*>(self)->Push(std::move(in));
 }

@@ -120,6 +120,9 @@ std::string EventTopic(const std::string& root, const std::string& user, const s
 std::string EventFilter(const std::string& root, const std::string& room, const std::string& to) {
   return root + "/p/+/ev/" + EncodeLevel(room) + "/" + to;
 }
+std::string RelayedEventTopic(const std::string& root, const std::string& room, const std::string& to) {
+  return root + "/k/ev/" + EncodeLevel(room) + "/" + to;
+}
 std::string KeeperStatusTopic(const std::string& root) { return root + "/k/status"; }
 std::string LobbyTopic(const std::string& root) { return root + "/k/lobby"; }
 std::string RoomTopic(const std::string& root, const std::string& room) { return root + "/k/room/" + EncodeLevel(room); }

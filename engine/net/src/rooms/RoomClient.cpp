@@ -178,6 +178,10 @@ bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& options)
   json r{{"op", proto::kCreate}, {"room", name}, {"props", proto::ToJson(options.CustomRoomProperties)},
          {"lobbyKeys", options.CustomRoomPropertiesForLobby}, {"max", options.MaxPlayers},
          {"nick", local_.NickName}, {"playerProps", proto::ToJson(local_.CustomProperties)}};
+  // The room's events are heard from before the seat is taken (the broker handles the
+  // subscription first), so that none sent to the newcomer on its arrival is lost.
+  link_.Subscribe(proto::RelayedEventTopic(Root(), name, "all"), 1);
+  early_.clear();
   if (!SendRequest(r)) return false;
   awaitedId_ = requestId_;
   fromLobby_ = stage_ == Stage::InLobby;
@@ -192,6 +196,10 @@ bool RoomClient::JoinRoom(const std::string& name) {
   if ((stage_ != Stage::OnMaster && stage_ != Stage::InLobby) || !proto::ValidRoomName(name)) return false;
   json r{{"op", proto::kJoin}, {"room", name}, {"nick", local_.NickName},
          {"playerProps", proto::ToJson(local_.CustomProperties)}};
+  // The room's events are heard from before the seat is taken (the broker handles the
+  // subscription first), so that none sent to the newcomer on its arrival is lost.
+  link_.Subscribe(proto::RelayedEventTopic(Root(), name, "all"), 1);
+  early_.clear();
   if (!SendRequest(r)) return false;
   awaitedId_ = requestId_;
   fromLobby_ = stage_ == Stage::InLobby;
@@ -207,8 +215,8 @@ bool RoomClient::LeaveRoom(bool) {
   if (!SendRequest({{"op", proto::kLeave}, {"room", room_.Name}})) return false;
   awaitedId_ = requestId_;
   link_.Unsubscribe(proto::RoomTopic(Root(), room_.Name));
-  link_.Unsubscribe(proto::EventFilter(Root(), room_.Name, "all"));
-  link_.Unsubscribe(proto::EventFilter(Root(), room_.Name, std::to_string(local_.ActorNumber)));
+  link_.Unsubscribe(proto::RelayedEventTopic(Root(), room_.Name, "all"));
+  link_.Unsubscribe(proto::RelayedEventTopic(Root(), room_.Name, std::to_string(local_.ActorNumber)));
   stage_ = Stage::Leaving;
   deadline_ = std::chrono::steady_clock::now() + settings_.answerTimeout;
   return true;
@@ -216,6 +224,7 @@ bool RoomClient::LeaveRoom(bool) {
 
 void RoomClient::LeftRoomLocally() {
   stage_ = Stage::OnMaster;
+  seenEvents_.clear();
   room_ = {};
   haveRoomState_ = false;
   local_.ActorNumber = 0;
@@ -225,9 +234,18 @@ void RoomClient::LeftRoomLocally() {
 }
 
 bool RoomClient::SetLocalPlayerProperties(const PropertyTable& props) {
-  Apply(local_.CustomProperties, props);
+  PropertyTable own = props;
+  // A temporary takeover is granted by the master client, never taken.
+  if (auto it = own.find(proto::kTempTakeoverKey); it != own.end() && !std::holds_alternative<std::monostate>(it->second))
+    own.erase(it);
+  Apply(local_.CustomProperties, own);
   if (stage_ != Stage::InRoom) return true;
-  return SendRequest({{"op", proto::kSetPlayerProps}, {"room", room_.Name}, {"props", proto::ToJson(props)}});
+  return SendRequest({{"op", proto::kSetPlayerProps}, {"room", room_.Name}, {"props", proto::ToJson(own)}});
+}
+
+bool RoomClient::GrantTempTakeover(int actor, bool granted) {
+  if (!IsMasterClient() || !room_.Player(actor) || actor == local_.ActorNumber) return false;
+  return SendRequest({{"op", proto::kGrantTakeover}, {"room", room_.Name}, {"actor", actor}, {"on", granted}});
 }
 
 void RoomClient::SetNickName(const std::string& nick) {
@@ -253,7 +271,7 @@ void RoomClient::SetInterestGroups(const std::vector<uint8_t>& enable, const std
 }
 
 bool RoomClient::PublishEvent(uint8_t code, const json& data, const std::string& to, uint8_t group, bool reliable) {
-  json e{{"c", code}, {"a", local_.ActorNumber}, {"d", data}, {"g", group}};
+  json e{{"c", code}, {"a", local_.ActorNumber}, {"d", data}, {"g", group}, {"n", ++eventSerial_}};
   return link_.Publish(proto::EventTopic(Root(), settings_.broker.username, room_.Name, to), e.dump(), reliable ? 1 : 0, false);
 }
 
@@ -393,8 +411,21 @@ void RoomClient::Handle(const MqttConnection::Incoming& in) {
     HandleRoomState(in.payload);
     return;
   }
-  if (auto pt = proto::ParsePlayerTopic(root, in.topic); pt && pt->rest.size() == 3 && pt->rest[0] == "ev")
-    if (stage_ == Stage::InRoom && proto::DecodeLevel(pt->rest[1]) == room_.Name) HandleEvent(pt->user, pt->rest[2], in.payload);
+  if (stage_ == Stage::Joining && !joining_.empty()) {
+    // Events of the room being entered wait for the seat.
+    const std::string prefix = proto::RelayedEventTopic(root, joining_, "");
+    if (in.topic.compare(0, prefix.size(), prefix) == 0 && early_.size() < 256) early_.push_back(in);
+    return;
+  }
+  if (stage_ == Stage::InRoom) {
+    // The keeper's relay: it names the sender's user, which the broker vouched for.
+    const std::string prefix = proto::RelayedEventTopic(root, room_.Name, "");
+    if (in.topic.compare(0, prefix.size(), prefix) == 0) {
+      json e = json::parse(in.payload, nullptr, false);
+      if (e.is_object() && e.contains("u") && e["u"].is_string())
+        HandleEvent(e["u"].get<std::string>(), in.topic.substr(prefix.size()), in.payload);
+    }
+  }
 }
 
 void RoomClient::HandleAnswer(const json& a) {
@@ -413,8 +444,8 @@ void RoomClient::HandleAnswer(const json& a) {
     }
     pendingActor_ = a.value("actor", 0);
     link_.Subscribe(proto::RoomTopic(Root(), joining_), 1);
-    link_.Subscribe(proto::EventFilter(Root(), joining_, "all"), 1);
-    link_.Subscribe(proto::EventFilter(Root(), joining_, std::to_string(pendingActor_)), 1);
+    link_.Subscribe(proto::RelayedEventTopic(Root(), joining_, "all"), 1);
+    link_.Subscribe(proto::RelayedEventTopic(Root(), joining_, std::to_string(pendingActor_)), 1);
     deadline_ = std::chrono::steady_clock::now() + settings_.answerTimeout;
   } else if (stage_ == Stage::Leaving && op == proto::kLeave) {
     LeftRoomLocally();
@@ -423,6 +454,8 @@ void RoomClient::HandleAnswer(const json& a) {
 
 void RoomClient::EnterRoomFailed(int code, const std::string& message) {
   bool creating = creating_;
+  if (!joining_.empty()) link_.Unsubscribe(proto::RelayedEventTopic(Root(), joining_, "all"));
+  early_.clear();
   stage_ = fromLobby_ ? Stage::InLobby : Stage::OnMaster;
   joining_.clear();
   awaitedId_ = 0;
@@ -500,6 +533,10 @@ void RoomClient::HandleRoomState(const std::string& payload) {
     joining_.clear();
     if (created) Each([](Callbacks& t) { t.OnCreatedRoom(); });
     if (stage_ == Stage::InRoom) Each([](Callbacks& t) { t.OnJoinedRoom(); });
+    auto early = std::move(early_);
+    early_.clear();
+    for (auto& e : early)
+      if (stage_ == Stage::InRoom) Handle(e);
     // The room's cached events, oldest first, for this newcomer.
     if (stage_ == Stage::InRoom && j.contains("cache") && j["cache"].is_array())
       for (auto& e : j["cache"])
@@ -518,6 +555,12 @@ void RoomClient::HandleRoomState(const std::string& payload) {
   RoomState before = std::move(room_);
   room_ = std::move(next);
   local_.IsMasterClient = room_.MasterClientId == local_.ActorNumber;
+  // The keeper-owned key of the local player follows the keeper.
+  if (auto* me = room_.Player(local_.ActorNumber)) {
+    auto it = me->CustomProperties.find(proto::kTempTakeoverKey);
+    if (it != me->CustomProperties.end()) local_.CustomProperties[proto::kTempTakeoverKey] = it->second;
+    else local_.CustomProperties.erase(proto::kTempTakeoverKey);
+  }
   for (auto& p : before.Players)
     if (!room_.Player(p.ActorNumber) && stage_ == Stage::InRoom) Each([&](Callbacks& t) { t.OnPlayerLeftRoom(p); });
   for (auto& p : room_.Players)
@@ -546,6 +589,14 @@ void RoomClient::HandleEvent(const std::string& user, const std::string& to, con
   const PlayerState* sender = room_.Player(actor);
   if (!sender || sender->UserId != user) return;
   if (sender->ActorNumber == local_.ActorNumber) return;  // own events were delivered at once
+  // Delivery is at least once: a repeated copy of an event is dropped.
+  if (e.contains("n") && e["n"].is_number_unsigned()) {
+    auto& seen = seenEvents_[user + "#" + std::to_string(actor)];  // a new seat starts afresh
+    uint64_t n = e["n"].get<uint64_t>();
+    if (std::find(seen.begin(), seen.end(), n) != seen.end()) return;
+    seen.push_back(n);
+    if (seen.size() > 128) seen.pop_front();
+  }
   uint8_t group = static_cast<uint8_t>(e.value("g", 0));
   if (std::find(groups_.begin(), groups_.end(), group) == groups_.end()) return;
   PlayerState copy = *sender;

@@ -21,9 +21,12 @@ struct KeeperConfig {
   std::string app = "panoviewer", version = "3", region = "Eu";
   // Requests per user: a bucket of `burst` refilled at `perSecond`.
   double perSecond = 20, burst = 50;
+  // Events (remote calls and instantiations among them) relayed per sender, the same way.
+  double eventsPerSecond = 40, eventBurst = 80;
 };
 
-// Reads {"host","port","username","password","app","version","region","perSecond","burst"};
+// Reads {"host","port","username","password","app","version","region","perSecond","burst",
+// "eventsPerSecond","eventBurst"};
 // missing keys keep their defaults. An error text on failure.
 std::string LoadConfig(const std::string& path, KeeperConfig& out);
 
@@ -68,7 +71,13 @@ class RoomKeeper {
   void DropRoom(const std::string& name);
   void PublishLobby();
   void Answer(const std::string& user, const nlohmann::json& request, int code, const std::string& message, int actor = 0);
-  bool TakeToken(const std::string& user);
+  struct Bucket {
+    double tokens;
+    std::chrono::steady_clock::time_point last;
+  };
+  static bool TakeToken(std::map<std::string, Bucket>& buckets, const std::string& user, double perSecond, double burst);
+  void RelayEvent(const std::string& user, const std::string& roomLevel, const std::string& to, const std::string& payload,
+                  int qos);
   static nlohmann::json RoomJson(const Room& room);
   static bool RoomFromJson(const nlohmann::json& j, Room& out);
 
@@ -80,11 +89,8 @@ class RoomKeeper {
   std::map<std::string, Room> rooms_;
   std::map<std::string, bool> online_;
   std::vector<std::pair<std::string, std::string>> early_;  // requests that came during the restore
-  struct Bucket {
-    double tokens;
-    std::chrono::steady_clock::time_point last;
-  };
-  std::map<std::string, Bucket> buckets_;
+  std::map<std::string, Bucket> buckets_, eventBuckets_;
+  std::map<std::string, bool> limitedSenders_;
 };
 
 }  // namespace roomkeeper

@@ -14,7 +14,8 @@
 //   while paused). A disabled or destroyed source is not heard.
 // - AudioStream: a voice fed by a producer thread (a video player's sound track) with timed
 //   blocks; SyncTo keeps it in step with the producer's clock (drops what is late, waits
-//   while it is early). Flush(serial) empties it and refuses older blocks.
+//   while it is early). Flush(serial) empties it and refuses older blocks. With a buffer
+//   limit (a live voice) Push drops the oldest blocks beyond it, so delay cannot grow.
 // - AudioOutput: the device. Opened on the first sound played (or Open()); SDL's configured
 //   driver first, its "dummy" driver when no device can be opened (headless, CI), so the
 //   same output path runs everywhere. StartCapture() records the mixed output for tests.
@@ -104,6 +105,8 @@ class AudioStream {
   void SetVolume(float volume);
   void SetMute(bool mute);
   void SyncTo(double mediaTime);
+  // At most this many seconds wait; 0 (the default) keeps everything.
+  void SetMaxBuffered(double seconds);
   // Media time of the next frame to be heard (negative when nothing is queued).
   double NextTime() const;
   size_t BufferedFrames() const;

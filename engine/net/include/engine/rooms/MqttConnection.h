@@ -34,6 +34,7 @@ class MqttConnection {
     Kind kind = Kind::Message;
     int code = 0;  // the broker's or library's result for Connected, ConnectFailed, Disconnected
     int mid = 0;   // Subscribed: the subscription's message id
+    int qos = 0;   // Message: the delivery's quality of service
     std::string topic, payload;
   };
   struct Will {

@@ -4,15 +4,17 @@
 //
 //   <root>/p/<user>/req            client -> keeper   request (JSON, QoS 1)
 //   <root>/p/<user>/status         client, retained   "1" online, "0" offline (also the will)
-//   <root>/p/<user>/ev/<room>/<to> client -> players  event; <to> is "all" or an actor number
+//   <root>/p/<user>/ev/<room>/<to> client -> keeper   event; <to> is "all" or an actor number
+//   <root>/k/ev/<room>/<to>        keeper -> players  the event relayed, with its sender's user
 //   <root>/k/status                keeper, retained   "1" up, "0" down (also the will)
 //   <root>/k/lobby                 keeper, retained   the room list
 //   <root>/k/room/<room>           keeper, retained   the whole state of one room
 //   <root>/k/to/<user>             keeper -> client   answer to a request
 //
 // The broker's pattern ACL lets a user write only under <root>/p/<own user>/, and read the
-// keeper's topics, its own answers and the event topics; so the user in a topic is the real
-// sender. Room names are percent-encoded into one topic level.
+// keeper's topics and its own answers; so the user in a topic is the real sender. Events
+// reach the players only through the keeper, which relays those of seated players within
+// their rate. Room names are percent-encoded into one topic level.
 //
 // Values are typed: JSON null (remove the key), true/false, or a one-key object naming the
 // type: {"u8":6}, {"i":3}, {"f":1.5}, {"s":"text"}, {"v3":[x,y,z]}, {"bin":"base64"}.
@@ -43,6 +45,12 @@ inline constexpr const char* kSetRoomProps = "setRoomProps";
 inline constexpr const char* kSetPlayerProps = "setPlayerProps";
 inline constexpr const char* kSetMaster = "setMaster";
 inline constexpr const char* kCacheEvent = "cacheEvent";
+// The master client sets or clears "TempTakeover" on another player of its room.
+inline constexpr const char* kGrantTakeover = "grantTakeover";
+
+// A player property only the keeper writes (on the master client's grant): a player's own
+// write of a value is dropped, its removal kept.
+inline constexpr const char* kTempTakeoverKey = "TempTakeover";
 
 // Answer codes (0: success).
 inline constexpr int kOk = 0;
@@ -81,6 +89,8 @@ std::string PlayerStatusTopic(const std::string& root, const std::string& user);
 std::string EventTopic(const std::string& root, const std::string& user, const std::string& room,
                        const std::string& to);
 std::string EventFilter(const std::string& root, const std::string& room, const std::string& to);
+// The keeper's relay of a room's events.
+std::string RelayedEventTopic(const std::string& root, const std::string& room, const std::string& to);
 std::string KeeperStatusTopic(const std::string& root);
 std::string LobbyTopic(const std::string& root);
 std::string RoomTopic(const std::string& root, const std::string& room);

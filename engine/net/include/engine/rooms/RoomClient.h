@@ -10,6 +10,7 @@
 // or join in OnJoinedRoom or its failure, a leave in OnLeftRoom then OnConnectedToMaster.
 // The local player's properties live outside rooms and go with every join.
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
@@ -167,6 +168,8 @@ class RoomClient {
   // from the master client only).
   bool SetRoomProperties(const PropertyTable& props);
   bool SetMasterClient(int actor);
+  // The master client grants or ends another player's temporary takeover ("TempTakeover").
+  bool GrantTempTakeover(int actor, bool granted);
 
   // Refused outside a room. Reliable events go with QoS 1 (delivered once, in order).
   bool RaiseEvent(uint8_t code, const PropertyTable& data, const RaiseEventOptions& options, bool reliable);
@@ -240,6 +243,9 @@ class RoomClient {
   DestroyHandler onDestroy_;
   int nextViewSerial_ = 1;
   std::vector<Callbacks*> targets_;
+  std::vector<MqttConnection::Incoming> early_;  // events of the room being entered
+  uint64_t eventSerial_ = 0;
+  std::map<std::string, std::deque<uint64_t>> seenEvents_;  // by sender user and seat
 };
 
 }  // namespace engine::rooms

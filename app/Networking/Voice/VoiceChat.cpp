@@ -1,0 +1,158 @@
+#include "Networking/Voice/VoiceChat.h"
+
+#include "Networking/SessionControllers/SessionControllerBase.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/rooms/Protocol.h"
+
+namespace Networking {
+
+namespace proto = engine::rooms::protocol;
+
+namespace {
+constexpr double kMaxVoiceDelay = 1.0;  // seconds of a speaker's voice that may wait
+}
+
+std::string VoiceChat::VoiceTopic(const std::string& root, const std::string& user, const std::string& room) {
+  return root + "/p/" + proto::EncodeLevel(user) + "/voice/" + proto::EncodeLevel(room);
+}
+
+std::string VoiceChat::Root() const {
+  auto& s = NetworkService::Client().settings();
+  return proto::Root(s.app, s.version, s.region);
+}
+
+void VoiceChat::Awake() {
+  NetworkService::AddCallbackTarget(this);
+  std::weak_ptr<Component> weak = weak_from_this();
+  auto self = [weak, this]() -> VoiceChat* { return engine::IsAlive(weak.lock()) ? this : nullptr; };
+  VoiceLink::JoinedVoiceRoom = [self] { auto* v = self(); return v && v->JoinedVoiceRoom(); };
+  VoiceLink::SetTransmit = [self](bool on) {
+    auto* v = self();
+    if (!v) throw std::runtime_error("no voice connection");
+    v->SetTransmit(on);
+  };
+}
+
+void VoiceChat::OnDestroy() {
+  NetworkService::RemoveCallbackTarget(this);
+  Leave();
+  link_.Stop();
+  VoiceLink::JoinedVoiceRoom = nullptr;
+  VoiceLink::SetTransmit = nullptr;
+}
+
+void VoiceChat::OnJoinedRoom() {
+  if (auto room = NetworkService::CurrentRoom()) Join(room->Name);
+}
+
+void VoiceChat::OnLeftRoom() { Leave(); }
+
+void VoiceChat::Join(const std::string& room) {
+  Leave();
+  room_ = room;
+  if (!linkStarted_) {
+    auto& s = NetworkService::Client().settings();
+    // Its own client id: the main connection keeps the user's presence.
+    linkStarted_ = link_.Start(s.broker, s.broker.username + "-voice", std::nullopt);
+    return;  // subscribed once connected
+  }
+  if (link_.connected()) {
+    filter_ = Root() + "/p/+/voice/" + proto::EncodeLevel(room_);
+    subscribeMid_ = link_.Subscribe(filter_, 0);
+  }
+}
+
+void VoiceChat::Leave() {
+  SetTransmit(false);
+  if (!filter_.empty() && link_.connected()) link_.Unsubscribe(filter_);
+  speakers_.clear();  // their streams leave the output with them
+  filter_.clear();
+  room_.clear();
+  subscribeMid_ = -1;
+  subscribedAcked_ = false;
+}
+
+void VoiceChat::SetTransmit(bool on) {
+  if (on == transmit_) return;
+  if (on) {
+    if (room_.empty()) throw std::runtime_error("not in a voice room");
+    mic_ = MakeMicrophone ? MakeMicrophone() : engine::audio::DefaultMicrophone();
+    encoder_ = std::make_unique<engine::audio::VoiceEncoder>();
+    if (!mic_ || !encoder_->ok() || !mic_->Start()) {
+      mic_.reset();
+      throw std::runtime_error("no microphone");
+    }
+    pending_.clear();
+  } else {
+    if (mic_) mic_->Stop();
+    mic_.reset();
+  }
+  transmit_ = on;
+}
+
+void VoiceChat::Update() {
+  using Kind = engine::rooms::MqttConnection::Incoming::Kind;
+  for (auto& in : link_.Poll()) {
+    if (in.kind == Kind::Connected && !room_.empty() && filter_.empty()) {
+      filter_ = Root() + "/p/+/voice/" + proto::EncodeLevel(room_);
+      subscribeMid_ = link_.Subscribe(filter_, 0);
+    } else if (in.kind == Kind::Subscribed && in.mid == subscribeMid_) {
+      subscribedAcked_ = true;
+    } else if (in.kind == Kind::Disconnected || in.kind == Kind::ConnectFailed) {
+      engine::Log::Warning("voice chat: the voice connection is gone");
+      linkStarted_ = false;
+      subscribedAcked_ = false;
+      filter_.clear();
+      if (transmit_) SetTransmit(false);
+    } else if (in.kind == Kind::Message) {
+      Receive(in);
+    }
+  }
+  double now = engine::Time::unscaledTime();
+  if (transmit_) Send(now);
+}
+
+void VoiceChat::Receive(const engine::rooms::MqttConnection::Incoming& in) {
+  if (room_.empty()) return;
+  auto topic = proto::ParsePlayerTopic(Root(), in.topic);
+  if (!topic || topic->rest.size() != 2 || topic->rest[0] != "voice" || proto::DecodeLevel(topic->rest[1]) != room_) return;
+  const std::string& user = topic->user;
+  auto room = NetworkService::CurrentRoom();
+  if (!room || user == NetworkService::Client().settings().broker.username) return;
+  bool seated = false;
+  for (auto& p : room->Players) seated = seated || p.UserId == user;
+  if (!seated) return;
+  auto& speaker = speakers_[user];
+  if (!speaker.decoder) {
+    speaker.decoder = std::make_unique<engine::audio::VoiceDecoder>();
+    speaker.stream = engine::audio::AudioStream::Create();
+    // A live voice: what is late is dropped rather than heard ever later.
+    speaker.stream->SetMaxBuffered(kMaxVoiceDelay);
+    speaker.stream->SetPlaying(true);
+  }
+  auto pcm = speaker.decoder->Decode(reinterpret_cast<const uint8_t*>(in.payload.data()), in.payload.size());
+  if (pcm.empty()) return;
+  // Mono frames to the output's interleaved stereo.
+  std::vector<float> stereo(pcm.size() * engine::audio::kChannels);
+  for (size_t i = 0; i < pcm.size(); ++i)
+    for (int c = 0; c < engine::audio::kChannels; ++c) stereo[i * engine::audio::kChannels + c] = pcm[i] / 32768.0f;
+  speaker.stream->Push(stereo.data(), pcm.size(), speaker.time, 0);
+  speaker.time += static_cast<double>(pcm.size()) / engine::audio::kSampleRate;
+}
+
+void VoiceChat::Send(double now) {
+  if (!mic_ || !link_.connected()) return;
+  auto got = mic_->Read(now);
+  pending_.insert(pending_.end(), got.begin(), got.end());
+  const std::string topic = VoiceTopic(Root(), NetworkService::Client().settings().broker.username, room_);
+  size_t at = 0;
+  while (pending_.size() - at >= static_cast<size_t>(engine::audio::kVoiceFrameSamples)) {
+    auto packet = encoder_->Encode(pending_.data() + at);
+    at += engine::audio::kVoiceFrameSamples;
+    if (!packet.empty()) link_.Publish(topic, std::string(packet.begin(), packet.end()), 0, false);
+  }
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+}  // namespace Networking

@@ -1,0 +1,66 @@
+#pragma once
+// The voice connection of shared sessions: a second link to the room service's broker, as
+// the same user, carrying 20 ms Opus frames of the microphone to the others in the room
+// (<root>/p/<user>/voice/<room>) and playing theirs, one sound stream per speaker, through
+// the app's sound output. Only players seated in the room are heard. It fills the voice
+// seams of the session controller's edition base. Main thread only.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Networking/NetworkService.h"
+#include "engine/Object.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/Microphone.h"
+#include "engine/audio/OpusCodec.h"
+#include "engine/rooms/MqttConnection.h"
+
+namespace Networking {
+
+class VoiceChat : public engine::Component, public NetCallbacks {
+ public:
+  // The microphone voice chat opens (tests replace it); unset: the platform's default.
+  static inline std::function<std::unique_ptr<engine::audio::Microphone>()> MakeMicrophone;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+  void OnJoinedRoom() override;
+  void OnLeftRoom() override;
+
+  bool JoinedVoiceRoom() const { return link_.connected() && subscribedAcked_ && !room_.empty(); }
+  void SetTransmit(bool on);
+  bool Transmitting() const { return transmit_; }
+  static std::string VoiceTopic(const std::string& root, const std::string& user, const std::string& room);
+
+  static void Reset() {
+    MakeMicrophone = nullptr;
+  }
+
+ private:
+  void Join(const std::string& room);
+  void Leave();
+  void Receive(const engine::rooms::MqttConnection::Incoming& in);
+  void Send(double now);
+  std::string Root() const;
+
+  engine::rooms::MqttConnection link_;
+  bool linkStarted_ = false;
+  std::string room_, filter_;
+  int subscribeMid_ = -1;
+  bool subscribedAcked_ = false;
+  std::unique_ptr<engine::audio::Microphone> mic_;
+  std::unique_ptr<engine::audio::VoiceEncoder> encoder_;
+  struct Speaker {
+    std::unique_ptr<engine::audio::VoiceDecoder> decoder;
+    std::shared_ptr<engine::audio::AudioStream> stream;
+    double time = 0;  // of the speaker's next sample
+  };
+  std::map<std::string, Speaker> speakers_;
+  std::vector<int16_t> pending_;
+  bool transmit_ = false;
+};
+
+}  // namespace Networking
