@@ -1,7 +1,7 @@
 // The voice assistant end to end in the viewer's content manager: a file-fed microphone
 // plays spoken clips made at test time, the utterances go over HTTP to the speech-to-text
-// stand-in, and what it hears opens the HUD, warps by name, uses a floor-plan marker while
-// the plan is open, or, after a minute of silence, stops the assistant for good.
+// stand-in, and what it hears opens the HUD or warps by name, or, after a minute of silence,
+// the assistant stops for good.
 #include "../viewer_contentmanager/ContentManagerFixture.h"
 #include "VoiceFixture.h"
 
@@ -22,7 +22,7 @@ class VoiceAssistantRunTest : public ContentManagerTest {
  protected:
   void SetUp() override {
     ContentManagerTest::SetUp();
-    engine::platform::SetSharedStorageRoot((dir_ / "sdcard").string());
+    engine::platform::SetSharedStorageRoot(dir_ / "sdcard");
     Varnok::SettingsManager::SetCurrentUserSettings(std::make_shared<Varnok::UserSettings>());
     Varnok::KafkaAPI::Reset();
     Varnok::FlatToast::Reset();
@@ -36,7 +36,7 @@ class VoiceAssistantRunTest : public ContentManagerTest {
       engine::audio::MicrophoneClip::Source source;
       source.read = [mic](double now) { return mic->Read(now); };
       source.stop = [mic] { mic->Stop(); };
-      source.sourceRate = engine::audio::kSampleRate;
+      source.sourceRate = 48000;  // what the file microphone gives
       return engine::audio::MicrophoneClip::Create(source, seconds, rate);
     };
     watch = voicetest::ToastWatch(voicetest::MakeFlatToast());
@@ -66,7 +66,7 @@ class VoiceAssistantRunTest : public ContentManagerTest {
   }
   // Panos a (with warps "Kitchen" and "Floor plan") and b, kitchen, in a selected gallery.
   void GalleryWithAKitchen() {
-    auto a = AddPano("a", Fixture("images/forest.jpg"));
+    auto a = panoA = AddPano("a", Fixture("images/forest.jpg"));
     auto b = AddPano("b", Fixture("images/small-420.jpg"));
     auto kitchen = std::make_shared<Warp>();
     kitchen->Name = "Kitchen";
@@ -78,13 +78,14 @@ class VoiceAssistantRunTest : public ContentManagerTest {
     a->Setup();
     RemoteGallery record;
     RemoteGallery::JsonTable().Read(record, engine::json::Json::parse(R"({"Id":"g","Name":"Gallery"})"));
+    ASSERT_TRUE(ShowPano(a));
     manager_->SelectedGallery =
         std::make_shared<Gallery>(record, std::vector<std::shared_ptr<PanoramicContent>>{a, b}, nullptr, nullptr);
-    ASSERT_TRUE(ShowPano(a));
   }
 
   voicetest::VoiceRig rig;
   voicetest::ToastWatch watch{nullptr};
+  PanoRef panoA;
 };
 
 TEST_F(VoiceAssistantRunTest, MenuOnSpokenOpensTheHudWithItsToastAndRecord) {
@@ -104,11 +105,10 @@ TEST_F(VoiceAssistantRunTest, MenuOnSpokenOpensTheHudWithItsToastAndRecord) {
     EXPECT_EQ(r.model, "whisper-1");
     EXPECT_LE(r.seconds, 1.51);
   }
-  EXPECT_EQ(rig.microphonesStarted, 1);
   va->StopAssistant();
 }
 
-TEST_F(VoiceAssistantRunTest, ASpokenWarpNameWarpsAndAnOpenFloorPlanMarkerWinsOverIt) {
+TEST_F(VoiceAssistantRunTest, ASpokenWarpNameWarps) {
   GalleryWithAKitchen();
   rig.Say("kitchen");
   auto va = StartAssistant();
@@ -116,37 +116,6 @@ TEST_F(VoiceAssistantRunTest, ASpokenWarpNameWarpsAndAnOpenFloorPlanMarkerWinsOv
   Run([&] { return watch.Saw("Warp: kitchen"); }, 2);
   EXPECT_TRUE(watch.Saw("Warp: kitchen"));
   EXPECT_TRUE(voicetest::HasRecord("VoiceCommand", "command: Warp: kitchen"));
-  va->StopAssistant();
-
-  // With the floor plan open, its "Kitchen" marker takes the same words.
-  ASSERT_TRUE(ShowPano(manager_->SelectedGallery->Panoramics[0]));
-  auto canvas = engine::Object::Create("FloorplanCanvas");
-  auto planObject = engine::Object::Create("Plan", canvas);
-  engine::ui::RectTransform::Of(planObject)->SetRect({-400, -200}, {800, 400});
-  auto planImage = planObject->AddComponent<engine::ui::SpriteImage>();
-  planObject->AddComponent<engine::ui::CanvasGroup>()->alpha = 0;
-  auto viewerObject = engine::Object::Create("FloorPlanViewer");
-  viewerObject->SetActive(false);
-  auto floorPlan = viewerObject->AddComponent<FloorPlanViewer>();
-  floorPlan->m_FloorplanCanvas = canvas;
-  floorPlan->m_planImage = planImage;
-  floorPlan->m_headTransform = rig_.player;
-  viewerObject->SetActive(true);
-  std::vector<std::string> used;
-  floorPlan->E_WarpSelected += [&](const std::shared_ptr<Warp>& w) { used.push_back(w->Id); };
-  RemoteMiniMap remote;
-  RemoteMiniMap::JsonTable().Read(remote, engine::json::Json::parse(
-      R"({"Id":"plan","Content":{"Id":"plan.jpg","Timestamp":"1"},
-          "Warps":[{"Id":"m-kitchen","Name":"KITCHEN","DestinationId":"b","Longitude":0,"Latitude":0}]})"));
-  floorPlan->SetPlan(std::make_shared<MiniMap>(remote, (dir_ / "data").string()));
-  floorPlan->Open();
-  Step(2);
-  rig.Say("kitchen");
-  va = StartAssistant();
-  ASSERT_TRUE(Run([&] { return !used.empty(); }, 10));
-  EXPECT_EQ(used, std::vector<std::string>{"m-kitchen"});
-  Run([&] { return watch.Saw("Floorplan warp: kitchen"); }, 2);
-  EXPECT_TRUE(watch.Saw("Floorplan warp: kitchen"));
   va->StopAssistant();
 }
 

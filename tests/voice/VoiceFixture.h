@@ -29,7 +29,7 @@ namespace voicetest {
 inline const std::vector<std::string>& Phrases() {
   static const std::vector<std::string> p = {"menu on", "menu off", "screenshot", "floor plan", "map", "hide",
                                              "left",    "right",    "sound on",   "sound off",  "mark",
-                                             "kitchen", "garden",   "hotel room"};
+                                             "kitchen"};
   return p;
 }
 

@@ -65,7 +65,7 @@ size_t WordCount(const std::string& s) {
   return n;
 }
 
-std::shared_ptr<UserSettings> Settings() { return SettingsManager::CurrentUserSettings(); }
+std::shared_ptr<UserSettings> CurrentUserSettings() { return SettingsManager::CurrentUserSettings(); }
 
 // The platform's microphone ($VIEWER_MICROPHONE_FILE, else the device's) recording round a
 // looping buffer; none when it cannot start.
