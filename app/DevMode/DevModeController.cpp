@@ -8,6 +8,7 @@
 #include "analytics/AnalyticsLogger.h"
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
+#include "input/VoiceAssistant/WhisperVoiceAssistant.h"
 #include "content/branding/GlobalCustomContentDownloader.h"
 #include "content/sync/RemoteContentLoaderV2.h"
 #include "engine/Engine.h"
@@ -174,8 +175,12 @@ void DevModeController::RefreshLabels() {
   set(_depthmapToggle, d->DisableDepthmaps());
   set(_MaxFpsModeToggle, d->MaxFPSMode());
   ToggleConnectionStatusDisplay(d->ConnectionStatusDisplay());
-  // No voice assistant in this build: nothing has been sent.
-  if (engine::IsAlive(_vaSentSecondsLabel)) _vaSentSecondsLabel->text = "VA: 0";
+  UpdateVALabel();
+}
+
+void DevModeController::UpdateVALabel() {
+  if (engine::IsAlive(_vaSentSecondsLabel))
+    _vaSentSecondsLabel->text = "VA: " + NumberText(WhisperVoiceAssistant::sentSeconds);
 }
 
 void DevModeController::LogValuesChanged() {

@@ -54,7 +54,8 @@ class DevModeController : public engine::Component {
   void ResetToDefaults();
   void ReloadPano();
   void RefreshLabels();
-  void UpdateVALabel() {}
+  // "VA: " + the seconds of speech the voice assistant has sent.
+  void UpdateVALabel();
   void MarkValueChanged(const std::string& valueName, float value) { _changedValues[valueName] = value; }
   void LogValuesChanged();
 

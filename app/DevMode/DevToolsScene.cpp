@@ -1,12 +1,15 @@
 #include "DevMode/DevToolsScene.h"
 
 #include "DevMode/DataInjectorReceiver.h"
+#include "DevMode/DepthmapController.h"
 #include "DevMode/DebugAids.h"
 #include "DevMode/DebugInfoDisplayController.h"
 #include "DevMode/DevModeController.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "ui/keyboards/NumericKeyboardTemplate.h"
 
 namespace Varnok {
 namespace {
@@ -147,6 +150,58 @@ DevToolsScene DevToolsScene::Build(const std::shared_ptr<engine::Object>& camera
     if (auto c = weak.lock(); engine::IsAlive(c)) c->CloseDevSettings();
   };
   controller->_vaSentSecondsLabel = Label("VASentSeconds", general, 10, b0 + kRow, 200, "VA: 0", 16);
+
+  // Depth maps: the keyboard tab's three values, and the slider overlay it opens.
+  RegisterNumericKeyboardTemplates();
+  const float d0 = b0 + 2 * kRow;
+  auto depthTab = Box("DepthmapTab", general, 0, d0, 520, 3 * kRow)->AddComponent<DepthmapTabController>();
+  std::weak_ptr<DepthmapTabController> weakTab = depthTab;
+  const char* names[] = {"Min", "Max", "Scale"};
+  std::shared_ptr<ui::Text>* texts[] = {&depthTab->_minText, &depthTab->_maxText, &depthTab->_scaleText};
+  const float values[] = {depthTab->minValue, depthTab->maxValue, depthTab->sphereScale};
+  for (int i = 0; i < 3; ++i) {
+    const float x = 10 + i * 130;
+    auto b = ButtonAt(std::string("Depthmap") + names[i] + "Button", depthTab->gameObject(), x, 0, 120, names[i]);
+    b->onClick += [weakTab, i] {
+      if (auto t = weakTab.lock(); engine::IsAlive(t)) t->StartReadingKeyboard(i);
+    };
+    *texts[i] = Label(std::string("Depthmap") + names[i] + "Text", depthTab->gameObject(), x, kRow, 120,
+                      NumberText(static_cast<int>(values[i])));
+  }
+
+  auto depthOverlay = Box("DepthmapOverlay", canvasObject, 10, 600, 520, 3 * kRow);
+  depthOverlay->AddComponent<ui::Image>()->color = kPanel;
+  auto depth = canvasObject->AddComponent<DepthmapController>();
+  std::weak_ptr<DepthmapController> weakDepth = depth;
+  depth->Canvas = depthOverlay;
+  depth->MinInfo = Label("DepthmapMinInfo", depthOverlay, 10, 0, 160, "");
+  depth->MaxInfo = Label("DepthmapMaxInfo", depthOverlay, 180, 0, 160, "");
+  depth->ScaleInfo = Label("DepthmapScaleInfo", depthOverlay, 350, 0, 160, "");
+  ButtonAt("DepthmapPrevSetting", depthOverlay, 10, kRow, 50, "<")->onClick += [weakDepth] {
+    if (auto d = weakDepth.lock(); engine::IsAlive(d)) d->ChangeSetting(static_cast<int>(d->currentSetting) - 1);
+  };
+  depth->SliderInfo = Label("DepthmapSliderInfo", depthOverlay, 70, kRow, 150, "");
+  ButtonAt("DepthmapNextSetting", depthOverlay, 230, kRow, 50, ">")->onClick += [weakDepth] {
+    if (auto d = weakDepth.lock(); engine::IsAlive(d)) d->ChangeSetting(static_cast<int>(d->currentSetting) + 1);
+  };
+  ButtonAt("DepthmapResetButton", depthOverlay, 290, kRow, 100, "Reset")->onClick += [weakDepth] {
+    if (auto d = weakDepth.lock(); engine::IsAlive(d)) d->ResetSettings();
+  };
+  auto sliderObject = Box("DepthmapSlider", depthOverlay, 10, 2 * kRow, 500, kRow - 6);
+  sliderObject->AddComponent<ui::Image>()->color = {0.3f, 0.3f, 0.35f, 1};
+  depth->Slider = sliderObject->AddComponent<ui::Slider>();
+  depth->Slider->minValue = 0;
+  depth->Slider->maxValue = 1000;
+  depth->Slider->onValueChanged += [weakDepth](float) {
+    if (auto d = weakDepth.lock(); engine::IsAlive(d)) d->UpdateSettingsFromSlider();
+  };
+  depthOverlay->SetActive(false);
+  ButtonAt("DepthmapOverlayButton", depthTab->gameObject(), 400, 0, 110, "Overlay")->onClick += [weakDepth] {
+    if (auto d = weakDepth.lock(); engine::IsAlive(d)) d->ToggleOverlay();
+  };
+  ButtonAt("DepthmapDefaultsButton", depthTab->gameObject(), 400, kRow, 110, "Defaults")->onClick += [weakTab] {
+    if (auto t = weakTab.lock(); engine::IsAlive(t)) t->SetDefault();
+  };
 
   auto fpsBox = Box("FpsBox", canvasObject, 380, 8, 150, 60);
   fpsBox->AddComponent<ui::Image>()->color = {0, 0, 0, 0.6f};

@@ -15,6 +15,7 @@
 #include "foundation/Extensions/ActionExtentions.h"
 #include "foundation/Settings/AppSettings.h"
 #include "foundation/singletons/Coroutiner.h"
+#include "ui/cursors/CenterCursor.h"
 
 namespace Varnok {
 
@@ -78,6 +79,8 @@ void AnalyticsConsentController::ShowConsentDialog() {
 engine::Routine AnalyticsConsentController::AskForConsent() {
   if (!_consentQuestionPending) {
     _consentQuestionPending = true;
+    // The reticle stays on while the question waits, so the answer buttons can be aimed at.
+    Pano::Pointer::ForceVisible = true;
     ShowConsentDialog();
   }
   while (_consentQuestionPending) co_await engine::NextFrame{};
@@ -92,6 +95,7 @@ void AnalyticsConsentController::OnConsentDialogResult(bool answer) {
     engine::Log::Warning("analytics consent: the answer could not be stored; it is asked again at the next start");
   if (answer && SaveConsentGrantedEvent()) Coroutiner::RunCoroutine(EventUpload());
   _consentQuestionPending = false;
+  Pano::Pointer::ForceVisible = false;
   ActionExtentions::InvokeAndClear(E_OnConsentResolvedOneShot, E_OnConsentResolvedOneShot, answer);
 }
 

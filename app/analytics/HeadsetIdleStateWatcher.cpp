@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Rotation.h"
+#include "ui/gaze/GazeDwell.h"
 #include "ui/widgets/ImageFillProgressor.h"
 
 namespace Varnok {
@@ -69,7 +70,7 @@ void HeadsetIdleStateWatcher::Update() {
                   "gyro: (%.1f, %.1f, %.1f)\ndeltaMagnitude: %g\ngyroMaxDeltaMag:%g\n lastActive: %g\n active: %s\n"
                   "GazeTrigger:%s\nFillProgressor:%s",
                   angles.x, angles.y, angles.z, magnitude, _gyroMaxDeltaMagnitude, _lastActivityTime,
-                  IsHeadsetActive ? "True" : "False", "False", ImageFillProgressor::IsLoading() ? "True" : "False");
+                  IsHeadsetActive ? "True" : "False", GazeTrigger::IsLoading ? "True" : "False", ImageFillProgressor::IsLoading() ? "True" : "False");
     debugLabel->text = text;
   }
 }

@@ -62,6 +62,12 @@
 #include "input/InputManagement/LumoraInputModule.h"
 #include "input/camera/CameraController.h"
 #include "input/camera/CameraRig.h"
+#include "Networking/Mark/MarkController.h"
+#include "Networking/SessionControllers/SessionControllerBase.h"
+#include "input/VoiceAssistant/VoiceAssistantState.h"
+#include "input/VoiceAssistant/WhisperVoiceAssistant.h"
+#include "foundation/Settings/AppSettings.h"
+#include "ui/cursors/PointerScene.h"
 #include "overlays/SceneObject/SceneElementTemplates.h"
 #include "overlays/SceneObject/WarpViewObject.h"
 #include "ui/widgets/AnimatedWindow.h"
@@ -740,6 +746,16 @@ void ConnectSeams() {
     Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::ErrorReport>(type, message));
   };
   Varnok::SignInInfo::IsDeepLinkSet = [] { return Varnok::DeepLink::IsSet; };
+  // Voice chat and the assistant take turns on the microphone.
+  Varnok::WhisperVoiceAssistant::VoipStateChanged = &Networking::SessionControllerBase::E_VoipStateChanged;
+  Networking::SessionControllerBase::StopVoiceAssistant = [] {
+    if (auto va = Varnok::VARadialButton::VoiceAssistant.lock(); engine::IsAlive(va)) va->StopAssistant();
+  };
+  Networking::SessionControllerBase::StartVoiceAssistant = [] {
+    if (auto va = Varnok::VARadialButton::VoiceAssistant.lock(); engine::IsAlive(va)) va->StartAssistant();
+  };
+  Networking::SessionControllerBase::VoiceAssistantSettingOn = [] { return Varnok::WhisperVoiceAssistant::VAenabled(); };
+
   Varnok::VRKeyboardBase::SubscribeToPanoSelection = [](std::function<void()> hide) {
     if (!Varnok::Pano::ContentManager::HasInstance()) return;
     Varnok::Pano::ContentManager::E_PanoSelected += [hide](const Varnok::Pano::ContentManager::PanoramicRef&) { hide(); };
@@ -753,6 +769,7 @@ void ResetAppState() {
   Varnok::ResetNetworkingSessionsState();
   Varnok::ResetViewerState();
   Varnok::ResetUiShellState();
+  Varnok::ResetVoiceAssistantState();
   Varnok::Pano::WarpViewObject::ResetStatics();
 }
 
@@ -890,6 +907,8 @@ void RegisterScenes() {
       };
     }
 
+    // The cursors; in phone VR mode a look resting on the HUD's buttons clicks them.
+    Varnok::PointerScene::Build(cameraRig.centerEye, cameraRig.headAnchor, {pop, closeMenu, menuButton});
     auto hudObject = Object::Create("HUDController");
     auto hudController = hudObject->AddComponent<Varnok::HUDController>();
     hudController->HUDPanel = hud;
@@ -964,6 +983,23 @@ void RegisterScenes() {
     AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = cameraRig.headAnchor;
     Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
     Networking::SessionSceneObjects::Build();
+
+    // The voice assistant: spoken commands through the speech-to-text service of the
+    // settings; the burger menu's "va" button switches it.
+    {
+      auto vaObject = Object::Create("WhisperVoiceAssistant");
+      vaObject->SetActive(false);
+      auto va = vaObject->AddComponent<Varnok::WhisperVoiceAssistant>();
+      va->ServiceUrl = Varnok::AppSettings::SpeechToTextUrl();
+      va->ApiKey = Varnok::AppSettings::SpeechToTextKey();
+      va->HudController = hudController;
+      va->SwipeController = pageScroller;
+      va->ScreenShotCamera = cameraRig.leftEye;
+      va->PlaceMark = [] {
+        if (auto mark = Networking::MarkController::Find()) mark->PlaceMark();
+      };
+      vaObject->SetActive(true);
+    }
 
     auto heatmaps = Object::Create("HeatmapRecorder")->AddComponent<Varnok::HeatmapRecorder>();
     heatmaps->centerEye = cameraRig.centerEye ? cameraRig.centerEye->gameObject() : nullptr;

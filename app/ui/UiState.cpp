@@ -5,8 +5,11 @@
 #include "engine/audio/Audio.h"
 #include "input/InputState.h"
 #include "ui/Music/BgmPlayer.h"
+#include "ui/cursors/CenterCursor.h"
+#include "ui/gaze/GazeDwell.h"
 #include "ui/hud/HUDController.h"
 #include "ui/menus/BurgerMenuCBD.h"
+#include "ui/menus/RadialMenu.h"
 #include "ui/menus/ViewMenuPicker.h"
 #include "ui/widgets/GalleryPaging.h"
 #include "ui/widgets/Faders.h"
@@ -38,6 +41,9 @@ void ResetUiState() {
   GlobalToastPoster::Reset();
   ToastReadiness::Reset();
   ExitFader::Reset();
+  GazeTrigger::ResetStatics();
+  Pano::Pointer::ResetStatics();
+  RadialMenuController::Reset();
 }
 
 }  // namespace Varnok

@@ -204,14 +204,15 @@ TEST_F(FloorPlanTest, OpeningPlacesThePanelBeforeTheHeadAndClosingFadesItOut) {
   EXPECT_FALSE(canvas->activeSelf());
 }
 
-TEST_F(FloorPlanTest, SpokenNamesUseTheFirstMatchingMarkerWhileOpen) {
-  viewer->SetPlan(Plan("plan", 100, 100, {overlaytest::MakeWarp("w-k", "Kitchen", "k", 0, 0),
+TEST_F(FloorPlanTest, SpokenNamesUseTheFirstMatchingMarkerWhileOpenIgnoringCase) {
+  viewer->SetPlan(Plan("plan", 100, 100, {overlaytest::MakeWarp("w-n", "", "n", 5, 0),
+                                          overlaytest::MakeWarp("w-k", "Kitchen", "k", 0, 0),
                                           overlaytest::MakeWarp("w-g", "Garden", "g", 10, 0)}));
   EXPECT_FALSE(viewer->HandleWarpUsedByName("go to the kitchen"));  // closed
   viewer->Open();
-  EXPECT_FALSE(viewer->HandleWarpUsedByName("go to the KITCHEN"));
-  EXPECT_TRUE(viewer->HandleWarpUsedByName("go to the kitchen"));
-  EXPECT_TRUE(viewer->HandleWarpUsedByName("garden please"));
+  EXPECT_TRUE(viewer->HandleWarpUsedByName("go to the KITCHEN"));
+  EXPECT_TRUE(viewer->HandleWarpUsedByName("Garden please"));
+  EXPECT_FALSE(viewer->HandleWarpUsedByName("the cellar")) << "the marker without a name matches nothing";
   EXPECT_EQ(selected, (std::vector<std::string>{"w-k", "w-g"}));
 }
 

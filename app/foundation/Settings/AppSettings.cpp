@@ -20,6 +20,8 @@ const engine::json::MemberTable<AppSettingsModel>& AppSettingsModel::JsonTable()
                             .Field("AnalyticsKey", &M::AnalyticsKey)
                             .Field("AnalyticsKey_Dev", &M::AnalyticsKey_Dev)
                             .Field("KafkaRestProxyUrl", &M::KafkaRestProxyUrl)
+                            .Field("SpeechToTextUrl", &M::SpeechToTextUrl)
+                            .Field("SpeechToTextKey", &M::SpeechToTextKey)
                             .Field("CanLoadLocalContent", &M::CanLoadLocalContent)
                             .Field("UseSplashShadowMask", &M::UseSplashShadowMask);
   return t;
@@ -63,6 +65,14 @@ std::string AppSettings::KafkaRestProxyUrl() {
 }
 
 std::string AppSettings::AnalyticsKey() { return Model().AnalyticsKey; }
+
+std::string AppSettings::SpeechToTextUrl() {
+  std::string url = Model().SpeechToTextUrl;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url.empty() ? DefaultSpeechToTextUrl : url;
+}
+
+std::string AppSettings::SpeechToTextKey() { return Model().SpeechToTextKey; }
 bool AppSettings::UseSplashShadowMask() { return Model().UseSplashShadowMask; }
 bool AppSettings::CanLoadLocalContent() { return Model().CanLoadLocalContent; }
 

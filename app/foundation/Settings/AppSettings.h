@@ -29,6 +29,8 @@ struct AppSettingsModel {
   std::string AnalyticsKey;
   std::string AnalyticsKey_Dev;
   std::string KafkaRestProxyUrl;
+  std::string SpeechToTextUrl;
+  std::string SpeechToTextKey;
   bool CanLoadLocalContent = false;
   bool UseSplashShadowMask = false;
 
@@ -52,6 +54,12 @@ class AppSettings : public MonoSingleton<AppSettings> {
   bool _useDevGatewayInEditor = false;
 
   static std::string AnalyticsKey();
+  // The speech-to-text service of the voice assistant: its base address without a
+  // trailing "/" (default the local stand-in that scripts/run starts) and its bearer key
+  // (a secret: never logged).
+  static std::string SpeechToTextUrl();
+  static std::string SpeechToTextKey();
+  static constexpr const char* DefaultSpeechToTextUrl = "http://127.0.0.1:8083";
   static bool UseSplashShadowMask();
   static bool CanLoadLocalContent();
 

@@ -353,11 +353,16 @@ void FloorPlanViewer::Toggle() {
 
 bool FloorPlanViewer::HandleWarpUsedByName(const std::string& name) {
   if (!m_isOpen) return false;
+  auto lower = [](std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+  };
+  const std::string spoken = lower(name);
   for (auto& marker : m_warps) {
     if (!engine::IsAlive(marker)) continue;
-    std::string lower = marker->Name();
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (name.find(lower) == std::string::npos) continue;
+    // Both sides ignore case; a marker without a name matches nothing.
+    const std::string markerName = lower(marker->Name());
+    if (markerName.empty() || spoken.find(markerName) == std::string::npos) continue;
     KafkaAPI::LogEvent(std::make_shared<KafkaEvents::VoiceCommand>("Floorplan warp: " + name, true));
     marker->UseWarp();
     return true;

@@ -90,6 +90,13 @@ void GlobalToastPoster::Post(const std::string& message, float displayTime) {
     Toast<FlatToast>::Post(message, displayTime);
 }
 
+void GlobalToastPoster::PostAnyLength(const std::string& message, float displayTime) {
+  if (Temp::_VRMode)
+    Toast<VrToast>::PostAnyLength(message, displayTime);
+  else
+    Toast<FlatToast>::PostAnyLength(message, displayTime);
+}
+
 void GlobalToastPoster::Start() {
   auto& source = Temp::_VRMode ? Toast<VrToast>::E_QueueEmptied : Toast<FlatToast>::E_QueueEmptied;
   source -= &GlobalToastPoster::Relay;  // one relay, however many scenes started one

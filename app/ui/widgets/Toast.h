@@ -67,6 +67,11 @@ class Toast : public MonoSingleton<T> {
     if (toastdetail::Utf16Length(message) < 6) return;
     MonoSingleton<T>::Instance()->IPost(message, displayTime);
   }
+  // Short texts too (a spoken command's one-word answer); only an empty one is dropped.
+  static void PostAnyLength(const std::string& message, float displayTime) {
+    if (message.empty()) return;
+    MonoSingleton<T>::Instance()->IPost(message, displayTime);
+  }
 
   void IPost(const std::string& message, float displayTime) {
     m_quque.emplace_back(message, std::max(m_displayTime, displayTime));
@@ -179,6 +184,7 @@ class GlobalToastPoster : public MonoSingleton<GlobalToastPoster> {
  public:
   static inline engine::Delegate<void()> E_QueueEmptied;
   static void Post(const std::string& message, float displayTime);
+  static void PostAnyLength(const std::string& message, float displayTime);
   // Relays the queue-emptied event of the toast of the mode at start.
   void Start() override;
   static void Reset() { E_QueueEmptied = nullptr; }

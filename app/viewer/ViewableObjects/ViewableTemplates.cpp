@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
+#include "ui/gaze/GazeDwell.h"
 #include "viewer/ViewableObjects/ViewableObject.h"
 
 namespace Varnok::Pano {
@@ -36,6 +37,8 @@ std::shared_ptr<engine::Object> BuildTile(const std::string& name, bool removabl
   auto button = Child("Button", root);
   button->AddComponent<engine::ui::Image>()->color = engine::Color{0.16f, 0.17f, 0.2f, 1.0f};
   tile->Button = button->AddComponent<engine::ui::Button>();
+  // In phone VR mode a look resting on the tile clicks it.
+  button->AddComponent<GazeUIControl>()->RequireVRMode = true;
 
   auto thumbnail = Child("Thumbnail", button);
   auto rect = engine::ui::RectTransform::Of(thumbnail);

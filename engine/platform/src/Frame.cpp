@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/platform/Android.h"
+#include "engine/platform/Controllers.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/ScriptPlayer.h"
 #include "engine/ui/EventSystem.h"
@@ -26,8 +27,10 @@ void PumpWindowEvents();  // WindowEvents.cpp
 void Frame::RunInputPhase() {
   PumpWindowEvents();
   if (auto script = ScriptPlayer::Current()) script->Update(Time::unscaledTime());
+  if (auto controllers = xr::ScriptedControllerSource::Current()) controllers->Update(Time::unscaledTime());
   android::PermissionService::Pump();
   Input::Pump();
+  xr::ControllerActions::Pump();
   ui::PointerFrame pointer;
   pointer.position = Input::mousePosition();
   pointer.pressed = Input::pointerPressedThisFrame();

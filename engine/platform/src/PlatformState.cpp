@@ -3,6 +3,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Android.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/Controllers.h"
 #include "engine/platform/Desktop.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/DynamicLinks.h"
@@ -27,6 +28,7 @@ void ResetState() {
   Sensors::Reset();
   Browser::Reset();
   xr::Reset();
+  xr::ControllerActions::Reset();
   DynamicLinks::Reset();
   CommandLine::Reset();
   android::MediaScannerConnection::Reset();
