@@ -2,6 +2,9 @@
 // skipping, failing, and the narration player's own download and music level.
 #include "TutorialFixture.h"
 
+#include <chrono>
+#include <thread>
+
 namespace tutorialtest {
 namespace {
 
@@ -249,8 +252,11 @@ TEST_F(TutorialTest, TheNarrationDownloadBacksOffAndGivesUpWithAToast) {
   // the toast, and no more tries.
   std::vector<double> triedAt;
   int seen = 0;
+  // The portal answers in real time: frames at a real pace keep an answer's latency to a few
+  // frames, so what is measured is the back-off.
   for (int frame = 0; frame < 60 * 50; ++frame) {
     Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (int n = RequestsFor(kAudioPath); n > seen) seen = n, triedAt.push_back(engine::Time::time());
   }
   ASSERT_EQ(triedAt.size(), 4u);
@@ -269,7 +275,10 @@ TEST_F(TutorialTest, TheNarrationDownloadBacksOffAndGivesUpWithAToast) {
 TEST_F(TutorialTest, AGiveUpNobodyWaitsForStaysSilent) {
   portal.SetFault(kAudioPath, Status(404));
   auto s = Build([](TutorialController& t) { t.m_tutorialDisabled = true; });
-  for (int frame = 0; frame < 60 * 40; ++frame) Step();
+  for (int frame = 0; frame < 60 * 40; ++frame) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   EXPECT_EQ(RequestsFor(kAudioPath), TutorialAudioPlayer::kMaxDownloadTries);
   EXPECT_FALSE(s.player->IsLoadingAudio());
   EXPECT_FALSE(s.toast->isDisplayingToast());
