@@ -172,6 +172,9 @@ void NetworkService::UnregisterView(int viewId) {
 bool NetworkService::Rpc(int viewId, const std::string& method, RpcTarget target, const std::vector<PropertyValue>& args) {
   return g_client && g_client->Rpc(viewId, method, target, args);
 }
+void NetworkService::SetInterestGroups(const std::vector<uint8_t>& enable, const std::vector<uint8_t>& disable) {
+  Client().SetInterestGroups(enable, disable);
+}
 
 void NetworkService::SetInstantiateHandlers(InstantiateHandler onInstantiate, DestroyHandler onDestroy) {
   engine::rooms::RoomClient::InstantiateHandler made;
@@ -190,9 +193,10 @@ void NetworkService::SetInstantiateHandlers(InstantiateHandler onInstantiate, De
   Client().SetInstantiateHandlers(std::move(made), std::move(gone));
 }
 int NetworkService::Instantiate(const std::string& templateName, const glm::vec3& position, const glm::quat& rotation,
-                                uint8_t group) {
-  return g_client ? g_client->Instantiate(templateName, position, rotation, group) : 0;
+                                uint8_t group, engine::rooms::EventCaching caching) {
+  return g_client ? g_client->Instantiate(templateName, position, rotation, group, caching) : 0;
 }
+bool NetworkService::IsAppClient(const engine::rooms::RoomClient* client) { return client && client == g_client.get(); }
 bool NetworkService::DestroyInstance(int viewId) { return g_client && g_client->DestroyInstance(viewId); }
 bool NetworkService::GrantTempTakeover(int actorNumber, bool granted) {
   return g_client && g_client->GrantTempTakeover(actorNumber, granted);

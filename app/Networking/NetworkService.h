@@ -112,12 +112,18 @@ class NetworkService {
   static void RegisterView(int viewId, RpcHandler handler);
   static void UnregisterView(int viewId);
   static bool Rpc(int viewId, const std::string& method, RpcTarget target, const std::vector<PropertyValue>& args = {});
+  // Interest groups the app receives besides group 0.
+  static void SetInterestGroups(const std::vector<uint8_t>& enable, const std::vector<uint8_t>& disable);
   // Network instantiation of a template by name on every player; the new view id, 0 when
   // refused. Only the templates `accepted` names are made on arrival from other players.
   using InstantiateHandler = std::function<void(const std::string& templateName, int viewId, const Player* sender)>;
   using DestroyHandler = std::function<void(int viewId, const Player* sender)>;
   static void SetInstantiateHandlers(InstantiateHandler onInstantiate, DestroyHandler onDestroy);
-  static int Instantiate(const std::string& templateName, const glm::vec3& position, const glm::quat& rotation, uint8_t group);
+  static int Instantiate(const std::string& templateName, const glm::vec3& position, const glm::quat& rotation, uint8_t group,
+                         engine::rooms::EventCaching caching = engine::rooms::EventCaching::DoNotCache);
+  // Whether `client` is the app's own client (an object made through another client, in
+  // tests a second device, speaks through that one).
+  static bool IsAppClient(const engine::rooms::RoomClient* client);
   static bool DestroyInstance(int viewId);
   // The master client grants or ends another player's temporary takeover.
   static bool GrantTempTakeover(int actorNumber, bool granted);

@@ -13,7 +13,7 @@
 
 namespace Networking {
 
-void SessionSceneObjects::Build() {
+void SessionSceneObjects::Build(SessionEdition edition) {
   engine::Object::Create("NetStateManager")->AddComponent<NetStateManager>();
   engine::Object::Create("NetActionRequirements")->AddComponent<NetActionRequirements>();
   auto session = engine::Object::Create("SessionManager");
@@ -32,7 +32,12 @@ void SessionSceneObjects::Build() {
   controls->AddComponent<VoIPButton>();
   // The controller looks the mark controller and the takeover button up as it is made.
   auto controller = engine::Object::Create("SessionController");
-  controller->AddComponent<SessionControllerCBD>();
+  switch (edition) {
+    case SessionEdition::CBD: controller->AddComponent<SessionControllerCBD>(); break;
+    case SessionEdition::HTC: controller->AddComponent<SessionControllerHTC>(); break;
+    case SessionEdition::NVW: controller->AddComponent<SessionControllerNVW>(); break;
+    case SessionEdition::RFT: controller->AddComponent<SessionControllerRFT>(); break;
+  }
   if (auto manager = session->GetComponent<SessionManager>()) manager->SessionControllerObject = controller;
 }
 

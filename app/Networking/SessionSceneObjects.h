@@ -8,9 +8,13 @@
 
 namespace Networking {
 
+// Which edition's session controller the scene holds.
+enum class SessionEdition { CBD, HTC, NVW, RFT };
+
 struct SessionSceneObjects {
-  // Creates them in the scene being built (or the active one).
-  static void Build();
+  // Creates them in the scene being built (or the active one); the phone's controller
+  // unless told otherwise.
+  static void Build(SessionEdition edition = SessionEdition::CBD);
 };
 
 }  // namespace Networking

@@ -1,5 +1,6 @@
 #include "Networking/SessionsState.h"
 
+#include "Networking/Avatars/AvatarPointer.h"
 #include "Networking/DormantSessionPieces.h"
 #include "Networking/Mark/MarkController.h"
 #include "Networking/NetClient.h"
@@ -29,6 +30,7 @@ void ResetNetworkingSessionsState() {
   Networking::VoiceChat::Reset();
   Networking::NetUserInitializer::ChecksumSource = nullptr;
   Networking::GalleriesMatch::Reset();
+  Networking::AvatarPointer::Reset();
 }
 
 }  // namespace Varnok

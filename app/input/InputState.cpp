@@ -2,6 +2,7 @@
 
 #include "foundation/FoundationState.h"
 #include "input/InputManagement/CustomInputModule.h"
+#include "input/InputManagement/HandInputSelector.h"
 #include "input/InputManagement/HaxInputModule.h"
 #include "input/InputManagement/InputManager.h"
 #include "input/InputManagement/LumoraInputModule.h"
@@ -19,6 +20,7 @@ void ResetInputState() {
   LumoraInputModule::ResetStatics();
   InputManagement::InputManager::ResetStatics();
   HaxInputModule::ResetStatics();
+  InputManagement::HandInputSelector::ResetStatics();
   PointerGraphicRaycaster::ResetStatics();
   CustomInputModule::ResetStatics();
   CameraController::ResetStatics();

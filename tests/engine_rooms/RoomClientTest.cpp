@@ -337,3 +337,58 @@ TEST_F(RoomClientTest, TheKeeperRelaysEventsWithinEachSendersRateAndGrantsTakeov
   ASSERT_TRUE(PumpUntil([&] { return !takeover(a.client, 3); }));
   EXPECT_FALSE(c.client.LocalPlayer().CustomProperties.count("TempTakeover"));
 }
+
+TEST_F(RoomClientTest, CachedInstancesReachLateJoinersOfTheirGroupUntilDestroyedOrTheirOwnerLeaves) {
+  ASSERT_TRUE(broker.ok());
+  auto& a = Add("u1");
+  auto& b = Add("u2");
+  auto& c = Add("u3");
+  auto& d = Add("u4");
+  std::map<std::string, std::vector<int>> made;  // user -> view ids made, in order
+  for (auto* p : {&a, &b, &c, &d}) {
+    const std::string user = p->client.settings().broker.username;
+    p->client.SetInstantiateHandlers([&made, user](const std::string&, const glm::vec3&, const glm::quat&, uint8_t, int view,
+                                                   const PlayerState*) { made[user].push_back(view); },
+                                     nullptr);
+    ASSERT_TRUE(ToLobby(*p));
+  }
+  c.client.SetInterestGroups({1}, {});
+  d.client.SetInterestGroups({1}, {});
+  ASSERT_TRUE(a.client.CreateRoom("r", {}));
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
+  ASSERT_TRUE(b.client.JoinRoom("r"));
+  ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 2; }));
+  const int kept = b.client.Instantiate("Pointer", glm::vec3(0), glm::quat(1, 0, 0, 0), 1, EventCaching::AddToRoomCache);
+  const int gone = b.client.Instantiate("Pointer", glm::vec3(0), glm::quat(1, 0, 0, 0), 1, EventCaching::AddToRoomCache);
+  const int uncached = b.client.Instantiate("Pointer", glm::vec3(0), glm::quat(1, 0, 0, 0), 1);
+  ASSERT_TRUE(kept && gone && uncached);
+  // Calls in a group are not for players outside it either.
+  std::vector<std::string> calls;
+  for (auto* p : {&a, &c})
+    p->client.RegisterView(kept, [&calls, p](const std::string& m, const std::vector<Value>&, const PlayerState*) {
+      calls.push_back(p->client.settings().broker.username + ":" + m);
+    });
+  ASSERT_TRUE(b.client.DestroyInstance(gone));
+  Settle(300);  // the keeper has the destroy before the next join
+
+  // A late joiner in group 1 gets what is still cached, in order; the room's first player,
+  // outside group 1, got none of it.
+  ASSERT_TRUE(c.client.JoinRoom("r"));
+  ASSERT_TRUE(PumpUntil([&] { return c.client.InRoom() && !made["u3"].empty(); }));
+  Settle();
+  EXPECT_EQ(made["u3"], std::vector<int>{kept});
+  EXPECT_TRUE(made["u1"].empty());
+  EXPECT_EQ(made["u2"], (std::vector<int>{kept, gone, uncached}));  // its own, at once
+  ASSERT_TRUE(b.client.Rpc(kept, "Pose", RpcTarget::Others, {}, 1, false));
+  ASSERT_TRUE(PumpUntil([&] { return !calls.empty(); }));
+  Settle();
+  EXPECT_EQ(calls, std::vector<std::string>{"u3:Pose"});
+
+  // Once its owner has left, nothing of it is made for newcomers.
+  ASSERT_TRUE(b.client.LeaveRoom());
+  ASSERT_TRUE(PumpUntil([&] { return a.client.CurrentRoom()->PlayerCount() == 2; }));
+  ASSERT_TRUE(d.client.JoinRoom("r"));
+  ASSERT_TRUE(PumpUntil([&] { return d.client.InRoom(); }));
+  Settle();
+  EXPECT_TRUE(made["u4"].empty());
+}

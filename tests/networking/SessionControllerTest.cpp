@@ -1,7 +1,7 @@
 // The session controller of one viewer, in this process on the stepped clock, with the
 // other viewers of its room played by room clients in the same process, all on the real
 // broker and room keeper: the presenter's and the follower's sides, forged calls, the
-// temporary takeover, marks and the voice-chat state.
+// temporary takeover, marks, the voice-chat state and the avatar pointers.
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +9,8 @@
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
 
+#include "Networking/Avatars/AvatarDrawer.h"
+#include "Networking/Avatars/AvatarPointer.h"
 #include "Networking/Mark/MarkController.h"
 #include "Networking/NetClient.h"
 #include "Networking/SessionControllers/SessionController.h"
@@ -18,6 +20,11 @@
 #include "SessionsFixture.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/OpusCodec.h"
+#include "engine/Rotation.h"
+#include "engine/render/Camera.h"
+#include "engine/render/EngineBridge.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/rooms/MqttConnection.h"
 #include "engine/rooms/Protocol.h"
 #include "engine/rooms/RoomClient.h"
@@ -127,6 +134,10 @@ class SessionControllerTest : public SessionsTest {
   }
   void TearDown() override {
     engine::Engine::Get().RemoveHook(hook);
+    // Pointers speak through their device's client: they go first.
+    for (auto& p : AvatarPointer::All())
+      if (auto root = p->Root()) engine::DestroyImmediate(root);
+    AvatarPointer::Reset();
     peers.clear();
     SessionsTest::TearDown();
   }
@@ -147,9 +158,20 @@ class SessionControllerTest : public SessionsTest {
     o.CustomRoomPropertiesForLobby = {"galleryId", "followMode", "guidedSession", "panoId"};
     return o;
   }
-  void StartViewer() {
-    SessionSceneObjects::Build();
+  void StartViewer(SessionEdition edition = SessionEdition::CBD) {
+    SessionSceneObjects::Build(edition);
     Step();
+  }
+  // Steps until `done` holds; false when `seconds` of wall time pass first (what crosses
+  // the network is bounded by the clock, not by frames).
+  template <class F>
+  static bool WallUntil(F done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
   }
   static std::shared_ptr<SessionControllerCBD> Controller() {
     return std::dynamic_pointer_cast<SessionControllerCBD>(SessionManager::_sessionController);
@@ -572,4 +594,109 @@ TEST_F(SessionControllerTest, SpeechFromAFileFedMicrophoneReachesTheOthersAndThe
   EXPECT_EQ(music.back(), std::make_pair(0.0f, true));
   voice.Stop();
   stranger.Stop();
+}
+
+TEST_F(SessionControllerTest, APresentersPointerAndDrawingShowOnAFollowerAndItsLineExpires) {
+  // The presenter: another device with a pointer of its own, made through its own client.
+  auto& presenter = AddPeer("u2");
+  presenter.client.SetInstantiateHandlers(
+      [&presenter](const std::string& name, const glm::vec3&, const glm::quat&, uint8_t, int viewId,
+                   const engine::rooms::PlayerState* s) {
+        if (name == AvatarPointer::TemplateName) AvatarPointer::OnInstantiated(presenter.client, viewId, s ? s->ActorNumber : 0);
+      },
+      [&presenter](int viewId, const engine::rooms::PlayerState* s) {
+        AvatarPointer::OnDestroyed(presenter.client, viewId, s ? s->ActorNumber : 0);
+      });
+  presenter.client.SetInterestGroups({AvatarPointer::InterestGroup}, {});
+  ASSERT_TRUE(presenter.client.CreateRoom("G1", StickyRoom("p1")));
+  ASSERT_TRUE(WallUntil([&] { return presenter.client.InRoom(); }, 5));
+  ASSERT_NE(AvatarPointer::CreateLocal(presenter.client), 0);
+  ASSERT_EQ(AvatarPointer::All(&presenter.client).size(), 1u);
+  auto pointer = AvatarPointer::All(&presenter.client).front();
+  ASSERT_TRUE(pointer->m_isLocalPointer);
+  auto hand = pointer->gameObject()->parent();
+  hand->localRotation = engine::Euler(0, -20, 0);
+  pointer->Enable();
+  pointer->UpdateColor(2);  // red
+  pointer->StartPointerDrawing();
+
+  // The follower: this viewer in a headset edition joins later and gets the pointer from
+  // the room; its own pointer reaches the presenter.
+  StartViewer(SessionEdition::NVW);
+  ASSERT_TRUE(WallUntil([] { return State() == NetStateType::InRoom && Players() == 2; }, 20));
+  std::shared_ptr<AvatarPointer> copy;
+  ASSERT_TRUE(WallUntil(
+      [&] {
+        for (auto& p : AvatarPointer::All(&NetworkService::Client()))
+          if (p->OwnerActor() == presenter.Actor()) copy = p;
+        return copy != nullptr;
+      },
+      5));
+  EXPECT_FALSE(copy->m_isLocalPointer);
+  ASSERT_TRUE(WallUntil([&] { return copy->BeamVisible() && copy->IsDrawing() && copy->ColorIndex == 2; }, 5));
+  ASSERT_TRUE(WallUntil([&] { return AvatarPointer::All(&presenter.client).size() == 2; }, 5));
+  EXPECT_FALSE(LocalHas(SessionControllerBase_Oculus::IS_DRAWING_KEY));  // the follower draws nothing itself
+
+  // The presenter sweeps its hand from -20 to 20 degrees over a second and a half; the copy
+  // turns with it and draws the same arc, 10 units away.
+  const auto sweepStart = std::chrono::steady_clock::now();
+  for (double t = 0; t < 1.5;) {
+    t = std::chrono::duration<double>(std::chrono::steady_clock::now() - sweepStart).count();
+    hand->localRotation = engine::Euler(0, static_cast<float>(-20 + 40 * std::min(t / 1.5, 1.0)), 0);
+    Step();
+  }
+  auto degreesApart = [&] {
+    const glm::vec3 a = glm::normalize(copy->BeamTarget()), b = glm::normalize(pointer->BeamTarget());
+    return glm::degrees(std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f)));
+  };
+  ASSERT_TRUE(WallUntil([&] { return degreesApart() < 0.5f; }, 3)) << degreesApart();
+  ASSERT_TRUE(engine::IsAlive(copy->m_drawer) && copy->m_drawer->m_lineRenderer);
+  const auto& points = copy->m_drawer->m_lineRenderer->positions();
+  ASSERT_GE(points.size(), 5u);
+  EXPECT_LT(points.front().x, -2.0f);
+  EXPECT_GT(points.back().x, 2.0f);
+  for (auto& q : points) EXPECT_NEAR(glm::length(q), AvatarPointer::BeamLength, 0.2f);
+  EXPECT_EQ(copy->m_drawer->m_lineRenderer->startColor, (engine::Color{1, 0, 0, 1}));
+
+  // What the follower's camera shows: the copy's line, the presenter's own objects hidden.
+  struct Rendering {
+    engine::render::Renderer renderer{[] {
+      engine::render::RendererConfig c;
+      c.width = c.height = 64;
+      return c;
+    }()};
+    Rendering() { engine::render::AttachToEngine(renderer); }
+    ~Rendering() {
+      engine::Engine::Get().Reset();  // the lines let go of their strips first
+      engine::render::DetachFromEngine();
+    }
+  };
+  auto rendering = std::make_unique<Rendering>();
+  ASSERT_TRUE(rendering->renderer.Start());
+  auto camera = engine::Object::Create("Camera")->AddComponent<engine::render::Camera>();
+  camera->backgroundColor = {0, 0, 0, 1};
+  pointer->Root()->SetActive(false);
+  pointer->m_drawer->gameObject()->SetActive(false);
+  // At -10 degrees, left of the centre: only the drawn line passes there.
+  auto lineAt = [&] {
+    Step();
+    auto frame = rendering->renderer.ReadFrame();
+    const uint8_t* p = frame.At(32 - 10, 32);
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  auto seen = lineAt();
+  EXPECT_GT(seen[0], 200);
+  EXPECT_LT(seen[1], 40);
+  EXPECT_LT(seen[2], 40);
+
+  // The presenter stops: so does the copy, and its line goes 10 to 11 s after its last point.
+  pointer->StopDrawing();
+  ASSERT_TRUE(WallUntil([&] { return !copy->IsDrawing(); }, 5));
+  auto line = copy->m_drawer;
+  EXPECT_TRUE(engine::IsAlive(line));
+  EXPECT_TRUE(StepUntil([&] { return !engine::IsAlive(line); }, 12));
+  seen = lineAt();
+  EXPECT_LT(seen[0], 40) << "the line is gone from the picture";
+  EXPECT_TRUE(copy->BeamVisible());
+  rendering.reset();
 }

@@ -1,5 +1,8 @@
 #include "Networking/SessionControllers/SessionControllerBase.h"
 
+#include <algorithm>
+
+#include "Networking/Avatars/AvatarPointer.h"
 #include "Networking/Mark/MarkController.h"
 #include "Networking/SessionContentLink.h"
 #include "Networking/SessionControllers/TakeoverButtons.h"
@@ -54,17 +57,29 @@ bool SessionControllerBase::Initialize(int networkViewId) {
 void SessionControllerBase::CreationStep() {
   // The room callbacks reach the base through the active module only, so that joining and
   // leaving a room run its voice-chat set-up and teardown once.
-  // Peers may only make the voice template here; anything else they name is refused.
+  // Peers may only make the voice and the pointer templates here; anything else they name
+  // is refused.
+  AvatarPointer::RegisterTemplate();
   NetworkService::SetInstantiateHandlers(
       [](const std::string& templateName, int viewId, const Player* sender) {
+        const int actor = sender ? sender->ActorNumber : 0;
+        if (templateName == AvatarPointer::TemplateName) {
+          AvatarPointer::OnInstantiated(NetworkService::Client(), viewId, actor);
+          return;
+        }
         if (templateName != "VoIP") {
           engine::Log::Warning("sessions: refused a network instantiation of an unknown template");
           return;
         }
-        if (VoiceLink::OnVoiceInstance) VoiceLink::OnVoiceInstance(viewId, sender ? sender->ActorNumber : 0, true);
+        if (VoiceLink::OnVoiceInstance) VoiceLink::OnVoiceInstance(viewId, actor, true);
       },
       [](int viewId, const Player* sender) {
-        if (VoiceLink::OnVoiceInstance) VoiceLink::OnVoiceInstance(viewId, sender ? sender->ActorNumber : 0, false);
+        const int actor = sender ? sender->ActorNumber : 0;
+        if (AvatarPointer::Find(NetworkService::Client(), viewId)) {
+          AvatarPointer::OnDestroyed(NetworkService::Client(), viewId, actor);
+          return;
+        }
+        if (VoiceLink::OnVoiceInstance) VoiceLink::OnVoiceInstance(viewId, actor, false);
       });
 }
 
@@ -279,6 +294,23 @@ void SessionControllerBase_HTC::HandleMarkPlacement() {
   glm::vec3 dir = SessionContentLink::ScreenToWorldAtDepth1(*tip);
   if (glm::length(dir) < 1e-6f) return;
   PlaceMarkAt(glm::normalize(dir) * 2.0f);
+}
+
+// ---- headset editions ----
+
+bool SessionControllerBase_Oculus::Initialize(int networkViewId) {
+  if (!SessionControllerBase::Initialize(networkViewId)) return false;
+  // The players' pointers travel in their own interest group.
+  NetworkService::SetInterestGroups({AvatarPointer::InterestGroup}, {});
+  return true;
+}
+
+void SessionControllerBase_Oculus::OnJoinedRoom() {
+  SessionControllerBase::OnJoinedRoom();
+  // No avatar scene holds one in this build: each room gets the local player's pointer.
+  auto pointers = AvatarPointer::All(&NetworkService::Client());
+  if (std::none_of(pointers.begin(), pointers.end(), [](auto& p) { return p->m_isLocalPointer; }))
+    AvatarPointer::CreateLocal(NetworkService::Client());
 }
 
 }  // namespace Networking

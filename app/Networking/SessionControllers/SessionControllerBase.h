@@ -149,6 +149,10 @@ class SessionControllerBase_Oculus : public SessionControllerBase {
   static constexpr const char* POINTER_ROTATION_OFFSET = "AvatarPointerRotation";
   static constexpr glm::vec3 POINTER_OFFSET_GEARVR{0.1f, -0.5f, 0.0f};
   void HandleMarkPlacement() override {}
+  // Also receives the players' pointers (their interest group).
+  bool Initialize(int networkViewId) override;
+  // Also makes the local player's pointer for the room.
+  void OnJoinedRoom() override;
 };
 class SessionControllerBase_NVW : public SessionControllerBase_Oculus {};
 class SessionControllerBase_RFT : public SessionControllerBase_Oculus {};

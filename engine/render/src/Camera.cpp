@@ -9,6 +9,7 @@
 #include "SceneGpu.h"
 #include "engine/Screen.h"
 #include "engine/render/EngineBridge.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostRender.h"
 #include "engine/render/RenderTexture.h"
@@ -130,9 +131,22 @@ void DrawCameras(Renderer& renderer, const std::vector<std::shared_ptr<Camera>>&
   auto packet = std::make_shared<detail::ScenePacket>();
 
   std::unordered_map<const Material*, int> materialIndex;
+  auto materialFor = [&](const std::shared_ptr<Material>& material) {
+    if (!material || !material->shader()) return -1;
+    auto [it, added] = materialIndex.try_emplace(material.get(), static_cast<int>(packet->materials.size()));
+    if (added) packet->materials.push_back(PackMaterial(*material));
+    return it->second;
+  };
+  auto layerBitOf = [](const Object& object) { return object.layer >= 0 && object.layer < 32 ? 1u << object.layer : 0u; };
   std::vector<PreparedRenderer> prepared;
+  // Lines are built per camera, turned towards it.
+  std::vector<std::shared_ptr<LineRenderer>> lines;
   for (const auto& r : MeshRenderer::All()) {
     if (!r->isActiveAndEnabled() || r->materials.empty()) continue;
+    if (auto line = std::dynamic_pointer_cast<LineRenderer>(r)) {
+      lines.push_back(std::move(line));
+      continue;
+    }
     auto object = r->gameObject();
     auto filter = object->GetComponent<MeshFilter>();
     if (!filter || !filter->mesh || !filter->mesh->IsAlive()) continue;
@@ -146,20 +160,16 @@ void DrawCameras(Renderer& renderer, const std::vector<std::shared_ptr<Camera>>&
       mesh.uploadedVersion = mesh.Version();
     }
     PreparedRenderer p{r.get(), handle, mesh.subMeshCount(), 0, object->LocalToWorld(), {}, {}, {}};
-    p.layerBit = object->layer >= 0 && object->layer < 32 ? 1u << object->layer : 0u;
+    p.layerBit = layerBitOf(*object);
     p.center = glm::vec3(p.model * glm::vec4(mesh.BoundsCenter(), 1.0f));
     for (const auto& material : r->materials) {
-      int index = -1;
-      if (material && material->shader()) {
-        auto [it, added] = materialIndex.try_emplace(material.get(), static_cast<int>(packet->materials.size()));
-        if (added) packet->materials.push_back(PackMaterial(*material));
-        index = it->second;
-      }
-      p.materials.push_back(index);
+      p.materials.push_back(materialFor(material));
       p.queues.push_back(material ? material->renderQueue() : 0);
     }
     prepared.push_back(std::move(p));
   }
+  std::vector<PreparedRenderer> preparedLines;
+  preparedLines.reserve(lines.size());
 
   struct Item {
     int queue;
@@ -182,17 +192,39 @@ void DrawCameras(Renderer& renderer, const std::vector<std::shared_ptr<Camera>>&
     const glm::mat4 view = camera->worldToCameraMatrix();
     const glm::vec3 eyePosition = camera->gameObject()->position();
 
-    items.clear();
-    for (const PreparedRenderer& p : prepared) {
-      if (!(camera->cullingMask & p.layerBit)) continue;
-      const int n = std::min(static_cast<int>(p.materials.size()), p.submeshes);
-      const float distance = glm::length(p.center - eyePosition);
-      for (int i = 0; i < n; ++i) {
-        if (p.materials[static_cast<size_t>(i)] < 0) continue;
-        items.push_back({p.queues[static_cast<size_t>(i)], p.renderer->sortingOrder, distance, p.renderer->order(), i,
-                         &p, p.materials[static_cast<size_t>(i)]});
+    preparedLines.clear();
+    for (const auto& line : lines) {
+      auto object = line->gameObject();
+      if (!(camera->cullingMask & layerBitOf(*object))) continue;
+      auto strip = line->StripFor(camera->order(), eyePosition);
+      if (strip->vertices().empty()) continue;
+      const uint32_t handle = strip->GpuHandleFor(core);
+      if (!handle) continue;
+      if (strip->uploadedVersion != strip->Version()) {
+        auto data = strip->PackForUpload();
+        if (!data) continue;
+        packet->uploads.push_back({handle, std::move(data)});
+        strip->uploadedVersion = strip->Version();
       }
+      // World-space vertices: the identity as the object's matrix; material 0 only.
+      PreparedRenderer p{line.get(), handle, 1, layerBitOf(*object), glm::mat4(1.0f), strip->BoundsCenter(), {}, {}};
+      p.materials.push_back(materialFor(line->materials.front()));
+      p.queues.push_back(line->materials.front() ? line->materials.front()->renderQueue() : 0);
+      preparedLines.push_back(std::move(p));
     }
+
+    items.clear();
+    for (const std::vector<PreparedRenderer>* list : {&prepared, &preparedLines})
+      for (const PreparedRenderer& p : *list) {
+        if (!(camera->cullingMask & p.layerBit)) continue;
+        const int n = std::min(static_cast<int>(p.materials.size()), p.submeshes);
+        const float distance = glm::length(p.center - eyePosition);
+        for (int i = 0; i < n; ++i) {
+          if (p.materials[static_cast<size_t>(i)] < 0) continue;
+          items.push_back({p.queues[static_cast<size_t>(i)], p.renderer->sortingOrder, distance, p.renderer->order(), i,
+                           &p, p.materials[static_cast<size_t>(i)]});
+        }
+      }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
       if (a.queue != b.queue) return a.queue < b.queue;
       if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;

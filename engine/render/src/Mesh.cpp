@@ -35,6 +35,11 @@ void Mesh::SetUVs(std::vector<glm::vec2> uv) {
   Changed();
 }
 
+void Mesh::SetColors(std::vector<glm::vec4> colors) {
+  colors_ = std::move(colors);
+  Changed();
+}
+
 void Mesh::SetSubMeshCount(int count) {
   submeshes_.resize(static_cast<size_t>(std::max(count, 0)));
   Changed();
@@ -97,7 +102,8 @@ uint32_t Mesh::GpuHandleFor(const std::shared_ptr<detail::RendererCore>& core) {
 
 std::shared_ptr<const detail::MeshGpuData> Mesh::PackForUpload() {
   const size_t count = vertices_.size();
-  bool valid = (normals_.empty() || normals_.size() == count) && (uv_.empty() || uv_.size() == count);
+  bool valid = (normals_.empty() || normals_.size() == count) && (uv_.empty() || uv_.size() == count) &&
+               (colors_.empty() || colors_.size() == count);
   for (const auto& indices : submeshes_) {
     if (!valid) break;
     valid = indices.size() % 3 == 0 &&
@@ -110,12 +116,15 @@ std::shared_ptr<const detail::MeshGpuData> Mesh::PackForUpload() {
   }
   reportedInvalid_ = false;
   auto data = std::make_shared<detail::MeshGpuData>();
-  data->interleaved.resize(count * 8, 0.0f);
+  constexpr size_t n = detail::MeshGpuData::kFloatsPerVertex;
+  data->interleaved.resize(count * n, 0.0f);
   for (size_t i = 0; i < count; ++i) {
-    float* v = &data->interleaved[i * 8];
+    float* v = &data->interleaved[i * n];
     v[0] = vertices_[i].x, v[1] = vertices_[i].y, v[2] = vertices_[i].z;
     if (!normals_.empty()) v[3] = normals_[i].x, v[4] = normals_[i].y, v[5] = normals_[i].z;
     if (!uv_.empty()) v[6] = uv_[i].x, v[7] = uv_[i].y;
+    const glm::vec4 c = colors_.empty() ? glm::vec4(1.0f) : colors_[i];
+    v[8] = c.x, v[9] = c.y, v[10] = c.z, v[11] = c.w;
   }
   for (const auto& indices : submeshes_) {
     data->submeshes.emplace_back(static_cast<uint32_t>(data->indices.size()), static_cast<uint32_t>(indices.size()));

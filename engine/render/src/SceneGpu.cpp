@@ -9,7 +9,7 @@
 namespace engine::render::detail {
 namespace {
 
-constexpr GLuint kPositionAttribute = 0, kNormalAttribute = 1, kUvAttribute = 2;
+constexpr GLuint kPositionAttribute = 0, kNormalAttribute = 1, kUvAttribute = 2, kColorAttribute = 3;
 
 std::string Prelude(const Shader& shader, uint32_t variant, bool vertex) {
   const ShaderDesc& desc = shader.desc();
@@ -20,7 +20,8 @@ std::string Prelude(const Shader& shader, uint32_t variant, bool vertex) {
   if (vertex) {
     s += "layout(location = 0) in vec3 a_Position;\n"
          "layout(location = 1) in vec3 a_Normal;\n"
-         "layout(location = 2) in vec2 a_UV;\n";
+         "layout(location = 2) in vec2 a_UV;\n"
+         "layout(location = 3) in vec4 a_Color;\n";
   }
   s += "uniform mat4 u_ObjectToWorld;\nuniform mat4 u_MatrixVP;\n";
   for (const ShaderProperty& p : desc.properties) {
@@ -144,7 +145,7 @@ void SceneGpu::UploadOnRenderThread(const MeshUpload& upload) {
     glBindVertexArray(mesh.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
-    constexpr GLsizei stride = 8 * sizeof(float);
+    constexpr GLsizei stride = MeshGpuData::kFloatsPerVertex * sizeof(float);
     glEnableVertexAttribArray(kPositionAttribute);
     glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(kNormalAttribute);
@@ -153,6 +154,9 @@ void SceneGpu::UploadOnRenderThread(const MeshUpload& upload) {
     glEnableVertexAttribArray(kUvAttribute);
     glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(kColorAttribute);
+    glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(8 * sizeof(float)));
   } else {
     glBindVertexArray(mesh.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
@@ -284,8 +288,11 @@ void SceneGpu::DrawOverlays(const ScenePacket& packet, const CameraPass& pass) {
     glVertexAttribPointer(kNormalAttribute, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(kUvAttribute);
     glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    // Quads carry no colours: the attribute's constant value, white.
+    glDisableVertexAttribArray(kColorAttribute);
   }
   glBindVertexArray(overlayArray_);
+  glVertexAttrib4f(kColorAttribute, 1.0f, 1.0f, 1.0f, 1.0f);
   glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
   // The fixed orthographic space of the quads: x and y in [0, 1], depth kept wide.
   const glm::mat4 ortho = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -100.0f, 100.0f);

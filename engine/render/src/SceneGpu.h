@@ -26,7 +26,8 @@ namespace engine::render::detail {
 class RendererCore;
 
 struct MeshGpuData {
-  // Per vertex: position (3), normal (3), uv (2).
+  // Per vertex: position (3), normal (3), uv (2), colour (4).
+  static constexpr size_t kFloatsPerVertex = 12;
   std::vector<float> interleaved;
   std::vector<uint32_t> indices;
   // Per submesh: first index and index count.

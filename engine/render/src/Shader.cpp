@@ -122,11 +122,38 @@ ShaderDesc UnlitTransparentColor() {
   return d;
 }
 
+constexpr const char* kVertexColorVertex = R"(
+out vec4 v_Color;
+void main() {
+  v_Color = a_Color;
+  gl_Position = u_MatrixVP * (u_ObjectToWorld * vec4(a_Position, 1.0));
+}
+)";
+
+constexpr const char* kVertexColorFragment = R"(
+in vec4 v_Color;
+out vec4 o_Color;
+void main() { o_Color = v_Color * _Color; }
+)";
+
+ShaderDesc UnlitVertexColor() {
+  ShaderDesc d;
+  d.name = "Unlit/VertexColor";
+  d.vertexBody = kVertexColorVertex;
+  d.fragmentBody = kVertexColorFragment;
+  d.properties = {Colour("_Color", glm::vec4(1.0f))};
+  d.renderQueue = RenderQueue::Transparent;
+  d.blend = BlendMode::Alpha;
+  d.depthWrite = false;
+  d.cull = CullMode::Off;
+  return d;
+}
+
 struct Registry {
   std::unordered_map<std::string, std::shared_ptr<const Shader>> shaders;
   Registry() {
     for (ShaderDesc d : {TwoSlot("Unlit/TwoSlotBlend", false), TwoSlot("Unlit/TwoSlotBlendDisplaced", true),
-                         UnlitTexture(), UnlitTransparentColor()}) {
+                         UnlitTexture(), UnlitTransparentColor(), UnlitVertexColor()}) {
       auto shader = std::make_shared<const Shader>(std::move(d));
       shaders[shader->name()] = shader;
     }

@@ -19,6 +19,23 @@ std::shared_ptr<Tween> Tween::To(std::weak_ptr<Component> owner, std::function<f
   return t;
 }
 
+float Eased(Ease ease, float k) {
+  switch (ease) {
+    case Ease::Linear: return k;
+    case Ease::InBack: {
+      // Backs off a little before it goes.
+      constexpr float c1 = 1.70158f, c3 = c1 + 1.0f;
+      return c3 * k * k * k - c1 * k * k;
+    }
+  }
+  return k;
+}
+
+Tween& Tween::SetEase(Ease ease) {
+  ease_ = ease;
+  return *this;
+}
+
 Tween& Tween::OnComplete(std::function<void()> callback) {
   onComplete_ = std::move(callback);
   return *this;
@@ -40,7 +57,7 @@ Routine Tween::Run(std::shared_ptr<Tween> self) {
     }
     elapsed += Time::deltaTime();
     float k = self->duration_ > 0 ? std::clamp(elapsed / self->duration_, 0.0f, 1.0f) : 1.0f;
-    self->setter_(start + (self->target_ - start) * k);
+    self->setter_(start + (self->target_ - start) * Eased(self->ease_, k));
     if (k >= 1.0f) break;
     co_await NextFrame{};
   }

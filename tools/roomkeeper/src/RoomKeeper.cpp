@@ -194,6 +194,19 @@ void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLeve
   limitedSenders_[user] = false;
   e["u"] = user;
   link_.Publish(proto::RelayedEventTopic(root_, *name, to), e.dump(), qos > 0 ? 1 : 0, false);
+  // A destroyed object is no longer made for players who join later.
+  if (e.value("c", 0) == proto::kDestroyEventCode && e.contains("d") && e["d"].is_object()) {
+    const int actor = sender->actor, view = e["d"].value("v", 0);
+    auto& cache = it->second.cache;
+    auto made = [&](const json& c) {
+      return c.value("a", 0) == actor && c.value("c", 0) == proto::kInstantiateEventCode && c.contains("d") &&
+             c["d"].is_object() && c["d"].value("v", 0) == view;
+    };
+    if (std::any_of(cache.begin(), cache.end(), made)) {
+      cache.erase(std::remove_if(cache.begin(), cache.end(), made), cache.end());
+      PublishRoom(it->second);
+    }
+  }
 }
 
 void RoomKeeper::Answer(const std::string& user, const json& request, int code, const std::string& message, int actor) {
@@ -357,6 +370,10 @@ void RoomKeeper::RemovePlayer(Room& room, const std::string& user) {
   }
   // The next player in join order takes over the master role.
   if (room.master == leaving) room.master = room.players.front().actor;
+  // What the leaver cached goes with it.
+  room.cache.erase(std::remove_if(room.cache.begin(), room.cache.end(),
+                                  [&](const json& c) { return c.value("a", 0) == leaving; }),
+                   room.cache.end());
   PublishRoom(room);
   PublishLobby();
 }

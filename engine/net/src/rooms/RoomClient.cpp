@@ -296,7 +296,8 @@ bool RoomClient::RaiseEvent(uint8_t code, const PropertyTable& data, const Raise
 void RoomClient::RegisterView(int viewId, RpcHandler handler) { views_[viewId] = std::move(handler); }
 void RoomClient::UnregisterView(int viewId) { views_.erase(viewId); }
 
-bool RoomClient::Rpc(int viewId, const std::string& method, RpcTarget target, const std::vector<Value>& args) {
+bool RoomClient::Rpc(int viewId, const std::string& method, RpcTarget target, const std::vector<Value>& args, uint8_t group,
+                     bool reliable) {
   if (stage_ != Stage::InRoom) return false;
   json d{{"v", viewId}, {"m", method}, {"args", ArgsJson(args)}};
   const PlayerState* me = room_.Player(local_.ActorNumber);
@@ -305,9 +306,9 @@ bool RoomClient::Rpc(int viewId, const std::string& method, RpcTarget target, co
       DeliverEvent(proto::kRpcEventCode, d, me);
       return true;
     }
-    return PublishEvent(proto::kRpcEventCode, d, std::to_string(room_.MasterClientId), 0, true);
+    return PublishEvent(proto::kRpcEventCode, d, std::to_string(room_.MasterClientId), group, reliable);
   }
-  if (!PublishEvent(proto::kRpcEventCode, d, "all", 0, true)) return false;
+  if (!PublishEvent(proto::kRpcEventCode, d, "all", group, reliable)) return false;
   if (target == RpcTarget::All) DeliverEvent(proto::kRpcEventCode, d, me);
   return true;
 }
@@ -317,12 +318,15 @@ void RoomClient::SetInstantiateHandlers(InstantiateHandler onInstantiate, Destro
   onDestroy_ = std::move(onDestroy);
 }
 
-int RoomClient::Instantiate(const std::string& templateName, const glm::vec3& p, const glm::quat& r, uint8_t group) {
+int RoomClient::Instantiate(const std::string& templateName, const glm::vec3& p, const glm::quat& r, uint8_t group,
+                            EventCaching caching) {
   if (stage_ != Stage::InRoom) return 0;
   // View ids of instantiated objects: the owner's actor number times 1000 plus a serial.
   int viewId = local_.ActorNumber * 1000 + (nextViewSerial_++ % 1000);
   json d{{"t", templateName}, {"p", {p.x, p.y, p.z}}, {"r", {r.w, r.x, r.y, r.z}}, {"g", group}, {"v", viewId}};
   if (!PublishEvent(proto::kInstantiateEventCode, d, "all", group, true)) return 0;
+  if (caching == EventCaching::AddToRoomCache)
+    SendRequest({{"op", proto::kCacheEvent}, {"room", room_.Name}, {"c", proto::kInstantiateEventCode}, {"d", d}, {"g", group}});
   DeliverEvent(proto::kInstantiateEventCode, d, room_.Player(local_.ActorNumber));
   return viewId;
 }

@@ -180,16 +180,22 @@ class RoomClient {
   using RpcHandler = std::function<void(const std::string& method, const std::vector<Value>& args, const PlayerState* sender)>;
   void RegisterView(int viewId, RpcHandler handler);
   void UnregisterView(int viewId);
-  bool Rpc(int viewId, const std::string& method, RpcTarget target, const std::vector<Value>& args);
+  // Calls go in interest group 0 and reliably unless told otherwise; players not in the
+  // call's group do not receive it.
+  bool Rpc(int viewId, const std::string& method, RpcTarget target, const std::vector<Value>& args, uint8_t group = 0,
+           bool reliable = true);
 
   // Network instantiation by template name on every player (locally at once); the result
-  // is the new view id, 0 when refused.
+  // is the new view id, 0 when refused. Players not in the group do not receive it. A cached
+  // instantiation also reaches players who join later, until the object is destroyed or
+  // its owner leaves the room.
   using InstantiateHandler = std::function<void(const std::string& templateName, const glm::vec3& position,
                                                 const glm::quat& rotation, uint8_t group, int viewId,
                                                 const PlayerState* sender)>;
   using DestroyHandler = std::function<void(int viewId, const PlayerState* sender)>;
   void SetInstantiateHandlers(InstantiateHandler onInstantiate, DestroyHandler onDestroy);
-  int Instantiate(const std::string& templateName, const glm::vec3& position, const glm::quat& rotation, uint8_t group);
+  int Instantiate(const std::string& templateName, const glm::vec3& position, const glm::quat& rotation, uint8_t group,
+                  EventCaching caching = EventCaching::DoNotCache);
   bool DestroyInstance(int viewId);
 
   // Several targets; a target removed during a dispatch gets nothing more.

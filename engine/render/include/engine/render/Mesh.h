@@ -1,5 +1,6 @@
 #pragma once
-// A triangle mesh: positions, normals, texture coordinates and one index list per submesh.
+// A triangle mesh: positions, normals, texture coordinates, vertex colours and one index list
+// per submesh. Shaders read the colour as a_Color (white for a mesh without colours).
 //
 // Contract:
 // - Main thread only. The CPU arrays stay readable. The GPU copy is made by the first
@@ -7,7 +8,7 @@
 //   a setter changed the mesh, so an unchanged mesh is never sent again.
 // - Front faces are the triangles that the viewer sees clockwise (an inside-out mesh winds
 //   its triangles clockwise as seen from inside).
-// - A mesh draws only when normals and uvs are empty or as long as the vertices and every
+// - A mesh draws only when normals, uvs and colours are empty or as long as the vertices and every
 //   index is below the vertex count; otherwise it is skipped with one logged error.
 // - Destroy() stops drawing the mesh at once and releases its GPU buffers at the
 //   renderer's next EndFrame; DestroyImmediate() releases them now (both through the render
@@ -42,6 +43,8 @@ class Mesh {
   void SetNormals(std::vector<glm::vec3> normals);
   const std::vector<glm::vec2>& uv() const { return uv_; }
   void SetUVs(std::vector<glm::vec2> uv);
+  const std::vector<glm::vec4>& colors() const { return colors_; }
+  void SetColors(std::vector<glm::vec4> colors);
 
   int subMeshCount() const { return static_cast<int>(submeshes_.size()); }
   // Grows with empty submeshes or drops the last ones.
@@ -77,6 +80,7 @@ class Mesh {
   std::vector<glm::vec3> vertices_;
   std::vector<glm::vec3> normals_;
   std::vector<glm::vec2> uv_;
+  std::vector<glm::vec4> colors_;
   std::vector<std::vector<uint32_t>> submeshes_{1};
   glm::vec3 boundsCenter_{0.0f};
   uint64_t version_ = 1;

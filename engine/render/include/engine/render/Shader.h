@@ -7,7 +7,7 @@
 //
 // Sources: each stage gets a generated prelude before the body:
 //   #version 300 es, precision highp float, the variant defines,
-//   vertex inputs a_Position (vec3), a_Normal (vec3), a_UV (vec2),
+//   vertex inputs a_Position (vec3), a_Normal (vec3), a_UV (vec2), a_Color (vec4),
 //   uniforms u_ObjectToWorld and u_MatrixVP (mat4),
 //   one uniform per property: float -> float NAME; color -> vec4 NAME;
 //   texture -> highp sampler2D NAME plus vec4 NAME_ST (scale in xy, offset in zw),
@@ -30,6 +30,8 @@
 //   queue 3000.
 // - "Unlit/TransparentColor": colour = _Color, alpha blended, no depth test or writes, no
 //   culling, queue 3000 (full-screen covers).
+// - "Unlit/VertexColor": colour = a_Color * _Color; alpha blended, depth tested, no depth
+//   writes, no culling, queue 3000 (lines and beams).
 //
 // Threads: PropertyToID is thread-safe; registration and lookup are for the main thread.
 // Registered shaders are immutable and live until the process ends.
