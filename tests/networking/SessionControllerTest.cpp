@@ -637,6 +637,35 @@ TEST_F(SessionControllerTest, APresentersPointerAndDrawingShowOnAFollowerAndItsL
   ASSERT_TRUE(WallUntil([&] { return AvatarPointer::All(&presenter.client).size() == 2; }, 5));
   EXPECT_FALSE(LocalHas(SessionControllerBase_Oculus::IS_DRAWING_KEY));  // the follower draws nothing itself
 
+  // A third player can neither turn, remove nor make the presenter's pointer: calls on its
+  // view, its destruction and a pointer in its view range count only from its owner.
+  auto& other = AddPeer("u3");
+  ASSERT_TRUE(PeerJoins(other));
+  ASSERT_TRUE(WallUntil([] { return Players() == 3; }, 5));
+  engine::rooms::MqttConnection raw;
+  auto settings = other.client.settings().broker;
+  ASSERT_TRUE(raw.Start(settings, "u3-raw", std::nullopt));
+  ASSERT_TRUE(WallUntil([&] { return raw.connected(); }, 5));
+  const std::string root = engine::rooms::protocol::Root("panoviewer", "3", "Eu");
+  const int forgedView = copy->ViewId() + 1;  // in the presenter's range
+  const nlohmann::json forgedMake{{"c", engine::rooms::protocol::kInstantiateEventCode}, {"a", other.Actor()}, {"g", 1},
+                                  {"d", {{"t", AvatarPointer::TemplateName}, {"v", forgedView}, {"g", 1}}}};
+  raw.Publish(engine::rooms::protocol::EventTopic(root, "u3", "G1", "all"), forgedMake.dump(), 1, false);
+  ASSERT_TRUE(other.client.DestroyInstance(copy->ViewId()));
+  const auto forging = std::chrono::steady_clock::now();
+  float farthest = 0;
+  while (std::chrono::steady_clock::now() - forging < std::chrono::milliseconds(700)) {
+    other.client.Rpc(copy->ViewId(), AvatarPointer::PoseMethod, engine::rooms::RpcTarget::Others,
+                     {glm::vec3(0), glm::vec3(0, 90, 0), true}, AvatarPointer::InterestGroup, false);
+    Step();
+    if (!engine::IsAlive(copy)) break;
+    farthest = std::max(farthest, std::abs(engine::WrapPitch(engine::EulerAngles(copy->gameObject()->parent()->rotation()).y)));
+  }
+  ASSERT_TRUE(engine::IsAlive(copy));
+  EXPECT_LT(farthest, 25.0f);  // only the presenter's -20 degrees
+  EXPECT_EQ(AvatarPointer::Find(NetworkService::Client(), forgedView), nullptr);
+  raw.Stop();
+
   // The presenter sweeps its hand from -20 to 20 degrees over a second and a half; the copy
   // turns with it and draws the same arc, 10 units away.
   const auto sweepStart = std::chrono::steady_clock::now();
