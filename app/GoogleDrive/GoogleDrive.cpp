@@ -587,20 +587,7 @@ std::optional<GoogleDrive::TimePoint> GoogleDrive::ParseDate(const std::string& 
   return ParseWith(text, "%d-%m-%Y", false);
 }
 
-std::string GoogleDrive::Escape(const std::string& text) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+std::string GoogleDrive::Escape(const std::string& text) { return engine::http::EscapeUrl(text); }
 
 void GoogleDrive::LoadSavedPreferences() {
   s_->SetAccessToken(ReadToken(ACCESS_TOKEN_KEY));
