@@ -8,7 +8,7 @@
 // subsystems they drive, above this library; each registers how its object is built
 // (SetButtonFactory), and a command without a registered factory gets no object, so its key
 // is ignored. A press runs the command, closes the ring and clears MenuActive. The R key
-// presses the screenshot command every frame, open or not.
+// going down presses the screenshot command, whether the ring is open or not.
 //
 // MenuActive is true while the ring is open (the pointers hide meanwhile). The hand poses
 // open and close the ring through CustomRadialMenuInputManager on the ring's object. Main
