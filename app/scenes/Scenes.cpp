@@ -100,6 +100,8 @@
 #include "ui/UiLinks.h"
 #include "ui/hud/CustomToggle.h"
 #include "ui/menus/BurgerMenuCBD.h"
+#include "ui/menus/RadialMenu.h"
+#include "ui/menus/RadialMenuButtons.h"
 #include "ui/menus/ViewMenuPicker.h"
 #include "ui/widgets/GalleryPaging.h"
 #include "ui/widgets/LoadingCircle.h"
@@ -750,6 +752,12 @@ void ConnectSeams() {
     if (auto va = Varnok::VARadialButton::VoiceAssistant.lock(); engine::IsAlive(va)) va->StartAssistant();
   };
   Networking::SessionControllerBase::VoiceAssistantSettingOn = [] { return Varnok::WhisperVoiceAssistant::VAenabled(); };
+  Varnok::ConnectRadialMenuButtons();
+  Varnok::RadialMenuController::SetButtonFactory(
+      Varnok::RadialMenuController::VAButton,
+      [](const Varnok::RadialMenuController::ButtonParts& p) -> std::unique_ptr<Varnok::RadialMenuButton> {
+        return std::make_unique<Varnok::VARadialButton>(p.icon, p.onIcon, p.offIcon, p.button);
+      });
 
   Varnok::VRKeyboardBase::SubscribeToPanoSelection = [](std::function<void()> hide) {
     if (!Varnok::Pano::ContentManager::HasInstance()) return;
@@ -769,6 +777,40 @@ void ResetAppState() {
 }
 
 namespace {
+// The headset radial menu: a ring in the middle of the screen, hidden until opened (the hand
+// poses open it through its input manager). Its screenshot command, which the R key also
+// presses, photographs what `camera` draws.
+void BuildRadialMenu(const std::shared_ptr<engine::render::Camera>& camera) {
+  auto canvas = FullScreen("RadialMenuCanvas", nullptr);
+  canvas->AddComponent<ui::Canvas>()->sortingOrder = 30;
+  canvas->AddComponent<ui::GraphicRaycaster>();
+  auto ringObject = Node("RadialMenu", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, -200}, {200, 200});
+  auto ring = ringObject->AddComponent<ui::RadialMenu>();
+  ringObject->AddComponent<Varnok::CustomRadialMenuInputManager>()->RadialMenu = ring;
+  auto controller = ringObject->AddComponent<Varnok::RadialMenuController>();
+  controller->RadialMenu = ring;
+  controller->ScreenShotCamera = camera;
+  std::weak_ptr<Varnok::RadialMenuController> weak = controller;
+  using C = Varnok::RadialMenuController;
+  const struct {
+    const char* key;
+    int id;
+    const char* label;
+  } commands[] = {{C::AudioButton, -1, "Music"},   {C::VoipButton, 1, "Mic"},         {C::VAButton, 2, "Voice"},
+                  {C::DrawButton, 3, "Draw"},      {C::PresButton, 4, "Lead"},        {C::FloorplanButton, 5, "Plan"},
+                  {C::ScreenshotButton, 6, "Photo"}};
+  for (const auto& command : commands) {
+    const std::string key = command.key;
+    auto button = ring->AddButton(key, key, command.id, -1, [weak, key] {
+      if (auto c = weak.lock(); engine::IsAlive(c)) c->PressButton(key);
+    });
+    auto icon = Node(key + "Icon", button->object, {0.5f, 0.5f}, {0.5f, 0.5f}, {-31, -40}, {31, 22});
+    controller->ButtonIcons[key] = {AddImage(icon, kWhite, false), "Icons/RadialMenu/on", "Icons/RadialMenu/off"};
+    auto label = Node(key + "Caption", button->object, {0, 1}, {1, 1}, {0, -30}, {0, 0});
+    AddLabel(label, command.label, 18);
+  }
+}
+
 // The viewer scene's input: the event system with the HUD's, the flat-mode and the VR-mode
 // modules, and the input manager that switches between the last two. Returns the VR module,
 // which the laser pointer feeds.
@@ -1050,6 +1092,7 @@ void RegisterScenes() {
       floorPlan->m_cbdPositionOffset = 1.2f;
       floorPlanObject->SetActive(true);
     }
+    BuildRadialMenu(cameraRig.leftEye);
 
     // The gallery documents of the sync loop are parsed off the main thread through it.
     Object::Create("GalleryJsonParser")->AddComponent<Varnok::GalleryJsonParserThread>();

@@ -3,6 +3,7 @@
 #include "Networking/SessionsState.h"
 #include "analytics/AnalyticsState.h"
 #include "ui/menus/BurgerMenuController.h"
+#include "ui/menus/RadialMenuButtons.h"
 #include "ui/tutorial/AudioDownloader.h"
 #include "ui/widgets/ScreenShotManager.h"
 #include "viewer/ViewerState.h"
@@ -16,6 +17,7 @@ void ResetUiShellState() {
   ScreenShotManager::Reset();
   AudioDownloader::Reset();
   BurgerMenuController::Reset();
+  PresenterRadialButton::Reset();
 }
 
 }  // namespace Varnok

@@ -18,6 +18,7 @@
 
 #include "engine/Files.h"
 #include "engine/Guid.h"
+#include "engine/image/Codec.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -208,6 +209,34 @@ TEST_F(StartupRunTest, TheBundledTourIsShownAndFollowedThroughATileAndAWarp) {
   EXPECT_LT(tile, warp);
   auto bytes = engine::files::ReadAllBytes(shot);
   ASSERT_TRUE(bytes && bytes->size() > 10000) << "the last frame is not a picture of the tour";
+}
+
+// The R key in the viewer scene photographs the view into the shared storage's screenshot
+// folder, as a JPEG of the screen's size.
+TEST_F(StartupRunTest, TheRKeyPhotographsTheViewIntoTheScreenshotFolder) {
+  Portal portal(temp);
+  ASSERT_GT(portal.port(), 0);
+  PointGatewayAt(portal.port());
+  ASSERT_TRUE(engine::files::WriteAllText(script, "1.0 click ConsentYesButton\n7.0 click SkipButton\n9.0 key R\n"));
+  const std::string storage = temp / "sdcard";
+  std::filesystem::create_directories(storage);
+  std::string log;
+  ASSERT_EQ(Run({"--headless", "--frames", "600", "--fixed-dt", "0.0166667", "--size", "270x480", "--data-dir", data,
+                 "--assets", assets, "--storage-dir", storage, "--script", script},
+                log),
+            0)
+      << log;
+  std::vector<std::filesystem::path> shots;
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(storage + "/Oculus/Screenshots", ec)) shots.push_back(e.path());
+  ASSERT_EQ(shots.size(), 1u) << log;
+  EXPECT_EQ(shots[0].extension(), ".jpg");
+  auto bytes = engine::files::ReadAllBytes(shots[0].string());
+  ASSERT_TRUE(bytes);
+  auto decoded = engine::image::DecodeJpeg(*bytes, 3);
+  ASSERT_TRUE(decoded) << decoded.error;
+  EXPECT_EQ(decoded.image.width, 270);
+  EXPECT_EQ(decoded.image.height, 480);
 }
 
 // What a person meets on a first try: each mistake is refused at start with one line that

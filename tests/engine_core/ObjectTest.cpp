@@ -112,3 +112,35 @@ TEST_F(ObjectTest, ThePhysicsStepRunsOncePerFrameBeforeTheInputPhaseOnceStarted)
 }
 
 }  // namespace
+
+// A component that makes objects in its Update (enough to move the engine's list) and one
+// that destroys another object at once: every other component still runs once, and the
+// new objects start on the next frame.
+TEST_F(ObjectTest, ObjectsMadeOrDestroyedDuringUpdateLeaveTheFrameIntact) {
+  struct Counter : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  struct Spawner : Component {
+    std::vector<std::shared_ptr<Counter>> made;
+    std::shared_ptr<Object> victim;
+    void Update() override {
+      if (made.empty())
+        for (int i = 0; i < 200; ++i) made.push_back(Object::Create("made")->AddComponent<Counter>());
+      if (victim) DestroyImmediate(victim), victim = nullptr;
+    }
+  };
+  auto before = Object::Create("before")->AddComponent<Counter>();
+  auto spawner = Object::Create("spawner")->AddComponent<Spawner>();
+  auto victim = Object::Create("victim")->AddComponent<Counter>();
+  auto after = Object::Create("after")->AddComponent<Counter>();
+  spawner->victim = victim->gameObject();
+  Step();
+  EXPECT_EQ(before->updates, 1);
+  EXPECT_EQ(after->updates, 1);
+  EXPECT_EQ(victim->updates, 0);
+  EXPECT_EQ(spawner->made.front()->updates, 0);
+  Step();
+  EXPECT_EQ(after->updates, 2);
+  EXPECT_EQ(spawner->made.back()->updates, 1);
+}

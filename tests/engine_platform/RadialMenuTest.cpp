@@ -78,7 +78,7 @@ TEST_F(RadialMenuTest, PointingHighlightsASectorAndReleaseSelectsOnlyWhileOpenAn
   EXPECT_FALSE(menu->Buttons()[0]->object->activeSelf());
 }
 
-TEST_F(RadialMenuTest, TheInputManagerMayRewriteTheFramesInput) {
+TEST_F(RadialMenuTest, TheInputManagerMayRewriteTheFramesInputAndOpeningIsAnnouncedOncePerChange) {
   struct Manager : RadialMenuInputManager {
     int index = -1;
     void CustomInput(Input& input) override {
@@ -86,6 +86,8 @@ TEST_F(RadialMenuTest, TheInputManagerMayRewriteTheFramesInput) {
       input.menuIndex = index;
     }
   };
+  std::vector<bool> changes;
+  menu->onOpenChanged += [&](bool open) { changes.push_back(open); };
   Add("one", 1), Add("two", 2);
   auto manager = menu->gameObject()->AddComponent<Manager>();
   Step();
@@ -93,6 +95,10 @@ TEST_F(RadialMenuTest, TheInputManagerMayRewriteTheFramesInput) {
   manager->index = 1;
   Step();
   EXPECT_EQ(chosen, std::vector<std::string>{"two"});
+  menu->Open();
+  menu->Close();
+  menu->Close();
+  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

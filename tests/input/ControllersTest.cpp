@@ -4,6 +4,8 @@
 
 #include "engine/platform/Controllers.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/RadialMenu.h"
+#include "input/InputManagement/InputManager.h"
 #include "input/controllers/HTCControllerHelper.h"
 #include "ui/hud/HUDController.h"
 #include "ui/menus/HandInputManager.h"
@@ -193,13 +195,25 @@ TEST_F(ControllersTest, HandPosesOpenTheRadialMenuWhileThePalmIsOpenAndTheThumbs
   hud->OpenOnStart = false;
   auto hands = engine::Object::Create("Hands")->AddComponent<Varnok::HandInputManager>();
   hands->_hudController = hud;
-  hands->_customRadialMenuInputManager = hands->gameObject()->AddComponent<Varnok::CustomRadialMenuInputManager>();
+  // The ring with its input manager and controller, as the headset scenes hold them.
+  auto ringObject = engine::Object::Create("RadialMenu");
+  auto ring = ringObject->AddComponent<engine::ui::RadialMenu>();
+  hands->_customRadialMenuInputManager = ringObject->AddComponent<Varnok::CustomRadialMenuInputManager>();
+  ringObject->AddComponent<Varnok::RadialMenuController>()->RadialMenu = ring;
   Step();
   hands->OpenPalmPoseEnter();
   EXPECT_TRUE(hands->openState);
+  Step();
+  EXPECT_TRUE(ring->IsOpen());
   EXPECT_TRUE(Varnok::RadialMenuController::MenuActive);
+  EXPECT_TRUE(Varnok::InputManagement::InputManager::forceDisable) << "the ordinary input is off meanwhile";
+  Step();
+  EXPECT_TRUE(ring->IsOpen()) << "the signal opens it once, the palm keeps it open";
   hands->OpenPalmPoseExit();
+  Step();
+  EXPECT_FALSE(ring->IsOpen());
   EXPECT_FALSE(Varnok::RadialMenuController::MenuActive);
+  EXPECT_FALSE(Varnok::InputManagement::InputManager::forceDisable);
   hands->ThumbUpPoseEnter();
   EXPECT_TRUE(Varnok::HUDController::IsHUDOpen);
   hands->ThumbUpPoseExit();

@@ -162,16 +162,19 @@ TEST_F(CursorsTest, ThePanoReticleFollowsTheLaserTipOrTheHeadAndHidesWithTheRadi
   EXPECT_TRUE(reticle->isVisible());
   EXPECT_NEAR(glm::distance(o->position(), glm::vec3(0, 0, 4)), 0, 1e-4f);
 
-  // The radial menu hides it and freezes its scale; a pause hides it too.
+  // The radial menu hides it and freezes its scale, and switches the laser off; a pause
+  // hides it too.
   const glm::vec3 scale = o->localScale;
   Varnok::RadialMenuController::MenuActive = true;
+  EXPECT_FALSE(laser->enabled());
   Step();
   EXPECT_FALSE(reticle->isVisible());
   head->localPosition = {0, 0, -1};
   Step();
   EXPECT_EQ(o->localScale, scale);
   Varnok::RadialMenuController::MenuActive = false;
-  Step();
+  laser->Enable(false);
+  Step(2);
   EXPECT_TRUE(reticle->isVisible());
   engine::Application::SendPause(true);
   Step();

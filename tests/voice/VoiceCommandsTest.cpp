@@ -8,6 +8,7 @@
 #include "VoiceFixture.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
+#include "engine/ui/RadialMenu.h"
 #include "ui/hud/HUDController.h"
 
 using Varnok::AudioClipData;
@@ -220,6 +221,42 @@ TEST_F(VoiceCommandsTest, AnAnswerArrivingAfterAStopIsDropped) {
   for (int i = 0; i < 80 && !HUDController::IsHUDOpen; ++i) Step();
   EXPECT_TRUE(HUDController::IsHUDOpen);
   va->StopAssistant();
+}
+
+}  // namespace
+
+namespace {
+
+// The radial menu's voice button over a ring button: its icon follows the assistant and it
+// gives way to voice chat.
+TEST_F(VoiceCommandsTest, TheRadialVoiceButtonTogglesTheAssistantShowsItsStateAndGivesWayToVoiceChat) {
+  engine::Delegate<void(bool)> voipChanged;
+  WhisperVoiceAssistant::VoipStateChanged = &voipChanged;
+  auto ring = engine::Object::Create("RadialMenu")->AddComponent<engine::ui::RadialMenu>();
+  auto control = ring->AddButton("VAButton", "VAButton", 2, -1, nullptr);
+  auto icon = engine::Object::Create("VAIcon")->AddComponent<engine::ui::Image>();
+  {
+    Varnok::VARadialButton button(icon, "vaOn", "vaOff", control);
+    EXPECT_EQ(button.targetId, 2);
+    EXPECT_EQ(icon->sprite, "vaOff");
+    EXPECT_TRUE(control->enabled);
+    button.PressButton();
+    EXPECT_TRUE(va->IsRecording());
+    EXPECT_EQ(icon->sprite, "vaOn");
+    voipChanged(true);
+    EXPECT_FALSE(control->enabled) << "voice chat holds the microphone";
+    voipChanged(false);
+    EXPECT_TRUE(control->enabled);
+    button.PressButton();
+    EXPECT_FALSE(va->IsRecording());
+    EXPECT_EQ(icon->sprite, "vaOff");
+    // The link may be dropped before the button goes; it still leaves the event it joined.
+    WhisperVoiceAssistant::VoipStateChanged = nullptr;
+  }
+  voipChanged(true);
+  Varnok::VARadialButton::E_VAStateChanged(true);
+  EXPECT_TRUE(control->enabled);
+  EXPECT_EQ(icon->sprite, "vaOff");
 }
 
 }  // namespace

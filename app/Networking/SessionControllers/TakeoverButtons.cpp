@@ -62,6 +62,7 @@ void TakeoverButton::OnClick() { SessionManager::TakeoverSession(); }
 void TakeoverButton::UpdateTakeoverCapableState(bool capable) {
   takeoverCapable = capable;
   if (auto b = _instance.lock(); engine::IsAlive(b)) b->gameObject()->SetActive(capable);
+  if (RefreshRadialPresenterButton) RefreshRadialPresenterButton();
 }
 
 // ---- temporary takeover ----

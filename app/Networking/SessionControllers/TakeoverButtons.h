@@ -3,6 +3,7 @@
 // presenter), the phone's temporary-takeover button (a follower leads for one pano) and the
 // microphone button. Their looks are the scene's; these keep what they show and raise
 // their clicks. Main thread only.
+#include <functional>
 #include <memory>
 
 #include "Networking/NetStates/NetStateManager.h"
@@ -14,6 +15,8 @@ namespace Networking {
 class TakeoverButton : public engine::Component {
  public:
   static inline bool takeoverCapable = false;
+  // Refreshes the radial menu's presenter button (the menu fills it).
+  static inline std::function<void()> RefreshRadialPresenterButton;
   float alpha = 0;
   bool interactable = false;
 
@@ -27,6 +30,7 @@ class TakeoverButton : public engine::Component {
   static void Reset() {
     _instance.reset();
     takeoverCapable = false;
+    RefreshRadialPresenterButton = nullptr;
   }
 
  private:

@@ -94,27 +94,26 @@ constexpr CommandText kCommandTexts[WhisperVoiceAssistant::kCommandCount] = {
 // ---- VARadialButton ----
 
 VARadialButton::VARadialButton(std::shared_ptr<engine::ui::Image> icon, std::string onIcon, std::string offIcon,
-                               std::shared_ptr<engine::ui::Button> b)
-    : m_iconImage(std::move(icon)), m_OnIcon(std::move(onIcon)), m_OffIcon(std::move(offIcon)), button(std::move(b)) {
+                               ControlButton b)
+    : RadialMenuButton(std::move(icon), std::move(onIcon), std::move(offIcon), std::move(b)) {
+  targetId = 2;
   SetIcon(false);
   vaKey_ = E_VAStateChanged.Add([this](bool on) { OnVAStateChanged(on); });
-  if (WhisperVoiceAssistant::VoipStateChanged)
-    voipKey_ = WhisperVoiceAssistant::VoipStateChanged->Add([this](bool on) { OnVoipStateChanged(on); });
+  voipEvent_ = WhisperVoiceAssistant::VoipStateChanged;
+  if (voipEvent_) voipKey_ = voipEvent_->Add([this](bool on) { OnVoipStateChanged(on); });
   EnableButton();
 }
 
 VARadialButton::~VARadialButton() {
   E_VAStateChanged.Remove(vaKey_);
-  if (WhisperVoiceAssistant::VoipStateChanged) WhisperVoiceAssistant::VoipStateChanged->Remove(voipKey_);
+  if (voipEvent_) voipEvent_->Remove(voipKey_);
 }
 
 void VARadialButton::PressButton() {
   if (auto va = VoiceAssistant.lock(); engine::IsAlive(va)) va->ToggleVA();
 }
 
-void VARadialButton::SetIcon(bool isOn) {
-  if (engine::IsAlive(m_iconImage)) m_iconImage->sprite = isOn ? m_OnIcon : m_OffIcon;
-}
+void VARadialButton::SetIcon(bool isOn) { ShowSprite(isOn ? m_OnIcon : m_OffIcon); }
 
 void VARadialButton::RefreshIcon() { SetIcon(WhisperVoiceAssistant::VAenabled()); }
 
@@ -123,13 +122,6 @@ void VARadialButton::OnVoipStateChanged(bool isVoipOn) {
     DisableButton();
   else
     EnableButton();
-}
-
-void VARadialButton::EnableButton() {
-  if (engine::IsAlive(button)) button->interactable = true;
-}
-void VARadialButton::DisableButton() {
-  if (engine::IsAlive(button)) button->interactable = false;
 }
 
 // ---- VoiceAssistantButton ----

@@ -27,6 +27,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "input/VoiceAssistant/AudioData.h"
+#include "ui/menus/RadialMenu.h"
 
 namespace Varnok {
 
@@ -37,29 +38,20 @@ class PageScroller;
 }
 
 // The radial menu's voice button and the assistant's on/off event.
-class VARadialButton {
+class VARadialButton : public RadialMenuButton {
  public:
   static inline std::weak_ptr<WhisperVoiceAssistant> VoiceAssistant;
   static inline engine::Delegate<void(bool)> E_VAStateChanged;
 
-  int targetId = 2;
-  std::shared_ptr<engine::ui::Image> m_iconImage;
-  std::string m_OnIcon, m_OffIcon;
-  std::shared_ptr<engine::ui::Button> button;
-
   VARadialButton(std::shared_ptr<engine::ui::Image> icon, std::string onIcon, std::string offIcon,
-                 std::shared_ptr<engine::ui::Button> button);
-  ~VARadialButton();
-  VARadialButton(const VARadialButton&) = delete;
-  VARadialButton& operator=(const VARadialButton&) = delete;
+                 ControlButton button);
+  ~VARadialButton() override;
 
-  void PressButton();
-  void SetIcon(bool isOn);
-  void RefreshIcon();
+  void PressButton() override;
+  void SetIcon(bool isOn) override;
+  void RefreshIcon() override;
   void OnVAStateChanged(bool isOn) { SetIcon(isOn); }
   void OnVoipStateChanged(bool isVoipOn);
-  void EnableButton();
-  void DisableButton();
 
   static void Reset() {
     VoiceAssistant.reset();
@@ -68,6 +60,7 @@ class VARadialButton {
 
  private:
   engine::CallbackKey vaKey_{}, voipKey_{};
+  engine::Delegate<void(bool)>* voipEvent_ = nullptr;  // the one subscribed to
 };
 
 // The HUD's voice button.

@@ -89,8 +89,9 @@ void Engine::QueueDestroy(const std::shared_ptr<Object>& o) { destroyObjects_.pu
 void Engine::QueueDestroy(const std::shared_ptr<Component>& c) { destroyComponents_.push_back(c); }
 
 namespace {
+// Over a copy of the list: a component may create or destroy objects as it runs.
 template <class F>
-void ForEachComponent(const std::vector<std::shared_ptr<Object>>& objects, F&& f) {
+void ForEachComponent(std::vector<std::shared_ptr<Object>> objects, F&& f) {
   for (auto& o : objects) {
     if (!o->alive() || !o->activeInHierarchy()) continue;
     auto comps = o->components();

@@ -61,17 +61,21 @@ void RadialMenu::SetButtonEnabled(Button& button, bool enabled) {
 }
 
 void RadialMenu::Open() {
+  const bool changed = !open_;
   open_ = true;
   highlighted_ = -1;
   for (auto& b : buttons_)
     if (b->object) b->object->SetActive(true);
+  if (changed) onOpenChanged(true);
 }
 
 void RadialMenu::Close() {
+  const bool changed = open_;
   open_ = false;
   highlighted_ = -1;
   for (auto& b : buttons_)
     if (b->object) b->object->SetActive(false);
+  if (changed) onOpenChanged(false);
 }
 
 void RadialMenu::Point(glm::vec2 direction, float distance) {

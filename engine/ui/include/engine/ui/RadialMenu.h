@@ -15,6 +15,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/Delegate.h"
 #include "engine/Object.h"
 
 namespace engine::ui {
@@ -57,8 +58,10 @@ class RadialMenu : public Component {
   bool RemoveButton(int id);
   const std::vector<std::shared_ptr<Button>>& Buttons() const { return buttons_; }
   std::shared_ptr<Button> FindByKey(const std::string& key) const;
-  void SetButtonEnabled(Button& button, bool enabled);
+  static void SetButtonEnabled(Button& button, bool enabled);
 
+  // Raised with the new state when the menu opens or closes.
+  Delegate<void(bool)> onOpenChanged;
   void Open();
   void Close();
   bool IsOpen() const { return open_; }
