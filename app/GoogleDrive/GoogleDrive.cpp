@@ -148,8 +148,11 @@ DriveRoutine Failed(GoogleDrive::Exception e) {
 
 DriveRoutine CheckExpirationOf(std::shared_ptr<State> s);
 
-engine::Routine TokenRequestBody(std::shared_ptr<Value> out, Text refreshToken) {
-  const std::string url = TokenBase() + "/atforrt?rt=" + GoogleDrive::Escape(refreshToken.value_or(""));
+// A token service GET read as Response: no answer or no JSON object is an exception; an
+// answer that names no error of its own but is not 2xx gets the HTTP failure.
+template <class Response>
+engine::Routine TokenServiceBody(std::shared_ptr<Value> out, std::string url, std::string parseFailed,
+                                 bool quoteBody) {
   auto answer = std::make_shared<Answer>();
   co_await Exchange(MakeRequest(Method::Get, url), answer);
   if (!answer->answered) {
@@ -158,31 +161,25 @@ engine::Routine TokenRequestBody(std::shared_ptr<Value> out, Text refreshToken) 
   }
   const Json j = ParseObject(answer->body);
   if (!j.is_object()) {
-    *out = GoogleDrive::Exception(-1, "RefreshToken response parsing failed. Response: " + answer->body);
+    *out = GoogleDrive::Exception(-1, quoteBody ? parseFailed + " Response: " + answer->body : parseFailed);
     co_return;
   }
-  auto response = GoogleDrive::TokenResponse::FromJson(j);
+  auto response = Response::FromJson(j);
   if (!response.error && !Is2xx(answer->status)) response.error = HttpFailure(answer->status);
   *out = std::move(response);
 }
 
+engine::Routine TokenRequestBody(std::shared_ptr<Value> out, Text refreshToken) {
+  return TokenServiceBody<GoogleDrive::TokenResponse>(
+      std::move(out), TokenBase() + "/atforrt?rt=" + GoogleDrive::Escape(refreshToken.value_or("")),
+      "RefreshToken response parsing failed.", true);
+}
+
 engine::Routine TokenInfoBody(std::shared_ptr<Value> out, Text accessToken) {
-  const std::string url =
-      GoogleDrive::ApiBaseUrl() + "/oauth2/v1/tokeninfo?access_token=" + GoogleDrive::Escape(accessToken.value_or(""));
-  auto answer = std::make_shared<Answer>();
-  co_await Exchange(MakeRequest(Method::Get, url), answer);
-  if (!answer->answered) {
-    *out = GoogleDrive::Exception(-1, answer->transportError);
-    co_return;
-  }
-  const Json j = ParseObject(answer->body);
-  if (!j.is_object()) {
-    *out = GoogleDrive::Exception(-1, "TokenInfo response parsing failed.");
-    co_return;
-  }
-  auto response = GoogleDrive::TokenInfoResponse::FromJson(j);
-  if (!response.error && !Is2xx(answer->status)) response.error = HttpFailure(answer->status);
-  *out = std::move(response);
+  return TokenServiceBody<GoogleDrive::TokenInfoResponse>(
+      std::move(out),
+      GoogleDrive::ApiBaseUrl() + "/oauth2/v1/tokeninfo?access_token=" + GoogleDrive::Escape(accessToken.value_or("")),
+      "TokenInfo response parsing failed.", false);
 }
 
 engine::Routine RefreshBody(std::shared_ptr<Value> out, std::shared_ptr<State> s) {
@@ -590,20 +587,7 @@ std::optional<GoogleDrive::TimePoint> GoogleDrive::ParseDate(const std::string& 
   return ParseWith(text, "%d-%m-%Y", false);
 }
 
-std::string GoogleDrive::Escape(const std::string& text) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+std::string GoogleDrive::Escape(const std::string& text) { return engine::http::EscapeUrl(text); }
 
 void GoogleDrive::LoadSavedPreferences() {
   s_->SetAccessToken(ReadToken(ACCESS_TOKEN_KEY));

@@ -3,6 +3,10 @@
 #include <cctype>
 #include <chrono>
 
+#include "engine/Files.h"
+#include "engine/Guid.h"
+#include "engine/Log.h"
+#include "engine/ThreadPool.h"
 #include "foundation/Settings/AppSettings.h"
 
 namespace Varnok {
@@ -39,6 +43,30 @@ ProxyAnswer ClassifyProxyAnswer(const engine::http::WebRequest& request) {
       break;
   }
   return ProxyAnswer::Refused;
+}
+
+void CacheFileWriter::Write(const std::string& folder, const std::string& text) const {
+  engine::files::CreateDirectories(folder);
+  const std::string path = folder + engine::NewGuid() + _extension;
+  if (!engine::files::WriteAllText(path, text)) engine::Log::Warning("analytics: could not write the cache file " + path);
+}
+
+void CacheFileWriter::WriteOnPool(const std::string& folder, std::function<std::string()> text) {
+  {
+    std::lock_guard lock(_lock);
+    ++_pending;
+  }
+  engine::ThreadPool::Shared().Submit([this, folder, text = std::move(text)] {
+    Write(folder, text());
+    std::lock_guard lock(_lock);
+    --_pending;
+    _done.notify_all();
+  });
+}
+
+void CacheFileWriter::WaitForPending() {
+  std::unique_lock lock(_lock);
+  _done.wait(lock, [this] { return _pending == 0; });
 }
 
 }  // namespace Varnok

@@ -8,9 +8,7 @@
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
-#include "engine/Guid.h"
 #include "engine/Log.h"
-#include "engine/ThreadPool.h"
 #include "engine/Wait.h"
 #include "foundation/Directories.h"
 #include "foundation/Settings/AppSettings.h"
@@ -158,30 +156,14 @@ std::shared_ptr<KafkaAPI::KafkaMessage> KafkaAPI::TakeFinishedMessage(bool force
 }
 
 void KafkaAPI::WriteMessageFile(const KafkaMessage& message, const std::string& folder) {
-  engine::files::CreateDirectories(folder);
-  const std::string path = folder + engine::NewGuid() + kExtension;
-  if (!engine::files::WriteAllText(path, message.ToJson()))
-    engine::Log::Warning("analytics: could not write the cache file " + path);
+  _writer.Write(folder, message.ToJson());
 }
 
 void KafkaAPI::WriteOnPool(std::shared_ptr<KafkaMessage> message) {
-  {
-    std::lock_guard lock(_writesLock);
-    ++_pendingWrites;
-  }
-  // The folder is looked up here: the folder table belongs to the main thread.
-  engine::ThreadPool::Shared().Submit([message = std::move(message), folder = Directories::KAFKA_CACHE_DIR()] {
-    WriteMessageFile(*message, folder);
-    std::lock_guard lock(_writesLock);
-    --_pendingWrites;
-    _writesDone.notify_all();
-  });
+  _writer.WriteOnPool(Directories::KAFKA_CACHE_DIR(), [message = std::move(message)] { return message->ToJson(); });
 }
 
-void KafkaAPI::WaitForPendingWrites() {
-  std::unique_lock lock(_writesLock);
-  _writesDone.wait(lock, [] { return _pendingWrites == 0; });
-}
+void KafkaAPI::WaitForPendingWrites() { _writer.WaitForPending(); }
 
 void KafkaAPI::WriteCurrentMessageNow() {
   if (!_enabled) return;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsUpload.h"
 #include "analytics/KafkaEvents.h"
 #include "engine/Routine.h"
 #include "engine/Task.h"
@@ -117,9 +118,7 @@ class KafkaAPI : public PermanentMonoSingleton<KafkaAPI> {
   static inline std::shared_ptr<KafkaMessage> _message;
   static inline std::vector<Record> startupCache;
 
-  static inline std::mutex _writesLock;
-  static inline std::condition_variable _writesDone;
-  static inline int _pendingWrites = 0;
+  static inline CacheFileWriter _writer{kExtension};
 };
 
 }  // namespace Varnok

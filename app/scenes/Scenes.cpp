@@ -258,30 +258,37 @@ std::shared_ptr<Varnok::MagicCodePanelController> AddMagicCodePanel(const std::s
   return controller;
 }
 
-void BuildSplash() {
+// What both splash scenes start with: the initializer, the event system and the full-screen
+// canvas.
+std::shared_ptr<Object> AddSplashCanvas() {
   Object::Create("GlobalInitializer")->AddComponent<Varnok::GlobalInitializer>();
-
   auto eventSystem = Object::Create("EventSystem");
   eventSystem->AddComponent<ui::EventSystem>();
   eventSystem->AddComponent<ui::StandaloneInputModule>();
-
   auto canvasObject = FullScreen("MainCanvas", nullptr);
-  auto canvas = canvasObject->AddComponent<ui::Canvas>();
+  canvasObject->AddComponent<ui::Canvas>();
   canvasObject->AddComponent<ui::GraphicRaycaster>();
+  return canvasObject;
+}
 
-  AddImage(FullScreen("Background", canvasObject), Color{0.05f, 0.06f, 0.08f, 1}, false);
-
-  // The logo fades in, holds and fades out once the cover has gone.
+// The logo fades in, holds and fades out once the cover has gone.
+std::shared_ptr<Varnok::GraphicTimedFader> AddSplashLogo(const std::shared_ptr<Object>& canvasObject) {
   auto logo = Node("Logo", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {-128, -128}, {128, 128});
-  auto logoImage = AddImage(logo, Color{1, 1, 1, 0}, false);
-  logoImage->sprite = "Icons/logo";
+  AddImage(logo, Color{1, 1, 1, 0}, false)->sprite = "Icons/logo";
   auto logoFader = logo->AddComponent<Varnok::GraphicTimedFader>();
   logoFader->FadingType = Varnok::FadeType::FadeInThenFadeOut;
   logoFader->FadingSpeed = 4;
   logoFader->Duration = 0.5f;
+  return logoFader;
+}
 
-  // The cover hides the splash until the waits are over, then fades out; before the scene
-  // change it fades in again.
+// The cover hides the splash until the waits are over, then fades out; before the scene
+// change it fades in again. The start cover stays black until the flow lets it go.
+struct SplashCovers {
+  std::shared_ptr<Varnok::ImageTimedFader> coverFader;
+  std::shared_ptr<Object> startCover;
+};
+SplashCovers AddSplashCovers(const std::shared_ptr<Object>& canvasObject) {
   auto cover = FullScreen("CoverScreen", canvasObject);
   AddImage(cover, kBlack);
   auto coverFader = cover->AddComponent<Varnok::ImageTimedFader>();
@@ -290,25 +297,44 @@ void BuildSplash() {
   coverFader->FadingSpeed = 4;
   coverFader->Duration = 0.5f;
   coverFader->DisableOnAwake = false;
-
   auto startCover = FullScreen("SceneStartCover", canvasObject);
   AddImage(startCover, kBlack);
+  return {coverFader, startCover};
+}
 
-  // The login dialog: skip goes on to the viewer; pair device shows a code to confirm in
-  // the portal, and the device then signs in.
-  auto login = Node("LoginDialog", canvasObject, {0.1f, 0.22f}, {0.9f, 0.8f});
+// The sign-in dialog's frame and its pairing controls: pair device shows a code to confirm
+// in the portal, skip goes on (or continues once signed in).
+std::shared_ptr<Object> AddSignInDialog(const std::shared_ptr<Object>& canvasObject, glm::vec2 anchorMin,
+                                        glm::vec2 anchorMax) {
+  auto login = Node("LoginDialog", canvasObject, anchorMin, anchorMax);
   login->AddComponent<ui::CanvasGroup>()->alpha = 0;
   AddImage(login, kPanel);
   AddWindowAnimation(login);
   AddLabel(Node("LoginTitle", login, {0, 0}, {1, 0}, {0, 24}, {0, 80}), "Sign in to your tours", 32);
+  return login;
+}
+template <class Dialog>
+void AddPairingControls(const std::shared_ptr<Object>& login, Dialog& dialog) {
+  dialog.pairDeviceButton = AddButton("PairDeviceButton", login, 120, "Pair device");
+  dialog.skipButton = AddButton("SkipButton", login, 220, "Skip");
+  dialog.skipLabel = dialog.skipButton->gameObject()->template GetComponentInChildren<ui::Text>(true);
+  dialog.codeLabel = AddLabel(Node("PairingCode", login, {0, 0}, {1, 0}, {16, 300}, {-16, 350}), "", 26);
+  dialog.messageLabel = AddLabel(Node("LoginMessage", login, {0, 0}, {1, 0}, {16, 350}, {-16, 400}), "", 22);
+}
+
+void BuildSplash() {
+  auto canvasObject = AddSplashCanvas();
+  auto canvas = canvasObject->GetComponent<ui::Canvas>();
+
+  AddImage(FullScreen("Background", canvasObject), Color{0.05f, 0.06f, 0.08f, 1}, false);
+  auto logoFader = AddSplashLogo(canvasObject);
+  auto [coverFader, startCover] = AddSplashCovers(canvasObject);
+
+  auto login = AddSignInDialog(canvasObject, {0.1f, 0.22f}, {0.9f, 0.8f});
   auto window = login->AddComponent<Varnok::AnimatedWindow>();
   auto logIn = login->AddComponent<Varnok::LogInController>();
   logIn->window = window;
-  logIn->pairDeviceButton = AddButton("PairDeviceButton", login, 120, "Pair device");
-  logIn->skipButton = AddButton("SkipButton", login, 220, "Skip");
-  logIn->skipLabel = logIn->skipButton->gameObject()->GetComponentInChildren<ui::Text>(true);
-  logIn->codeLabel = AddLabel(Node("PairingCode", login, {0, 0}, {1, 0}, {16, 300}, {-16, 350}), "", 26);
-  logIn->messageLabel = AddLabel(Node("LoginMessage", login, {0, 0}, {1, 0}, {16, 350}, {-16, 400}), "", 22);
+  AddPairingControls(login, *logIn);
   auto addCode = AddButton("AddMagicCodeButton", login, 410, "Enter a magic code");
   auto codePanel = AddMagicCodePanel(login, addCode, logIn->skipButton);
   codePanel->LoginDialog = logIn;
@@ -352,51 +378,20 @@ void BuildSplash() {
 }  // namespace
 
 void BuildRftSplash() {
-  Object::Create("GlobalInitializer")->AddComponent<Varnok::GlobalInitializer>();
-  auto eventSystem = Object::Create("EventSystem");
-  eventSystem->AddComponent<ui::EventSystem>();
-  eventSystem->AddComponent<ui::StandaloneInputModule>();
-  auto canvasObject = FullScreen("MainCanvas", nullptr);
-  canvasObject->AddComponent<ui::Canvas>();
-  canvasObject->AddComponent<ui::GraphicRaycaster>();
+  auto canvasObject = AddSplashCanvas();
 
   auto background = FullScreen("Background", canvasObject);
   AddImage(background, Color{0.05f, 0.06f, 0.08f, 0}, false);
   auto bgFader = background->AddComponent<Varnok::GraphicTimedFader>();
   bgFader->FadingType = Varnok::FadeType::FadeIn;
   bgFader->FadingSpeed = 4;
+  auto logoFader = AddSplashLogo(canvasObject);
+  auto [coverFader, startCover] = AddSplashCovers(canvasObject);
 
-  auto logo = Node("Logo", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {-128, -128}, {128, 128});
-  AddImage(logo, Color{1, 1, 1, 0}, false)->sprite = "Icons/logo";
-  auto logoFader = logo->AddComponent<Varnok::GraphicTimedFader>();
-  logoFader->FadingType = Varnok::FadeType::FadeInThenFadeOut;
-  logoFader->FadingSpeed = 4;
-  logoFader->Duration = 0.5f;
-
-  auto cover = FullScreen("CoverScreen", canvasObject);
-  AddImage(cover, kBlack);
-  auto coverFader = cover->AddComponent<Varnok::ImageTimedFader>();
-  coverFader->FadingType = Varnok::FadeType::FadeOut;
-  coverFader->initialAlpha = 1;
-  coverFader->FadingSpeed = 4;
-  coverFader->Duration = 0.5f;
-  coverFader->DisableOnAwake = false;
-  auto startCover = FullScreen("SceneStartCover", canvasObject);
-  AddImage(startCover, kBlack);
-
-  // The sign-in dialog: pairing by code, skip (or continue once signed in).
-  auto login = Node("LoginDialog", canvasObject, {0.1f, 0.3f}, {0.9f, 0.7f});
-  login->AddComponent<ui::CanvasGroup>()->alpha = 0;
-  AddImage(login, kPanel);
-  AddWindowAnimation(login);
-  AddLabel(Node("LoginTitle", login, {0, 0}, {1, 0}, {0, 24}, {0, 80}), "Sign in to your tours", 32);
+  auto login = AddSignInDialog(canvasObject, {0.1f, 0.3f}, {0.9f, 0.7f});
   auto dialog = login->AddComponent<Varnok::RftLogInDialog>();
   dialog->window = login->AddComponent<Varnok::AnimatedWindow>();
-  dialog->pairDeviceButton = AddButton("PairDeviceButton", login, 120, "Pair device");
-  dialog->skipButton = AddButton("SkipButton", login, 220, "Skip");
-  dialog->skipLabel = dialog->skipButton->gameObject()->GetComponentInChildren<ui::Text>(true);
-  dialog->codeLabel = AddLabel(Node("PairingCode", login, {0, 0}, {1, 0}, {16, 300}, {-16, 350}), "", 26);
-  dialog->messageLabel = AddLabel(Node("LoginMessage", login, {0, 0}, {1, 0}, {16, 350}, {-16, 400}), "", 22);
+  AddPairingControls(login, *dialog);
   login->SetActive(false);
 
   // Whether to register the link protocol, and the notice that follows a yes.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/Utf8.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/FontText.h"
@@ -51,9 +52,9 @@ TEST(FontText, MeasuresAndDrawsRealGlyphs) {
 }
 
 TEST(FontText, DecodesUtf8AndReplacesBrokenBytes) {
-  EXPECT_EQ(engine::ui::DecodeUtf8("a\xC3\xA9\xE2\x82\xAC"), (std::u32string{U'a', U'\u00E9', U'\u20AC'}));
-  EXPECT_EQ(engine::ui::DecodeUtf8("\xC3"), std::u32string(1, U'\uFFFD'));
-  EXPECT_EQ(engine::ui::DecodeUtf8("\xC0\xAF"), std::u32string(2, U'\uFFFD'));  // overlong "/"
+  EXPECT_EQ(engine::DecodeUtf8("a\xC3\xA9\xE2\x82\xAC"), (std::u32string{U'a', U'\u00E9', U'\u20AC'}));
+  EXPECT_EQ(engine::DecodeUtf8("\xC3"), std::u32string(1, U'\uFFFD'));
+  EXPECT_EQ(engine::DecodeUtf8("\xC0\xAF"), std::u32string(2, U'\uFFFD'));  // overlong "/"
   engine::ui::Text text;
   text.text = "Name";
   text.fontSize = 20;

@@ -7,6 +7,7 @@
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
 #include "engine/Log.h"
+#include "engine/WebRequest.h"
 #include "engine/WebRequestWait.h"
 #include "foundation/Settings/AppSettings.h"
 #include "foundation/singletons/Coroutiner.h"
@@ -30,20 +31,7 @@ const std::string& MagicCodeResolver::ResolutionEndpointUrl() {
   return Endpoint();
 }
 
-std::string MagicCodeResolver::EscapePathSegment(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string MagicCodeResolver::EscapePathSegment(const std::string& text) { return engine::http::EscapeUrl(text); }
 
 void MagicCodeResolver::ResolveCode(const std::string& code, Callback onResolved) {
   if (resolving) return;

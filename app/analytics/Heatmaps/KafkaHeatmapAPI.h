@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsUpload.h"
 #include "analytics/KafkaEvents.h"
 #include "engine/Routine.h"
 #include "engine/Task.h"
@@ -69,9 +70,7 @@ class KafkaHeatmapAPI : public PermanentMonoSingleton<KafkaHeatmapAPI> {
   static inline bool _waitRetryDelay = false, _isUploadLoopRunning = false;
   static inline std::optional<double> _lastCacheTime;
   static inline std::shared_ptr<KafkaMessage> _message;
-  static inline std::mutex _writesLock;
-  static inline std::condition_variable _writesDone;
-  static inline int _pendingWrites = 0;
+  static inline CacheFileWriter _writer{std::string(".") + CacheFileExtension};
 };
 
 }  // namespace Varnok

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/Screen.h"
+#include "engine/Utf8.h"
 #include "foundation/startup/Temp.h"
 
 namespace Varnok {
@@ -12,7 +13,7 @@ namespace toastdetail {
 
 size_t Utf16Length(const std::string& text) {
   size_t n = 0;
-  for (char32_t c : engine::ui::DecodeUtf8(text)) n += c >= 0x10000 ? 2 : 1;
+  for (char32_t c : engine::DecodeUtf8(text)) n += c >= 0x10000 ? 2 : 1;
   return n;
 }
 

@@ -111,6 +111,16 @@ void MultipartForm::AddFile(std::string name, std::string fileName, std::vector<
   parts_.push_back(std::move(p));
 }
 
+std::string EscapeUrl(std::string_view text) {
+  if (text.empty()) return {};
+  // The handle argument is ignored by libcurl since 7.82.
+  char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+  if (!escaped) throw std::bad_alloc();
+  std::string out(escaped);
+  curl_free(escaped);
+  return out;
+}
+
 std::string EscapeForm(std::string_view text) {
   static const char* kHex = "0123456789ABCDEF";
   std::string out;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/Utf8.h"
 #include "engine/ui/FontText.h"
 
 namespace engine::ui {
@@ -21,26 +22,6 @@ struct Item {
   char32_t c;
   Style style;
 };
-
-std::string Encode(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
 
 std::vector<Item> ParseItems(std::string_view markup, int baseSize) {
   std::vector<Item> items;
@@ -172,7 +153,7 @@ std::vector<RichText::Span> RichText::Parse(std::string_view markup, int baseSiz
     if (spans.empty() || spans.back().size != it.style.size || spans.back().bold != it.style.bold ||
         spans.back().italic != it.style.italic)
       spans.push_back({"", it.style.size, it.style.bold, it.style.italic});
-    spans.back().text += Encode(it.c);
+    AppendUtf8(spans.back().text, it.c);
   }
   return spans;
 }
@@ -198,7 +179,7 @@ std::vector<RichText::Line> RichText::Layout(std::string_view markup, int baseSi
       if (l.spans.empty() || l.spans.back().size != it.style.size || l.spans.back().bold != it.style.bold ||
           l.spans.back().italic != it.style.italic)
         l.spans.push_back({"", it.style.size, it.style.bold, it.style.italic});
-      l.spans.back().text += Encode(it.c);
+      AppendUtf8(l.spans.back().text, it.c);
     }
     out.push_back(std::move(l));
   }

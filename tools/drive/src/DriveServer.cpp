@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "toolserver/LocalServer.h"
+
 namespace tools::drive {
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -556,27 +558,15 @@ bool DriveServer::Start(int port) {
   http_ = std::make_unique<httplib::Server>();
   http_->set_keep_alive_max_count(1);
   http_->set_payload_max_length(256ull << 20);
-  http_->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
+  tools::AllowAddressReuse(*http_);
   Routes();
-  int bound = -1;
-  if (port == 0)
-    bound = http_->bind_to_any_port("127.0.0.1");
-  else if (http_->bind_to_port("127.0.0.1", port))
-    bound = port;
+  const int bound = tools::BindLoopback(*http_, port);
   if (bound <= 0) {
     http_.reset();
     return false;
   }
   port_ = bound;
-  httplib::Server* server = http_.get();
-  thread_ = std::thread([server] { server->listen_after_bind(); });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!server->is_running() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return server->is_running();
+  return tools::RunAcceptLoop(*http_, thread_);
 }
 
 void DriveServer::Stop() {

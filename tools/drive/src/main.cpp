@@ -9,6 +9,7 @@
 #include <string>
 
 #include "drive/DriveServer.h"
+#include "toolserver/LocalServer.h"
 
 namespace {
 int Usage() {
@@ -16,13 +17,6 @@ int Usage() {
                "usage: drive --folder DIR [--port N] [--refresh-token T] [--access-token T] [--lifetime S] "
                "[--email ADDRESS] [--page-size N]\n");
   return 2;
-}
-bool ParseInt(const char* text, long lo, long hi, int& out) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (*text == '\0' || *end != '\0' || v < lo || v > hi) return false;
-  out = static_cast<int>(v);
-  return true;
 }
 }  // namespace
 
@@ -34,20 +28,16 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return Usage();
     const char* value = argv[++i];
     if (arg == "--folder") folder = value;
-    else if (arg == "--port") { if (!ParseInt(value, 0, 65535, port)) return Usage(); }
+    else if (arg == "--port") { if (!tools::ParseInt(value, 0, 65535, port)) return Usage(); }
     else if (arg == "--refresh-token") refresh = value;
     else if (arg == "--access-token") access = value;
     else if (arg == "--email") email = value;
-    else if (arg == "--lifetime") { if (!ParseInt(value, 0, 1 << 30, lifetime)) return Usage(); }
-    else if (arg == "--page-size") { if (!ParseInt(value, 1, 1000, pageSize)) return Usage(); }
+    else if (arg == "--lifetime") { if (!tools::ParseInt(value, 0, 1 << 30, lifetime)) return Usage(); }
+    else if (arg == "--page-size") { if (!tools::ParseInt(value, 1, 1000, pageSize)) return Usage(); }
     else return Usage();
   }
   if (folder.empty()) return Usage();
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  const sigset_t set = tools::BlockStopSignals();
   tools::drive::DriveServer server(folder);
   if (!refresh.empty()) server.SetRefreshToken(refresh);
   if (!access.empty()) server.SetAccessToken(access);
@@ -60,8 +50,7 @@ int main(int argc, char** argv) {
   }
   std::printf("listening on %d\n", server.Port());
   std::fflush(stdout);
-  int sig = 0;
-  sigwait(&set, &sig);
+  tools::WaitForStopSignal(set);
   server.Stop();
   return 0;
 }

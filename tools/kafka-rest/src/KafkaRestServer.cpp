@@ -1,10 +1,9 @@
 #include "kafka_rest/KafkaRestServer.h"
 
-#include <sys/socket.h>
-
 #include <chrono>
 
 #include "kafka_rest/AvroJson.h"
+#include "toolserver/LocalServer.h"
 
 namespace tools::kafka_rest {
 
@@ -31,10 +30,7 @@ bool KafkaRestServer::Start(int port) {
   if (http_) return false;
   auto http = std::make_unique<httplib::Server>();
   http->set_keep_alive_max_count(1);
-  http->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
+  tools::AllowAddressReuse(*http);
   http->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
     std::lock_guard lock(mutex_);
     if (!logFile_) return;
@@ -48,22 +44,13 @@ bool KafkaRestServer::Start(int port) {
     stopping_ = false;
   }
   http_ = std::move(http);
-  int bound = -1;
-  if (port == 0)
-    bound = http_->bind_to_any_port("127.0.0.1");
-  else if (http_->bind_to_port("127.0.0.1", port))
-    bound = port;
+  const int bound = tools::BindLoopback(*http_, port);
   if (bound <= 0) {
     http_.reset();
     return false;
   }
   port_ = bound;
-  httplib::Server* server = http_.get();
-  thread_ = std::thread([server] { server->listen_after_bind(); });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!server->is_running() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return server->is_running();
+  return tools::RunAcceptLoop(*http_, thread_);
 }
 
 void KafkaRestServer::Stop() {

@@ -10,19 +10,13 @@
 #include <string>
 
 #include "kafka_rest/KafkaRestServer.h"
+#include "toolserver/LocalServer.h"
 
 namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: kafka-rest [--port N] [--log FILE] [--records FILE] [--fail STATUS | --stall] [--count N]\n");
   return 2;
-}
-bool ParseInt(const char* text, long lo, long hi, int& out) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (*text == '\0' || *end != '\0' || v < lo || v > hi) return false;
-  out = static_cast<int>(v);
-  return true;
 }
 }  // namespace
 
@@ -39,26 +33,22 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return Usage();
     const char* value = argv[++i];
     if (arg == "--port") {
-      if (!ParseInt(value, 0, 65535, port)) return Usage();
+      if (!tools::ParseInt(value, 0, 65535, port)) return Usage();
     } else if (arg == "--log") {
       log = value;
     } else if (arg == "--records") {
       records = value;
     } else if (arg == "--fail") {
       fault.kind = tools::kafka_rest::Fault::Kind::Status;
-      if (!ParseInt(value, 100, 599, fault.status)) return Usage();
+      if (!tools::ParseInt(value, 100, 599, fault.status)) return Usage();
     } else if (arg == "--count") {
-      if (!ParseInt(value, 1, 1000000, fault.remaining)) return Usage();
+      if (!tools::ParseInt(value, 1, 1000000, fault.remaining)) return Usage();
     } else {
       return Usage();
     }
   }
 
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const sigset_t stopSignals = tools::BlockStopSignals();
 
   tools::kafka_rest::KafkaRestServer server;
   if (!server.SetLogFile(log) || !server.SetRecordsFile(records)) {
@@ -72,8 +62,7 @@ int main(int argc, char** argv) {
   }
   std::printf("listening on %d\n", server.Port());
   std::fflush(stdout);
-  int signal = 0;
-  sigwait(&stopSignals, &signal);
+  tools::WaitForStopSignal(stopSignals);
   server.Stop();
   return 0;
 }

@@ -1,10 +1,10 @@
 #include "portal/PortalServer.h"
 
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+
+#include "toolserver/LocalServer.h"
 
 namespace tools::portal {
 
@@ -33,35 +33,20 @@ bool PortalServer::Start(int port) {
   // One exchange per connection: an idle kept-alive connection would hold a worker and
   // make Stop() wait out its keep-alive time.
   http->set_keep_alive_max_count(1);
-  // Plain SO_REUSEADDR: cpp-httplib's default adds SO_REUSEPORT, which would let a second
-  // server bind a port that is already serving.
-  http->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
+  tools::AllowAddressReuse(*http);
   // Runs for every answer (routed or not), after the body was read and before it is sent.
   http->set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) { Record(req); });
   http->set_logger([this](const httplib::Request& req, const httplib::Response& res) { WriteLogLine(req, res); });
   http_ = std::move(http);
   RegisterRoutes();
 
-  int bound = -1;
-  if (port == 0)
-    bound = http_->bind_to_any_port("127.0.0.1");
-  else if (http_->bind_to_port("127.0.0.1", port))
-    bound = port;
+  const int bound = tools::BindLoopback(*http_, port);
   if (bound <= 0) {
     http_.reset();
     return false;
   }
   port_ = bound;
-  httplib::Server* server = http_.get();
-  thread_ = std::thread([server] { server->listen_after_bind(); });
-  // stop() is ignored until the accept loop runs, so wait for it.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!server->is_running() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return server->is_running();
+  return tools::RunAcceptLoop(*http_, thread_);
 }
 
 void PortalServer::Stop() {

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "portal/PortalServer.h"
+#include "toolserver/LocalServer.h"
 
 namespace {
 int Usage() {
@@ -34,10 +35,7 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
     if (arg == "--port") {
-      char* end = nullptr;
-      long v = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || v < 0 || v > 65535) return Usage();
-      port = static_cast<int>(v);
+      if (!tools::ParseInt(argv[++i], 0, 65535, port)) return Usage();
     } else if (arg == "--root") {
       root = argv[++i];
     } else if (arg == "--log") {
@@ -45,10 +43,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--approve") {
       approve = argv[++i];
     } else if (arg == "--pairing-lifetime") {
-      char* end = nullptr;
-      long v = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || v < 1 || v > 86400) return Usage();
-      lifetime = static_cast<int>(v);
+      if (!tools::ParseInt(argv[++i], 1, 86400, lifetime)) return Usage();
     } else {
       return Usage();
     }
@@ -80,11 +75,7 @@ int main(int argc, char** argv) {
   }
 
   // Block the stop signals before the server starts its threads, then wait for them here.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const sigset_t stopSignals = tools::BlockStopSignals();
 
   tools::portal::PortalServer server(root);
   if (!log.empty() && !server.SetLogFile(log)) {
@@ -99,8 +90,7 @@ int main(int argc, char** argv) {
   std::printf("listening on %d\n", server.Port());
   std::fflush(stdout);
 
-  int signal = 0;
-  sigwait(&stopSignals, &signal);
+  tools::WaitForStopSignal(stopSignals);
   server.Stop();
   return 0;
 }

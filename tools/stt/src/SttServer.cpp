@@ -4,6 +4,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "toolserver/LocalServer.h"
+
 namespace tools::stt {
 
 namespace {
@@ -88,29 +90,17 @@ bool SttServer::Start(int port) {
   auto http = std::make_unique<httplib::Server>();
   http->set_keep_alive_max_count(1);
   http->set_payload_max_length(16u << 20);
-  http->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
+  tools::AllowAddressReuse(*http);
   http->Post("/v1/audio/transcriptions",
              [this](const httplib::Request& req, httplib::Response& res) { Transcribe(req, res); });
   http_ = std::move(http);
-  int bound = -1;
-  if (port == 0)
-    bound = http_->bind_to_any_port("127.0.0.1");
-  else if (http_->bind_to_port("127.0.0.1", port))
-    bound = port;
+  const int bound = tools::BindLoopback(*http_, port);
   if (bound <= 0) {
     http_.reset();
     return false;
   }
   port_ = bound;
-  httplib::Server* server = http_.get();
-  thread_ = std::thread([server] { server->listen_after_bind(); });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!server->is_running() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return server->is_running();
+  return tools::RunAcceptLoop(*http_, thread_);
 }
 
 void SttServer::Stop() {

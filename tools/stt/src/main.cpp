@@ -12,18 +12,12 @@
 #include <vector>
 
 #include "stt/SttServer.h"
+#include "toolserver/LocalServer.h"
 
 namespace {
 int Usage() {
   std::fprintf(stderr, "usage: stt --key KEY [--port N] [--phrases FILE] [--phrase TEXT]... [--log FILE]\n");
   return 2;
-}
-bool ParseInt(const char* text, long lo, long hi, int& out) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (*text == '\0' || *end != '\0' || v < lo || v > hi) return false;
-  out = static_cast<int>(v);
-  return true;
 }
 // What the viewer's commands say.
 const char* const kCommandPhrases[] = {"menu on", "menu off", "screenshot", "floor plan", "map", "hide",
@@ -40,7 +34,7 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return Usage();
     const char* value = argv[++i];
     if (arg == "--port") {
-      if (!ParseInt(value, 0, 65535, port)) return Usage();
+      if (!tools::ParseInt(value, 0, 65535, port)) return Usage();
     } else if (arg == "--key") {
       key = value;
     } else if (arg == "--phrase") {
@@ -62,11 +56,7 @@ int main(int argc, char** argv) {
   if (key.empty()) return Usage();
   if (phrases.empty()) phrases.assign(std::begin(kCommandPhrases), std::end(kCommandPhrases));
 
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const sigset_t stopSignals = tools::BlockStopSignals();
 
   std::string error;
   std::shared_ptr<tools::stt::Recognizer> recognizer = tools::stt::Recognizer::Create(phrases, error);
@@ -85,8 +75,7 @@ int main(int argc, char** argv) {
   }
   std::printf("listening on %d\n", server.Port());
   std::fflush(stdout);
-  int signal = 0;
-  sigwait(&stopSignals, &signal);
+  tools::WaitForStopSignal(stopSignals);
   server.Stop();
   return 0;
 }

@@ -71,6 +71,9 @@ class MultipartForm {
 // Form encoding of one name or value: letters, digits and "*-._" stay, a blank becomes "+",
 // every other byte "%XX".
 std::string EscapeForm(std::string_view text);
+// Percent-encoding of a URL part (a path segment or a query value): the unreserved
+// characters (letters, digits, "-._~") stay, every other byte becomes "%XX".
+std::string EscapeUrl(std::string_view text);
 
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
  public:

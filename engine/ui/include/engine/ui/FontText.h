@@ -67,9 +67,6 @@ class Font {
   std::unique_ptr<Impl> impl_;
 };
 
-// UTF-8 to code points, invalid sequences as U+FFFD.
-std::u32string DecodeUtf8(std::string_view text);
-
 // Preferred size of a Text's text in the default font at its font size, on unwrapped
 // lines (rich-text markup laid out when Text::richText); (0, 0) without the default font.
 glm::vec2 PreferredSize(const Text& text);
