@@ -44,13 +44,5 @@ int main(int argc, char** argv) {
   if (!email.empty()) server.SetEmail(email);
   server.SetTokenLifetime(lifetime);
   server.SetPageSize(pageSize);
-  if (!server.Start(port)) {
-    std::fprintf(stderr, "drive: cannot listen on port %d\n", port);
-    return 1;
-  }
-  std::printf("listening on %d\n", server.Port());
-  std::fflush(stdout);
-  tools::WaitForStopSignal(set);
-  server.Stop();
-  return 0;
+  return tools::Serve(server, port, set, "drive");
 }

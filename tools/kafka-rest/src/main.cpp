@@ -56,13 +56,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   server.SetFault(fault);
-  if (!server.Start(port)) {
-    std::fprintf(stderr, "kafka-rest: cannot listen on 127.0.0.1:%d\n", port);
-    return 1;
-  }
-  std::printf("listening on %d\n", server.Port());
-  std::fflush(stdout);
-  tools::WaitForStopSignal(stopSignals);
-  server.Stop();
-  return 0;
+  return tools::Serve(server, port, stopSignals, "kafka-rest");
 }

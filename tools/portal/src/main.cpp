@@ -83,14 +83,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (lifetime > 0) server.SetPairingCodeLifetime(lifetime);
-  if (!server.Start(port)) {
-    std::fprintf(stderr, "portal: cannot listen on 127.0.0.1:%d\n", port);
-    return 1;
-  }
-  std::printf("listening on %d\n", server.Port());
-  std::fflush(stdout);
-
-  tools::WaitForStopSignal(stopSignals);
-  server.Stop();
-  return 0;
+  return tools::Serve(server, port, stopSignals, "portal");
 }

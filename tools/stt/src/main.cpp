@@ -69,13 +69,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stt: cannot open the log file\n");
     return 1;
   }
-  if (!server.Start(port)) {
-    std::fprintf(stderr, "stt: cannot listen on 127.0.0.1:%d\n", port);
-    return 1;
-  }
-  std::printf("listening on %d\n", server.Port());
-  std::fflush(stdout);
-  tools::WaitForStopSignal(stopSignals);
-  server.Stop();
-  return 0;
+  return tools::Serve(server, port, stopSignals, "stt");
 }

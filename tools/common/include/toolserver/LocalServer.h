@@ -3,6 +3,7 @@
 // and the command line's numbers and stop signals.
 #include <signal.h>
 
+#include <cstdio>
 #include <thread>
 
 namespace httplib {
@@ -26,5 +27,20 @@ bool ParseInt(const char* text, long lo, long hi, int& out);
 // WaitForStopSignal can take them.
 sigset_t BlockStopSignals();
 void WaitForStopSignal(const sigset_t& signals);
+
+// A tool's life after its set-up: starts `server` on the port, prints "listening on PORT"
+// for whoever started it, serves until a stop signal and stops; the exit status.
+template <class Server>
+int Serve(Server& server, int port, const sigset_t& stopSignals, const char* name) {
+  if (!server.Start(port)) {
+    std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", name, port);
+    return 1;
+  }
+  std::printf("listening on %d\n", server.Port());
+  std::fflush(stdout);
+  WaitForStopSignal(stopSignals);
+  server.Stop();
+  return 0;
+}
 
 }  // namespace tools
