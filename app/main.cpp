@@ -33,7 +33,7 @@
 #include "engine/platform/Frame.h"
 #include "engine/platform/ScriptPlayer.h"
 #include "android/Plugins.h"
-#include "Networking/NetworkService.h"
+#include "NetworkService/NetworkService.h"
 #include "scenes/Scenes.h"
 #include "foundation/startup/BuildInfo.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "content/Remote/RemoteData.h"
+#include "records/Remote/RemoteData.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "DevMode/DebugCredentials.h"
-#include "content/sync/RemoteContentLoaderV2.h"
+#include "viewer/sync/RemoteContentLoaderV2.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Platform.h"

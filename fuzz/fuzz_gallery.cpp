@@ -5,8 +5,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "accounts/LoginPlugin/UserInfo.h"
-#include "content/Remote/RemoteData.h"
+#include "records/LoginPlugin/UserInfo.h"
+#include "records/Remote/RemoteData.h"
 #include "engine/Json.h"
 #include "engine/Limits.h"
 

@@ -1,53 +1,35 @@
 #!/usr/bin/env python3
-"""Checks that every include in app/ stays within its library or reaches a library that
-library links (directly or further down). Usage: check_layering.py APP_DIR LAYERING_FILE"""
+"""Checks the app's layers: each folder of app/ is the library app_<folder>; an include in
+app/X may name app/Y only when app_X links app_Y (directly or further down), and no two files
+include each other (a header and its own source count as one file).
+Usage: check_layering.py APP_DIR LAYERING_FILE"""
 import os
 import re
 import sys
 
 app_dir, layering_file = sys.argv[1], sys.argv[2]
 
-libs = {}
+links = {}
 current = None
 for line in open(layering_file):
     key, _, value = line.rstrip("\n").partition(" ")
-    items = [v for v in value.split(";") if v]
     if key == "library":
         current = value
-        libs[current] = {}
-    else:
-        libs[current][key] = items
-libs["viewer"] = {"dirs": [], "files": ["main.cpp"], "exclude": [], "links": ["app_scenes"]}
+        links[current] = []
+    elif key == "links":
+        links[current] = [v for v in value.split(";") if v]
+links["viewer"] = ["app_scenes"]
 
 
-def stem(path):
-    return os.path.splitext(path)[0]
-
-
-def under(path, folder):
-    return path == folder or path.startswith(folder + "/")
-
-
-def owner(rel):
-    """The most specific library whose rules take `rel` (a path from app/)."""
-    best, best_rank = None, -1
-    for name, rules in libs.items():
-        if any(under(rel, ex) or stem(rel) == stem(ex) for ex in rules["exclude"]):
-            continue
-        rank = -1
-        if any(stem(rel) == stem(f) for f in rules["files"]):
-            rank = 10000
-        for d in rules["dirs"]:
-            if under(rel, d):
-                rank = max(rank, len(d))
-        if rank > best_rank:
-            best, best_rank = name, rank
-    return best
+def library(rel):
+    """The library of a path from app/: its top folder's, or the program's for main.cpp."""
+    top = rel.split("/")[0]
+    return "viewer" if top == rel else "app_" + top
 
 
 def closure(name, seen=None):
     seen = set() if seen is None else seen
-    for l in libs[name]["links"]:
+    for l in links.get(name, []):
         if l not in seen:
             seen.add(l)
             closure(l, seen)
@@ -56,22 +38,32 @@ def closure(name, seen=None):
 
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 faults = []
+uses = {}  # unit (path without extension) -> units it includes
 for root, _, files in os.walk(app_dir):
-    for f in files:
+    for f in sorted(files):
         if not f.endswith((".h", ".cpp")):
             continue
         rel = os.path.relpath(os.path.join(root, f), app_dir)
-        mine = owner(rel)
-        if mine is None:
-            faults.append(f"{rel}: no app library takes this file")
+        mine = library(rel)
+        if mine not in links:
+            faults.append(f"{rel}: app/{rel.split('/')[0]} is not a library (no app_{rel.split('/')[0]})")
             continue
         reach = closure(mine) | {mine}
+        unit = os.path.splitext(rel)[0]
         for inc in include.findall(open(os.path.join(root, f), encoding="utf-8").read()):
             if not os.path.exists(os.path.join(app_dir, inc)):
                 continue  # engine, native or system
-            theirs = owner(inc)
+            theirs = library(inc)
             if theirs not in reach:
                 faults.append(f"{rel} ({mine}) includes {inc} ({theirs}), which {mine} does not link")
+            other = os.path.splitext(inc)[0]
+            if other != unit:
+                uses.setdefault(unit, set()).add(other)
+
+for unit in sorted(uses):
+    for other in sorted(uses[unit]):
+        if unit < other and unit in uses.get(other, set()):
+            faults.append(f"{unit} and {other} include each other")
 
 for fault in faults:
     print(fault)

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "GoogleDrive/GoogleDrive.h"
-#include "content/Remote/RemotePanoramic.h"
+#include "records/Remote/RemotePanoramic.h"
 #include "engine/Delegate.h"
 #include "engine/Routine.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Networking/NetworkService.h"
+#include "NetworkService/NetworkService.h"
 #include "engine/Delegate.h"
 
 namespace Varnok::Pano {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Networking/NetworkService.h"
+#include "NetworkService/NetworkService.h"
 #include "engine/Delegate.h"
 #include "engine/Object.h"
 

@@ -12,7 +12,7 @@
 
 #include "Networking/ISessionController.h"
 #include "Networking/NetStates/NetActionRequirements.h"
-#include "Networking/NetworkService.h"
+#include "NetworkService/NetworkService.h"
 #include "engine/Task.h"
 #include "foundation/singletons/SingletonBasis.h"
 

@@ -5,7 +5,7 @@
 #include "engine/Engine.h"
 
 #include "Networking/NetStates/NetStateManager.h"
-#include "Networking/SharedExperienceNetExtensions.h"
+#include "NetworkService/SharedExperienceNetExtensions.h"
 
 namespace Networking {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Networking/NetworkService.h"
+#include "NetworkService/NetworkService.h"
 #include "engine/Delegate.h"
 #include "engine/Task.h"
 #include "foundation/singletons/SingletonBasis.h"

@@ -7,7 +7,7 @@
 #include "accounts/LoginScreen/LoginDialogs.h"
 #include "accounts/links/DeepLink.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
-#include "content/Remote/RecordsState.h"
+#include "records/Remote/RecordsState.h"
 #include "ui/UiState.h"
 
 namespace Varnok {

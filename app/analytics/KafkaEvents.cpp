@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "accounts/LoginPlugin/UserInfo.h"
+#include "records/LoginPlugin/UserInfo.h"
 #include "analytics/HeadsetIdleStateWatcher.h"
-#include "content/Remote/BoundingBox.h"
+#include "records/Remote/BoundingBox.h"
 #include "content/portal/PortalAPI.h"
 #include "engine/platform/DeviceInfo.h"
 #include "foundation/startup/Temp.h"

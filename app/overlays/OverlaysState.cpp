@@ -1,6 +1,6 @@
 #include "overlays/OverlaysState.h"
 
-#include "content/Remote/RecordsState.h"
+#include "records/Remote/RecordsState.h"
 #include "overlays/Animation/TestOverlayLink.h"
 
 namespace Varnok {

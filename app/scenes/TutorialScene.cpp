@@ -7,8 +7,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/Settings/AppSettings.h"
-#include "ui/tutorial/TutorialAudioPlayer.h"
-#include "ui/tutorial/TutorialController.h"
+#include "uishell/tutorial/TutorialAudioPlayer.h"
+#include "uishell/tutorial/TutorialController.h"
 
 namespace scenes {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/tutorial/TutorialHighlighter.h"
+#include "uishell/tutorial/TutorialHighlighter.h"
 
 namespace engine {
 class Object;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../content_sync/SyncFixture.h"
+#include "../content/SyncFixture.h"
 #include "accounts/AccountsState.h"
 #include "engine/SecurePrefs.h"
 #include "engine/platform/PlatformState.h"

@@ -7,7 +7,7 @@
 #include "accounts/LoginPlugin/LogInData.h"
 #include "accounts/LoginPlugin/PairDeviceController.h"
 #include "accounts/LoginPlugin/UserAuthenticator.h"
-#include "accounts/LoginPlugin/UserInfo.h"
+#include "records/LoginPlugin/UserInfo.h"
 
 using Varnok::DeviceAuthRequest;
 using Varnok::LogInData;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "accounts/LoginPlugin/UserInfo.h"
+#include "records/LoginPlugin/UserInfo.h"
 #include "engine/Files.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"

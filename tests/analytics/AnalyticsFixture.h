@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "accounts/LoginPlugin/UserInfo.h"
+#include "records/LoginPlugin/UserInfo.h"
 #include "analytics/AnalyticsConsentController.h"
 #include "analytics/HeadsetIdleStateWatcher.h"
 #include "analytics/KafkaAPI.h"
@@ -23,7 +23,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Frame.h"
 #include "foundation/Directories.h"
-#include "foundation/startup/GlobalInitializer.h"
+#include "startup/GlobalInitializer.h"
 #include "foundation/startup/Temp.h"
 #include "engine/Guid.h"
 #include "kafka_rest/AvroJson.h"

@@ -9,7 +9,7 @@
 
 #include "AnalyticsFixture.h"
 #include "analytics/AnalyticsUpload.h"
-#include "content/Remote/BoundingBox.h"
+#include "records/Remote/BoundingBox.h"
 
 using namespace Varnok;
 using analyticstest::AnalyticsTest;

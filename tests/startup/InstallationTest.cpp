@@ -1,6 +1,6 @@
 #include "DevMode/NetworkConnectionTester.h"
 #include "StartupFixture.h"
-#include "content/branding/CustomContentManager.h"
+#include "viewer/branding/CustomContentManager.h"
 #include "engine/Guid.h"
 
 using namespace Varnok;

@@ -2,7 +2,7 @@
 #include "foundation/android/PermissionRequester.h"
 #include "engine/platform/Messages.h"
 #include "foundation/startup/PermissionChecker.h"
-#include "foundation/startup/SplashScreenFlow.h"
+#include "startup/SplashScreenFlow.h"
 
 using namespace Varnok;
 using engine::android::Permission;

@@ -8,7 +8,7 @@
 #include "engine/platform/Desktop.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "foundation/startup/RftSplashFlowController.h"
+#include "startup/RftSplashFlowController.h"
 #include "portal/PortalServer.h"
 
 using namespace Varnok;

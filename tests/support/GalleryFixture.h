@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "content/Remote/RemoteData.h"
+#include "records/Remote/RemoteData.h"
 
 namespace testsupport {
 

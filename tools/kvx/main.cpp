@@ -19,9 +19,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "content/Remote/RemoteData.h"
-#include "content/Remote/RemoteGallery.h"
-#include "content/packages/PackageLoader.h"
+#include "records/Remote/RemoteData.h"
+#include "records/Remote/RemoteGallery.h"
+#include "viewer/packages/PackageLoader.h"
 #include "content/portal/PortalAPI.h"
 #include "engine/Files.h"
 #include "engine/Json.h"

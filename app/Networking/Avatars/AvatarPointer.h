@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "Networking/NetworkService.h"
+#include "NetworkService/NetworkService.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"

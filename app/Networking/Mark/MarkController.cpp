@@ -4,7 +4,7 @@
 
 #include "Networking/NetClient.h"
 #include "Networking/SessionContentLink.h"
-#include "Networking/SharedExperienceNetExtensions.h"
+#include "NetworkService/SharedExperienceNetExtensions.h"
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
 #include "engine/Engine.h"

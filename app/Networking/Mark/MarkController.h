@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "Networking/NetworkService.h"
+#include "NetworkService/NetworkService.h"
 #include "engine/Delegate.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"

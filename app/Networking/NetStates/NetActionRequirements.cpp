@@ -4,7 +4,7 @@
 
 #include "Networking/NetStates/NetStateManager.h"
 #include "Networking/SessionContentLink.h"
-#include "accounts/LoginPlugin/UserInfo.h"
+#include "records/LoginPlugin/UserInfo.h"
 
 namespace Networking {
 

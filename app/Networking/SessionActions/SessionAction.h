@@ -1,7 +1,7 @@
 #pragma once
 // One request to the networking service with its outcome: the request raises
 // E_InProgress, the service's answer E_Succeeded or E_Failed.
-#include "Networking/NetworkService.h"
+#include "NetworkService/NetworkService.h"
 #include "engine/Delegate.h"
 #include "foundation/singletons/SingletonBasis.h"
 

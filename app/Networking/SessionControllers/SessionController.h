@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "Networking/ISessionController.h"
-#include "Networking/NetworkService.h"
+#include "NetworkService/NetworkService.h"
 #include "Networking/SessionManager.h"
 #include "Networking/SessionControllers/SessionControllerBase.h"
 #include "Networking/SessionControllers/SessionControllerModules.h"

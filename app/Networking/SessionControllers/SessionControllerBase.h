@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "Networking/NetworkService.h"
+#include "NetworkService/NetworkService.h"
 #include "engine/Delegate.h"
 #include "engine/Routine.h"
 

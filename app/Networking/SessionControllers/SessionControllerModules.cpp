@@ -5,7 +5,7 @@
 #include "Networking/SessionControllers/SessionController.h"
 #include "Networking/SessionControllers/TakeoverButtons.h"
 #include "Networking/SessionManager.h"
-#include "Networking/SharedExperienceNetExtensions.h"
+#include "NetworkService/SharedExperienceNetExtensions.h"
 #include "analytics/AnalyticsLogger.h"
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"

@@ -13,9 +13,9 @@
 #include <type_traits>
 
 #include "Networking/ISessionController.h"
-#include "Networking/NetworkService.h"
+#include "NetworkService/NetworkService.h"
 #include "Networking/SessionControllers/SessionControllerBase.h"
-#include "content/Remote/RemoteEnums.h"
+#include "records/Remote/RemoteEnums.h"
 #include "engine/Delegate.h"
 #include "engine/Routine.h"
 

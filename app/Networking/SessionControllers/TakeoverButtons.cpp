@@ -1,10 +1,10 @@
 #include "Networking/SessionControllers/TakeoverButtons.h"
 
-#include "Networking/NetworkService.h"
+#include "NetworkService/NetworkService.h"
 #include "Networking/SessionControllers/SessionControllerBase.h"
 #include "Networking/SessionManager.h"
-#include "Networking/SharedExperienceNetExtensions.h"
-#include "accounts/LoginPlugin/UserInfo.h"
+#include "NetworkService/SharedExperienceNetExtensions.h"
+#include "records/LoginPlugin/UserInfo.h"
 
 namespace Networking {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Networking/NetworkService.h"
+#include "NetworkService/NetworkService.h"
 #include "engine/Object.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Microphone.h"

@@ -6,7 +6,7 @@
 
 #include "accounts/LoginPlugin/AccountsServices.h"
 #include "accounts/LoginPlugin/PairDeviceController.h"
-#include "accounts/LoginPlugin/UserInfo.h"
+#include "records/LoginPlugin/UserInfo.h"
 #include "accounts/LoginScreen/LogInController.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

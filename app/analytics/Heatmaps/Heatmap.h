@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/Remote/BoundingBox.h"
+#include "records/Remote/BoundingBox.h"
 
 namespace Varnok {
 

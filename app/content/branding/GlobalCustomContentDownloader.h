@@ -19,9 +19,9 @@
 #include <optional>
 #include <string>
 
-#include "content/Remote/ContentInfo.h"
-#include "content/Remote/RemoteCustomSettings.h"
-#include "content/Remote/RemoteSplashCustomContentInfo.h"
+#include "records/Remote/ContentInfo.h"
+#include "records/Remote/RemoteCustomSettings.h"
+#include "records/Remote/RemoteSplashCustomContentInfo.h"
 #include "engine/Delegate.h"
 #include "engine/Json.h"
 #include "engine/Routine.h"

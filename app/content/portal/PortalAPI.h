@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "content/portal/GalleriesJsonQuery.h"
+#include "records/portal/GalleriesJsonQuery.h"
 #include "content/portal/HttpResponseException.h"
 #include "engine/Json.h"
 #include "engine/Task.h"

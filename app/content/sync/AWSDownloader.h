@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "content/sync/FileDownloadRequest.h"
+#include "records/sync/FileDownloadRequest.h"
 #include "engine/Task.h"
 #include "engine/WebRequest.h"
 

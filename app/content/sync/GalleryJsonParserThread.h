@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "content/Remote/RemoteData.h"
+#include "records/Remote/RemoteData.h"
 #include "engine/Object.h"
 
 namespace Varnok {

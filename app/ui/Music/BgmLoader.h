@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/Object.h"
-#include "viewer/content_model/Bgm.h"
+#include "records/content_model/Bgm.h"
 
 namespace Varnok {
 

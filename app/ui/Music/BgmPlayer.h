@@ -18,7 +18,7 @@
 
 #include "engine/Delegate.h"
 #include "foundation/singletons/SingletonBasis.h"
-#include "viewer/content_model/Bgm.h"
+#include "records/content_model/Bgm.h"
 
 namespace engine::audio {
 class AudioClip;

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "content/packages/PackageLoader.h"
+#include "viewer/packages/PackageLoader.h"
 #include "engine/Log.h"
 #include "engine/Wait.h"
 #include "foundation/Extensions/ActionExtentions.h"
@@ -10,12 +10,9 @@
 #include "viewer/ContentManagement/PredefinedContentLoader.h"
 #include "viewer/content_model/Pano.h"
 #include "viewer/local/PanoLoader.h"
-#if __has_include("content/sync/RemoteContentLoaderV2.h")
-#include "accounts/LoginPlugin/UserInfo.h"
-#include "content/sync/RemoteContentLoaderV2.h"
+#include "records/LoginPlugin/UserInfo.h"
+#include "viewer/sync/RemoteContentLoaderV2.h"
 #include "foundation/Directories.h"
-#define VIEWER_HAS_REMOTE_LOADER 1
-#endif
 
 namespace Varnok::Pano {
 
@@ -31,11 +28,9 @@ void ContentLoader::EnsureConnected() {
   PredefinedContentLoader::E_OnSingleContentLoaded += Forward;
   PackageLoader::E_OnSingleContentLoaded += [](std::shared_ptr<ViewableContent> c) { Forward(c); };
   PanoLoader::E_OnPanoLoaded += [](const std::shared_ptr<Pano>& pano) { Forward(std::shared_ptr<ViewableContent>(pano)); };
-#ifdef VIEWER_HAS_REMOTE_LOADER
   RemoteContentLoaderV2::E_OnSingleContentLoaded += [](std::shared_ptr<ViewableContent> c) { Forward(c); };
   RemoteContentLoaderV2::E_OnDownloadStarted += [] { OnLoadingStarted(Remote); };
   RemoteContentLoaderV2::E_OnFinished += [] { OnLoadingFinished(Remote); };
-#endif
 }
 
 void ContentLoader::OnLoadingStarted(int32_t tasks) {
@@ -61,13 +56,7 @@ void ContentLoader::Load() {
 }
 
 void ContentLoader::LoadLateContent(const std::string& url) {
-#ifdef VIEWER_HAS_REMOTE_LOADER
   engine::Spawn(RemoteContentLoaderV2::DownloadLateContent(url));
-#else
-  // Links can carry share codes: only their length is logged.
-  engine::Log::Warning("[Content loader] No portal loader to open a late link (" + std::to_string(url.size()) +
-                       " characters)");
-#endif
 }
 
 engine::Routine ContentLoader::LoadRoutine() {
@@ -87,7 +76,6 @@ engine::Routine ContentLoader::LoadRoutine() {
   }
   OnLoadingFinished(Local);
   engine::Log::Info("[Content loader] After local loading");
-#ifdef VIEWER_HAS_REMOTE_LOADER
   try {
     if (PackageLoader::OfflinePackageLoaded && !UserInfo::HasInstance()) {
       RemoteContentLoaderV2::EnableAllCachedContent();
@@ -109,7 +97,6 @@ engine::Routine ContentLoader::LoadRoutine() {
     OnLoadingFinished(Initialization);
     co_return;
   }
-#endif
   co_await engine::WaitSecondsRealtime{FinalWaitSeconds};
   OnLoadingFinished(Initialization);
 }

@@ -1,13 +1,13 @@
 #include "input/camera/CameraController.h"
 #include "viewer/ContentManagement/ContentManager.h"
 
-#include "content/branding/CustomContentManager.h"
+#include "viewer/branding/CustomContentManager.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
-#include "accounts/LoginPlugin/UserInfo.h"
+#include "records/LoginPlugin/UserInfo.h"
 #include "accounts/links/DeepLink.h"
 #include "analytics/PerformanceWatchers.h"
 #include "analytics/AnalyticsLogger.h"
@@ -21,17 +21,17 @@
 #include "foundation/singletons/Coroutiner.h"
 #include "foundation/startup/CBDVRController.h"
 #include "overlays/Animation/TestOverlayLink.h"
-#include "overlays/SceneObject/TransparentSpot.h"
-#include "overlays/SceneObject/Warp.h"
-#include "overlays/SceneObject/WarpManager.h"
+#include "records/SceneObject/TransparentSpot.h"
+#include "records/SceneObject/Warp.h"
+#include "viewer/SceneObject/WarpManager.h"
 #include "analytics/Heatmaps/HeatmapRecorder.h"
 #include "analytics/AnalyticsConsentController.h"
-#include "accounts/LoginPlugin/UserInfo.h"
+#include "records/LoginPlugin/UserInfo.h"
 #include "engine/Guid.h"
-#include "overlays/SceneObject/TransparentSpotManager.h"
-#include "overlays/SceneObject/SpotManagers.h"
-#include "overlays/SceneObject/FloorPlanViewer.h"
-#include "overlays/SceneObject/SceneElementSessionEvents.h"
+#include "viewer/SceneObject/TransparentSpotManager.h"
+#include "viewer/SceneObject/SpotManagers.h"
+#include "viewer/SceneObject/FloorPlanViewer.h"
+#include "viewer/SceneObject/SceneElementSessionEvents.h"
 #include "foundation/Settings/DevSettings.h"
 #include "ui/Music/BgmPlayer.h"
 #include "ui/hud/HUDController.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "content/Remote/RemoteGallery.h"
+#include "records/Remote/RemoteGallery.h"
 #include "engine/Assets.h"
 #include "engine/Json.h"
 #include "engine/Log.h"

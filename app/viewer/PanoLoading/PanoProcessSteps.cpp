@@ -4,7 +4,7 @@
 
 #include "engine/Log.h"
 #include "foundation/Settings/SettingsManager.h"
-#include "overlays/SceneObject/ImageSpot.h"
+#include "records/SceneObject/ImageSpot.h"
 #include "viewer/TextureLoading/LoadPictureDataProcess.h"
 #include "viewer/TextureLoading/UnloadPictureDataProcess.h"
 #include "viewer/Viewer/PanoViewerManager.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "content/Remote/RemoteEnums.h"
+#include "records/Remote/RemoteEnums.h"
 #include "engine/Task.h"
 #include "foundation/singletons/SingletonBasis.h"
 

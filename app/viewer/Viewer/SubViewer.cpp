@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "foundation/Extensions/ActionExtentions.h"
-#include "Networking/NetworkService.h"
-#include "Networking/SharedExperienceNetExtensions.h"
+#include "NetworkService/NetworkService.h"
+#include "NetworkService/SharedExperienceNetExtensions.h"
 #include "engine/Log.h"
 #include "overlays/Animation/TestOverlay.h"
 #include "foundation/startup/CBDVRController.h"

@@ -1,6 +1,6 @@
 #include "viewer/content_model/AnimationSpot.h"
 
-#include "content/Remote/AnimationSpotDTO.h"
+#include "records/Remote/AnimationSpotDTO.h"
 #include "engine/Paths.h"
 #include "viewer/content_model/Picture.h"
 

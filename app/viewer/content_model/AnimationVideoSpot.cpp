@@ -1,6 +1,6 @@
 #include "viewer/content_model/AnimationVideoSpot.h"
 
-#include "content/Remote/AnimationSpotDTO.h"
+#include "records/Remote/AnimationSpotDTO.h"
 #include "engine/Paths.h"
 #include "viewer/content_model/VideoData.h"
 

@@ -3,7 +3,7 @@
 // records (and of the video file of a video pano). Main thread only.
 #include <string>
 
-#include "viewer/content_model/FileSource.h"
+#include "records/content_model/FileSource.h"
 #include "viewer/content_model/LoadState.h"
 
 namespace Varnok::Pano {

@@ -3,7 +3,7 @@
 // FollowMode are the gallery document's own enumerations and are used as they are.
 #include <cstdint>
 
-#include "content/Remote/RemoteEnums.h"
+#include "records/Remote/RemoteEnums.h"
 #include "engine/Json.h"
 
 namespace Varnok::Pano {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "foundation/Directories.h"
-#include "content/Remote/RemoteGallery.h"
+#include "records/Remote/RemoteGallery.h"
 #include "engine/Files.h"
 #include "engine/Paths.h"
 #include "viewer/ViewableObjects/ViewableObject.h"

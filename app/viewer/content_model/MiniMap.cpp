@@ -1,7 +1,7 @@
 #include "viewer/content_model/MiniMap.h"
 
-#include "content/Remote/RemoteMiniMap.h"
-#include "content/Remote/RemotePanoramic.h"
+#include "records/Remote/RemoteMiniMap.h"
+#include "records/Remote/RemotePanoramic.h"
 #include "engine/Json.h"
 #include "engine/Paths.h"
 #include "foundation/requests/Process.h"

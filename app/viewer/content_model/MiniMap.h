@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "overlays/SceneObject/ImageSpot.h"
-#include "overlays/SceneObject/InfoSpot.h"
-#include "overlays/SceneObject/Warp.h"
+#include "records/SceneObject/ImageSpot.h"
+#include "records/SceneObject/InfoSpot.h"
+#include "records/SceneObject/Warp.h"
 #include "viewer/content_model/Content.h"
 
 class RemoteMiniMap;

@@ -1,6 +1,6 @@
 #include "viewer/content_model/Pano.h"
 
-#include "content/Remote/RemotePanoramic.h"
+#include "records/Remote/RemotePanoramic.h"
 #include "engine/Paths.h"
 #include "viewer/content_model/Picture.h"
 #include "viewer/content_model/RemoteConversions.h"

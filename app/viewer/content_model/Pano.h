@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "content/Remote/DepthContentInfo.h"
+#include "records/Remote/DepthContentInfo.h"
 #include "viewer/content_model/PanoramicContent.h"
 
 namespace Varnok::Pano {

@@ -1,6 +1,6 @@
 #include "viewer/content_model/PanoramicContent.h"
 
-#include "content/Remote/RemotePanoramic.h"
+#include "records/Remote/RemotePanoramic.h"
 #include "engine/Paths.h"
 #include "viewer/content_model/RemoteConversions.h"
 #include "viewer/libraries/PanoConstellation.h"

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "content/Remote/BoundingBox.h"
-#include "overlays/SceneObject/ImageSpot.h"
-#include "overlays/SceneObject/InfoSpot.h"
-#include "overlays/SceneObject/TransparentSpot.h"
-#include "overlays/SceneObject/VideoSpot.h"
-#include "overlays/SceneObject/Warp.h"
+#include "records/Remote/BoundingBox.h"
+#include "records/SceneObject/ImageSpot.h"
+#include "records/SceneObject/InfoSpot.h"
+#include "records/SceneObject/TransparentSpot.h"
+#include "records/SceneObject/VideoSpot.h"
+#include "records/SceneObject/Warp.h"
 #include "viewer/content_model/AnimationSpot.h"
 #include "viewer/content_model/AnimationVideoSpot.h"
 #include "viewer/content_model/LoadingState.h"

@@ -1,7 +1,7 @@
 #include "viewer/content_model/Project.h"
 
 #include "foundation/Directories.h"
-#include "content/Remote/RemoteProject.h"
+#include "records/Remote/RemoteProject.h"
 #include "engine/Files.h"
 #include "engine/Paths.h"
 #include "viewer/ViewableObjects/ViewableObject.h"

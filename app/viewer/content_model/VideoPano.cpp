@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "content/Remote/RemotePanoramic.h"
+#include "records/Remote/RemotePanoramic.h"
 #include "engine/Paths.h"
 #include "viewer/content_model/VideoData.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "content/Remote/VideoPanoSettings.h"
+#include "records/Remote/VideoPanoSettings.h"
 #include "viewer/content_model/PanoramicContent.h"
 
 namespace Varnok::Pano {

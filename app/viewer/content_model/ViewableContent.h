@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/Delegate.h"
-#include "viewer/content_model/Bgm.h"
+#include "records/content_model/Bgm.h"
 #include "viewer/content_model/Content.h"
 #include "viewer/content_model/ContentEnums.h"
 

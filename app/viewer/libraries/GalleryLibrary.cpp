@@ -1,6 +1,6 @@
 #include "viewer/libraries/GalleryLibrary.h"
 
-#include "content/Remote/RemoteGallery.h"
+#include "records/Remote/RemoteGallery.h"
 
 namespace Varnok::Pano {
 

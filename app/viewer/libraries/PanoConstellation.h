@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/Delegate.h"
-#include "overlays/SceneObject/TransparentSpot.h"
-#include "overlays/SceneObject/Warp.h"
+#include "records/SceneObject/TransparentSpot.h"
+#include "records/SceneObject/Warp.h"
 
 namespace Varnok::Pano {
 

@@ -1,7 +1,7 @@
 #include "viewer/local/LocalPanoList.h"
 
-#include "overlays/SceneObject/InfoSpot.h"
-#include "overlays/SceneObject/Warp.h"
+#include "records/SceneObject/InfoSpot.h"
+#include "records/SceneObject/Warp.h"
 #include "viewer/content_model/Picture.h"
 #include "viewer/local/PanoValidator.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "overlays/SceneObject/Warp.h"
+#include "records/SceneObject/Warp.h"
 #include "viewer/content_model/Pano.h"
 #include "viewer/content_model/Picture.h"
 #include "viewer/local/PanoThumbnailManager.h"

@@ -6,7 +6,7 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "foundation/singletons/Coroutiner.h"
-#include "overlays/SceneObject/Warp.h"
+#include "records/SceneObject/Warp.h"
 #include "viewer/TextureLoading/ExifHelper.h"
 #include "viewer/ViewableObjects/ViewableObject.h"
 #include "viewer/content_model/Picture.h"

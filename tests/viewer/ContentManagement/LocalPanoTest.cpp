@@ -1,0 +1,192 @@
+// Panos made from pictures on the device: picked pictures with EXIF warps, thumbnails from
+// the thumbnail plug-in, the local pano list and the headset detector.
+#include "ContentManagerFixture.h"
+#include "foundation/android/HeadsetDetector.h"
+#include "records/SceneObject/Warp.h"
+#include "viewer/local/LocalPanoList.h"
+#include "viewer/local/PanoThumbnailManager.h"
+#include "viewer/local/PanoValidator.h"
+
+namespace cmtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(ContentManagerTest, APickedPictureWithExifWarpsBecomesAPanoLinkedToThePicturesBesideIt) {
+  const std::string room = dir_ / "pics/room.jpeg";
+  engine::files::CreateDirectories(dir_ / "pics");
+  fs::copy_file(Fixture("images/exif-warps.jpg"), room);
+  fs::copy_file(Fixture("images/forest.jpg"), dir_ / "pics/P002.jpeg");
+  engine::platform::PhotoPicker::Deliver(room);  // a drop, or the script's "pick"
+  ASSERT_TRUE(StepUntil([&] { return Shows("room.jpeg"); }));
+  auto pano = std::dynamic_pointer_cast<Pano>(manager_->ViewedPano);
+  ASSERT_TRUE(pano && pano->Warps);
+  ASSERT_EQ(pano->Warps->size(), 2u);
+  EXPECT_EQ((*pano->Warps)[0]->DestinationId, "P002");
+  EXPECT_EQ(pano->PanoType, PanoType::SphericalStereoStandard);  // a square picture
+  EXPECT_EQ(pano->Source, ViewableSource::LocalStorage);
+  ASSERT_TRUE(pano->Thumbnail());
+  EXPECT_TRUE(engine::files::FileExists(pano->Thumbnail()->FilePath));
+  auto destination = (*pano->Warps)[0]->DestinationPanoramic.lock();
+  ASSERT_NE(destination, nullptr);
+  EXPECT_EQ(destination->Id(), "P002.jpeg");
+  EXPECT_EQ((*pano->Warps)[1]->DestinationPanoramic.lock(), nullptr);  // no P001.jpeg
+  // Picking it again only shows it; picking its neighbour selects the pano made already.
+  engine::platform::PhotoPicker::Deliver(room);
+  Step(2);
+  EXPECT_EQ(manager_->MainLibrary->Panos().Count(), 2);
+  engine::platform::PhotoPicker::Deliver(dir_ / "pics/P002.jpeg");
+  EXPECT_TRUE(StepUntil([&] { return Shows("P002.jpeg"); }));
+  EXPECT_EQ(manager_->MainLibrary->Panos().Count(), 2);
+}
+
+TEST_F(ContentManagerTest, ExifDestinationsNeverLeaveThePicturesFolder) {
+  engine::files::CreateDirectories(dir_ / "pics/inner");
+  const std::string room = dir_ / "pics/inner/room.jpeg";
+  fs::copy_file(Fixture("images/forest.jpg"), room);
+  fs::copy_file(Fixture("images/forest.jpg"), dir_ / "pics/secret.jpeg");
+  auto pano = RuntimePanoCreator::Instance()->Create(room, false, false);
+  ASSERT_NE(pano, nullptr);
+  for (const char* id : {"../secret", "/etc/passwd", "a\\b", ".."}) {
+    auto warp = std::make_shared<Warp>();
+    warp->DestinationId = id;
+    pano->Warps->push_back(warp);
+  }
+  RuntimePanoCreator::FillLocalPanoWarpDestination(pano, dir_ / "pics/inner/", manager_->MainLibrary->Panos());
+  EXPECT_FALSE(LocalPanoHelper::IsBareFileName("../secret"));
+  EXPECT_TRUE(LocalPanoHelper::IsBareFileName("P002"));
+  manager_->CreateOrLoadPano(room);
+  Step(2);
+  for (auto& p : manager_->MainLibrary->Panos().Items()) EXPECT_NE(p->Id(), "secret.jpeg");
+}
+
+TEST_F(ContentManagerTest, OnlyJpegAndPngPicturesArePassedOn) {
+  int picked = 0, cancelled = 0;
+  ImagePicker::E_OnImagePicked += [&](const std::string&) { ++picked; };
+  ImagePicker::E_OnCancelled += [&] { ++cancelled; };
+  for (const char* name : {"a.JPG", "b.jpeg", "c.png"}) ImagePicker::Instance()->OnImagePicked(dir_ / name);
+  ImagePicker::Instance()->OnImagePicked(dir_ / "d.gif");
+  EXPECT_EQ(picked, 3);
+  EXPECT_EQ(cancelled, 1);
+}
+
+TEST(ThumbnailResult, FieldsGiveSuccessAndPanoType) {
+  struct Case {
+    const char* text;
+    bool success;
+    PanoType type;
+  };
+  for (auto c : {Case{"True|/p.jpg|2.0", true, PanoType::SphericalMonoStandard},
+                 Case{"True|/p.jpg|1", true, PanoType::SphericalStereoStandard},
+                 Case{"true|/p.jpg|6", true, PanoType::CubeStripMonoHorizontal},
+                 Case{"False|/p.jpg|cannot read", false, PanoType::Unknown},
+                 Case{"yes|/p.jpg|2", false, PanoType::Unknown}}) {
+    auto out = ThumbnailPlugin::OutputParams::Parse(c.text);
+    EXPECT_EQ(out.IsOperationSuccessful, c.success) << c.text;
+    EXPECT_EQ(out.PanoType, c.type) << c.text;
+    EXPECT_EQ(out.InputImagePath, "/p.jpg");
+  }
+  EXPECT_THROW(ThumbnailPlugin::OutputParams::Parse("True|/p.jpg"), std::invalid_argument);
+  EXPECT_THROW(ThumbnailPlugin::OutputParams::Parse("True|/p.jpg|wide"), std::invalid_argument);
+}
+
+TEST_F(ContentManagerTest, ASecondThumbnailRequestForAPendingPictureJoinsTheFirst) {
+  int answers = 0;
+  bool allSucceeded = true;
+  for (int i = 0; i < 2; ++i)
+    ThumbnailPlugin::CreateThumbnailAsync(ThumbnailRequest(
+        Fixture("images/forest.jpg"), dir_ / ("t" + std::to_string(i) + ".jpg"),
+        [&](const ThumbnailResponse& r) {
+          ++answers;
+          allSucceeded = allSucceeded && r.IsOperationSuccessful && r.PanoType == PanoType::SphericalMonoStandard;
+        },
+        256, 128, true));
+  EXPECT_EQ(ThumbnailPlugin::Instance()->PendingCount(), 1u);
+  ASSERT_TRUE(StepUntil([&] { return answers == 2; }));
+  EXPECT_TRUE(allSucceeded);
+  auto thumb = engine::image::DecodeFile(dir_ / "t0.jpg");
+  ASSERT_TRUE(thumb.ok());
+  EXPECT_EQ(thumb.image.width, 256);
+  EXPECT_EQ(thumb.image.height, 128);
+}
+
+TEST_F(ContentManagerTest, UnusedThumbnailsAreDeletedButSubFoldersStay) {
+  auto pano = MakePano("p", Fixture("images/forest.jpg"));
+  ASSERT_TRUE(PanoThumbnailManager::TryCreateThumbnail(*pano));
+  const std::string kept = pano->Thumbnail()->FilePath;
+  const std::string stale = PanoThumbnailManager::GetNewThumbnailPath();
+  ASSERT_TRUE(engine::files::WriteAllText(stale, "old"));
+  ASSERT_TRUE(engine::files::CreateDirectories(Varnok::Directories::THUMBNAILS() + "Predefined"));
+  ASSERT_TRUE(engine::files::WriteAllText(Varnok::Directories::THUMBNAILS() + "Predefined/x.jpg", "x"));
+  PanoThumbnailManager::RemoveUnusedThumbnails({pano});
+  EXPECT_TRUE(engine::files::FileExists(kept));
+  EXPECT_FALSE(engine::files::FileExists(stale));
+  EXPECT_TRUE(engine::files::FileExists(Varnok::Directories::THUMBNAILS() + "Predefined/x.jpg"));
+}
+
+TEST_F(ContentManagerTest, TheLocalPanoListDropsDeletedPicturesAndKeepsLandingAngles) {
+  engine::files::CreateDirectories(dir_ / "pics");
+  fs::copy_file(Fixture("images/forest.jpg"), dir_ / "pics/keep.jpeg");
+  fs::copy_file(Fixture("images/forest.jpg"), dir_ / "pics/gone.jpeg");
+  auto keep = RuntimePanoCreator::Instance()->Create(dir_ / "pics/keep.jpeg", false, false);
+  auto gone = RuntimePanoCreator::Instance()->Create(dir_ / "pics/gone.jpeg", false, false);
+  ASSERT_TRUE(keep && gone);
+  keep->SetLandingAngle(33.0);
+  LocalPanoLoader().SavePanos({keep, gone});
+  fs::remove(dir_ / "pics/gone.jpeg");
+  const std::string goneThumb = gone->Thumbnail()->FilePath;
+  std::vector<std::string> loaded;
+  ContentLoader::E_OnSingleContentLoaded += [&](const auto& c) { loaded.push_back(c->Id()); };
+  // The start-up sequence ran when the manager started; the list is read again.
+  static_cast<LocalPanoLoader*>(PanoLoader::Loader())->LoadCachedPanos();
+  ASSERT_TRUE(StepUntil([&] { return Shows("keep.jpeg"); }));
+  EXPECT_EQ(loaded, std::vector<std::string>{"keep.jpeg"});
+  EXPECT_FALSE(engine::files::FileExists(goneThumb));
+  auto text = engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath());
+  ASSERT_TRUE(text);
+  auto list = LocalPanoList::FromJson(engine::json::Json::parse(*text));
+  ASSERT_EQ(list.Panos.size(), 1u);
+  EXPECT_TRUE(list.Panos[0]->IsAngleSet);
+  EXPECT_FLOAT_EQ(list.Panos[0]->PanoLandingAngle, 33);
+  auto shown = manager_->MainLibrary->GetElement("keep.jpeg");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Source, ViewableSource::LocalStorage);
+}
+
+TEST_F(ContentManagerTest, UnreadableSharedStorageLeavesTheListAsItIs) {
+  engine::files::CreateDirectories(dir_ / "store");
+  fs::copy_file(Fixture("images/forest.jpg"), dir_ / "store/p.jpeg");
+  auto pano = RuntimePanoCreator::Instance()->Create(dir_ / "store/p.jpeg", false, false);
+  ASSERT_NE(pano, nullptr);
+  LocalPanoLoader().SavePanos({pano});
+  const auto before = engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath());
+  const std::string thumbnail = pano->Thumbnail()->FilePath;
+  // The storage cannot be read (here: a folder that is a link to itself).
+  fs::remove_all(dir_ / "store");
+  fs::create_directory_symlink(dir_ / "store", dir_ / "store");
+  EXPECT_EQ(PanoValidator::CheckImages(pano->Images), PanoValidator::Files::Unreadable);
+  static_cast<LocalPanoLoader*>(PanoLoader::Loader())->LoadCachedPanos();
+  Step(5);
+  EXPECT_EQ(engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath()), before);
+  EXPECT_TRUE(engine::files::FileExists(thumbnail));
+  EXPECT_EQ(manager_->MainLibrary->GetElement("p.jpeg"), nullptr);
+}
+
+TEST_F(ContentManagerTest, TheHeadsetStateFollowsTheDetector) {
+  auto detector = Varnok::HeadsetDetector::Instance();
+  int plugged = 0, unplugged = 0;
+  detector->E_HeadsetPlugged += [&] { ++plugged; };
+  detector->E_HeadsetUnplugged += [&] { ++unplugged; };
+  native::android::SetHeadsetPlugged(1);
+  Step(50);  // more than one poll of 0.7 s
+  EXPECT_TRUE(detector->IsHeadsetPlugged());
+  native::android::SetHeadsetPlugged(0);
+  Step(50);
+  EXPECT_FALSE(detector->IsHeadsetPlugged());
+  EXPECT_EQ(plugged, 1);
+  EXPECT_EQ(unplugged, 1);
+  native::android::SetHeadsetPlugged(-1);
+}
+
+}  // namespace
+}  // namespace cmtest
