@@ -2,6 +2,7 @@
 // Shared-session pieces no flow of this edition uses: the gallery match between players
 // (the same public and group galleries, with the same versions and panos), a room search
 // request record and the join prerequisite. Main thread only.
+#include "engine/Seam.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,7 +39,7 @@ class GalleriesMatch {
   };
 
   // The viewer's gallery library (ContentManager.GalleryLibrary), set while it exists.
-  static inline std::function<std::vector<std::shared_ptr<Varnok::Pano::Gallery>>()> GalleryLibrary;
+  static inline engine::Seam<std::vector<std::shared_ptr<Varnok::Pano::Gallery>>()> GalleryLibrary{"GalleriesMatch::GalleryLibrary"};
 
   static MatchData GetLocalMatchData();
   static std::string GetMatchDataJson();

@@ -2,6 +2,7 @@
 // What the shared sessions ask of the viewer scene's content manager, content loader and
 // HUD. Those set the functions and raise the events when their scene is built; unset, a
 // call does nothing (and the viewed pano reads as none).
+#include "engine/Seam.h"
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -28,47 +29,47 @@ struct SessionContentLink {
   static inline engine::Delegate<void(PanoramicPtr)> E_PanoSelected;
   static inline engine::Delegate<void(GalleryPtr, GalleryPtr)> E_OnGalleryChanged;
   // ContentManager.ViewedPano, LoadPanoramic(pano, closeHUD, force), LoadPanoById(id).
-  static inline std::function<PanoramicPtr()> ViewedPano;
-  static inline std::function<void(PanoramicPtr, bool, bool)> LoadPanoramic;
-  static inline std::function<void(const std::string&)> LoadPanoById;
+  static inline engine::Seam<PanoramicPtr()> ViewedPano{"SessionContentLink::ViewedPano"};
+  static inline engine::Seam<void(PanoramicPtr, bool, bool)> LoadPanoramic{"SessionContentLink::LoadPanoramic"};
+  static inline engine::Seam<void(const std::string&)> LoadPanoById{"SessionContentLink::LoadPanoById"};
   // HUDController.HideHUD and StartHideWithWaitForPano(panoId).
-  static inline std::function<void()> HideHUD;
-  static inline std::function<void(const std::string&)> StartHideWithWaitForPano;
+  static inline engine::Seam<void()> HideHUD{"SessionContentLink::HideHUD"};
+  static inline engine::Seam<void(const std::string&)> StartHideWithWaitForPano{"SessionContentLink::StartHideWithWaitForPano"};
   // ContentLoader.CurrentTasks and its loading events.
-  static inline std::function<int()> ContentLoaderCurrentTasks;
+  static inline engine::Seam<int()> ContentLoaderCurrentTasks{"SessionContentLink::ContentLoaderCurrentTasks"};
   static inline engine::Delegate<void()> E_LoadingStarted;
   static inline engine::Delegate<void()> E_LoadingFinished;
 
   // ContentManager.SelectedPanoramic, TryGetPanoFromLibrary (none when missing),
   // IsPanoLoadingIntoMemory, the selected gallery's id (empty when none).
-  static inline std::function<PanoramicPtr()> SelectedPanoramic;
-  static inline std::function<PanoramicPtr(const std::string&)> TryGetPanoFromLibrary;
-  static inline std::function<bool()> IsPanoLoadingIntoMemory;
-  static inline std::function<std::string()> SelectedGalleryId;
+  static inline engine::Seam<PanoramicPtr()> SelectedPanoramic{"SessionContentLink::SelectedPanoramic"};
+  static inline engine::Seam<PanoramicPtr(const std::string&)> TryGetPanoFromLibrary{"SessionContentLink::TryGetPanoFromLibrary"};
+  static inline engine::Seam<bool()> IsPanoLoadingIntoMemory{"SessionContentLink::IsPanoLoadingIntoMemory"};
+  static inline engine::Seam<std::string()> SelectedGalleryId{"SessionContentLink::SelectedGalleryId"};
   // ContentManager.GalleryLibrary: the gallery with that id, none when missing.
-  static inline std::function<GalleryPtr(const std::string&)> FindGallery;
+  static inline engine::Seam<GalleryPtr(const std::string&)> FindGallery{"SessionContentLink::FindGallery"};
   // The content-selection and warp locks of the follower (SpectateMode): true locks.
-  static inline std::function<void(bool)> SpectateContentSelection;
-  static inline std::function<void(bool)> SpectateWarps;
+  static inline engine::Seam<void(bool)> SpectateContentSelection{"SessionContentLink::SpectateContentSelection"};
+  static inline engine::Seam<void(bool)> SpectateWarps{"SessionContentLink::SpectateWarps"};
   // ContentManager.CallSpotManagerSEHover(hover, spot type, element id).
-  static inline std::function<void(bool, int, const std::string&)> SpotHover;
+  static inline engine::Seam<void(bool, int, const std::string&)> SpotHover{"SessionContentLink::SpotHover"};
   // The selected video pano's player: its current frame (none for a still pano), a seek.
-  static inline std::function<std::optional<float>()> VideoFrame;
-  static inline std::function<void(float)> SeekVideoFrame;
+  static inline engine::Seam<std::optional<float>()> VideoFrame{"SessionContentLink::VideoFrame"};
+  static inline engine::Seam<void(float)> SeekVideoFrame{"SessionContentLink::SeekVideoFrame"};
   // Music and video volume multipliers, and the music's mute for voice chat.
-  static inline std::function<void(float)> SetVideoVolumeMultiplier;
-  static inline std::function<void(float, bool)> SetMusicVolumeMultiplier;  // multiplier, muted for voice
+  static inline engine::Seam<void(float)> SetVideoVolumeMultiplier{"SessionContentLink::SetVideoVolumeMultiplier"};
+  static inline engine::Seam<void(float, bool)> SetMusicVolumeMultiplier{"SessionContentLink::SetMusicVolumeMultiplier"};  // multiplier, muted for voice
   // The camera rig: the host's head rotation to turn to, and the lock of local tracking.
-  static inline std::function<void(const glm::quat&)> SetHostHeadRotation;
-  static inline std::function<void(bool)> LockHostHeadTracking;
+  static inline engine::Seam<void(const glm::quat&)> SetHostHeadRotation{"SessionContentLink::SetHostHeadRotation"};
+  static inline engine::Seam<void(bool)> LockHostHeadTracking{"SessionContentLink::LockHostHeadTracking"};
   // The main camera's forward direction (+z when unset), and the world point under a
   // screen position at depth 1 in front of it.
-  static inline std::function<glm::vec3()> CameraForward;
-  static inline std::function<glm::vec3(glm::vec2)> ScreenToWorldAtDepth1;
+  static inline engine::Seam<glm::vec3()> CameraForward{"SessionContentLink::CameraForward"};
+  static inline engine::Seam<glm::vec3(glm::vec2)> ScreenToWorldAtDepth1{"SessionContentLink::ScreenToWorldAtDepth1"};
   // The phone's VR mode.
-  static inline std::function<bool()> IsVRMode;
+  static inline engine::Seam<bool()> IsVRMode{"SessionContentLink::IsVRMode"};
   // The headset detector: whether one is plugged in; its unplug event is raised here.
-  static inline std::function<bool()> IsHeadsetPlugged;
+  static inline engine::Seam<bool()> IsHeadsetPlugged{"SessionContentLink::IsHeadsetPlugged"};
   static inline engine::Delegate<void()> E_HeadsetUnplugged;
 
   static void Reset() {

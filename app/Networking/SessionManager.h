@@ -5,6 +5,7 @@
 // the gallery in view changes or the device reaches the lobby, moves a follower to the
 // presenter's new room when the presenter changes tour, and leaves the room when the
 // viewer returns to its start screen.
+#include "engine/Seam.h"
 #include <memory>
 #include <random>
 #include <functional>
@@ -111,7 +112,7 @@ class NetUserInitializer : public engine::Component {
 
   // The installation checksum the nickname is made from; the app entry above the sessions
   // fills it at start (scenes::ConnectSeams). Unset reads empty.
-  static inline std::function<std::string()> ChecksumSource;
+  static inline engine::Seam<std::string()> ChecksumSource{"NetUserInitializer::ChecksumSource"};
 
   void Start() override;
   void OnDestroy() override;

@@ -2,6 +2,7 @@
 // What the user interface reaches in the libraries above it (analytics, the viewer, input,
 // the content service), filled by the running app when its scenes are registered. Unset
 // links do nothing (or answer false / empty), as when that subsystem is not there.
+#include "engine/Seam.h"
 #include <functional>
 #include <string>
 
@@ -12,33 +13,33 @@ namespace Varnok {
 
 struct UiLinks {
   // A named platform-analytics event.
-  static inline std::function<void(const std::string& name, const engine::json::Json& parameters)> LogNamedEvent;
+  static inline engine::Seam<void(const std::string& name, const engine::json::Json& parameters)> LogNamedEvent{"UiLinks::LogNamedEvent"};
   // The music mute record: muted or unmuted, with the track's id (the viewer adds the
   // selected pano and gallery).
-  static inline std::function<void(bool muted, const std::string& trackId)> SendMusicMuteRecord;
+  static inline engine::Seam<void(bool muted, const std::string& trackId)> SendMusicMuteRecord{"UiLinks::SendMusicMuteRecord"};
   // Mutes or unmutes the viewer's video players.
-  static inline std::function<void(bool muted)> MuteVideoPlayer;
+  static inline engine::Seam<void(bool muted)> MuteVideoPlayer{"UiLinks::MuteVideoPlayer"};
   // Flips the gyroscope setting through the camera controller.
-  static inline std::function<void()> ToggleGyro;
+  static inline engine::Seam<void()> ToggleGyro{"UiLinks::ToggleGyro"};
   // The input state ("HUD", "Default") and the flat-mode screen-centre pointer.
-  static inline std::function<void(const std::string& state)> SetInputState;
-  static inline std::function<void(bool use)> SetCenterPointer;
-  static inline std::function<void()> HidePointer;
+  static inline engine::Seam<void(const std::string& state)> SetInputState{"UiLinks::SetInputState"};
+  static inline engine::Seam<void(bool use)> SetCenterPointer{"UiLinks::SetCenterPointer"};
+  static inline engine::Seam<void()> HidePointer{"UiLinks::HidePointer"};
   // Whether the pointer is over a UI element (burger-menu double tap).
-  static inline std::function<bool()> IsPointerOverSomething;
+  static inline engine::Seam<bool()> IsPointerOverSomething{"UiLinks::IsPointerOverSomething"};
   // Closes the floor plan when the HUD opens.
-  static inline std::function<void()> CloseFloorPlan;
+  static inline engine::Seam<void()> CloseFloorPlan{"UiLinks::CloseFloorPlan"};
   // The content manager: whether it exists with a selected gallery, whether the view is
   // inside a project.
-  static inline std::function<bool()> HasSelectedGallery;
-  static inline std::function<bool()> ViewIsInProject;
+  static inline engine::Seam<bool()> HasSelectedGallery{"UiLinks::HasSelectedGallery"};
+  static inline engine::Seam<bool()> ViewIsInProject{"UiLinks::ViewIsInProject"};
   // The on-screen keyboard of the magic-code field.
-  static inline std::function<bool()> IsKeyboardVisible;
-  static inline std::function<void()> HideKeyboard;
-  static inline std::function<void()> ReopenKeyboard;
+  static inline engine::Seam<bool()> IsKeyboardVisible{"UiLinks::IsKeyboardVisible"};
+  static inline engine::Seam<void()> HideKeyboard{"UiLinks::HideKeyboard"};
+  static inline engine::Seam<void()> ReopenKeyboard{"UiLinks::ReopenKeyboard"};
   // The back key's HUD toggle (subscribe, unsubscribe).
-  static inline std::function<engine::CallbackKey(std::function<void()>)> AddToggleHUDAction;
-  static inline std::function<void(const engine::CallbackKey&)> RemoveToggleHUDAction;
+  static inline engine::Seam<engine::CallbackKey(std::function<void()>)> AddToggleHUDAction{"UiLinks::AddToggleHUDAction"};
+  static inline engine::Seam<void(const engine::CallbackKey&)> RemoveToggleHUDAction{"UiLinks::RemoveToggleHUDAction"};
 };
 
 }  // namespace Varnok

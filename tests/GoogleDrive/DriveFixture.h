@@ -5,7 +5,9 @@
 // registered.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -85,11 +87,15 @@ class DriveTest : public ::testing::Test {
   static void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine::Engine::Get().Step(1.0 / 60);
   }
+  // Steps until `done` holds, for at least `limit` frames and, since the loader's jobs run
+  // on pool threads, at least 20 s of wall time, so a busy machine doesn't fail the wait.
   template <class F>
   static bool StepUntil(F done, int limit = 3000) {
-    for (int i = 0; i < limit; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; i < limit || std::chrono::steady_clock::now() < deadline; ++i) {
       if (done()) return true;
       Step();
+      if (i >= limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
   }

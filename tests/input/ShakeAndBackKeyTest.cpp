@@ -91,7 +91,7 @@ class BackKeyTest : public InputTest {
     InputTest::SetUp();
     BackButtonController::ToggleHUDAction += [this] { actions.push_back("hud " + Now()); };
     BackButtonController::CloseFloorplanAction += [this] { actions.push_back("floorplan " + Now()); };
-    BackButtonController::BackAction += [this] { actions.push_back("back " + Now()); };
+    BackButtonController::BackAction = [this] { actions.push_back("back " + Now()); };
   }
   static std::string Now() { return Num(static_cast<float>(engine::Time::time())); }
   // Escape down for `frames` frames (0.125 s each), then up.

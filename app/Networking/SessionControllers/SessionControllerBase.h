@@ -3,6 +3,7 @@
 // pano-selection writes and voice chat. A plain object: the room callbacks reach it through
 // the controller's active module, and the controller runs its start, per-frame and
 // destruction steps. Main thread only.
+#include "engine/Seam.h"
 #include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -26,13 +27,13 @@ class TempTakeoverButton;
 // What voice chat asks of the networking service's voice add-on; unset reads as a voice
 // room never joined and a recorder that cannot transmit.
 struct VoiceLink {
-  static inline std::function<bool()> JoinedVoiceRoom;
-  static inline std::function<void(bool)> SetTransmit;
+  static inline engine::Seam<bool()> JoinedVoiceRoom{"VoiceLink::JoinedVoiceRoom"};
+  static inline engine::Seam<void(bool)> SetTransmit{"VoiceLink::SetTransmit"};
   // The voice connection's own local player.
-  static inline std::function<void(const PropertyTable&)> SetVoicePlayerProperties;
-  static inline std::function<void(const std::string& clip)> PlayClip;
+  static inline engine::Seam<void(const PropertyTable&)> SetVoicePlayerProperties{"VoiceLink::SetVoicePlayerProperties"};
+  static inline engine::Seam<void(const std::string& clip)> PlayClip{"VoiceLink::PlayClip"};
   // A player's voice instance made (true) or gone (false): view id, owner actor.
-  static inline std::function<void(int, int, bool)> OnVoiceInstance;
+  static inline engine::Seam<void(int, int, bool)> OnVoiceInstance{"VoiceLink::OnVoiceInstance"};
   static void Reset() {
     OnVoiceInstance = nullptr;
     JoinedVoiceRoom = nullptr;
@@ -95,8 +96,9 @@ class SessionControllerBase : public NetCallbacks {
   // Voice chat on or off (the microphone buttons listen).
   static inline engine::Delegate<void(bool)> E_VoipStateChanged;
   // The voice assistant stopped for voice chat and started again after it (set in the scene).
-  static inline std::function<void()> StopVoiceAssistant, StartVoiceAssistant;
-  static inline std::function<bool()> VoiceAssistantSettingOn;
+  static inline engine::Seam<void()> StopVoiceAssistant{"SessionControllerBase::StopVoiceAssistant"};
+  static inline engine::Seam<void()> StartVoiceAssistant{"SessionControllerBase::StartVoiceAssistant"};
+  static inline engine::Seam<bool()> VoiceAssistantSettingOn{"SessionControllerBase::VoiceAssistantSettingOn"};
 
   static inline SessionControllerBase* Instance = nullptr;
   static void Reset();
@@ -130,7 +132,7 @@ class SessionControllerBase_CBD : public SessionControllerBase {
 class SessionControllerBase_HTC : public SessionControllerBase {
  public:
   // The laser pointer's tip on screen (set in the scene); none: no mark input.
-  static inline std::function<std::optional<glm::vec2>()> LaserTipOnScreen;
+  static inline engine::Seam<std::optional<glm::vec2>()> LaserTipOnScreen{"SessionControllerBase_HTC::LaserTipOnScreen"};
   void HandleMarkPlacement() override;
 };
 

@@ -3,6 +3,7 @@
 // presenter), the phone's temporary-takeover button (a follower leads for one pano) and the
 // microphone button. Their looks are the scene's; these keep what they show and raise
 // their clicks. Main thread only.
+#include "engine/Seam.h"
 #include <functional>
 #include <memory>
 
@@ -16,7 +17,7 @@ class TakeoverButton : public engine::Component {
  public:
   static inline bool takeoverCapable = false;
   // Refreshes the radial menu's presenter button (the menu fills it).
-  static inline std::function<void()> RefreshRadialPresenterButton;
+  static inline engine::Seam<void()> RefreshRadialPresenterButton{"TakeoverButton::RefreshRadialPresenterButton"};
   float alpha = 0;
   bool interactable = false;
 

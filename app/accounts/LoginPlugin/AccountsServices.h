@@ -3,6 +3,7 @@
 // records, the branding state, the content manager and the app's instance id. The running
 // app fills these at start (scenes::ConnectSeams); an unfilled one is skipped, and an
 // unfilled portal call fails as no answer (-1).
+#include "engine/Seam.h"
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,34 +20,32 @@ struct AccountsServices {
 
   // A form POST to the gateway + endpoint with the portal headers; the body text, or
   // HttpResponseException.
-  static inline std::function<engine::Task<std::string>(std::string endpoint, FormFields fields,
-                                                        engine::CancellationToken token)>
-      PostForm;
+  static inline engine::Seam<engine::Task<std::string>(std::string endpoint, FormFields fields,
+                                                        engine::CancellationToken token)> PostForm{"AccountsServices::PostForm"};
   // The gallery document of a link's query; HttpResponseException on failure.
-  static inline std::function<engine::Task<std::string>(std::string link)> FetchGalleries;
+  static inline engine::Seam<engine::Task<std::string>(std::string link)> FetchGalleries{"AccountsServices::FetchGalleries"};
   // The portal sign-out that ends any session before a link is resolved.
-  static inline std::function<engine::Task<void>()> PortalLogout;
+  static inline engine::Seam<engine::Task<void>()> PortalLogout{"AccountsServices::PortalLogout"};
 
-  static inline std::function<std::string()> AppInstanceId;
+  static inline engine::Seam<std::string()> AppInstanceId{"AccountsServices::AppInstanceId"};
 
   // Analytics records.
-  static inline std::function<void(bool renew, bool offline)> UserLoggedIn;
-  static inline std::function<void()> UserLoggedOut;
-  static inline std::function<void()> UserLoginFailure;
+  static inline engine::Seam<void(bool renew, bool offline)> UserLoggedIn{"AccountsServices::UserLoggedIn"};
+  static inline engine::Seam<void()> UserLoggedOut{"AccountsServices::UserLoggedOut"};
+  static inline engine::Seam<void()> UserLoginFailure{"AccountsServices::UserLoginFailure"};
   // A link adopted: fresh from an invite (cached false) or restored (cached true).
-  static inline std::function<void(const std::string& link, const std::string& galleryId,
-                                   const std::string& projectId, bool cached)>
-      LinkLoaded;
+  static inline engine::Seam<void(const std::string& link, const std::string& galleryId,
+                                   const std::string& projectId, bool cached)> LinkLoaded{"AccountsServices::LinkLoaded"};
 
   // Drops the current branding.
-  static inline std::function<void()> WipeBranding;
+  static inline engine::Seam<void()> WipeBranding{"AccountsServices::WipeBranding"};
   // The user's branding is being downloaded.
-  static inline std::function<bool()> IsBrandingDownloading;
+  static inline engine::Seam<bool()> IsBrandingDownloading{"AccountsServices::IsBrandingDownloading"};
   // The link's splash branding handed to the branding state.
-  static inline std::function<void(const engine::json::Json& dlinkSettings)> SetDlinkSplashInfo;
+  static inline engine::Seam<void(const engine::json::Json& dlinkSettings)> SetDlinkSplashInfo{"AccountsServices::SetDlinkSplashInfo"};
   // When the viewer's content manager has a gallery selected, returns it to its base
   // content and answers true; otherwise false.
-  static inline std::function<bool()> ReturnToBaseContent;
+  static inline engine::Seam<bool()> ReturnToBaseContent{"AccountsServices::ReturnToBaseContent"};
 
   static void Reset() {
     PostForm = nullptr;

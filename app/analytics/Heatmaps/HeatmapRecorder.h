@@ -3,6 +3,7 @@
 // with analytics consent: the forward direction of centerEye as (longitude, latitude) goes
 // to the current Heatmap. One sampling routine per recording; no samples while a gaze dwell
 // fills (DwellInProgress). The content manager stops and starts recordings as panos show.
+#include "engine/Seam.h"
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,7 +19,7 @@ class HeatmapRecorder : public MonoSingleton<HeatmapRecorder> {
   static constexpr float _updateTimespan = 0.2f;
   static inline bool IsRecording = false;
   // Whether a gaze dwell holds the pointer (the UI fills it).
-  static inline std::function<bool()> DwellInProgress;
+  static inline engine::Seam<bool()> DwellInProgress{"HeatmapRecorder::DwellInProgress"};
 
   std::shared_ptr<engine::Object> centerEye;
 

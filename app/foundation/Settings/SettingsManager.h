@@ -3,6 +3,7 @@
 // per process (unless replaced) and shared by both scenes; the developer settings are
 // applied to the XR and quality settings as they load and after every reset. The file
 // paths follow the persistent data folder. Main thread only.
+#include "engine/Seam.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,8 +54,8 @@ class SettingsManager {
   static inline std::shared_ptr<UserSettings> _currentUserSettings;
   static inline std::shared_ptr<DevSettings> _currentDevSettings;
   static inline std::shared_ptr<DevSettings> _defaultDevSettings;
-  static inline std::function<bool()> _hudOpen;
-  static inline std::function<void()> _enableLoadTimeNotices;
+  static inline engine::Seam<bool()> _hudOpen{"SettingsManager::_hudOpen"};
+  static inline engine::Seam<void()> _enableLoadTimeNotices{"SettingsManager::_enableLoadTimeNotices"};
 };
 
 // CPU and GPU performance levels; both requests do nothing in this build.

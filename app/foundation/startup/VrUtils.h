@@ -1,6 +1,7 @@
 #pragma once
 // Static helpers for the VR state. Stateless but for the VR-mode source, which the app
 // connects to the camera rig's flag (unset: not in VR mode).
+#include "engine/Seam.h"
 #include <functional>
 
 #include "engine/Routine.h"
@@ -10,7 +11,7 @@ namespace Varnok {
 
 class VrUtils {
  public:
-  static inline std::function<bool()> VrModeSource;
+  static inline engine::Seam<bool()> VrModeSource{"VrUtils::VrModeSource"};
   // CameraController.VRMode.
   static bool IsVrMode() { return VrModeSource && VrModeSource(); }
   // The phone edition keeps the display's frequency: the routine only waits a frame.

@@ -65,7 +65,7 @@ void BackButtonController::HandleSinglePress() {
 
 void BackButtonController::HandleDoublePress() {
   doublePressCheck = false;
-  ActionExtentions::InvokeIfNotNull(BackAction);
+  if (BackAction) BackAction();
 }
 
 void BackButtonController::HandleLongPress() { doublePressCheck = false; }
@@ -74,7 +74,7 @@ void BackButtonController::ResetStatics() {
   OpenedFloorplan = false;
   CloseFloorplanAction = {};
   ToggleHUDAction = {};
-  BackAction = {};
+  BackAction = nullptr;
 }
 
 }  // namespace Varnok::InputManagement

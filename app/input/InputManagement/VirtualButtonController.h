@@ -15,6 +15,7 @@
 
 #include "engine/Delegate.h"
 #include "engine/Routine.h"
+#include "engine/Seam.h"
 #include "engine/platform/Input.h"
 
 namespace Varnok::InputManagement {
@@ -60,7 +61,8 @@ class BackButtonController : public VirtualButtonController {
   static inline bool OpenedFloorplan = false;
   static inline engine::Delegate<void()> CloseFloorplanAction;
   static inline engine::Delegate<void()> ToggleHUDAction;
-  static inline engine::Delegate<void()> BackAction;
+  // The content manager's back action (a double press).
+  static inline engine::Seam<void()> BackAction{"BackButtonController::BackAction"};
 
   void ManualPress(bool isDouble) {
     if (isDouble)

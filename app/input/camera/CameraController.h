@@ -17,6 +17,7 @@
 // sets the eye cameras' field of view by screen orientation and, on a Cardboard phone with a
 // gyroscope, applies the user's gyro choice. Not a singleton; other components hold it as a
 // scene reference. Main thread only.
+#include "engine/Seam.h"
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <functional>
@@ -50,7 +51,7 @@ class CameraController : public engine::Component {
   static inline bool VRMode = false;
   // The phone burger menu's gyro button lives above this library; the app binds it here
   // (shown when the gyroscope can be used, its action the toggle).
-  static inline std::function<void(bool gyroAvailable, std::function<void()> toggle)> BindBurgerGyroButton;
+  static inline engine::Seam<void(bool gyroAvailable, std::function<void()> toggle)> BindBurgerGyroButton{"CameraController::BindBurgerGyroButton"};
 
   bool _swipeIterrupt = false;
   bool _shakeIterrupt = false;

@@ -10,6 +10,7 @@
 // takes Clone(). Set makes a record (or none) current, stores it and raises E_Set; a
 // record that cannot be stored still becomes current. Name names the per-user cache
 // folder only through the safe folder-name helper. Main thread only.
+#include "engine/Seam.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,8 +84,7 @@ class UserInfo {
   std::string ToString() const;
 
   // Starts the branding download of a profile and a link's branding; set by start-up.
-  static inline std::function<void(const engine::json::Json& profile, const engine::json::Json& dlinkSettings)>
-      BrandingDownload;
+  static inline engine::Seam<void(const engine::json::Json& profile, const engine::json::Json& dlinkSettings)> BrandingDownload{"UserInfo::BrandingDownload"};
 
   // Lets the cache folders follow the current user (the app does this at start).
   static void ConnectDirectories();

@@ -5,6 +5,7 @@
 // (still escaped); the id names a cache file only through engine::paths.
 //
 // JSON form: {"AbsoluteUri": link} alone; reading it sets AbsoluteUri, which parses again.
+#include "engine/Seam.h"
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ class GalleriesJsonQuery {
  public:
   // Reports a link without a gallery (error type, message); analytics, above the records,
   // fills it at start (scenes::ConnectSeams). Unset, nothing is reported.
-  static inline std::function<void(const std::string&, const std::string&)> ReportError;
+  static inline engine::Seam<void(const std::string&, const std::string&)> ReportError{"GalleriesJsonQuery::ReportError"};
 
   GalleriesJsonQuery() = default;
   explicit GalleriesJsonQuery(const std::string& link);

@@ -7,6 +7,7 @@
 //
 // ViewedPanoId is filled by the viewer scene's content manager (the id of the pano on
 // screen); unset, no pano is viewed. Main thread only.
+#include "engine/Seam.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,11 +32,11 @@ class BurgerMenuCBD;
 class HUDController : public MonoSingleton<HUDController>, public ILockable {
  public:
   static inline bool IsHUDOpen = false;
-  static inline std::function<std::string()> ViewedPanoId;
+  static inline engine::Seam<std::string()> ViewedPanoId{"HUDController::ViewedPanoId"};
   // Whether the synchroniser's first pass is done and whether content is loading (the
   // viewer fills them); unset: done, not loading.
-  static inline std::function<bool()> SyncInitDone;
-  static inline std::function<bool()> IsLoadingContent;
+  static inline engine::Seam<bool()> SyncInitDone{"HUDController::SyncInitDone"};
+  static inline engine::Seam<bool()> IsLoadingContent{"HUDController::IsLoadingContent"};
 
   static inline engine::Delegate<void()> E_OnHudOpened;
   static inline engine::Delegate<void()> E_OnHudClosed;

@@ -9,6 +9,7 @@
 // horizontal plane, 0.5 below eye height in the splash scene and 0.25 in the viewer scene.
 // Both keyboards hide on a pano selection and when the input state returns to "Default".
 // Main thread only.
+#include "engine/Seam.h"
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,7 +68,7 @@ class VRKeyboardBase : public engine::Component {
   static bool IsAlphanumericKey(const std::string& keyCode) { return keyCode.size() == 1; }
 
   // Hides the keyboard on every pano selection; filled by the viewer library.
-  static inline std::function<void(std::function<void()>)> SubscribeToPanoSelection;
+  static inline engine::Seam<void(std::function<void()>)> SubscribeToPanoSelection{"VRKeyboardBase::SubscribeToPanoSelection"};
 
   void Start() override;
 

@@ -7,6 +7,7 @@
 // arrow turns forward, the down arrow back), GalleryView ties both to the content
 // manager's list and its page buttons, GallerySwipe turns drags into page turns.
 // Main thread only.
+#include "engine/Seam.h"
 #include <functional>
 #include <memory>
 
@@ -111,9 +112,9 @@ class GalleryView : public MonoSingleton<GalleryView> {
   const std::shared_ptr<PageScroller>& Scroller() const { return m_pageScroller; }
 
   // The content manager's list and its add and remove events (filled by the viewer).
-  static inline std::function<std::shared_ptr<ScrollViewContentManager>()> ContentViewManager;
-  static inline std::function<engine::CallbackKey(std::function<void()>)> AddContentChanged;
-  static inline std::function<void(const engine::CallbackKey&)> RemoveContentChanged;
+  static inline engine::Seam<std::shared_ptr<ScrollViewContentManager>()> ContentViewManager{"GalleryView::ContentViewManager"};
+  static inline engine::Seam<engine::CallbackKey(std::function<void()>)> AddContentChanged{"GalleryView::AddContentChanged"};
+  static inline engine::Seam<void(const engine::CallbackKey&)> RemoveContentChanged{"GalleryView::RemoveContentChanged"};
 
   void Start() override;
   void OnDestroy() override;
@@ -140,7 +141,7 @@ class GallerySwipe : public engine::Component {
 class GallerySwipeCbd : public engine::Component, public engine::ui::IBeginDragHandler {
  public:
   std::shared_ptr<ScrollView::PageScroller> m_pageScroller;
-  static inline std::function<bool()> VRMode;
+  static inline engine::Seam<bool()> VRMode{"GallerySwipeCbd::VRMode"};
   void OnBeginDrag(engine::ui::PointerEventData& eventData) override;
 };
 

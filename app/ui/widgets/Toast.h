@@ -9,6 +9,7 @@
 // while the viewer scene's content manager is not ready for content. A waiting queue is
 // retried every second. E_QueueEmptied is raised whenever the queue is found empty, so once
 // right after the last message has faded out. Main thread only.
+#include "engine/Seam.h"
 #include <deque>
 #include <functional>
 #include <memory>
@@ -33,7 +34,7 @@ namespace Varnok {
 // (its IsReadyToLoadContent: viewer ready, manager ready, no pano loading) when it starts
 // and clears it when it goes; unset, there is no content manager and toasts may post.
 struct ToastReadiness {
-  static inline std::function<bool()> ContentManagerReady;
+  static inline engine::Seam<bool()> ContentManagerReady{"ToastReadiness::ContentManagerReady"};
   static void Reset() { ContentManagerReady = nullptr; }
 };
 

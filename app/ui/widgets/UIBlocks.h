@@ -2,6 +2,7 @@
 // Small scene components the panels are assembled from: followers that keep an object at
 // another's position, the signed-in user's name, text-relative placement, the version
 // label, the animation chooser of the viewable tiles, and two markers. Main thread only.
+#include "engine/Seam.h"
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -42,7 +43,7 @@ class SignInInfo : public engine::Component {
   std::shared_ptr<engine::Object> _signInInfoObject;
   std::shared_ptr<engine::ui::Text> _usernameLabel;
   // Whether a tour link is in force; filled by the accounts library.
-  static inline std::function<bool()> IsDeepLinkSet;
+  static inline engine::Seam<bool()> IsDeepLinkSet{"SignInInfo::IsDeepLinkSet"};
 
   void OnUserInfoSet();
   void SetInfo(const std::string& userName);

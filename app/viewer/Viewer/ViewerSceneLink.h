@@ -4,6 +4,7 @@
 // hooks when it starts; unset, no pano is viewed, no video plays and no gallery was just
 // selected. (The camera rig is a scene reference
 // of the sub-viewers.)
+#include "engine/Seam.h"
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,9 +19,9 @@ class VideoPano;
 
 struct ViewerSceneLink {
   // ContentManager.ViewedPano's id, or empty.
-  static inline std::function<std::string()> ViewedPanoId;
+  static inline engine::Seam<std::string()> ViewedPanoId{"ViewerSceneLink::ViewedPanoId"};
   // The video player that plays a video pano, or none.
-  static inline std::function<std::shared_ptr<engine::video::VideoPlayer>(const VideoPano&)> VideoPlayerOf;
+  static inline engine::Seam<std::shared_ptr<engine::video::VideoPlayer>(const VideoPano&)> VideoPlayerOf{"ViewerSceneLink::VideoPlayerOf"};
   // ContentManager.GalleryChange: read and cleared by the depth-map viewer.
   static inline bool GalleryChange = false;
   // Clears every hook (tests).
