@@ -11,6 +11,7 @@
 #include <string>
 
 #include "NetworkService/NetworkService.h"
+#include "Networking/Avatars/AvatarPointerKeys.h"
 #include "engine/Delegate.h"
 #include "engine/Routine.h"
 
@@ -134,19 +135,14 @@ class SessionControllerBase_HTC : public SessionControllerBase {
   void HandleMarkPlacement() override;
 };
 
-class SessionControllerBase_Oculus : public SessionControllerBase {
+class SessionControllerBase_Oculus : public SessionControllerBase, public AvatarPointerKeys {
  public:
   static constexpr const char* AVATAR_POSITION_KEY = "AvatarPosition";
   static constexpr const char* AVATAR_SEAT_INDEX_KEY = "AvatarSeatIndex";
   static constexpr const char* AVATAR_HAND_USED_KEY = "AvatarRightHanded";
   static constexpr const char* AVATAR_VIEW_CORRECTION_KEY = "AvatarViewCorrection";
   static constexpr const char* AVATAR_MAX_SEATS_KEY = "MaxAvatarsInRoom";
-  static constexpr const char* DRAWING_RAY_VISIBLE_KEY = "DrawingRayVisible";
-  static constexpr const char* IS_DRAWING_KEY = "IsDrawing";
-  static constexpr const char* DRAWING_COLOR_INDEX_KEY = "DrawingColorIndex";
   static constexpr const char* MOCKED_AVATAR_KEY = "MockedAvatar";
-  static constexpr const char* POINTER_POSITION_OFFSET = "AvatarPointerPosition";
-  static constexpr const char* POINTER_ROTATION_OFFSET = "AvatarPointerRotation";
   static constexpr glm::vec3 POINTER_OFFSET_GEARVR{0.1f, -0.5f, 0.0f};
   void HandleMarkPlacement() override {}
   // Also receives the players' pointers (their interest group).
