@@ -12,6 +12,7 @@
 
 #include "NetworkService/NetworkService.h"
 #include "Networking/Avatars/AvatarPointerKeys.h"
+#include "Networking/SessionControllers/LocalSessionState.h"
 #include "engine/Delegate.h"
 #include "engine/Routine.h"
 
@@ -43,14 +44,13 @@ struct VoiceLink {
   }
 };
 
-class SessionControllerBase : public NetCallbacks {
+class SessionControllerBase : public NetCallbacks, public LocalSessionState {
  public:
   static constexpr int SharedExperienceVersionCode = 3;
   static constexpr const char* GalleryIdParamKey = "galleryId";
   static constexpr const char* GuidedSessionKey = "guidedSession";
   static constexpr const char* PanoIdKey = "panoId";
   static constexpr const char* FollowModeKey = "followMode";
-  static constexpr const char* PresenterModeKey = "presenterMode";
   static constexpr const char* VideoTimeKey = "videoTime";
   static constexpr const char* ReconnectPresenterKey = "ReconnectPresenter";
   static constexpr const char* LandingAngleKey = "LandingAngle";
@@ -61,7 +61,6 @@ class SessionControllerBase : public NetCallbacks {
 
   virtual ~SessionControllerBase();
 
-  static bool IsPresenter();
   void PlaceMark();
   void PlaceMarkAt(const glm::vec3& position);
 
@@ -93,8 +92,6 @@ class SessionControllerBase : public NetCallbacks {
   bool VoipEnabled() const { return m_voipEnabled; }
   static inline bool IsAnyoneTalking = false;
   static inline engine::Delegate<void()> E_RoomVoIPStateChanged;
-  // Voice chat on or off (the microphone buttons listen).
-  static inline engine::Delegate<void(bool)> E_VoipStateChanged;
   // The voice assistant stopped for voice chat and started again after it (set in the scene).
   static inline std::function<void()> StopVoiceAssistant, StartVoiceAssistant;
   static inline std::function<bool()> VoiceAssistantSettingOn;
