@@ -28,7 +28,7 @@ namespace Varnok {
 class DisplayCodeDialog;
 class LoginFailedDialog;
 
-class LogInController : public engine::Component {
+class LogInController : public engine::Component, public SignOutRunner {
  public:
   static constexpr double kSignInTimeout = 120;
 
@@ -63,7 +63,7 @@ class LogInController : public engine::Component {
 
   // The sign-out procedure (UserAuthenticator::SignOutAllAccounts) as a routine of the
   // controller; then skip reads "Skip" again and `onSignedOut` runs.
-  void SignOutAllAccounts(std::function<void()> onSignedOut = nullptr);
+  void SignOutAllAccounts(std::function<void()> onSignedOut = nullptr) override;
 
   std::shared_ptr<UserAuthenticator> Authenticator() const { return _authenticator; }
   // Binds the buttons and subscribes to pairing and sign-in; once. The splash flows call it
