@@ -4,8 +4,8 @@
 #include "engine/Log.h"
 #include "viewer/ViewableObjects/GifAnimator.h"
 #include "viewer/ViewableObjects/ViewableTemplates.h"
+#include "viewer/content_model/IViewable.h"
 #include "viewer/content_model/Picture.h"
-#include "viewer/content_model/ViewableContent.h"
 
 namespace Varnok::Pano {
 
@@ -42,7 +42,7 @@ void ViewableObject::Configure(const IViewable& viewable) {
   m_thumbnailSprite = sprite;
   if (Thumbnail) Thumbnail->overrideSprite = m_thumbnailSprite;
   if (NameLabel) NameLabel->text = viewable.Name();
-  if (auto content = dynamic_cast<const ViewableContent*>(&viewable)) ContentSource = content->Source;
+  if (auto source = viewable.SourceOfContent()) ContentSource = *source;
   SetRemovability(viewable.IsRemovable() && ContentSource != ViewableSource::RemoteWebPortal);
 
   if (thumbnail && thumbnail->Mime == "image/gif" && thumbnail->Textures && thumbnail->Textures->size() > 2 &&
