@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "GoogleDrive/GoogleDrive.h"
+#include "GoogleDrive/DriveValues.h"
 #include "engine/Files.h"
 #include "engine/platform/Android.h"
 
@@ -27,7 +27,7 @@ Credentials::Credentials_Android::Credentials_Android() {
   if (!expiry || expiry->empty()) {
     expiration_ = TimePoint::max();
   } else {
-    auto parsed = GoogleDrive::ParseDate(*expiry);
+    auto parsed = drive_values::ParseDate(*expiry);
     if (!parsed) throw std::invalid_argument("Credentials: the token expiry is not a date");
     expiration_ = *parsed;
   }
@@ -44,7 +44,7 @@ Credentials::Credentials_EditorStub::Credentials_EditorStub(const std::string& s
   if (!text) throw std::runtime_error("Credentials: no developer settings file");
   auto j = nlohmann::json::parse(*text, nullptr, false);
   if (!j.is_object()) throw std::runtime_error("Credentials: the developer settings file is no JSON object");
-  accessToken_ = GoogleDrive::TryGet<Text>(j, "accessToken");
-  refreshToken_ = GoogleDrive::TryGet<Text>(j, "refreshToken");
-  userName_ = GoogleDrive::TryGet<Text>(j, "userName");
+  accessToken_ = drive_values::TryGet<Text>(j, "accessToken");
+  refreshToken_ = drive_values::TryGet<Text>(j, "refreshToken");
+  userName_ = drive_values::TryGet<Text>(j, "userName");
 }

@@ -1,10 +1,6 @@
 #include "GoogleDrive/GoogleDrive.h"
 
-#include <cctype>
 #include <charconv>
-#include <ctime>
-#include <iomanip>
-#include <sstream>
 
 #include "GoogleDrive/Credentials.h"
 #include "engine/Json.h"
@@ -386,36 +382,6 @@ engine::Routine InitializeBody(std::shared_ptr<Value> out, std::shared_ptr<State
   s->isAuthorized = s->accessToken && !s->accessToken->empty();
 }
 
-std::optional<TimePoint> ParseWith(const std::string& text, const char* format, bool utc) {
-  std::istringstream in(text);
-  std::tm tm{};
-  in >> std::get_time(&tm, format);
-  if (in.fail()) return std::nullopt;
-  if (utc) {
-    // Optional fractions, then "Z".
-    char c = 0;
-    if (in.peek() == '.') {
-      in.get();
-      while (std::isdigit(in.peek())) in.get();
-    }
-    if (!(in >> c) || (c != 'Z' && c != 'z')) return std::nullopt;
-  } else {
-    std::string rest;
-    in >> rest;
-    if (!rest.empty()) return std::nullopt;
-  }
-  if (tm.tm_year + 1900 >= 2262) return TimePoint::max();
-  if (tm.tm_year + 1900 <= 1677) return TimePoint::min();
-  std::time_t t;
-  if (utc) {
-    t = timegm(&tm);
-  } else {
-    tm.tm_isdst = -1;
-    t = std::mktime(&tm);
-  }
-  return GoogleDrive::Clock::from_time_t(t);
-}
-
 }  // namespace
 
 // --- records --------------------------------------------------------------------------
@@ -468,7 +434,7 @@ GoogleDrive::File::File(const Json& json) {
   IsTrashed = TryGet<bool>(json, "explicitlyTrashed");
   auto date = [&](const char* key) {
     auto text = TryGet<std::string>(json, key);
-    return ParseWith(text, "%Y-%m-%dT%H:%M:%S", true).value_or(TimePoint::min());
+    return drive_values::ParseIsoDate(text).value_or(TimePoint::min());
   };
   CreatedDate = date("createdDate");
   ModifiedDate = date("modifiedDate");
@@ -565,26 +531,6 @@ void GoogleDrive::Reset() {
   ApiBase() = kDefaultApiBase;
   TokenBase() = kDefaultTokenBase;
   Now = nullptr;
-}
-
-std::string GoogleDrive::FormatDate(TimePoint date) {
-  if (date == TimePoint::max()) return "9999-12-31T23:59:59Z";
-  if (date == TimePoint::min()) return "0001-01-01T00:00:00Z";
-  const std::time_t t = Clock::to_time_t(date);
-  std::tm utc{};
-  gmtime_r(&t, &utc);
-  std::ostringstream out;
-  out << std::put_time(&utc, "%Y-%m-%dT%H:%M:%SZ");
-  return out.str();
-}
-
-std::optional<GoogleDrive::TimePoint> GoogleDrive::ParseDate(const std::string& text) {
-  if (auto t = ParseWith(text, "%Y-%m-%dT%H:%M:%S", true)) return t;
-  if (text.find_first_of("AaPp") != std::string::npos)
-    if (auto t = ParseWith(text, "%m/%d/%Y %I:%M:%S %p", false)) return t;
-  if (auto t = ParseWith(text, "%m/%d/%Y %H:%M:%S", false)) return t;
-  if (auto t = ParseWith(text, "%m/%d/%Y", false)) return t;
-  return ParseWith(text, "%d-%m-%Y", false);
 }
 
 std::string GoogleDrive::Escape(const std::string& text) { return engine::http::EscapeUrl(text); }

@@ -25,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "GoogleDrive/DriveValues.h"
 #include "engine/Routine.h"
 
 class GoogleDrive {
@@ -141,7 +142,7 @@ class GoogleDrive {
   }
   static const Exception* GetException(const DriveRoutine& routine) { return std::get_if<Exception>(&routine.Current()); }
   template <class T>
-  static T TryGet(const Json& object, const std::string& key);
+  static T TryGet(const Json& object, const std::string& key) { return drive_values::TryGet<T>(object, key); }
   static std::optional<Exception> GetError(const Json& object);
 
   // Token management.
@@ -188,12 +189,9 @@ class GoogleDrive {
   // Base addresses and clock back to their defaults.
   static void Reset();
 
-  // The stored expiry text: ISO-8601 UTC ("2026-12-27T18:45:04Z"); the largest date is
-  // "9999-12-31T23:59:59Z", the smallest "0001-01-01T00:00:00Z".
-  static std::string FormatDate(TimePoint date);
-  // ISO-8601 (with "Z", optional fractions) and the older local forms ("MM/dd/yyyy
-  // HH:mm:ss", with AM/PM, "dd-MM-yyyy"); none when unparsable.
-  static std::optional<TimePoint> ParseDate(const std::string& text);
+  // The stored expiry text and its readable forms (see drive_values).
+  static std::string FormatDate(TimePoint date) { return drive_values::FormatDate(date); }
+  static std::optional<TimePoint> ParseDate(const std::string& text) { return drive_values::ParseDate(text); }
   // RFC 3986 percent-encoding: unreserved characters stay.
   static std::string Escape(const std::string& text);
 
@@ -213,23 +211,3 @@ class GoogleDrive {
     void SetExpiration(TimePoint value);
   };
 };
-
-template <class T>
-T GoogleDrive::TryGet(const Json& object, const std::string& key) {
-  if (!object.is_object()) return T{};
-  auto it = object.find(key);
-  if (it == object.end()) return T{};
-  if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, Text>) {
-    if (it->is_string()) return it->template get<std::string>();
-  } else if constexpr (std::is_same_v<T, int32_t>) {
-    if (it->is_number_integer()) {
-      auto v = it->template get<int64_t>();
-      if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
-    }
-  } else if constexpr (std::is_same_v<T, bool>) {
-    if (it->is_boolean()) return it->template get<bool>();
-  } else {
-    return it->template get<T>();
-  }
-  return T{};
-}

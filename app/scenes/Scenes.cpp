@@ -52,7 +52,6 @@
 #include "foundation/startup/PermissionChecker.h"
 #include "startup/RftSplashFlowController.h"
 #include "startup/SplashFlowController.h"
-#include "accounts/LoginScreen/RftLogInDialog.h"
 #include "startup/StartupState.h"
 #include "ui/hud/HUDController.h"
 #include "engine/ui/Animator.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "accounts/LoginScreen/RftLogInDialog.h"
+#include "accounts/LoginScreen/LogInController.h"
 #include "engine/Routine.h"
 #include "foundation/singletons/SingletonBasis.h"
 #include "ui/widgets/Faders.h"

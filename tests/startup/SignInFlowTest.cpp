@@ -4,7 +4,7 @@
 
 #include "StartupFixture.h"
 #include "accounts/LoginPlugin/LogInData.h"
-#include "accounts/LoginScreen/RftLogInDialog.h"
+#include "accounts/LoginScreen/LogInController.h"
 #include "engine/platform/Desktop.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"

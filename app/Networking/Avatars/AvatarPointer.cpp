@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Networking/Avatars/AvatarDrawer.h"
-#include "Networking/SessionControllers/SessionControllerBase.h"
+#include "Networking/Avatars/AvatarPointerKeys.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -20,7 +20,7 @@
 namespace Networking {
 namespace {
 
-using Keys = SessionControllerBase_Oculus;
+using Keys = AvatarPointerKeys;
 
 std::vector<std::weak_ptr<AvatarPointer>>& Pointers() {
   static std::vector<std::weak_ptr<AvatarPointer>> pointers;

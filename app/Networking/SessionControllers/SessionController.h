@@ -19,16 +19,6 @@
 
 namespace Networking {
 
-// Remote calls the controller accepts, and their effects, for every edition.
-struct SessionRemoteCalls {
-  // Each answers whether it acted.
-  static bool HandleLoadPano(const std::vector<PropertyValue>& args, const Player* sender,
-                             const std::function<void(const std::string&)>& load);
-  static bool HandleChangeRoom(const std::vector<PropertyValue>& args, const Player* sender);
-  static bool MayAssignNewMaster(const Player* sender);
-  static bool HandleTempTakeoverRequest(const Player* sender);
-};
-
 template <class T>
 class SessionController : public engine::Component, public ISessionController, public ISessionControllerT<T>, public NetCallbacks {
   static_assert(std::is_base_of_v<SessionControllerBase, T>);

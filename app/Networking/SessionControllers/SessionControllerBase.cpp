@@ -28,12 +28,6 @@ SessionControllerBase::~SessionControllerBase() {
   if (Instance == this) Instance = nullptr;
 }
 
-bool SessionControllerBase::IsPresenter() {
-  const auto& props = NetworkService::LocalPlayer().CustomProperties();
-  auto it = props.find(PresenterModeKey);
-  return it != props.end() && std::holds_alternative<bool>(it->second) && std::get<bool>(it->second);
-}
-
 void SessionControllerBase::PlaceMark() {
   if (m_markController) m_markController->PlaceMark();
 }

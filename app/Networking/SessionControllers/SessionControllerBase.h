@@ -12,6 +12,8 @@
 #include <string>
 
 #include "NetworkService/NetworkService.h"
+#include "Networking/Avatars/AvatarPointerKeys.h"
+#include "Networking/SessionControllers/LocalSessionState.h"
 #include "engine/Delegate.h"
 #include "engine/Routine.h"
 
@@ -43,14 +45,13 @@ struct VoiceLink {
   }
 };
 
-class SessionControllerBase : public NetCallbacks {
+class SessionControllerBase : public NetCallbacks, public LocalSessionState {
  public:
   static constexpr int SharedExperienceVersionCode = 3;
   static constexpr const char* GalleryIdParamKey = "galleryId";
   static constexpr const char* GuidedSessionKey = "guidedSession";
   static constexpr const char* PanoIdKey = "panoId";
   static constexpr const char* FollowModeKey = "followMode";
-  static constexpr const char* PresenterModeKey = "presenterMode";
   static constexpr const char* VideoTimeKey = "videoTime";
   static constexpr const char* ReconnectPresenterKey = "ReconnectPresenter";
   static constexpr const char* LandingAngleKey = "LandingAngle";
@@ -61,7 +62,6 @@ class SessionControllerBase : public NetCallbacks {
 
   virtual ~SessionControllerBase();
 
-  static bool IsPresenter();
   void PlaceMark();
   void PlaceMarkAt(const glm::vec3& position);
 
@@ -93,8 +93,6 @@ class SessionControllerBase : public NetCallbacks {
   bool VoipEnabled() const { return m_voipEnabled; }
   static inline bool IsAnyoneTalking = false;
   static inline engine::Delegate<void()> E_RoomVoIPStateChanged;
-  // Voice chat on or off (the microphone buttons listen).
-  static inline engine::Delegate<void(bool)> E_VoipStateChanged;
   // The voice assistant stopped for voice chat and started again after it (set in the scene).
   static inline engine::Seam<void()> StopVoiceAssistant{"SessionControllerBase::StopVoiceAssistant"};
   static inline engine::Seam<void()> StartVoiceAssistant{"SessionControllerBase::StartVoiceAssistant"};
@@ -136,19 +134,14 @@ class SessionControllerBase_HTC : public SessionControllerBase {
   void HandleMarkPlacement() override;
 };
 
-class SessionControllerBase_Oculus : public SessionControllerBase {
+class SessionControllerBase_Oculus : public SessionControllerBase, public AvatarPointerKeys {
  public:
   static constexpr const char* AVATAR_POSITION_KEY = "AvatarPosition";
   static constexpr const char* AVATAR_SEAT_INDEX_KEY = "AvatarSeatIndex";
   static constexpr const char* AVATAR_HAND_USED_KEY = "AvatarRightHanded";
   static constexpr const char* AVATAR_VIEW_CORRECTION_KEY = "AvatarViewCorrection";
   static constexpr const char* AVATAR_MAX_SEATS_KEY = "MaxAvatarsInRoom";
-  static constexpr const char* DRAWING_RAY_VISIBLE_KEY = "DrawingRayVisible";
-  static constexpr const char* IS_DRAWING_KEY = "IsDrawing";
-  static constexpr const char* DRAWING_COLOR_INDEX_KEY = "DrawingColorIndex";
   static constexpr const char* MOCKED_AVATAR_KEY = "MockedAvatar";
-  static constexpr const char* POINTER_POSITION_OFFSET = "AvatarPointerPosition";
-  static constexpr const char* POINTER_ROTATION_OFFSET = "AvatarPointerRotation";
   static constexpr glm::vec3 POINTER_OFFSET_GEARVR{0.1f, -0.5f, 0.0f};
   void HandleMarkPlacement() override {}
   // Also receives the players' pointers (their interest group).

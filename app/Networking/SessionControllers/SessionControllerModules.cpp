@@ -2,7 +2,6 @@
 
 #include "Networking/NetClient.h"
 #include "Networking/SessionContentLink.h"
-#include "Networking/SessionControllers/SessionController.h"
 #include "Networking/SessionControllers/TakeoverButtons.h"
 #include "Networking/SessionManager.h"
 #include "NetworkService/SharedExperienceNetExtensions.h"

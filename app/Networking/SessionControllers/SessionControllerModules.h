@@ -29,6 +29,16 @@ namespace Networking {
 // The session controller's network view, the same on every peer.
 inline constexpr int SESSION_CONTROLLER_VIEW_ID = 1;
 
+// Remote calls the controller accepts, and their effects, for every edition.
+struct SessionRemoteCalls {
+  // Each answers whether it acted.
+  static bool HandleLoadPano(const std::vector<PropertyValue>& args, const Player* sender,
+                             const std::function<void(const std::string&)>& load);
+  static bool HandleChangeRoom(const std::vector<PropertyValue>& args, const Player* sender);
+  static bool MayAssignNewMaster(const Player* sender);
+  static bool HandleTempTakeoverRequest(const Player* sender);
+};
+
 enum class SessionControllerModuleType { Null = 0, Client = 1, Host = 2 };
 
 // The controller as its modules see it.

@@ -1,7 +1,7 @@
 #include "Networking/SessionControllers/TakeoverButtons.h"
 
 #include "NetworkService/NetworkService.h"
-#include "Networking/SessionControllers/SessionControllerBase.h"
+#include "Networking/SessionControllers/LocalSessionState.h"
 #include "Networking/SessionManager.h"
 #include "NetworkService/SharedExperienceNetExtensions.h"
 #include "records/LoginPlugin/UserInfo.h"
@@ -43,7 +43,7 @@ void TakeoverButton::OnNetStateChanged(NetStateType state) {
     return;
   }
   alpha = 1;
-  if (SessionControllerBase::IsPresenter()) interactable = false;
+  if (LocalSessionState::IsPresenter()) interactable = false;
   else if (NetworkService::IsMasterClient()) interactable = RoomMode() == ::FollowMode::FreeRoam;
   else interactable = true;
 }
@@ -100,7 +100,7 @@ void VoIPButton::Start() {
   _stateKey = NetStateManager::E_StateChanged.Add([this, weak](NetStateType s) {
     if (engine::IsAlive(weak.lock()) && !NetworkService::IsQuitting()) shown = s == NetStateType::InRoom;
   });
-  _voipKey = SessionControllerBase::E_VoipStateChanged.Add([this, weak](bool on) {
+  _voipKey = LocalSessionState::E_VoipStateChanged.Add([this, weak](bool on) {
     if (engine::IsAlive(weak.lock())) enabledSprite = on;
   });
   shown = NetStateManager::CurrentStateType() == NetStateType::InRoom;
@@ -108,7 +108,7 @@ void VoIPButton::Start() {
 
 void VoIPButton::OnDestroy() {
   NetStateManager::E_StateChanged.Remove(_stateKey);
-  SessionControllerBase::E_VoipStateChanged.Remove(_voipKey);
+  LocalSessionState::E_VoipStateChanged.Remove(_voipKey);
 }
 
 }  // namespace Networking

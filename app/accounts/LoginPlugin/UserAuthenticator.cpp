@@ -7,7 +7,6 @@
 #include "accounts/LoginPlugin/AccountsServices.h"
 #include "accounts/LoginPlugin/PairDeviceController.h"
 #include "records/LoginPlugin/UserInfo.h"
-#include "accounts/LoginScreen/LogInController.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -49,11 +48,10 @@ std::string Query(const AuthenticationRequest::Fields& fields) {
 }
 
 // The splash scene's login controller, shown or not.
-std::shared_ptr<LogInController> FindLogInController() {
+std::shared_ptr<engine::Component> FindSignOutRunner() {
   for (auto& o : engine::Engine::Get().Objects())
     for (auto& c : o->components())
-      if (c->alive())
-        if (auto t = std::dynamic_pointer_cast<LogInController>(c)) return t;
+      if (c->alive() && dynamic_cast<SignOutRunner*>(c.get())) return c;
   return nullptr;
 }
 
@@ -237,14 +235,14 @@ void UserAuthenticator::OnOffline() {
 }
 
 engine::Task<void> UserAuthenticator::SignOut() {
-  auto controller = FindLogInController();
+  auto controller = FindSignOutRunner();
   if (!controller) {
     auto direct = SignOutAllAccounts();
     co_await direct;
     co_return;
   }
   auto done = std::make_shared<bool>(false);
-  controller->SignOutAllAccounts([done] { *done = true; });
+  dynamic_cast<SignOutRunner&>(*controller).SignOutAllAccounts([done] { *done = true; });
   while (!*done) {
     // A controller destroyed meanwhile (its scene unloaded) will never call back.
     if (!engine::IsAlive(controller)) co_return;

@@ -34,6 +34,14 @@ namespace Varnok {
 
 class UserInfo;
 
+// A scene component that runs the sign-out as a routine of its own (the splash's login
+// controller); SignOut goes through the first one alive.
+class SignOutRunner {
+ public:
+  virtual ~SignOutRunner() = default;
+  virtual void SignOutAllAccounts(std::function<void()> onSignedOut) = 0;
+};
+
 struct AuthenticationRequest {
   using Fields = std::vector<std::pair<std::string, std::string>>;
   std::string Login;

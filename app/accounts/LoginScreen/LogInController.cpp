@@ -2,7 +2,6 @@
 
 #include "accounts/LoginPlugin/AccountsServices.h"
 #include "accounts/LoginScreen/LoginDialogs.h"
-#include "accounts/LoginScreen/RftLogInDialog.h"
 #include "accounts/LoginPlugin/PairDeviceController.h"
 #include "engine/Engine.h"
 

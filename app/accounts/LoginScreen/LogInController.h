@@ -8,7 +8,8 @@
 // for. A signed-in dialog relabels skip "Continue" and, after a fresh pairing, closes once
 // the user's branding has downloaded. Failures of a fresh pairing or sign-in show in the
 // message label; failures of a renewal show nothing. E_OnClosed is raised when the window
-// has closed. GvrLogInController is the headset editions' twin.
+// has closed. GvrLogInController is the headset editions' twin, RftLogInDialog the
+// desktop headset's.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,7 +29,7 @@ namespace Varnok {
 class DisplayCodeDialog;
 class LoginFailedDialog;
 
-class LogInController : public engine::Component {
+class LogInController : public engine::Component, public SignOutRunner {
  public:
   static constexpr double kSignInTimeout = 120;
 
@@ -63,7 +64,7 @@ class LogInController : public engine::Component {
 
   // The sign-out procedure (UserAuthenticator::SignOutAllAccounts) as a routine of the
   // controller; then skip reads "Skip" again and `onSignedOut` runs.
-  void SignOutAllAccounts(std::function<void()> onSignedOut = nullptr);
+  void SignOutAllAccounts(std::function<void()> onSignedOut = nullptr) override;
 
   std::shared_ptr<UserAuthenticator> Authenticator() const { return _authenticator; }
   // Binds the buttons and subscribes to pairing and sign-in; once. The splash flows call it
@@ -107,6 +108,17 @@ class GvrLogInController : public LogInController {
  protected:
   bool& RenewHandledFlag() override { return WasSessionRenewHandled; }
   bool IsHeadsetWindow() const override { return true; }
+};
+
+// The desktop headset edition's splash dialog: pairing by code, the device sign-in and
+// sign-out as the phone's login dialog runs them, with a renewal flag of its own that the
+// edition's splash flow waits for.
+class RftLogInDialog : public LogInController {
+ public:
+  static inline bool WasSessionRenewHandled = false;
+
+ protected:
+  bool& RenewHandledFlag() override { return WasSessionRenewHandled; }
 };
 
 }  // namespace Varnok

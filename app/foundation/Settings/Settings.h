@@ -10,8 +10,12 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Platform.h"
 
 namespace Varnok {
+
+// A settings file's path: the name in the persistent data folder.
+inline std::string InDataFolder(const std::string& name) { return engine::platform::PersistentDataPath() + "/" + name; }
 
 template <class T>
 class Settings {

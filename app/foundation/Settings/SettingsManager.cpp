@@ -8,10 +8,9 @@
 namespace Varnok {
 namespace {
 constexpr float kMinimumScale = 0.2f;
-std::string InDataFolder(const char* name) { return engine::platform::PersistentDataPath() + "/" + name; }
 }  // namespace
 
-std::string SettingsManager::DefaultUserSettingsPath() { return InDataFolder("userSettings.json"); }
+std::string SettingsManager::DefaultUserSettingsPath() { return InDataFolder(UserSettings::FileName); }
 std::string SettingsManager::DefaultDevSettingsPath() { return InDataFolder("devSettings.json"); }
 std::string SettingsManager::DefaultDevGateway() { return InDataFolder("gateway.txt"); }
 

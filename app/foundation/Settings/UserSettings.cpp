@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/Settings/SettingsManager.h"
-
 namespace Varnok {
 
 const engine::json::MemberTable<UserSettings>& UserSettings::JsonTable() {
@@ -23,7 +21,7 @@ const engine::json::MemberTable<UserSettings>& UserSettings::JsonTable() {
 
 float UserSettings::ClampSensivity(float value) { return std::clamp(value, 1.0f, 4.0f); }
 
-void UserSettings::SaveSelf() const { Save(*this, SettingsManager::DefaultUserSettingsPath()); }
+void UserSettings::SaveSelf() const { Save(*this, InDataFolder(FileName)); }
 
 void UserSettings::SetBgmMuted(bool value) {
   if (_bgmMuted == value) return;

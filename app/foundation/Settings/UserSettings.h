@@ -9,6 +9,8 @@ namespace Varnok {
 
 class UserSettings : public Settings<UserSettings> {
  public:
+  static constexpr const char* FileName = "userSettings.json";
+
   bool BgmMuted() const { return _bgmMuted; }
   void SetBgmMuted(bool value);
   bool GyroEnabled() const { return _gyroEnabled; }

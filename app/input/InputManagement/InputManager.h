@@ -19,6 +19,7 @@
 #include "engine/Delegate.h"
 #include "engine/Object.h"
 #include "foundation/singletons/SingletonBasis.h"
+#include "input/InputManagement/CbdVRMode.h"
 #include "input/InputManagement/InputEventArgs.h"
 #include "input/InputManagement/VirtualButtonController.h"
 
@@ -38,7 +39,7 @@ class InputManager : public MonoSingleton<InputManager> {
   float TapTimeTreshold = 0.5f;
   bool ignoreInput = false;
   static inline bool forceDisable = false;
-  static inline bool CBD_VRMode = false;
+  static inline bool& CBD_VRMode = CbdVRMode::On;
   static inline engine::Delegate<void(MoveDirection)> E_Swiped;
 
   bool IsOverUI = false;

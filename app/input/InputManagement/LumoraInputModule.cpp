@@ -1,7 +1,7 @@
 #include "input/InputManagement/LumoraInputModule.h"
 
 #include "engine/render/Camera.h"
-#include "input/InputManagement/InputManager.h"
+#include "input/InputManagement/CbdVRMode.h"
 
 namespace Varnok {
 
@@ -57,7 +57,7 @@ void LumoraInputModule::Awake() {
 
 void LumoraInputModule::OnDisable() {
   // VR mode needs this module; only leaving VR mode may switch it off.
-  if (InputManagement::InputManager::CBD_VRMode) SetEnabled(true);
+  if (InputManagement::CbdVRMode::On) SetEnabled(true);
 }
 
 void LumoraInputModule::Process(const engine::ui::PointerFrame&) {

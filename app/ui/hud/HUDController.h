@@ -22,6 +22,7 @@
 #include "foundation/Utils/Locker.h"
 #include "foundation/singletons/SingletonBasis.h"
 #include "foundation/Settings/SettingsManager.h"
+#include "ui/hud/HudOpenState.h"
 
 namespace Varnok {
 
@@ -31,7 +32,7 @@ class BurgerMenuCBD;
 
 class HUDController : public MonoSingleton<HUDController>, public ILockable {
  public:
-  static inline bool IsHUDOpen = false;
+  static inline bool& IsHUDOpen = HudOpenState::IsOpen;
   static inline engine::Seam<std::string()> ViewedPanoId{"HUDController::ViewedPanoId"};
   // Whether the synchroniser's first pass is done and whether content is loading (the
   // viewer fills them); unset: done, not loading.

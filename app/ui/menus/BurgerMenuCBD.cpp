@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/startup/Temp.h"
 #include "ui/UiLinks.h"
-#include "ui/hud/HUDController.h"
+#include "ui/hud/HudOpenState.h"
 #include "ui/hud/CustomToggle.h"
 
 namespace Varnok {
@@ -216,7 +216,7 @@ void BurgerMenuCBD::OnTouchEnded(glm::vec2 position) {
   const double now = engine::Time::time();
   if (m_hasTapped && now - m_lastTapTime < m_tapTreshold && glm::distance(position, tapPosition) < kTapDistance) {
     const bool over = UiLinks::IsPointerOverSomething && UiLinks::IsPointerOverSomething();
-    if (!over && !HUDController::IsHUDOpen) {
+    if (!over && !HudOpenState::IsOpen) {
       if (FadedIn)
         FadeOut();
       else

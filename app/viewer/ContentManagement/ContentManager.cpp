@@ -52,7 +52,7 @@
 #include "viewer/content_model/Picture.h"
 #include "viewer/content_model/VideoData.h"
 #include "viewer/libraries/MainLibrary.h"
-#include "viewer/libraries/PanoConstellation.h"
+#include "viewer/content_model/PanoramicContent.h"
 #include "viewer/local/ImagePicker.h"
 #include "viewer/local/RuntimePanoCreator.h"
 

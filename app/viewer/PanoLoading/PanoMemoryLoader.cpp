@@ -8,14 +8,14 @@
 #include "foundation/Extensions/StringExtensions.h"
 #include "foundation/Settings/SettingsManager.h"
 #include "viewer/PanoLoading/DepthmapPanoProcesses.h"
-#include "viewer/PanoLoading/PanoMemoryManager.h"
+#include "viewer/PanoLoading/PanoMemoryState.h"
 #include "viewer/PanoLoading/SphericalPanoProcesses.h"
 #include "viewer/PanoLoading/VideoPanoImageSpotProcesses.h"
 #include "viewer/PanoLoading/VstripPanoProcesses.h"
 
 namespace Varnok::Pano {
 
-PanoMemoryLoader::PanoMemoryLoader(PanoMemoryManager* panoMemoryManager) : panoMemoryManager(panoMemoryManager) {}
+PanoMemoryLoader::PanoMemoryLoader(PanoMemoryState* panoMemoryManager) : panoMemoryManager(panoMemoryManager) {}
 
 void PanoMemoryLoader::SubscribeToEvents(Handler loadingStarted, Handler loadingSuccess, Handler loadingFailure,
                                          Handler unloadSuccess, Handler unloadFailure, Handler unloadCancelled) {

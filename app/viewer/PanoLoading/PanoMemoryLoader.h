@@ -26,7 +26,7 @@
 
 namespace Varnok::Pano {
 
-class PanoMemoryManager;
+class PanoMemoryState;
 class LoadPanoIntoMemoryResponse;
 class UnloadPanoFromMemoryResponse;
 
@@ -35,7 +35,7 @@ class PanoMemoryLoader {
   using PanoEvent = engine::Delegate<void(const std::shared_ptr<Varnok::Pano::Pano>&)>;
   using Handler = PanoEvent::CallbackType;
 
-  explicit PanoMemoryLoader(PanoMemoryManager* panoMemoryManager);
+  explicit PanoMemoryLoader(PanoMemoryState* panoMemoryManager);
 
   static bool ResolvedVideoPanoImageSpotRequest() { return s_resolvedVideoPanoImageSpotRequest; }
   static void SetResolvedVideoPanoImageSpotRequest(bool value) { s_resolvedVideoPanoImageSpotRequest = value; }
@@ -65,7 +65,7 @@ class PanoMemoryLoader {
   void OnLoadingPanoRequestResolved(const std::shared_ptr<LoadPanoIntoMemoryResponse>& response);
   void OnUnloadingPanoRequestResolved(const std::shared_ptr<UnloadPanoFromMemoryResponse>& response);
 
-  PanoMemoryManager* panoMemoryManager;
+  PanoMemoryState* panoMemoryManager;
   // Panos the depth-map family loaded, so that the same family releases them.
   std::vector<std::weak_ptr<Varnok::Pano::Pano>> l_loadedWithDepthmaps;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -5,7 +5,7 @@
 
 #include "foundation/Extensions/ActionExtentions.h"
 #include "foundation/Extensions/StringExtensions.h"
-#include "viewer/libraries/PanoConstellation.h"
+#include "viewer/content_model/PanoramicContent.h"
 #include "viewer/libraries/PanoLibrary.h"
 
 namespace Varnok::Pano {

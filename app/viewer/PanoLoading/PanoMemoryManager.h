@@ -36,6 +36,7 @@
 #include "engine/Delegate.h"
 #include "viewer/PanoLoading/PanoMemoryLoader.h"
 #include "viewer/PanoLoading/PanoMemoryQueue.h"
+#include "viewer/PanoLoading/PanoMemoryState.h"
 #include "viewer/content_model/Pano.h"
 #include "viewer/content_model/VideoPano.h"
 
@@ -44,7 +45,7 @@ namespace Varnok::Pano {
 class PanoConstellation;
 class PanoLibrary;
 
-class PanoMemoryManager {
+class PanoMemoryManager : public PanoMemoryState {
  public:
   using PanoRef = std::shared_ptr<Varnok::Pano::Pano>;
   using PanoList = std::vector<PanoRef>;
@@ -60,9 +61,9 @@ class PanoMemoryManager {
 
   const PanoList& L_LoadedPanos() const { return l_loadedPanos; }
   const PanoList& L_LoadingPanos() const { return l_loadingPanos; }
-  const PanoList& ImportantPanos() const { return l_importantPanos; }
+  const PanoList& ImportantPanos() const override { return l_importantPanos; }
   bool IsMemorySpaceAvailable() const;
-  bool IsLoadingSpaceAvailbale() const;
+  bool IsLoadingSpaceAvailbale() const override;
   bool isSinglePanoLoadingMode() const { return loadedPanoLimit == 1 && loadingPanoLimit == 1; }
   std::shared_ptr<PanoConstellation> SelectedConstellation() const;
   const PanoRef& LastPano() const { return _lastPano; }
@@ -84,7 +85,7 @@ class PanoMemoryManager {
   void LoadPanoIntoMemory(const PanoRef& pano);
   void UnloadPanoFromMemory(const PanoRef& pano);
 
-  bool IsImportant(const PanoRef& pano) const;
+  bool IsImportant(const PanoRef& pano) const override;
 
  private:
   void TryLoadSelectedPanoIntoMemory();

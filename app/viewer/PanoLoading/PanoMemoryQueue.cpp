@@ -5,7 +5,7 @@
 
 #include "foundation/Extensions/ActionExtentions.h"
 #include "foundation/Extensions/StringExtensions.h"
-#include "viewer/PanoLoading/PanoMemoryManager.h"
+#include "viewer/PanoLoading/PanoMemoryState.h"
 
 namespace Varnok::Pano {
 
@@ -16,7 +16,7 @@ void RemoveFirst(PanoMemoryQueue::PanoList& list, const PanoMemoryQueue::PanoRef
 }
 }  // namespace
 
-PanoMemoryQueue::PanoMemoryQueue(PanoMemoryManager* panoMemoryManager) : panoMemoryManager(panoMemoryManager) {}
+PanoMemoryQueue::PanoMemoryQueue(PanoMemoryState* panoMemoryManager) : panoMemoryManager(panoMemoryManager) {}
 
 bool PanoMemoryQueue::IsImportant(const PanoRef& pano) const { return panoMemoryManager->IsImportant(pano); }
 

@@ -11,14 +11,14 @@
 
 namespace Varnok::Pano {
 
-class PanoMemoryManager;
+class PanoMemoryState;
 
 class PanoMemoryQueue {
  public:
   using PanoRef = std::shared_ptr<Varnok::Pano::Pano>;
   using PanoList = std::vector<PanoRef>;
 
-  explicit PanoMemoryQueue(PanoMemoryManager* panoMemoryManager);
+  explicit PanoMemoryQueue(PanoMemoryState* panoMemoryManager);
 
   engine::Delegate<void(const PanoRef&)> e_onPanoQueuedForLoad;
   engine::Delegate<void(const PanoRef&)> e_onPanoQueuedForUnload;
@@ -52,7 +52,7 @@ class PanoMemoryQueue {
 
   PanoList l_loadingQueue;
   PanoList l_unloadingQueue;
-  PanoMemoryManager* panoMemoryManager;
+  PanoMemoryState* panoMemoryManager;
 };
 
 }  // namespace Varnok::Pano

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/Log.h"
-#include "viewer/libraries/PanoConstellation.h"
+#include "viewer/content_model/PanoramicContent.h"
 
 namespace Varnok::Pano {
 

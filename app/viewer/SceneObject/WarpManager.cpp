@@ -5,7 +5,7 @@
 
 #include "engine/Log.h"
 #include "viewer/content_model/ContentManagerLink.h"
-#include "viewer/libraries/PanoConstellation.h"
+#include "viewer/content_model/PanoramicContent.h"
 
 namespace Varnok::Pano {
 

@@ -7,6 +7,11 @@
 // exactly while no lock bit is set (Lock / RemoveLock) and SetActive allows it. The tile
 // owns the sprite it shows: configuring again replaces it, destroying the tile destroys
 // it. Main thread only.
+//
+// The tile templates are loaded by path ("Viewables/PanoViewObjectNonVR",
+// "Viewables/GalleryViewObjectNonVR", "Viewables/ProjectViewObject"), as builders of
+// object trees registered with engine::Resources. The first tile made registers those not
+// registered yet.
 #include <map>
 #include <memory>
 #include <string>
@@ -70,5 +75,9 @@ class ViewableObject : public engine::Component {
   std::shared_ptr<engine::ui::Sprite> m_thumbnailSprite;
   bool m_wired = false;
 };
+
+// Registers (or replaces) all three tile templates.
+void RegisterViewableTemplates();
+void RegisterMissingViewableTemplates();
 
 }  // namespace Varnok::Pano

@@ -10,7 +10,7 @@
 #include "viewer/content_model/ContentManagerLink.h"
 #include "viewer/content_model/Picture.h"
 #include "viewer/content_model/Project.h"
-#include "viewer/libraries/PanoConstellation.h"
+#include "viewer/content_model/PanoramicContent.h"
 
 namespace Varnok::Pano {
 

@@ -14,21 +14,13 @@
 #include "records/content_model/Bgm.h"
 #include "viewer/content_model/Content.h"
 #include "viewer/content_model/ContentEnums.h"
+#include "viewer/content_model/IViewable.h"
 
 namespace Varnok::Pano {
 
 class Picture;
 class ViewableObject;
 class LoadPictureDataResponse;
-
-// What a tile reads from its content.
-class IViewable {
- public:
-  virtual ~IViewable() = default;
-  virtual std::shared_ptr<Picture> Thumbnail() const = 0;
-  virtual const std::string& Name() const = 0;
-  virtual bool IsRemovable() const = 0;
-};
 
 class ViewableContent : public Content, public IViewable {
  public:
@@ -49,6 +41,7 @@ class ViewableContent : public Content, public IViewable {
   std::shared_ptr<Picture> Thumbnail() const override { return m_thumbnail; }
   void SetThumbnail(std::shared_ptr<Picture> thumbnail) { m_thumbnail = std::move(thumbnail); }
   bool IsRemovable() const override { return !IsPredefined(); }
+  std::optional<ViewableSource> SourceOfContent() const override { return Source; }
   // Galleries, projects, panos and video panos answer their own kind and ignore writes.
   virtual Varnok::Pano::ViewableType ViewableType() const { return m_viewableType; }
   virtual void SetViewableType(Varnok::Pano::ViewableType type) { m_viewableType = type; }

@@ -9,7 +9,6 @@
 
 #include "viewer/content_model/PanoramicContent.h"
 #include "viewer/libraries/ContentLibrary.h"
-#include "viewer/libraries/PanoConstellation.h"
 
 namespace Varnok::Pano {
 

@@ -31,7 +31,7 @@
 #include "viewer/SceneObject/WarpViewObject.h"
 #include "viewer/content_model/ContentManagerLink.h"
 #include "viewer/content_model/Pano.h"
-#include "viewer/libraries/PanoConstellation.h"
+#include "viewer/content_model/PanoramicContent.h"
 
 namespace overlaytest {
 

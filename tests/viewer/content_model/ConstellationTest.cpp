@@ -3,7 +3,7 @@
 
 #include "ViewerContentFixture.h"
 #include "viewer/content_model/Pano.h"
-#include "viewer/libraries/PanoConstellation.h"
+#include "viewer/content_model/PanoramicContent.h"
 #include "viewer/libraries/PanoLibrary.h"
 
 using namespace Varnok::Pano;

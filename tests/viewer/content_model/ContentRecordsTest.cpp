@@ -20,7 +20,7 @@
 #include "viewer/content_model/RemoteConversions.h"
 #include "viewer/content_model/VideoData.h"
 #include "viewer/libraries/GalleryLibrary.h"
-#include "viewer/libraries/PanoConstellation.h"
+#include "viewer/content_model/PanoramicContent.h"
 
 using namespace Varnok::Pano;
 
