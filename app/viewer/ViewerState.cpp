@@ -14,6 +14,9 @@
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/TextureAnimationController.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
+#include "viewer/ContentManagement/ContentLoader.h"
+#include "viewer/ContentManagement/ContentManager.h"
+#include "viewer/sync/RemoteContentLoaderV2.h"
 #include "viewer/content_model/ContentManagerLink.h"
 
 namespace Varnok {
@@ -32,6 +35,10 @@ void ResetViewerState() {
   Pano::DepthmapSubviewer2D::Transition3DOffset = {0.0f, 0.0f};
   Pano::ViewerSceneLink::Reset();
   Pano::ContentManagerLink::Reset();
+  Pano::ContentManager::ResetStatics();
+  // The loader's forwarding is made again at its next load, so it goes with the sync state.
+  Pano::ContentLoader::Reset();
+  RemoteContentLoaderV2::Reset();
   Pano::TextureAnimationController::Reset();
   Pano::TransparentSpotView::ResetStatics();
   engine::platform::Browser::Reset();

@@ -20,6 +20,7 @@
 #include "foundation/Settings/SettingsManager.h"
 #include "foundation/singletons/Coroutiner.h"
 #include "foundation/startup/CBDVRController.h"
+#include "input/InputManagement/VirtualButtonController.h"
 #include "overlays/Animation/TestOverlayLink.h"
 #include "records/SceneObject/TransparentSpot.h"
 #include "records/SceneObject/Warp.h"
@@ -93,6 +94,16 @@ std::string Lower(std::string text) {
 std::shared_ptr<engine::Object> TileObject(const ViewableContent& content) {
   return content.ViewObject ? content.ViewObject->gameObject() : nullptr;
 }
+
+// The back key's double press; a type of its own so a manager can tell its binding from
+// another's when it goes.
+struct ManagerBackAction {
+  std::weak_ptr<ContentManager> manager;
+  const ContentManager* owner = nullptr;
+  void operator()() const {
+    if (auto m = manager.lock(); engine::IsAlive(m)) m->BackAction();
+  }
+};
 
 }  // namespace
 
@@ -303,6 +314,15 @@ void ContentManager::Start() {
   ContentManagerLink::RemoveContent = [alive](const std::string& id, bool force) {
     if (auto self = alive()) self->RemoveContent(id, force);
   };
+  // The synchroniser hands its galleries and projects to this library.
+  ContentManagerLink::Library = [alive]() -> Varnok::Pano::MainLibrary* {
+    auto self = alive();
+    return self ? self->MainLibrary.get() : nullptr;
+  };
+  ContentManagerLink::RefreshContentView = [alive] {
+    if (auto self = alive()) self->RefreshContentView();
+  };
+  InputManagement::BackButtonController::BackAction = ManagerBackAction{weak, this};
   TestOverlayLink::SelectedStillPanoSize = [alive]() -> std::optional<glm::ivec2> {
     auto self = alive();
     auto pano = self ? std::dynamic_pointer_cast<Pano>(self->SelectedPanoramic) : nullptr;
@@ -349,6 +369,11 @@ void ContentManager::OnDestroy() {
   ContentManagerLink::GetProject = nullptr;
   ContentManagerLink::ReloadGalleryIcons = nullptr;
   ContentManagerLink::RemoveContent = nullptr;
+  ContentManagerLink::Library = nullptr;
+  ContentManagerLink::RefreshContentView = nullptr;
+  using InputManagement::BackButtonController;
+  if (auto* bound = BackButtonController::BackAction.Get().target<ManagerBackAction>(); bound && bound->owner == this)
+    BackButtonController::BackAction = nullptr;
   ContentManagerLink::OnWarpSelected = nullptr;
   ContentManagerLink::GetFreshPanoramicContentFromGalleryLibrary = nullptr;
   ClearSceneElements();

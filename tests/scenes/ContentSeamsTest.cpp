@@ -1,0 +1,189 @@
+// The content manager in the running viewer: the portal's galleries reach its library and
+// the tour browser, project changes reach the tile list, and the back key's double press
+// brings the landing content back. The real splash-free viewer scene against the local
+// portal serving the sample tour.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "../startup/StartupFixture.h"
+#include "engine/BackgroundDownloads.h"
+#include "engine/ui/Button.h"
+#include "portal/PortalServer.h"
+#include "ui/widgets/ScrollViewContentManager.h"
+#include "viewer/ContentManagement/ContentManager.h"
+#include "viewer/ViewableObjects/ViewableObject.h"
+#include "viewer/content_model/Gallery.h"
+#include "viewer/content_model/PanoramicContent.h"
+#include "viewer/libraries/MainLibrary.h"
+#include "viewer/sync/RemoteContentLoaderV2.h"
+
+namespace {
+
+using Varnok::Pano::ContentManager;
+using Loader = Varnok::RemoteContentLoaderV2;
+
+class ContentSeamsTest : public StartupTest {
+ protected:
+  testsupport::TempDir tourDir;
+  std::string tour = tourDir / "tour";
+  std::unique_ptr<tools::portal::PortalServer> portal;
+
+  void SetUp() override {
+    StartupTest::SetUp();
+    std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour", tour,
+                          std::filesystem::copy_options::recursive);
+    portal = std::make_unique<tools::portal::PortalServer>(tour);
+    ASSERT_TRUE(portal->Start());
+    WriteAsset("Settings/AppSettings.json",
+               R"({"GatewayUrl":")" + portal->BaseUrl() + R"(","GatewayKey":")" +
+                   tools::portal::PortalServer::kDefaultKey + R"(","GatewayAppId":")" +
+                   tools::portal::PortalServer::kDefaultAppId + R"("})");
+    // Not the first launch: the tutorial would hold the content selection meanwhile.
+    engine::PlayerPrefs::SetInt("TutorialFirstLaunch", 1);
+    Loader::MinSyncLoopInterval = 1;
+    scenes::RegisterScenes();
+  }
+
+  void TearDown() override {
+    engine::Engine::Get().Reset();
+    portal->Stop();
+    engine::net::BackgroundDownloads::Shutdown();
+    StartupTest::TearDown();
+  }
+
+  // Downloads and parsing run on worker threads in real time, so waits are bounded by the clock.
+  template <class F>
+  static bool StepWithin(F done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return done();
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  static std::shared_ptr<ContentManager> Manager() {
+    return ContentManager::HasInstance() ? ContentManager::Instance() : nullptr;
+  }
+  static std::shared_ptr<Varnok::Pano::ViewableContent> Content(const std::string& id) {
+    auto manager = Manager();
+    return manager && manager->MainLibrary ? manager->MainLibrary->GetElement(id) : nullptr;
+  }
+  static std::string Viewed() {
+    auto manager = Manager();
+    return manager && manager->ViewedPano ? manager->ViewedPano->Id() : std::string();
+  }
+  // The content's tile is in the tour browser's list and shown.
+  static bool Listed(const std::string& id) {
+    auto manager = Manager();
+    auto content = Content(id);
+    if (!manager || !manager->ContentViewManager || !content || !content->ViewObject) return false;
+    auto tile = content->ViewObject->gameObject();
+    const auto& tiles = manager->ContentViewManager->Tiles();
+    return tile && tile->activeSelf() && std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
+  }
+
+  // The viewer scene, up on its landing pano.
+  void OpenViewer() {
+    engine::SceneManager::LoadScene(scenes::kViewer);
+    ASSERT_TRUE(StepWithin([] { return !Viewed().empty(); }));
+    Step(40);  // the landing fade
+  }
+  void WaitForGalleries(std::initializer_list<const char*> ids) {
+    ASSERT_TRUE(StepWithin([&] {
+      return std::all_of(ids.begin(), ids.end(), [](const char* id) { return Content(id) != nullptr; });
+    })) << "the synchronised galleries never reached the content manager";
+  }
+  void OpenGalleryByItsTile(const std::string& id) {
+    auto button = engine::FindObject("Tile_" + id);
+    ASSERT_TRUE(button) << "no shown tile for " << id;
+    ASSERT_TRUE(engine::ui::ExecuteClick(button));
+    auto gallery = std::dynamic_pointer_cast<Varnok::Pano::Gallery>(Content(id));
+    ASSERT_TRUE(gallery);
+    ASSERT_TRUE(StepWithin([&] {
+      auto manager = Manager();
+      return manager->SelectedGallery == gallery && gallery->LandingPanoramic() &&
+             Viewed() == gallery->LandingPanoramic()->Id();
+    })) << "the gallery's landing pano never came on screen";
+  }
+  void DoublePressEscape() {
+    for (int press = 0; press < 2; ++press) {
+      engine::Input::QueueKey(engine::KeyCode::Escape, true);
+      Step();
+      engine::Input::QueueKey(engine::KeyCode::Escape, false);
+      Step();
+    }
+  }
+
+  nlohmann::json Document() { return nlohmann::json::parse(*engine::files::ReadAllText(tour + "/galleries.json")); }
+};
+
+TEST_F(ContentSeamsTest, APortalGalleryGetsATileInTheTourBrowserThatOpensIt) {
+  OpenViewer();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string landing = Viewed();
+  WaitForGalleries({"city-walk", "outdoors"});
+  EXPECT_TRUE(std::dynamic_pointer_cast<Varnok::Pano::Gallery>(Content("city-walk")));
+  ASSERT_TRUE(StepWithin([] { return Listed("city-walk") && Listed("outdoors"); }));
+  EXPECT_EQ(Viewed(), landing) << "arriving galleries leave the pano on screen alone";
+
+  OpenGalleryByItsTile("outdoors");
+  EXPECT_NE(Viewed(), landing);
+}
+
+TEST_F(ContentSeamsTest, MovingGalleriesBetweenAProjectAndTheTopFollowsInTheTileList) {
+  // "outdoors" in a project, "city-walk" at the top.
+  auto doc = Document();
+  auto outdoors = doc["Galleries"][1];
+  auto cityWalk = doc["Galleries"][0];
+  doc["Galleries"] = nlohmann::json::array({cityWalk});
+  doc["Projects"] = nlohmann::json::array({{{"Id", "proj"}, {"Name", "Project"}, {"Galleries", {outdoors}}}});
+  portal->SetGalleriesDocument(doc.dump());
+  OpenViewer();
+  ASSERT_FALSE(HasFatalFailure());
+  WaitForGalleries({"city-walk", "outdoors", "proj"});
+  ASSERT_TRUE(StepWithin([] { return Listed("city-walk") && Listed("proj"); }));
+  EXPECT_FALSE(Listed("outdoors")) << "a project's gallery has no tile at the top";
+
+  // Swapped: "city-walk" joins the project, "outdoors" leaves it.
+  doc["Galleries"] = nlohmann::json::array({outdoors});
+  doc["Projects"][0]["Galleries"] = nlohmann::json::array({cityWalk});
+  portal->SetGalleriesDocument(doc.dump());
+  EXPECT_TRUE(StepWithin([] { return Listed("outdoors") && !Listed("city-walk"); }))
+      << "outdoors listed " << Listed("outdoors") << ", city-walk listed " << Listed("city-walk");
+  EXPECT_TRUE(Listed("proj"));
+  EXPECT_EQ(Content("city-walk")->ParentId, "proj");
+}
+
+TEST_F(ContentSeamsTest, ADoublePressOfEscapeGoesBackToTheLandingPanoThenQuits) {
+  OpenViewer();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string landing = Viewed();
+  ASSERT_TRUE(Manager()->IsOnLandingContent());
+  WaitForGalleries({"city-walk"});
+  ASSERT_TRUE(StepWithin([] { return Listed("city-walk"); }));
+  OpenGalleryByItsTile("city-walk");
+  ASSERT_NE(Viewed(), landing);
+
+  DoublePressEscape();
+  ASSERT_TRUE(StepWithin([&] { return Viewed() == landing; }, std::chrono::seconds(20)))
+      << "still on " << Viewed();
+  EXPECT_EQ(Manager()->SelectedGallery, nullptr);
+  EXPECT_TRUE(Manager()->IsOnLandingContent());
+  EXPECT_FALSE(engine::Application::isQuitting());
+
+  // On the landing content the same gesture closes the app (not in its first 5 s).
+  ASSERT_TRUE(StepWithin([] { return engine::Time::time() > 5.5; }));
+  DoublePressEscape();
+  EXPECT_TRUE(engine::Application::isQuitting());
+  EXPECT_EQ(Viewed(), landing);
+}
+
+}  // namespace
