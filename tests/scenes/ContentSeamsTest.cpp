@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../startup/StartupFixture.h"
+#include "ScenesFixture.h"
 #include "engine/BackgroundDownloads.h"
 #include "engine/ui/Button.h"
 #include "portal/PortalServer.h"
@@ -28,14 +28,14 @@ namespace {
 using Varnok::Pano::ContentManager;
 using Loader = Varnok::RemoteContentLoaderV2;
 
-class ContentSeamsTest : public StartupTest {
+class ContentSeamsTest : public ScenesTest {
  protected:
   testsupport::TempDir tourDir;
   std::string tour = tourDir / "tour";
   std::unique_ptr<tools::portal::PortalServer> portal;
 
   void SetUp() override {
-    StartupTest::SetUp();
+    ScenesTest::SetUp();
     std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour", tour,
                           std::filesystem::copy_options::recursive);
     portal = std::make_unique<tools::portal::PortalServer>(tour);
@@ -54,7 +54,7 @@ class ContentSeamsTest : public StartupTest {
     engine::Engine::Get().Reset();
     portal->Stop();
     engine::net::BackgroundDownloads::Shutdown();
-    StartupTest::TearDown();
+    ScenesTest::TearDown();
   }
 
   // Downloads and parsing run on worker threads in real time, so waits are bounded by the clock.
@@ -105,6 +105,9 @@ class ContentSeamsTest : public StartupTest {
     auto button = engine::FindObject("Tile_" + id);
     ASSERT_TRUE(button) << "no shown tile for " << id;
     ASSERT_TRUE(engine::ui::ExecuteClick(button));
+    // The gallery asks how to view it first; the answer is flat mode.
+    ASSERT_TRUE(StepWithin([] { return engine::FindObject("VRNoButton") != nullptr; }));
+    ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("VRNoButton")));
     auto gallery = std::dynamic_pointer_cast<Varnok::Pano::Gallery>(Content(id));
     ASSERT_TRUE(gallery);
     ASSERT_TRUE(StepWithin([&] {
@@ -162,28 +165,34 @@ TEST_F(ContentSeamsTest, MovingGalleriesBetweenAProjectAndTheTopFollowsInTheTile
   EXPECT_EQ(Content("city-walk")->ParentId, "proj");
 }
 
-TEST_F(ContentSeamsTest, ADoublePressOfEscapeGoesBackToTheLandingPanoThenQuits) {
+TEST_F(ContentSeamsTest, ADoublePressOfEscapeGoesBackToTheLandingContentThenQuits) {
   OpenViewer();
   ASSERT_FALSE(HasFatalFailure());
-  const std::string landing = Viewed();
-  ASSERT_TRUE(Manager()->IsOnLandingContent());
-  WaitForGalleries({"city-walk"});
-  ASSERT_TRUE(StepWithin([] { return Listed("city-walk"); }));
-  OpenGalleryByItsTile("city-walk");
-  ASSERT_NE(Viewed(), landing);
+  WaitForGalleries({"city-walk", "outdoors"});
+  ASSERT_TRUE(StepWithin([] { return Listed("city-walk") && Listed("outdoors"); }));
+  // The landing content is the library's first item; open a gallery that isn't it.
+  auto landing = Manager()->GetLandingContent();
+  ASSERT_TRUE(landing);
+  const std::string away = landing->Id() == "city-walk" ? "outdoors" : "city-walk";
+  OpenGalleryByItsTile(away);
+  ASSERT_FALSE(Manager()->IsOnLandingContent());
+  // Pressed once its pano is shown, not while it still loads.
+  const std::string awayPano = Viewed();
+  ASSERT_TRUE(StepWithin([&] { return Logged("Viewing pano " + awayPano); }));
 
   DoublePressEscape();
-  ASSERT_TRUE(StepWithin([&] { return Viewed() == landing; }, std::chrono::seconds(20)))
-      << "still on " << Viewed();
-  EXPECT_EQ(Manager()->SelectedGallery, nullptr);
-  EXPECT_TRUE(Manager()->IsOnLandingContent());
+  // A landing gallery asks its viewing question again; the answer is flat mode.
+  ASSERT_TRUE(StepWithin([] {
+    if (auto no = engine::FindObject("VRNoButton")) engine::ui::ExecuteClick(no);
+    return Manager()->IsOnLandingContent();
+  }, std::chrono::seconds(20))) << "still on " << Viewed();
   EXPECT_FALSE(engine::Application::isQuitting());
 
   // On the landing content the same gesture closes the app (not in its first 5 s).
   ASSERT_TRUE(StepWithin([] { return engine::Time::time() > 5.5; }));
   DoublePressEscape();
   EXPECT_TRUE(engine::Application::isQuitting());
-  EXPECT_EQ(Viewed(), landing);
+  EXPECT_TRUE(Manager()->IsOnLandingContent());
 }
 
 }  // namespace
