@@ -716,6 +716,30 @@ void ConnectAccounts() {
     return true;
   };
 }
+
+void RelayLoadingStarted() { Networking::SessionContentLink::E_LoadingStarted(); }
+void RelayLoadingFinished() { Networking::SessionContentLink::E_LoadingFinished(); }
+
+// What the shared sessions ask of the viewer that is not tied to one scene object: the
+// content library, the content loader and the HUD singleton, looked up at each call.
+void ConnectSessionSeams() {
+  using Link = Networking::SessionContentLink;
+  using Varnok::Pano::ContentLoader;
+  Link::FindGallery = [](const std::string& id) -> Link::GalleryPtr {
+    Link::GalleryPtr gallery;
+    auto manager = LiveContentManager();
+    return manager && manager->MainLibrary && manager->MainLibrary->Galleries().TryGetGallery(id, gallery) ? gallery : nullptr;
+  };
+  Link::StartHideWithWaitForPano = [](const std::string& panoId) {
+    if (Varnok::HUDController::HasInstance()) Varnok::HUDController::Instance()->StartHideWithWaitForPano(panoId);
+  };
+  Link::ContentLoaderCurrentTasks = [] { return static_cast<int>(ContentLoader::CurrentTasks); };
+  // The sessions' wait for the galleries reads the flags once and then follows these.
+  ContentLoader::E_LoadingStarted -= &RelayLoadingStarted;
+  ContentLoader::E_LoadingStarted += &RelayLoadingStarted;
+  ContentLoader::E_LoadingFinished -= &RelayLoadingFinished;
+  ContentLoader::E_LoadingFinished += &RelayLoadingFinished;
+}
 }  // namespace
 
 void ConnectSeams() {
@@ -736,6 +760,7 @@ void ConnectSeams() {
       if (auto& library = ContentManager::Instance()->MainLibrary) galleries = library->Galleries().Items();
     return galleries;
   };
+  ConnectSessionSeams();
   Varnok::GlobalInitializer::ConnectAnalytics();
   Networking::NetUserInitializer::ChecksumSource = &Varnok::GlobalInitializer::Checksum;
   Varnok::GalleriesJsonQuery::ReportError = [](const std::string& type, const std::string& message) {

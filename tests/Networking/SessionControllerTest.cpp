@@ -566,6 +566,8 @@ TEST_F(SessionControllerTest, SpeechFromAFileFedMicrophoneReachesTheOthersAndThe
     stranger.Publish(VoiceChat::VoiceTopic(root, "u4", "G1"), std::string(packet.begin(), packet.end()), 0, false);
   Step(20);
   base.DisableVoip();
+  // The switch-off chime plays out on the device first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Step(10);
   ASSERT_TRUE(AudioOutput::Open());
   AudioOutput::StartCapture();

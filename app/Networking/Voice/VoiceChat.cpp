@@ -1,5 +1,8 @@
 #include "Networking/Voice/VoiceChat.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Networking/SessionControllers/SessionControllerBase.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -11,7 +14,24 @@ namespace proto = engine::rooms::protocol;
 
 namespace {
 constexpr double kMaxVoiceDelay = 1.0;  // seconds of a speaker's voice that may wait
+
+// No recorded chimes ship with the app: two short notes, rising for on, falling for off.
+std::shared_ptr<engine::audio::AudioClip> Chime(const std::string& name, float first, float second) {
+  constexpr double kNote = 0.09;  // seconds
+  const size_t noteFrames = static_cast<size_t>(kNote * engine::audio::kSampleRate);
+  std::vector<float> samples;
+  samples.reserve(noteFrames * 2 * engine::audio::kChannels);
+  for (float hz : {first, second})
+    for (size_t i = 0; i < noteFrames; ++i) {
+      const double t = static_cast<double>(i) / engine::audio::kSampleRate;
+      // Faded in and out, so the notes do not click.
+      const double envelope = std::min(1.0, std::min(t, kNote - t) / 0.01);
+      const float v = static_cast<float>(0.3 * envelope * std::sin(2 * M_PI * hz * t));
+      for (int c = 0; c < engine::audio::kChannels; ++c) samples.push_back(v);
+    }
+  return engine::audio::AudioClip::FromSamples(std::move(samples), name);
 }
+}  // namespace
 
 std::string VoiceChat::VoiceTopic(const std::string& root, const std::string& user, const std::string& room) {
   return root + "/p/" + proto::EncodeLevel(user) + "/voice/" + proto::EncodeLevel(room);
@@ -32,6 +52,16 @@ void VoiceChat::Awake() {
     if (!v) throw std::runtime_error("no voice connection");
     v->SetTransmit(on);
   };
+  VoiceLink::PlayClip = [self](const std::string& clip) {
+    if (auto* v = self()) v->PlayClip(clip);
+  };
+  VoiceLink::OnVoiceInstance = [self](int viewId, int actor, bool made) {
+    if (auto* v = self()) v->OnVoiceInstance(viewId, actor, made);
+  };
+  // The voice connection speaks for the same player as the room connection.
+  VoiceLink::SetVoicePlayerProperties = [self](const PropertyTable& props) {
+    if (self()) NetworkService::SetLocalPlayerProperties(props);
+  };
 }
 
 void VoiceChat::OnDestroy() {
@@ -40,13 +70,44 @@ void VoiceChat::OnDestroy() {
   link_.Stop();
   VoiceLink::JoinedVoiceRoom = nullptr;
   VoiceLink::SetTransmit = nullptr;
+  VoiceLink::PlayClip = nullptr;
+  VoiceLink::OnVoiceInstance = nullptr;
+  VoiceLink::SetVoicePlayerProperties = nullptr;
+}
+
+void VoiceChat::PlayClip(const std::string& clip) {
+  std::shared_ptr<engine::audio::AudioClip> sound;
+  if (clip == "voipOnClip") sound = Chime(clip, 660, 880);
+  else if (clip == "voipOffClip") sound = Chime(clip, 880, 660);
+  if (!sound) {
+    engine::Log::Warning("voice chat: no sound named " + clip);
+    return;
+  }
+  if (!engine::IsAlive(chimes_)) chimes_ = gameObject()->AddComponent<engine::audio::AudioSource>();
+  chimes_->SetClip(std::move(sound));
+  chimes_->Play();
+}
+
+void VoiceChat::OnVoiceInstance(int viewId, int actor, bool made) {
+  if (made) {
+    // Kept by view: when the object goes, its owner may have left the room already.
+    if (const Player* owner = NetworkService::FindPlayer(actor)) voiceOwners_[viewId] = owner->UserId;
+    return;
+  }
+  auto it = voiceOwners_.find(viewId);
+  if (it == voiceOwners_.end()) return;
+  speakers_.erase(it->second);
+  voiceOwners_.erase(it);
 }
 
 void VoiceChat::OnJoinedRoom() {
   if (auto room = NetworkService::CurrentRoom()) Join(room->Name);
 }
 
-void VoiceChat::OnLeftRoom() { Leave(); }
+void VoiceChat::OnLeftRoom() {
+  Leave();
+  voiceOwners_.clear();
+}
 
 void VoiceChat::Join(const std::string& room) {
   Leave();

@@ -33,6 +33,11 @@ class VoiceChat : public engine::Component, public NetCallbacks {
   bool JoinedVoiceRoom() const { return link_.connected() && subscribedAcked_ && !room_.empty(); }
   void SetTransmit(bool on);
   bool Transmitting() const { return transmit_; }
+  // The switch-on and switch-off chimes ("voipOnClip", "voipOffClip") through the app's
+  // sound output; another name plays nothing.
+  void PlayClip(const std::string& clip);
+  // A player's voice object made or gone: gone, what is left of that player's voice stops.
+  void OnVoiceInstance(int viewId, int actor, bool made);
   static std::string VoiceTopic(const std::string& root, const std::string& user, const std::string& room);
 
   static void Reset() {
@@ -59,6 +64,8 @@ class VoiceChat : public engine::Component, public NetCallbacks {
     double time = 0;  // of the speaker's next sample
   };
   std::map<std::string, Speaker> speakers_;
+  std::map<int, std::string> voiceOwners_;  // voice object view id -> user
+  std::shared_ptr<engine::audio::AudioSource> chimes_;
   std::vector<int16_t> pending_;
   bool transmit_ = false;
 };
