@@ -67,6 +67,8 @@
 #include "VoiceAssistant/WhisperVoiceAssistant.h"
 #include "foundation/Settings/AppSettings.h"
 #include "ui/cursors/PointerScene.h"
+#include "ui/cursors/CenterCursor.h"
+#include "ui/gaze/GazeDwell.h"
 #include "viewer/SceneObject/SceneElementTemplates.h"
 #include "viewer/SceneObject/WarpViewObject.h"
 #include "ui/widgets/AnimatedWindow.h"
@@ -849,6 +851,20 @@ std::shared_ptr<Varnok::LumoraInputModule> BuildViewerInput() {
   input->_cbdVRInputModule = vr;
   return vr;
 }
+
+// The seams the viewer scene's pointers answer: the HUD hiding whichever pointer shows as it
+// closes, and the heatmap pausing while the gaze-dwell ring fills.
+void ConnectPointerAndDwellSeams(const Varnok::PointerScene& pointers,
+                                 const std::shared_ptr<Varnok::InputManagement::LaserPointer>& laser) {
+  Varnok::UiLinks::HidePointer = [cursor = std::weak_ptr(pointers.centerCursor), laser = std::weak_ptr(laser)] {
+    // Hidden even while inactive, so the switcher brings it back hidden.
+    if (auto c = cursor.lock(); engine::IsAlive(c)) c->Hide();
+    if (auto l = laser.lock(); engine::IsAlive(l) && l->cursor) l->cursor->Hide();
+  };
+  Varnok::HeatmapRecorder::DwellInProgress = [] {
+    return Varnok::GazeLoadingCursor::HasInstance() && Varnok::GazeLoadingCursor::Instance()->isShown;
+  };
+}
 }  // namespace
 
 void RegisterScenes() {
@@ -969,7 +985,8 @@ void RegisterScenes() {
     }
 
     // The cursors; in phone VR mode a look resting on the HUD's buttons clicks them.
-    Varnok::PointerScene::Build(cameraRig.centerEye, cameraRig.headAnchor, {pop, closeMenu, menuButton});
+    auto pointers = Varnok::PointerScene::Build(cameraRig.centerEye, cameraRig.headAnchor, {pop, closeMenu, menuButton});
+    ConnectPointerAndDwellSeams(pointers, cameraRig.laser);
     auto hudObject = Object::Create("HUDController");
     auto hudController = hudObject->AddComponent<Varnok::HUDController>();
     hudController->HUDPanel = hud;
@@ -1030,6 +1047,7 @@ void RegisterScenes() {
     vrSwitch->_rightEye = cameraRig.rightEye;
     vrSwitch->_centerEye = cameraRig.leftEye;
     vrSwitch->_laserPointer = cameraRig.laser;
+    vrSwitch->_nvrCursor = pointers.centerCursor->gameObject();
     vrSwitch->_fullMask = cameraRig.leftEye->cullingMask;
     vrSwitch->_sceneElementCanvasObject = Varnok::Pano::CreateSceneElementsCanvas();
     hudController->CBDVRController->VRActivator = vrSwitch;

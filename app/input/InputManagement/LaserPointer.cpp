@@ -81,6 +81,13 @@ void LaserRectile::FadeOut() {
   StartCoroutine(Fade(false));
 }
 
+void LaserRectile::Hide() {
+  StopAllCoroutines();
+  duringFadeIn = duringFadeOut = isPressed = false;
+  prevHit = false;
+  SetSize(HideCursorScale);
+}
+
 engine::Routine LaserRectile::Fade(bool in) {
   (in ? duringFadeIn : duringFadeOut) = true;
   while (true) {

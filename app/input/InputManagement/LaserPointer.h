@@ -45,6 +45,8 @@ class LaserRectile : public engine::Component {
   void UnPress(bool hit);
   void FadeIn();
   void FadeOut();
+  // At once, forgetting the last hit: the next hit fades it in again.
+  void Hide();
   bool FadedIn() const;
   bool FadedOut() const;
   float size() const;

@@ -58,6 +58,13 @@ void NonVRCenterCursor::FadeOut() {
   StartCoroutine(Fade(false));
 }
 
+void NonVRCenterCursor::Hide() {
+  StopAllCoroutines();
+  duringFadeIn = duringFadeOut = false;
+  prevWasOverObject = false;
+  gameObject()->localScale = glm::vec3(HideCursorScale);
+}
+
 engine::Routine NonVRCenterCursor::Fade(bool in) {
   bool& flag = in ? duringFadeIn : duringFadeOut;
   const float target = in ? ShowCursorScale : HideCursorScale;

@@ -49,6 +49,8 @@ class NonVRCenterCursor : public engine::Component {
   bool FadedOut() const;
   void FadeIn();
   void FadeOut();
+  // At once, forgetting the last hit: the next ray that hits fades it in again.
+  void Hide();
   void LerpSizeToValue(float scaleTarget);
   float scale() const;
 

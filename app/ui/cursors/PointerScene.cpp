@@ -64,8 +64,8 @@ PointerScene PointerScene::Build(const std::shared_ptr<engine::render::Camera>& 
   auto ringImage = ring->AddComponent<ui::Image>();
   ringImage->raycastTarget = false;
   ringImage->fillAmount = 0;
+  // Left active so it registers as the one ring; it hides itself then.
   scene.loadingCursor = ring->AddComponent<GazeLoadingCursor>();
-  scene.loadingCursor->Hide();
 
   for (const auto& control : dwellControls)
     if (control) control->AddComponent<GazeUIControl>()->RequireVRMode = true;

@@ -113,7 +113,11 @@ void GazeTriggerView::HandleTriggerReset() {
   m_image->SetEnabled(false);
 }
 
-void GazeLoadingCursor::InitializeInstance() { loadingCircleImage = GetComponent<engine::ui::Image>(); }
+void GazeLoadingCursor::InitializeInstance() {
+  loadingCircleImage = GetComponent<engine::ui::Image>();
+  // Hidden once registered: a ring hidden before then is never found as the one ring.
+  Hide();
+}
 
 void GazeLoadingCursor::Show() {
   isShown = true;

@@ -82,6 +82,7 @@ class GazeTriggerView : public engine::Component {
   engine::CallbackKey progressKey_{}, resetKey_{};
 };
 
+// The one dwell ring; hidden from its registration until a dwell shows it.
 class GazeLoadingCursor : public MonoSingleton<GazeLoadingCursor> {
  public:
   std::shared_ptr<engine::ui::Image> loadingCircleImage;

@@ -1,0 +1,214 @@
+// The viewer scene's pointers as the person holding the phone sees them: the HUD closing
+// hides whichever pointer shows, the VR switch takes the centre cursor away in VR mode, and
+// the gaze heatmap pauses while the dwell ring fills.
+#include <glm/glm.hpp>
+
+#include "../startup/StartupFixture.h"
+#include "analytics/Heatmaps/HeatmapRecorder.h"
+#include "analytics/Heatmaps/KafkaHeatmapAPI.h"
+#include "engine/Layers.h"
+#include "engine/render/Camera.h"
+#include "engine/render/EngineBridge.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Physics.h"
+#include "foundation/startup/CBDVRController.h"
+#include "foundation/startup/Temp.h"
+#include "input/InputManagement/InputManager.h"
+#include "input/InputManagement/LaserPointer.h"
+#include "ui/cursors/CenterCursor.h"
+#include "ui/gaze/GazeDwell.h"
+#include "ui/hud/HUDController.h"
+#include "viewer/ContentManagement/ContentManager.h"
+
+namespace {
+
+using namespace Varnok;
+using InputManagement::InputManager;
+using InputManagement::LaserPointer;
+
+class UiSeamsTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    // The pano shows only once drawn.
+    engine::render::RendererConfig config;
+    config.width = 96;
+    config.height = 64;
+    renderer_ = std::make_unique<engine::render::Renderer>(config);
+    ASSERT_TRUE(renderer_->Start());
+    engine::render::AttachToEngine(*renderer_);
+    engine::Screen::SetSize(96, 64);
+    // Not the first launch: the first-launch tutorial would hold the HUD open.
+    engine::PlayerPrefs::SetInt("TutorialFirstLaunch", 1);
+    scenes::RegisterScenes();
+    engine::SceneManager::LoadScene(scenes::kViewer);
+    ASSERT_TRUE(StepUntil([] {
+      return Pano::ContentManager::HasInstance() && Pano::ContentManager::Instance()->ViewedPano != nullptr;
+    }));
+    Step(40);  // the landing fade
+    hud_ = HUDController::Instance();
+    ASSERT_TRUE(hud_->CBDVRController && hud_->CBDVRController->VRActivator);
+    cursor_ = engine::FindObject("NonVRCenterCursor", true)->GetComponent<NonVRCenterCursor>();
+    ASSERT_TRUE(cursor_);
+  }
+  void TearDown() override {
+    engine::Engine::Get().Reset();
+    engine::render::DetachFromEngine();
+    renderer_.reset();
+    StartupTest::TearDown();
+  }
+
+  // Closes the HUD into VR or flat mode, as its VR question's buttons and close button do.
+  void CloseHudInto(bool vr) {
+    if (vr)
+      hud_->CBDVRController->EnterVR();
+    else
+      hud_->CBDVRController->EnterNonVR();
+    hud_->HideHUD();
+    ASSERT_FALSE(HUDController::IsHUDOpen);
+    ASSERT_TRUE(StepUntil([vr] { return Temp::_VRMode == vr && InputManager::CBD_VRMode == vr; }, 30));
+  }
+
+  // A UI-layer panel three units ahead of the head, where both pointers' rays rest.
+  void PlaceTargetAhead() {
+    auto eye = cursor_->mainCamera->gameObject();
+    auto target = engine::Object::Create("PointedAt");
+    target->layer = engine::LayerMask::NameToLayer("UI");
+    target->SetPosition(eye->position() + glm::normalize(eye->forward()) * 3.0f);
+    target->SetRotation(eye->rotation());
+    target->AddComponent<engine::ui::BoxCollider>()->size = {2, 2, 0.1f};
+  }
+
+  std::unique_ptr<engine::render::Renderer> renderer_;
+  std::shared_ptr<HUDController> hud_;
+  std::shared_ptr<NonVRCenterCursor> cursor_;
+};
+
+TEST_F(UiSeamsTest, VRModeTakesTheCentreCursorAwayAndFlatModeBringsItBack) {
+  ASSERT_NO_FATAL_FAILURE(CloseHudInto(true));
+  Step(2);
+  EXPECT_FALSE(cursor_->gameObject()->activeInHierarchy());
+
+  hud_->ShowHUD();
+  Step(2);
+  EXPECT_FALSE(cursor_->gameObject()->activeInHierarchy());  // the HUD has no cursor either
+
+  ASSERT_NO_FATAL_FAILURE(CloseHudInto(false));
+  Step(2);
+  EXPECT_TRUE(cursor_->gameObject()->activeInHierarchy());
+
+  // The switcher itself, both ways.
+  auto vrSwitch = hud_->CBDVRController->VRActivator;
+  vrSwitch->StartXR(true);
+  ASSERT_TRUE(StepUntil([] { return Temp::_VRMode; }, 30));
+  EXPECT_FALSE(cursor_->gameObject()->activeInHierarchy());
+  vrSwitch->StartXR(false);
+  ASSERT_TRUE(StepUntil([] { return !Temp::_VRMode; }, 30));
+  EXPECT_TRUE(cursor_->gameObject()->activeInHierarchy());
+}
+
+// The pointer resting on something is fully shown; the HUD opens over it (which takes the
+// pointer away with its state kept) and closes into the same mode: the pointer comes back
+// hidden and fades in again over what it rests on, rather than popping back at full size.
+TEST_F(UiSeamsTest, ClosingTheHudBringsThePointerBackHiddenThenFadesItIn) {
+  struct Case {
+    const char* mode;
+    bool vr;
+  };
+  for (const Case& c : {Case{"flat", false}, Case{"VR", true}}) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_NO_FATAL_FAILURE(CloseHudInto(c.vr));
+    PlaceTargetAhead();
+    std::shared_ptr<InputManagement::LaserRectile> reticle;
+    if (c.vr) {
+      auto laser = LaserPointer::Instance();
+      ASSERT_TRUE(laser && laser->cursor);
+      reticle = laser->cursor;
+    }
+    auto shownObject = [&] { return reticle ? reticle->gameObject() : cursor_->gameObject(); };
+    // By size, as a person sees it: a fade comes within a hair of its size, not always onto it.
+    const float full = reticle ? reticle->ShowCursorScale : cursor_->ShowCursorScale;
+    auto shown = [&] { return shownObject()->localScale.x >= 0.9f * full; };
+    auto hidden = [&] { return shownObject()->localScale.x < 0.25f * full; };
+    ASSERT_TRUE(StepUntil([&] { return shownObject()->activeInHierarchy() && shown(); }, 240));
+
+    hud_->ShowHUD();
+    Step(10);
+    ASSERT_TRUE(HUDController::IsHUDOpen);
+    EXPECT_FALSE(shownObject()->activeInHierarchy());
+
+    ASSERT_NO_FATAL_FAILURE(CloseHudInto(c.vr));
+    ASSERT_TRUE(StepUntil([&] { return shownObject()->activeInHierarchy(); }, 30));
+    EXPECT_TRUE(hidden()) << shownObject()->localScale.x;
+    EXPECT_TRUE(StepUntil(shown, 240));
+
+    hud_->ShowHUD();
+    Step(2);
+  }
+}
+
+// Samples counted where they go: the heatmap pipeline's current message, on a clock that
+// moves with the frames so no message is cut mid-count.
+class HeatmapDwellTest : public UiSeamsTest {
+ protected:
+  void SetUp() override {
+    UiSeamsTest::SetUp();
+    if (HasFatalFailure()) return;
+    engine::Engine::Get().UseManualClock(true);
+    engine::Object::Create("KafkaHeatmapAPI")->AddComponent<KafkaHeatmapAPI>();
+    AnalyticsConsentController::E_OnConsentResolvedOneShot(true);
+    ASSERT_TRUE(KafkaHeatmapAPI::IsEnabled());
+    HeatmapPano pano;
+    pano.Id = "pano-1";
+    pano.ParentId = "gallery-1";
+    HeatmapRecorder::StartRecording(pano, "session-1");
+    ring_ = GazeLoadingCursor::Instance();
+    ASSERT_TRUE(ring_->loadingCircleImage) << "the scene's ring, the one drawn";
+    // The HUD's menu button (the open HUD's one dwell control outside a project), with the
+    // head ray as the pointer (phone VR mode).
+    auto button = engine::FindObject("ViewMenuButton");
+    ASSERT_TRUE(button && button->activeInHierarchy());
+    menu_ = button->GetComponent<GazeUIControl>();
+    ASSERT_TRUE(menu_);
+    InputManager::CBD_VRMode = true;
+  }
+  void TearDown() override {
+    engine::Engine::Get().UseManualClock(false);
+    UiSeamsTest::TearDown();
+  }
+  static size_t Samples() { return KafkaHeatmapAPI::CurrentMessageCount(); }
+  static void StepSeconds(double s) { Step(static_cast<int>(s * 60 + 0.5)); }
+
+  std::shared_ptr<GazeLoadingCursor> ring_;
+  std::shared_ptr<GazeUIControl> menu_;
+  engine::ui::PointerEventData pointer_;
+};
+
+TEST_F(HeatmapDwellTest, NoGazeSamplesWhileTheDwellRingFillsAndSamplesAgainOnceItEnds) {
+  struct Case {
+    const char* end;
+    bool lookAway;  // else the ring fills and clicks
+  };
+  for (const Case& c : {Case{"looked away", true}, Case{"filled", false}}) {
+    SCOPED_TRACE(c.end);
+    size_t before = Samples();
+    menu_->OnPointerEnter(pointer_);
+    // The delay before the ring shows is still looking around.
+    ASSERT_TRUE(StepUntil([&] { return ring_->isShown; }, 90));
+    EXPECT_GE(Samples(), before + 3);
+
+    before = Samples();
+    StepSeconds(0.8);
+    ASSERT_TRUE(ring_->isShown);
+    EXPECT_EQ(Samples(), before);
+
+    if (c.lookAway) menu_->OnPointerExit(pointer_);
+    ASSERT_TRUE(StepUntil([&] { return !ring_->isShown; }, 30));
+    before = Samples();
+    StepSeconds(1);
+    EXPECT_GE(Samples(), before + 4);
+    menu_->OnPointerExit(pointer_);
+  }
+}
+
+}  // namespace
