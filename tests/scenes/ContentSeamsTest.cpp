@@ -44,10 +44,7 @@ class ContentSeamsTest : public ScenesTest {
                R"({"GatewayUrl":")" + portal->BaseUrl() + R"(","GatewayKey":")" +
                    tools::portal::PortalServer::kDefaultKey + R"(","GatewayAppId":")" +
                    tools::portal::PortalServer::kDefaultAppId + R"("})");
-    // Not the first launch: the tutorial would hold the content selection meanwhile.
-    engine::PlayerPrefs::SetInt("TutorialFirstLaunch", 1);
     Loader::MinSyncLoopInterval = 1;
-    scenes::RegisterScenes();
   }
 
   void TearDown() override {
@@ -55,18 +52,6 @@ class ContentSeamsTest : public ScenesTest {
     portal->Stop();
     engine::net::BackgroundDownloads::Shutdown();
     ScenesTest::TearDown();
-  }
-
-  // Downloads and parsing run on worker threads in real time, so waits are bounded by the clock.
-  template <class F>
-  static bool StepWithin(F done, std::chrono::seconds limit = std::chrono::seconds(60)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return done();
-      Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
   }
 
   static std::shared_ptr<ContentManager> Manager() {

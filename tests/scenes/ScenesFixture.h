@@ -1,7 +1,11 @@
 #pragma once
 // The real scenes as the viewer program runs them: a fresh "process" (StartupTest) with the
-// headless GL renderer attached, so pictures decode, upload and show as they do on screen.
+// headless GL renderer attached, so pictures decode, upload and show as they do on screen,
+// and both scenes registered. Not the first launch: the first-launch tutorial would hold the
+// HUD and the content selection meanwhile.
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "../startup/StartupFixture.h"
 #include "engine/render/EngineBridge.h"
@@ -14,12 +18,15 @@ class ScenesTest : public StartupTest {
     StartupTest::SetUp();
     engine::render::RendererConfig config;
     config.headless = true;
-    config.width = 270;
-    config.height = 480;
+    config.width = 96;
+    config.height = 64;
     renderer_ = std::make_unique<engine::render::Renderer>(config);
     ASSERT_TRUE(renderer_->Start());
     engine::render::AttachToEngine(*renderer_);
     engine::ui::InstallUiDrawing();
+    engine::Screen::SetSize(config.width, config.height);
+    engine::PlayerPrefs::SetInt("TutorialFirstLaunch", 1);
+    scenes::RegisterScenes();
   }
 
   void TearDown() override {
@@ -28,6 +35,19 @@ class ScenesTest : public StartupTest {
     engine::render::DetachFromEngine();
     renderer_.reset();
     StartupTest::TearDown();
+  }
+
+  // Downloads, decoding and parsing run on worker threads in real time, so waits on them
+  // are bounded by the clock, not by a count of frames.
+  template <class F>
+  static bool StepWithin(F done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return done();
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
 
   std::unique_ptr<engine::render::Renderer> renderer_;

@@ -3,7 +3,7 @@
 // the gaze heatmap pauses while the dwell ring fills.
 #include <glm/glm.hpp>
 
-#include "../startup/StartupFixture.h"
+#include "ScenesFixture.h"
 #include "analytics/Heatmaps/HeatmapRecorder.h"
 #include "analytics/Heatmaps/KafkaHeatmapAPI.h"
 #include "engine/Layers.h"
@@ -26,21 +26,10 @@ using namespace Varnok;
 using InputManagement::InputManager;
 using InputManagement::LaserPointer;
 
-class UiSeamsTest : public StartupTest {
+class UiSeamsTest : public ScenesTest {
  protected:
   void SetUp() override {
-    StartupTest::SetUp();
-    // The pano shows only once drawn.
-    engine::render::RendererConfig config;
-    config.width = 96;
-    config.height = 64;
-    renderer_ = std::make_unique<engine::render::Renderer>(config);
-    ASSERT_TRUE(renderer_->Start());
-    engine::render::AttachToEngine(*renderer_);
-    engine::Screen::SetSize(96, 64);
-    // Not the first launch: the first-launch tutorial would hold the HUD open.
-    engine::PlayerPrefs::SetInt("TutorialFirstLaunch", 1);
-    scenes::RegisterScenes();
+    ScenesTest::SetUp();
     engine::SceneManager::LoadScene(scenes::kViewer);
     ASSERT_TRUE(StepUntil([] {
       return Pano::ContentManager::HasInstance() && Pano::ContentManager::Instance()->ViewedPano != nullptr;
@@ -50,12 +39,6 @@ class UiSeamsTest : public StartupTest {
     ASSERT_TRUE(hud_->CBDVRController && hud_->CBDVRController->VRActivator);
     cursor_ = engine::FindObject("NonVRCenterCursor", true)->GetComponent<NonVRCenterCursor>();
     ASSERT_TRUE(cursor_);
-  }
-  void TearDown() override {
-    engine::Engine::Get().Reset();
-    engine::render::DetachFromEngine();
-    renderer_.reset();
-    StartupTest::TearDown();
   }
 
   // Closes the HUD into VR or flat mode, as its VR question's buttons and close button do.
@@ -79,7 +62,6 @@ class UiSeamsTest : public StartupTest {
     target->AddComponent<engine::ui::BoxCollider>()->size = {2, 2, 0.1f};
   }
 
-  std::unique_ptr<engine::render::Renderer> renderer_;
   std::shared_ptr<HUDController> hud_;
   std::shared_ptr<NonVRCenterCursor> cursor_;
 };
