@@ -35,7 +35,7 @@ Credentials::Credentials_Android::Credentials_Android() {
   areSet_ = std::holds_alternative<bool>(set) && std::get<bool>(set);
   if (refreshToken_ && !refreshToken_->empty()) {
     std::string& t = *refreshToken_;
-    for (size_t at = t.find("%2F"); at != std::string::npos; at = t.find("%2F", at + 1)) t.replace(at, 3, "/");
+    for (size_t at = t.find("%2F"); at != std::string::npos; at = t.find("%2F", at + 1)) t.replace(at, 3, 1, '/');
   }
 }
 

@@ -478,7 +478,7 @@ void KafkaEvents::ResetEventIds() {
 }
 
 std::string KafkaEvents::FormatInvariant(const std::tm& t) {
-  char text[32];
+  char text[80];  // room for six full-width ints, whatever the tm holds
   std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900,
                 t.tm_hour, t.tm_min, t.tm_sec);
   return text;

@@ -45,7 +45,9 @@ class DriveScreenTest : public DriveTest {
   template <class F>
   void Press(F routine, bool* flag = nullptr) {
     screen->StartCoroutine((screen.get()->*routine)());
-    if (flag) ASSERT_TRUE(StepUntil([&] { return !*flag; }));
+    if (flag) {
+      ASSERT_TRUE(StepUntil([&] { return !*flag; }));
+    }
     Step(30);
   }
   std::string TextContent() {

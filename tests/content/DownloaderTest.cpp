@@ -102,7 +102,9 @@ TEST_F(DownloaderTest, FailuresLeaveTheOldFileAndNeverReportCompletion) {
     auto e = FailureOf<HttpResponseException>(task);
     ASSERT_TRUE(e) << c.status;
     EXPECT_EQ(e->StatusCode, c.status);
-    if (c.status == -1) EXPECT_EQ(e->ErrorMessage, "Network error");
+    if (c.status == -1) {
+      EXPECT_EQ(e->ErrorMessage, "Network error");
+    }
     EXPECT_EQ(engine::files::ReadAllText(out), std::string("keep me")) << c.status;
     EXPECT_EQ(std::count(percents.begin(), percents.end(), 100), 0) << c.status;
   }

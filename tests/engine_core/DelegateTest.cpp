@@ -10,6 +10,10 @@ struct Listener {
   int id;
   void On(int v) { log->push_back(id * 100 + v); }
 };
+
+std::vector<int>* freeLog = nullptr;
+void First(int v) { freeLog->push_back(v); }
+void Second(int v) { freeLog->push_back(10 * v); }
 }  // namespace
 
 TEST(Delegate, CallsInOrderOnSnapshotAndRemovesLastMatch) {
@@ -54,4 +58,34 @@ TEST(Delegate, ThrowingSubscriberStopsTheRaise) {
   d += [&] { ++after; };
   EXPECT_THROW(d(), std::runtime_error);
   EXPECT_EQ(after, 0);
+}
+
+TEST(Delegate, FunctionPointersMatchByIdentityLambdasNever) {
+  std::vector<int> log;
+  freeLog = &log;
+  Delegate<void(int)> d;
+  d += &First;
+  d += &Second;
+  d += std::function<void(int)>(&First);
+  d -= &First;  // the last First, the one inside the std::function
+  d(1);
+  EXPECT_EQ(log, (std::vector<int>{1, 10}));
+  d -= std::function<void(int)>(&Second);
+  log.clear();
+  d(2);
+  EXPECT_EQ(log, (std::vector<int>{2}));
+
+  auto lambda = [&](int v) { log.push_back(100 * v); };
+  d += lambda;
+  d -= lambda;  // another copy, another key: nothing goes
+  log.clear();
+  d(3);
+  EXPECT_EQ(log, (std::vector<int>{3, 300}));
+
+  using Fn = void (*)(int);
+  const Callback<void(int)> none(Fn{nullptr}), alsoNone(Fn{nullptr});
+  EXPECT_FALSE(static_cast<bool>(none));
+  EXPECT_FALSE(none == alsoNone);
+  EXPECT_TRUE(Callback<void(int)>(&First) == Callback<void(int)>(std::function<void(int)>(&First)));
+  freeLog = nullptr;
 }

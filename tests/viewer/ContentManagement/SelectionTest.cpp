@@ -83,7 +83,9 @@ TEST_P(FailureRoad, KeepsThePanoOnScreenAndDropsTheFailedOneUnlessPredefined) {
   auto shown = AddPano("shown", Fixture("images/forest.jpg"));
   ASSERT_TRUE(ShowPano(shown));
   std::string file = std::string(GetParam().name) == std::string("missing") ? dir_ / "gone.jpg" : dir_ / "broken.jpg";
-  if (file == dir_ / "broken.jpg") ASSERT_TRUE(engine::files::WriteAllText(file, "not a picture at all"));
+  if (file == dir_ / "broken.jpg") {
+    ASSERT_TRUE(engine::files::WriteAllText(file, "not a picture at all"));
+  }
   auto bad = AddPano("bad", file, FadeStyle::ToBlack, GetParam().predefined);
   ASSERT_NE(bad->ViewObject, nullptr);
   readyFor_.clear();

@@ -36,8 +36,8 @@ class Callback<R(A...)> {
   Callback() = default;
   template <class F, class = std::enable_if_t<std::is_invocable_r_v<R, F, A...> &&
                                               !std::is_same_v<std::decay_t<F>, Callback>>>
-  Callback(F f) : fn_(std::move(f)), key_(KeyFor(fn_)) {}
-  Callback(std::function<R(A...)> f, CallbackKey key) : fn_(std::move(f)), key_(key) {}
+  Callback(F f) : key_(KeyFor(f)), fn_(std::move(f)) {}
+  Callback(std::function<R(A...)> f, CallbackKey key) : key_(key), fn_(std::move(f)) {}
 
   R operator()(A... a) const { return fn_(std::forward<A>(a)...); }
   explicit operator bool() const { return static_cast<bool>(fn_); }
@@ -45,18 +45,26 @@ class Callback<R(A...)> {
   bool operator==(const Callback& o) const { return key_ == o.key_; }
 
  private:
-  static CallbackKey KeyFor(const std::function<R(A...)>& f) {
-    CallbackKey k;
-    if (auto p = f.template target<R (*)(A...)>()) {
-      static_assert(sizeof(*p) <= sizeof k.method);
-      std::memcpy(k.method, p, sizeof(*p));
-    } else {
-      k = CallbackKey::Fresh();
+  // Only a plain function pointer, bare or in a std::function, keys by itself. The callable's
+  // type settles the rest: target() on a std::function just built from a lambda draws GCC 12's
+  // false -Wmaybe-uninitialized about its _Any_data.
+  template <class F>
+  static CallbackKey KeyFor(const F& f) {
+    using Fn = R (*)(A...);
+    const Fn* p = nullptr;
+    if constexpr (std::is_same_v<F, Fn>) {
+      p = f ? &f : nullptr;
+    } else if constexpr (std::is_same_v<F, std::function<R(A...)>>) {
+      p = f.template target<Fn>();
     }
+    if (!p) return CallbackKey::Fresh();
+    CallbackKey k;
+    static_assert(sizeof(*p) <= sizeof k.method);
+    std::memcpy(k.method, p, sizeof(*p));
     return k;
   }
-  std::function<R(A...)> fn_;
   CallbackKey key_;
+  std::function<R(A...)> fn_;
 };
 
 // A callback bound to an object and member function, comparable with another bound the same way.

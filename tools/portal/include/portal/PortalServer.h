@@ -40,7 +40,7 @@ struct Fault {
   int status = 0;                     // answer with this status and a short text body
   bool nonJson = false;               // answer 200 with an HTML page
   bool noContentLength = false;       // send the body chunked, without "Content-Length"
-  std::optional<size_t> stallAfter;   // send this many body bytes, then nothing more
+  std::optional<size_t> stallAfter{}; // send this many body bytes, then nothing more
   size_t slowBytesPerSecond = 0;      // let the body trickle at about this rate
   bool reset = false;                 // send half the body, then drop the connection
 };

@@ -53,7 +53,7 @@ struct RoomInfo {
   int PlayerCount = 0;
   int MaxPlayers = 0;
   bool RemovedFromList = false;
-  PropertyTable CustomProperties;  // only the lobby-listed keys
+  PropertyTable CustomProperties{};  // only the lobby-listed keys
 };
 
 struct PlayerState {
