@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "../startup/StartupFixture.h"
+#include "ScenesFixture.h"
 #include "engine/Seam.h"
 
 namespace {
@@ -15,10 +15,10 @@ const std::map<std::string, std::string> kOtherEditions = {
     {"SessionControllerBase_HTC::LaserTipOnScreen", "the Vive headset edition's laser pointer"},
 };
 
-class SeamsTest : public StartupTest {
+class SeamsTest : public ScenesTest {
  protected:
   void SetUp() override {
-    StartupTest::SetUp();
+    ScenesTest::SetUp();
     scenes::RegisterScenes();
   }
   static std::set<std::string> Empty() {
