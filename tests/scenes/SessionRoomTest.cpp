@@ -1,0 +1,428 @@
+// Shared sessions in the real viewer scene, with the sample tour's galleries from the local
+// portal, on the local broker and room keeper; the other devices of the room are room
+// clients in this process.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ScenesFixture.h"
+#include "Networking/SessionControllers/SessionControllerBase.h"
+#include "Networking/Voice/VoiceChat.h"
+#include "engine/BackgroundDownloads.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/Microphone.h"
+#include "engine/audio/OpusCodec.h"
+#include "engine/rooms/MqttConnection.h"
+#include "engine/rooms/Protocol.h"
+#include "engine/rooms/RoomClient.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "foundation/Settings/DevSettings.h"
+#include "foundation/android/HeadsetDetector.h"
+#include "portal/PortalServer.h"
+#include "support/TestBroker.h"
+#include "ui/hud/HUDController.h"
+#include "ui/widgets/ScrollViewContentManager.h"
+#include "viewer/ContentManagement/ContentManager.h"
+#include "viewer/ViewableObjects/ViewableObject.h"
+#include "viewer/content_model/Gallery.h"
+#include "viewer/content_model/PanoramicContent.h"
+#include "viewer/libraries/MainLibrary.h"
+#include "viewer/sync/RemoteContentLoaderV2.h"
+
+namespace {
+
+using engine::rooms::RoomClient;
+using Networking::NetworkService;
+using Varnok::Pano::ContentManager;
+using Clock = std::chrono::steady_clock;
+
+const std::string kRoot = engine::rooms::protocol::Root("panoviewer", "3", "Eu");
+
+// Another device in the room: a room client serviced with every frame.
+struct Peer {
+  RoomClient client;
+  Peer(const testsupport::TestBroker& broker, const std::string& user) {
+    engine::rooms::LoadClientSettings(broker.SettingsFile(user), client.settings());
+  }
+};
+
+// Half a second of silence as a 48 kHz mono 16-bit WAV file: the microphone's input.
+void WriteSilence(const std::string& path) {
+  const uint32_t bytes = 48000;
+  auto u32 = [](std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff); };
+  auto u16 = [](std::string& s, uint16_t v) { s += static_cast<char>(v & 0xff); s += static_cast<char>(v >> 8); };
+  std::string w = "RIFF";
+  u32(w, 36 + bytes);
+  w += "WAVEfmt ";
+  u32(w, 16); u16(w, 1); u16(w, 1); u32(w, 48000); u32(w, 96000); u16(w, 2); u16(w, 16);
+  w += "data";
+  u32(w, bytes);
+  w.append(bytes, '\0');
+  std::ofstream(path, std::ios::binary) << w;
+}
+
+double Rms(const std::vector<float>& s, size_t from, size_t count) {
+  double sum = 0;
+  for (size_t i = from; i < from + count && i < s.size(); ++i) sum += double(s[i]) * s[i];
+  return count ? std::sqrt(sum / count) : 0;
+}
+
+// The pitch of the first note heard in interleaved stereo samples: 0 when all is silent.
+double FirstNoteHz(const std::vector<float>& s) {
+  const size_t channels = engine::audio::kChannels;
+  size_t at = 0;
+  while (at < s.size() && std::abs(s[at]) < 0.02f) at += channels;
+  if (at >= s.size()) return 0;
+  at += channels * (engine::audio::kSampleRate / 100);  // past the fade-in
+  const size_t span = engine::audio::kSampleRate / 25;  // 40 ms, within the first note
+  if (at + span * channels >= s.size()) return 0;
+  int crossings = 0;
+  for (size_t i = 1; i < span; ++i)
+    crossings += (s[at + (i - 1) * channels] < 0) != (s[at + i * channels] < 0);
+  return crossings / 2.0 / (static_cast<double>(span) / engine::audio::kSampleRate);
+}
+
+class SessionRoomTest : public ScenesTest {
+ protected:
+  testsupport::TempDir tourDir;
+  std::string tour = tourDir / "tour";
+  std::unique_ptr<tools::portal::PortalServer> portal;
+  testsupport::TestBroker broker{4};
+  std::vector<std::unique_ptr<Peer>> peers;
+  std::vector<float> mixed;  // what this device sounded like since the last TakeMixed
+  int hook = 0;
+
+  void SetUp() override {
+    ScenesTest::SetUp();
+    ASSERT_TRUE(broker.ok());
+    std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour", tour,
+                          std::filesystem::copy_options::recursive);
+    portal = std::make_unique<tools::portal::PortalServer>(tour);
+    ASSERT_TRUE(portal->Start());
+    WriteAsset("Settings/AppSettings.json",
+               R"({"GatewayUrl":")" + portal->BaseUrl() + R"(","GatewayKey":")" +
+                   tools::portal::PortalServer::kDefaultKey + R"(","GatewayAppId":")" +
+                   tools::portal::PortalServer::kDefaultAppId + R"("})");
+    engine::PlayerPrefs::SetInt("TutorialFirstLaunch", 1);
+    Varnok::RemoteContentLoaderV2::MinSyncLoopInterval = 1;
+    // No music: what is heard is the session's own sound.
+    std::filesystem::remove(assets + "/Music/defaultBgm.mp3");
+    // The viewer's room service account, as scripts/run gives it one.
+    std::filesystem::copy_file(broker.SettingsFile("u1"), DataFile("roomService.json"));
+    ASSERT_TRUE(NetworkService::LoadSettings(DataFile("roomService.json")));
+    NetworkService::InstallFramePump(std::chrono::milliseconds(16));
+    engine::audio::AudioOutput::Reset();
+    engine::audio::AudioOutput::SetDeviceAllowed(false);
+    hook = engine::Engine::Get().AddHook(engine::HookPhase::Input, [this] {
+      for (auto& p : peers) {
+        p->client.Service();
+        if (p->client.HasPendingWork() && p->client.WaitForTraffic(std::chrono::milliseconds(10))) p->client.Service();
+      }
+      // One frame's worth of the output.
+      std::vector<float> out(800 * engine::audio::kChannels);
+      engine::audio::AudioOutput::Mix(out.data(), 800);
+      mixed.insert(mixed.end(), out.begin(), out.end());
+    });
+    // Shared sessions off until the tour is open, as the developer panel's switch leaves them.
+    Varnok::SettingsManager::CurrentDevSettings()->SetSharedExperienceEnabled(false);
+    scenes::RegisterScenes();
+  }
+  void TearDown() override {
+    engine::Engine::Get().RemoveHook(hook);
+    engine::Engine::Get().Reset();
+    peers.clear();
+    if (portal) portal->Stop();
+    engine::net::BackgroundDownloads::Shutdown();
+    native::android::SetHeadsetPlugged(-1);
+    engine::audio::AudioOutput::Reset();
+    ScenesTest::TearDown();
+  }
+
+  // Downloads, parsing and the broker run in real time, so waits are bounded by the clock.
+  template <class F>
+  static bool StepWithin(F done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = Clock::now() + limit;
+    while (!done()) {
+      if (Clock::now() > end) return done();
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  static std::shared_ptr<ContentManager> Manager() {
+    return ContentManager::HasInstance() ? ContentManager::Instance() : nullptr;
+  }
+  static std::shared_ptr<Varnok::Pano::ViewableContent> Content(const std::string& id) {
+    auto manager = Manager();
+    return manager && manager->MainLibrary ? manager->MainLibrary->GetElement(id) : nullptr;
+  }
+  static std::string Viewed() {
+    auto manager = Manager();
+    return manager && manager->ViewedPano ? manager->ViewedPano->Id() : std::string();
+  }
+  static bool Listed(const std::string& id) {
+    auto manager = Manager();
+    auto content = Content(id);
+    if (!manager || !manager->ContentViewManager || !content || !content->ViewObject) return false;
+    auto tile = content->ViewObject->gameObject();
+    const auto& tiles = manager->ContentViewManager->Tiles();
+    return tile && tile->activeSelf() && std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
+  }
+  static std::string RoomName() {
+    auto room = NetworkService::CurrentRoom();
+    return room ? room->Name : "";
+  }
+  static std::string Label(const std::string& name) {
+    auto o = engine::FindObject(name, true);
+    auto text = o ? o->GetComponentInChildren<engine::ui::Text>(true) : nullptr;
+    return text ? text->text : "<none>";
+  }
+  std::vector<float> TakeMixed() { return std::exchange(mixed, {}); }
+
+  Peer& AddPeer(const std::string& user) {
+    auto& p = *peers.emplace_back(std::make_unique<Peer>(broker, user));
+    p.client.ConnectUsingSettings();
+    EXPECT_TRUE(StepWithin([&] { return p.client.stage() == RoomClient::Stage::OnMaster; }, std::chrono::seconds(10)));
+    return p;
+  }
+  // A peer's guided (sticky) room of a gallery of the sample tour, leading on `pano`.
+  static bool CreateTourRoom(Peer& p, const std::string& gallery, const std::string& pano) {
+    engine::rooms::RoomOptions o;
+    o.CustomRoomProperties = {{"galleryId", gallery}, {"followMode", int32_t{3}}, {"guidedSession", gallery}, {"panoId", pano}};
+    o.CustomRoomPropertiesForLobby = {"galleryId", "followMode", "guidedSession", "panoId"};
+    return p.client.CreateRoom(gallery, o) && StepWithin([&] { return p.client.InRoom(); }, std::chrono::seconds(10));
+  }
+
+  // The viewer up with the portal's galleries in its tour browser.
+  void OpenViewer() {
+    engine::SceneManager::LoadScene(scenes::kViewer);
+    ASSERT_TRUE(StepWithin([] { return !Viewed().empty(); }));
+    Step(40);  // the landing fade
+    ASSERT_TRUE(StepWithin([] { return Listed("city-walk") && Listed("outdoors"); }))
+        << "the synchronised galleries never reached the tour browser";
+  }
+  void OpenGalleryByItsTile(const std::string& id) {
+    auto button = engine::FindObject("Tile_" + id);
+    ASSERT_TRUE(button) << "no shown tile for " << id;
+    ASSERT_TRUE(engine::ui::ExecuteClick(button));
+    ASSERT_TRUE(StepWithin([] { return engine::FindObject("VRNoButton") != nullptr; }));
+    ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("VRNoButton")));
+    auto gallery = std::dynamic_pointer_cast<Varnok::Pano::Gallery>(Content(id));
+    ASSERT_TRUE(gallery);
+    ASSERT_TRUE(StepWithin([&] {
+      return Manager()->SelectedGallery == gallery && gallery->LandingPanoramic() &&
+             Viewed() == gallery->LandingPanoramic()->Id() && Logged("Viewing pano " + Viewed());
+    })) << "the gallery's landing pano never came on screen";
+    ASSERT_TRUE(StepWithin([] { return !Varnok::HUDController::IsHUDOpen; }, std::chrono::seconds(10)));
+  }
+  // The user opens the HUD again and switches shared sessions on.
+  void SwitchSessionsOnWithTheHudOpen() {
+    Varnok::HUDController::Instance()->ShowHUD();
+    ASSERT_TRUE(StepWithin([] { return Varnok::HUDController::IsHUDOpen; }, std::chrono::seconds(10)));
+    Networking::SessionManager::EnableSharedExperience();
+  }
+  // The viewer in the peer's city-walk room as a follower.
+  void FollowIntoTheCityWalkRoom() {
+    OpenViewer();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenGalleryByItsTile("city-walk");
+    ASSERT_FALSE(HasFatalFailure());
+    SwitchSessionsOnWithTheHudOpen();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(StepWithin([] { return RoomName() == "city-walk"; }, std::chrono::seconds(40)));
+    ASSERT_FALSE(NetworkService::IsMasterClient());
+  }
+};
+
+TEST_F(SessionRoomTest, JoiningAGuidedRoomClosesTheHudOnceTheRoomsPanoIsOnScreen) {
+  auto& presenter = AddPeer("u2");
+  ASSERT_TRUE(CreateTourRoom(presenter, "city-walk", "p-interior"));
+  FollowIntoTheCityWalkRoom();
+  ASSERT_FALSE(HasFatalFailure());
+
+  // The HUD stays up while the room's pano loads and closes once it shows.
+  std::string viewedWhenClosed;
+  ASSERT_TRUE(StepWithin([&] {
+    if (Varnok::HUDController::IsHUDOpen) return false;
+    viewedWhenClosed = Viewed();
+    return true;
+  }, std::chrono::seconds(20))) << "the HUD stayed open on " << Viewed();
+  EXPECT_EQ(viewedWhenClosed, "p-interior");
+  EXPECT_TRUE(Logged("Viewing pano p-interior"));
+}
+
+TEST_F(SessionRoomTest, TheHostsChangeOfTourTakesTheFollowerToThatToursRoom) {
+  auto& presenter = AddPeer("u2");
+  auto& other = AddPeer("u3");
+  ASSERT_TRUE(CreateTourRoom(presenter, "city-walk", "p-interior"));
+  ASSERT_TRUE(CreateTourRoom(other, "outdoors", "p-courtyard"));
+  FollowIntoTheCityWalkRoom();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(StepWithin([&] { return presenter.client.CurrentRoom()->PlayerCount() == 2; }, std::chrono::seconds(10)));
+
+  // A tour the viewer does not have: it stays, with the toast.
+  ASSERT_TRUE(presenter.client.Rpc(1, "ChangeRoom", engine::rooms::RpcTarget::Others, {std::string("no-such-tour")}));
+  ASSERT_TRUE(StepWithin([] { return Label("FlatToast").find("Missing tour") != std::string::npos; },
+                         std::chrono::seconds(10))) << Label("FlatToast");
+  Step(30);
+  EXPECT_EQ(RoomName(), "city-walk");
+
+  // One it has: it leaves for that tour's room and views the pano led there.
+  ASSERT_TRUE(presenter.client.Rpc(1, "ChangeRoom", engine::rooms::RpcTarget::Others, {std::string("outdoors")}));
+  ASSERT_TRUE(StepWithin([] { return RoomName() == "outdoors"; }, std::chrono::seconds(40))) << RoomName();
+  EXPECT_TRUE(StepWithin([] { return Viewed() == "p-courtyard"; }, std::chrono::seconds(20))) << Viewed();
+  EXPECT_TRUE(StepWithin([&] { return other.client.CurrentRoom()->PlayerCount() == 2; }, std::chrono::seconds(10)));
+  EXPECT_EQ(presenter.client.CurrentRoom()->PlayerCount(), 1);
+}
+
+// The player's entry in the keeper's retained room document, as another broker user reads it.
+class RoomDocument {
+ public:
+  RoomDocument(const testsupport::TestBroker& broker, const std::string& room) {
+    RoomClient reader;
+    engine::rooms::LoadClientSettings(broker.SettingsFile("u4"), reader.settings());
+    link_.Start(reader.settings().broker, "u4-reader", std::nullopt);
+    topic_ = kRoot + "/k/room/" + engine::rooms::protocol::EncodeLevel(room);
+  }
+  ~RoomDocument() { link_.Stop(); }
+  void Poll() {
+    using Kind = engine::rooms::MqttConnection::Incoming::Kind;
+    for (auto& in : link_.Poll()) {
+      if (in.kind == Kind::Connected) link_.Subscribe(topic_, 1);
+      if (in.kind == Kind::Message && in.topic == topic_) doc_ = nlohmann::json::parse(in.payload, nullptr, false);
+    }
+  }
+  // The props of the seated player `actor`; null when not there.
+  nlohmann::json PlayerProps(int actor) const {
+    if (!doc_.is_object() || !doc_["players"].is_array()) return nullptr;
+    for (auto& p : doc_["players"])
+      if (p.value("actor", 0) == actor) return p.value("props", nlohmann::json::object());
+    return nullptr;
+  }
+
+ private:
+  engine::rooms::MqttConnection link_;
+  std::string topic_;
+  nlohmann::json doc_;
+};
+
+TEST_F(SessionRoomTest, TheMicrophoneSwitchSoundsItsRisingAndFallingChimes) {
+  auto& presenter = AddPeer("u2");
+  ASSERT_TRUE(CreateTourRoom(presenter, "city-walk", "p-interior"));
+  const std::string wav = temp / "silence.wav";
+  WriteSilence(wav);
+  Networking::VoiceChat::MakeMicrophone = [wav] { return std::make_unique<engine::audio::FileMicrophone>(wav); };
+  FollowIntoTheCityWalkRoom();
+  ASSERT_FALSE(HasFatalFailure());
+  // A headset plugged in, as the phone's detector reports it.
+  native::android::SetHeadsetPlugged(1);
+  engine::Object::Create("HeadsetDetector")->AddComponent<Varnok::HeadsetDetector>();
+  ASSERT_TRUE(Networking::SessionContentLink::IsHeadsetPlugged);
+  ASSERT_TRUE(StepWithin([] { return Networking::SessionContentLink::IsHeadsetPlugged(); }, std::chrono::seconds(10)));
+  auto* base = Networking::SessionControllerBase::Instance;
+  ASSERT_NE(base, nullptr);
+  const int me = NetworkService::LocalPlayer().ActorNumber;
+
+  Step(30);
+  EXPECT_EQ(FirstNoteHz(TakeMixed()), 0) << "silent before";
+  base->ToggleVoip();
+  ASSERT_TRUE(StepWithin([&] { return base->VoipEnabled(); }, std::chrono::seconds(20)));
+  Step(20);
+  EXPECT_NEAR(FirstNoteHz(TakeMixed()), 660, 40) << "the rising chime starts low";
+  ASSERT_TRUE(StepWithin([&] {
+    auto* seen = presenter.client.CurrentRoom()->Player(me);
+    return seen && seen->CustomProperties.count("VoIP_sending");
+  }, std::chrono::seconds(10)));
+
+  base->ToggleVoip();
+  ASSERT_TRUE(StepWithin([&] { return !base->VoipEnabled(); }, std::chrono::seconds(10)));
+  Step(20);
+  EXPECT_NEAR(FirstNoteHz(TakeMixed()), 880, 40) << "the falling chime starts high";
+  Step(30);
+  const auto after = TakeMixed();
+  EXPECT_LT(Rms(after, 0, after.size()), 1e-3) << "the chime ends";
+}
+
+TEST_F(SessionRoomTest, VoicePlayerPropertiesReachTheKeepersRoomDocument) {
+  auto& presenter = AddPeer("u2");
+  ASSERT_TRUE(CreateTourRoom(presenter, "city-walk", "p-interior"));
+  FollowIntoTheCityWalkRoom();
+  ASSERT_FALSE(HasFatalFailure());
+  const int me = NetworkService::LocalPlayer().ActorNumber;
+  RoomDocument doc(broker, "city-walk");
+  auto props = [&] {
+    doc.Poll();
+    return doc.PlayerProps(me);
+  };
+  ASSERT_TRUE(StepWithin([&] { return props().is_object(); }, std::chrono::seconds(10))) << "the viewer is not seated";
+  ASSERT_FALSE(props().contains("voiceCheck"));
+  ASSERT_TRUE(Networking::VoiceLink::SetVoicePlayerProperties) << "the scene has no voice connection";
+
+  Networking::VoiceLink::SetVoicePlayerProperties({{"voiceCheck", int32_t{7}}, {"voiceNote", std::string("hi")}});
+  ASSERT_TRUE(StepWithin([&] { return props().contains("voiceCheck"); }, std::chrono::seconds(10))) << props().dump();
+  EXPECT_EQ(props()["voiceCheck"], nlohmann::json({{"i", 7}}));
+  EXPECT_EQ(props()["voiceNote"], nlohmann::json({{"s", "hi"}}));
+
+  // A removed key leaves the document.
+  Networking::VoiceLink::SetVoicePlayerProperties({{"voiceCheck", Networking::PropertyValue{}}});
+  EXPECT_TRUE(StepWithin([&] { return !props().contains("voiceCheck"); }, std::chrono::seconds(10))) << props().dump();
+  EXPECT_EQ(props()["voiceNote"], nlohmann::json({{"s", "hi"}}));
+}
+
+TEST_F(SessionRoomTest, APlayersVoiceObjectGoneSilencesWhatIsLeftOfTheirVoice) {
+  auto& presenter = AddPeer("u2");
+  ASSERT_TRUE(CreateTourRoom(presenter, "city-walk", "p-interior"));
+  FollowIntoTheCityWalkRoom();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(StepWithin([] { return Networking::VoiceLink::JoinedVoiceRoom && Networking::VoiceLink::JoinedVoiceRoom(); }, std::chrono::seconds(10)));
+
+  // The presenter's voice object, and its voice link to the room.
+  const int voiceView = presenter.client.Instantiate("VoIP", glm::vec3(0), glm::quat(1, 0, 0, 0), 0);
+  ASSERT_NE(voiceView, 0);
+  engine::rooms::MqttConnection voice;
+  ASSERT_TRUE(voice.Start(presenter.client.settings().broker, "u2-voice", std::nullopt));
+  ASSERT_TRUE(StepWithin([&] { return voice.connected(); }, std::chrono::seconds(10)));
+  const std::string topic = Networking::VoiceChat::VoiceTopic(kRoot, "u2", "city-walk");
+  // 0.8 s of a 300 Hz tone, sent at once and given time to arrive: it waits in the
+  // viewer's stream of that voice.
+  engine::audio::VoiceEncoder encoder;
+  Step(30);
+  TakeMixed();
+  for (int f = 0; f < 40; ++f) {
+    std::vector<int16_t> frame(engine::audio::kVoiceFrameSamples);
+    for (size_t i = 0; i < frame.size(); ++i)
+      frame[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * 300 * (f * frame.size() + i) / 48000.0));
+    auto packet = encoder.Encode(frame.data());
+    ASSERT_FALSE(packet.empty());
+    voice.Publish(topic, std::string(packet.begin(), packet.end()), 0, false);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const size_t frameSamples = 800 * engine::audio::kChannels;
+  auto loudFrames = [&](const std::vector<float>& s) {
+    int n = 0;
+    for (size_t f = 0; f < s.size() / frameSamples; ++f) n += Rms(s, f * frameSamples, frameSamples) > 0.05;
+    return n;
+  };
+  Step(4);
+  EXPECT_GE(loudFrames(TakeMixed()), 3) << "the voice is heard";
+
+  // Its object destroyed (the talker stopped first): what is left of the voice is not heard.
+  ASSERT_TRUE(presenter.client.DestroyInstance(voiceView));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Step(45);  // 0.75 s of output: without the destruction, the tone through to the end
+  EXPECT_LE(loudFrames(TakeMixed()), 2);
+  voice.Stop();
+}
+
+}  // namespace
