@@ -12,14 +12,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  std::string viaDocument = "refused", viaDom = "refused";
   try {
     auto document = engine::json::FromText<RemoteData>(text);
     // What was read can be written again.
-    (void)engine::json::ToText(document);
+    viaDocument = engine::json::ToText(document);
   } catch (const engine::json::FormatError& e) {
     // An error quotes at most an excerpt of the input.
     fuzz::Check(std::string_view(e.what()).size() < 400 + engine::limits::kErrorExcerptBytes, "long error text");
   }
+  // The fast parser and the DOM read every text to the same records.
+  try {
+    RemoteData document;
+    engine::json::Codec<RemoteData>::Read(engine::json::Parse(text), document, {});
+    viaDom = engine::json::ToText(document);
+  } catch (const engine::json::FormatError&) {
+  }
+  fuzz::Check(viaDocument == viaDom, "the document and the DOM read differently");
   try {
     std::shared_ptr<Varnok::UserInfo> user;
     engine::json::Codec<std::shared_ptr<Varnok::UserInfo>>::Read(engine::json::Parse(text), user, {});

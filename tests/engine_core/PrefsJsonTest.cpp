@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "engine/Files.h"
@@ -312,4 +313,37 @@ TEST(JsonParse, ErrorsQuoteOnlyAnExcerptOfTheInput) {
   const std::string cut = limits::Excerpt(accents);
   ASSERT_EQ(cut.substr(cut.size() - 3), "...");
   EXPECT_EQ(static_cast<unsigned char>(cut[cut.size() - 4]), 0xA9) << cut;
+}
+
+// Records read from a parsed Document (the fast parser) and from a DOM must agree on every
+// text: the same record, or both refusing it.
+TEST(JsonDocument, ReadsRecordsAsTheDomDoes) {
+  const std::string texts[] = {
+      R"({"landingangle": 1.5, "IsAngleSet": true, "count": 3, "NAME": "x", "Name": "y", "Items": [{"Id": "a"}, null]})",
+      R"({"Count": 7, "Count": 8, "Owner": {"Id": "o"}, "Owner": null, "Note": "n"})",  // repeated keys
+      R"({"FadeStyle": 2, "Count": -0, "LandingAngle": 1e-320})",
+      R"({"Count": 18446744073709551615})", R"({"Count": 2.0, "Name": "\u00e9\ud83d\ude00\u0000"})",
+      R"({"Name": "\ud800"})", "{\"Name\": \"\xC3\x28\"}", R"({"Count": 123456789012345678901234567890})",
+      R"([1, 2])", R"({"Items": [{"Id": 1}]})", "", "{} x", "{\"Count\": 1,}", "\xEF\xBB\xBF{}",
+  };
+  auto read = [](const std::function<Rec()>& f) {
+    try {
+      return json::ToText(f());
+    } catch (const json::FormatError&) {
+      return std::string("refused");
+    }
+  };
+  for (const auto& text : texts) {
+    const std::string viaDocument = read([&] { return json::FromText<Rec>(text); });
+    const std::string viaDom = read([&] {
+      Rec r;
+      json::Codec<Rec>::Read(json::Parse(text), r, {});
+      return r;
+    });
+    EXPECT_EQ(viaDocument, viaDom) << text;
+  }
+  // Raw members keep their numbers' kinds and their members' order.
+  const std::string any = R"({"Any": {"b": [1, -2, 3.5, 18446744073709551615, true, null, "s"], "a": {}}})";
+  EXPECT_EQ(json::FromText<Numbers>(any).any.dump(), json::Parse(any)["Any"].dump());
+  EXPECT_EQ(json::FromText<Numbers>(any).any.dump(), R"({"b":[1,-2,3.5,18446744073709551615,true,null,"s"],"a":{}})");
 }

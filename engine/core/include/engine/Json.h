@@ -18,6 +18,9 @@
 // applies the member's null rule. A value of the wrong type, an enum number outside its
 // enum or a number that is not finite in its member's type throws FormatError, which fails
 // the whole document. Writing emits the members in table order.
+//
+// Records read from a Node: a value of a Json DOM (it converts implicitly) or of a
+// Document, which FromText parses without building a DOM first, for large documents.
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -41,6 +44,55 @@ using Json = nlohmann::ordered_json;
 class FormatError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A read-only view of one value: of a Json DOM, or of a parsed Document (which must outlive
+// it). The type tests follow nlohmann's: a non-negative integer is unsigned, and unsigned
+// and signed integers are both "integer".
+class Node {
+ public:
+  Node(const Json& j) : json_(&j) {}  // NOLINT: a DOM value reads as a node
+
+  bool is_null() const;
+  bool is_boolean() const;
+  bool is_number() const;
+  bool is_number_integer() const;
+  bool is_number_unsigned() const;
+  bool is_number_float() const;
+  bool is_string() const;
+  bool is_array() const;
+  bool is_object() const;
+
+  // Each getter expects its type (the tests above); a number getter converts any number.
+  bool GetBool() const;
+  std::uint64_t GetUnsigned() const;
+  std::int64_t GetInteger() const;
+  double GetDouble() const;
+  std::string_view GetString() const;
+  std::size_t size() const;  // elements of an array, members of an object
+
+  // f(const Node&) for each element, f(std::string_view key, const Node&) for each member,
+  // in document order.
+  template <class F>
+  void ForEachElement(F&& f) const {
+    EachElement([](void* c, const Node& n) { (*static_cast<std::remove_reference_t<F>*>(c))(n); }, &f);
+  }
+  template <class F>
+  void ForEachMember(F&& f) const {
+    EachMember([](void* c, std::string_view k, const Node& n) { (*static_cast<std::remove_reference_t<F>*>(c))(k, n); },
+               &f);
+  }
+  Json ToJson() const;
+
+ private:
+  friend struct NodeAccess;  // the parser's side, in Json.cpp
+  Node() = default;
+  void EachElement(void (*f)(void*, const Node&), void* context) const;
+  void EachMember(void (*f)(void*, std::string_view, const Node&), void* context) const;
+
+  const Json* json_ = nullptr;
+  // A value of a Document when json_ is null (the parser's element, copied in).
+  alignas(8) unsigned char element_[16] = {};
 };
 
 enum class Null { Skip, SetsDefault };
@@ -117,9 +169,9 @@ concept Record = requires { T::JsonTable(); };
 
 template <>
 struct Codec<bool> {
-  static void Read(const Json& j, bool& v, const Options&) {
+  static void Read(const Node& j, bool& v, const Options&) {
     if (!j.is_boolean()) throw FormatError("expected a boolean");
-    v = j.get<bool>();
+    v = j.GetBool();
   }
   static Json Write(const bool& v, const Options&) { return v; }
   static bool IsNull(const bool&) { return false; }
@@ -128,20 +180,20 @@ struct Codec<bool> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   // A number outside the range of T does not fit it and fails like a text would.
-  static void Read(const Json& j, T& v, const Options&) {
+  static void Read(const Node& j, T& v, const Options&) {
     using L = std::numeric_limits<T>;
     if (j.is_number_unsigned()) {
-      auto u = j.get<std::uint64_t>();
+      auto u = j.GetUnsigned();
       if (u > static_cast<std::uint64_t>(L::max())) throw FormatError("integer out of range");
       v = static_cast<T>(u);
     } else if (j.is_number_integer()) {
-      auto s = j.get<std::int64_t>();
+      auto s = j.GetInteger();
       if (s < static_cast<std::int64_t>(L::min()) ||
           (s > 0 && static_cast<std::uint64_t>(s) > static_cast<std::uint64_t>(L::max())))
         throw FormatError("integer out of range");
       v = static_cast<T>(s);
-    } else if (j.is_number_float() && std::trunc(j.get<double>()) == j.get<double>()) {
-      const double d = j.get<double>(), hi = std::ldexp(1.0, L::digits), lo = L::is_signed ? -hi : 0.0;
+    } else if (j.is_number_float() && std::trunc(j.GetDouble()) == j.GetDouble()) {
+      const double d = j.GetDouble(), hi = std::ldexp(1.0, L::digits), lo = L::is_signed ? -hi : 0.0;
       if (!(d >= lo && d < hi)) throw FormatError("integer out of range");
       v = static_cast<T>(d);
     } else {
@@ -159,9 +211,9 @@ inline bool FitsFloat(double d) { return std::isfinite(d) && std::fabs(d) <= std
 // pass every lower-bound check after it.
 template <>
 struct Codec<float> {
-  static void Read(const Json& j, float& v, const Options&) {
+  static void Read(const Node& j, float& v, const Options&) {
     if (!j.is_number()) throw FormatError("expected a number");
-    const double d = j.get<double>();
+    const double d = j.GetDouble();
     if (!FitsFloat(d)) throw FormatError("number out of range");
     v = static_cast<float>(d);
   }
@@ -177,10 +229,11 @@ struct Codec<float> {
 
 template <>
 struct Codec<double> {
-  static void Read(const Json& j, double& v, const Options&) {
+  static void Read(const Node& j, double& v, const Options&) {
     if (!j.is_number()) throw FormatError("expected a number");
-    if (!std::isfinite(j.get<double>())) throw FormatError("number out of range");
-    v = j.get<double>();
+    const double d = j.GetDouble();
+    if (!std::isfinite(d)) throw FormatError("number out of range");
+    v = d;
   }
   static Json Write(const double& v, const Options&) { return v; }
   static bool IsNull(const double&) { return false; }
@@ -188,9 +241,9 @@ struct Codec<double> {
 
 template <>
 struct Codec<std::string> {
-  static void Read(const Json& j, std::string& v, const Options&) {
+  static void Read(const Node& j, std::string& v, const Options&) {
     if (!j.is_string()) throw FormatError("expected a string");
-    v = j.get<std::string>();
+    v = j.GetString();
   }
   static Json Write(const std::string& v, const Options&) { return v; }
   static bool IsNull(const std::string&) { return false; }
@@ -199,7 +252,7 @@ struct Codec<std::string> {
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   using U = std::underlying_type_t<E>;
-  static void Read(const Json& j, E& v, const Options& o) {
+  static void Read(const Node& j, E& v, const Options& o) {
     if (j.is_number_integer()) {
       U number{};
       Codec<U>::Read(j, number, o);
@@ -209,7 +262,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
       return;
     }
     if (!j.is_string()) throw FormatError("expected an enumeration value");
-    auto parsed = ParseEnum<E>(j.get<std::string>(), o.enumIgnoreCase);
+    auto parsed = ParseEnum<E>(j.GetString(), o.enumIgnoreCase);
     if (!parsed) throw FormatError("unknown enumeration value");
     v = *parsed;
   }
@@ -224,14 +277,14 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <>
 struct Codec<Json> {
-  static void Read(const Json& j, Json& v, const Options&) { v = j; }
+  static void Read(const Node& j, Json& v, const Options&) { v = j.ToJson(); }
   static Json Write(const Json& v, const Options&) { return v; }
   static bool IsNull(const Json& v) { return v.is_null(); }
 };
 
 template <class T>
 struct Codec<std::optional<T>> {
-  static void Read(const Json& j, std::optional<T>& v, const Options& o) {
+  static void Read(const Node& j, std::optional<T>& v, const Options& o) {
     if (j.is_null()) {
       v.reset();
       return;
@@ -246,15 +299,15 @@ struct Codec<std::optional<T>> {
 
 template <class T>
 struct Codec<std::vector<T>> {
-  static void Read(const Json& j, std::vector<T>& v, const Options& o) {
+  static void Read(const Node& j, std::vector<T>& v, const Options& o) {
     if (!j.is_array()) throw FormatError("expected an array");
     std::vector<T> out;
     out.reserve(j.size());
-    for (auto& e : j) {
+    j.ForEachElement([&](const Node& e) {
       T t{};
       if (!e.is_null()) Codec<T>::Read(e, t, o);
       out.push_back(std::move(t));
-    }
+    });
     v = std::move(out);
   }
   static Json Write(const std::vector<T>& v, const Options& o) {
@@ -267,14 +320,14 @@ struct Codec<std::vector<T>> {
 
 template <class T>
 struct Codec<std::map<std::string, T>> {
-  static void Read(const Json& j, std::map<std::string, T>& v, const Options& o) {
+  static void Read(const Node& j, std::map<std::string, T>& v, const Options& o) {
     if (!j.is_object()) throw FormatError("expected an object");
     std::map<std::string, T> out;
-    for (auto& [k, e] : j.items()) {
+    j.ForEachMember([&](std::string_view k, const Node& e) {
       T t{};
       if (!e.is_null()) Codec<T>::Read(e, t, o);
-      out[k] = std::move(t);
-    }
+      out[std::string(k)] = std::move(t);
+    });
     v = std::move(out);
   }
   static Json Write(const std::map<std::string, T>& v, const Options& o) {
@@ -287,14 +340,14 @@ struct Codec<std::map<std::string, T>> {
 
 template <Record T>
 struct Codec<T> {
-  static void Read(const Json& j, T& v, const Options&) { T::JsonTable().Read(v, j); }
+  static void Read(const Node& j, T& v, const Options&) { T::JsonTable().Read(v, j); }
   static Json Write(const T& v, const Options&) { return T::JsonTable().Write(v); }
   static bool IsNull(const T&) { return false; }
 };
 
 template <class T>
 struct Codec<std::shared_ptr<T>> {
-  static void Read(const Json& j, std::shared_ptr<T>& v, const Options& o) {
+  static void Read(const Node& j, std::shared_ptr<T>& v, const Options& o) {
     if (j.is_null()) {
       v.reset();
       return;
@@ -319,7 +372,7 @@ class MemberTable {
   struct Member {
     std::string key;
     Options options;
-    std::function<void(T&, const Json&)> read;       // value is not null
+    std::function<void(T&, const Node&)> read;       // value is not null
     std::function<void(T&)> reset;                   // null under Null::SetsDefault
     std::function<std::optional<Json>(const T&)> write;  // empty: omitted
   };
@@ -352,7 +405,7 @@ class MemberTable {
       Member m;
       m.key = bm.key;
       m.options = bm.options;
-      if (bm.read) m.read = [f = bm.read](T& t, const Json& j) { f(t, j); };
+      if (bm.read) m.read = [f = bm.read](T& t, const Node& j) { f(t, j); };
       if (bm.reset) m.reset = [f = bm.reset](T& t) { f(t); };
       m.write = [f = bm.write](const T& t) { return f(t); };
       members_.push_back(std::move(m));
@@ -360,23 +413,23 @@ class MemberTable {
     return *this;
   }
 
-  void Read(T& obj, const Json& j) const {
+  void Read(T& obj, const Node& j) const {
     if (!j.is_object()) throw FormatError("expected an object");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const Member* m = Find(it.key());
-      if (!m || !m->options.readable) continue;
-      if (it->is_null() && m->options.null != Null::SetsDefault) continue;
+    j.ForEachMember([&](std::string_view key, const Node& value) {
+      const Member* m = Find(key);
+      if (!m || !m->options.readable) return;
+      if (value.is_null() && m->options.null != Null::SetsDefault) return;
       try {
-        if (it->is_null())
+        if (value.is_null())
           m->reset(obj);  // a setter may refuse the empty value
         else
-          m->read(obj, *it);
+          m->read(obj, value);
       } catch (const FormatError& e) {
         throw FormatError("\"" + m->key + "\": " + e.what());
       } catch (const nlohmann::json::exception& e) {
         throw FormatError("\"" + m->key + "\": " + e.what());
       }
-    }
+    });
   }
 
   Json Write(const T& obj) const {
@@ -420,7 +473,7 @@ class MemberTable {
     if constexpr (std::is_same_v<Set, FieldSetter<M>>) {
       // Fields are read and emptied in place, without a temporary of the member's type,
       // except records: a record key replaces the whole record.
-      m.read = [set, o](T& t, const Json& j) {
+      m.read = [set, o](T& t, const Node& j) {
         if constexpr (Record<M>) {
           M v{};
           Codec<M>::Read(j, v, o);
@@ -431,7 +484,7 @@ class MemberTable {
       };
       m.reset = [set](T& t) { ClearValue(t.*set.ptr); };
     } else if constexpr (!std::is_same_v<Set, std::nullptr_t>) {
-      m.read = [set, o](T& t, const Json& j) {
+      m.read = [set, o](T& t, const Node& j) {
         M v{};
         Codec<M>::Read(j, v, o);
         set(t, std::move(v));
@@ -457,9 +510,25 @@ Json Parse(const std::string& text);
 // The nesting check alone, for readers that parse with their own JSON type.
 void CheckDepth(std::string_view text);  // throws FormatError
 
+// A whole document parsed for reading records, with the same checks and errors as Parse,
+// but into the fast parser's own compact form: no DOM of allocated values is built.
+class Document {
+ public:
+  explicit Document(const std::string& text);  // throws FormatError
+  ~Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  Node Root() const;  // valid while the document lives
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 template <class T>
 void FromText(const std::string& text, T& out) {
-  Codec<T>::Read(Parse(text), out, Options{});
+  const Document document(text);
+  Codec<T>::Read(document.Root(), out, Options{});
 }
 template <class T>
 T FromText(const std::string& text) {
