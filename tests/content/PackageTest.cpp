@@ -7,6 +7,7 @@
 #include "SyncFixture.h"
 #include "records/Remote/RemoteData.h"
 #include "viewer/packages/PackageLoader.h"
+#include "engine/Limits.h"
 #include "engine/Log.h"
 #include "support/LogCapture.h"
 #include "support/Spawn.h"
@@ -184,6 +185,14 @@ TEST_F(PackageTest, DamagedAndUnsafePackagesAreRefusedWithALogLineAndLeaveNothin
     EXPECT_TRUE(log.Contains(c.reason)) << (log.Lines().empty() ? "" : log.Lines().back().second);
     EXPECT_EQ(Tree(packages), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(temp / "data/escaped.jpg"));
+  }
+  // A document over the limit is refused from its length field, before it is read.
+  std::istringstream huge(RawPackage().Int32(static_cast<int32_t>(engine::limits::kPackageDocumentBytes + 4)).Text());
+  try {
+    PackageLoader::UnpackStringData(huge, int64_t{1} << 40);
+    ADD_FAILURE() << "a document over the limit was read";
+  } catch (const PackageLoader::PackageError& e) {
+    EXPECT_NE(std::string(e.what()).find("longer than"), std::string::npos) << e.what();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <memory>
 
+#include "engine/Limits.h"
 #include "foundation/Extensions/Extensions.h"
 
 namespace Varnok {
@@ -72,7 +73,7 @@ GalleriesJsonQuery::GalleriesJsonQuery(const ParsedLink& link) {
 
 void GalleriesJsonQuery::SetAbsoluteUri(const std::string& link) {
   try {
-    if (!IsAbsoluteUri(link)) return;
+    if (link.size() > engine::limits::kLinkBytes || !IsAbsoluteUri(link)) return;
     const QueryDictionary query = UriExtensions::ParseQueryString(link);
     FullQuery = QueryPart(link);
     const std::pair<const char*, std::optional<std::string>*> keys[] = {

@@ -16,6 +16,7 @@
 #include "records/Remote/RemoteGallery.h"
 #include "engine/Files.h"
 #include "engine/Json.h"
+#include "engine/Limits.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "foundation/Directories.h"
@@ -221,6 +222,8 @@ Clock::time_point PackageLoader::FromBinaryDate(int64_t value) {
 std::string PackageLoader::UnpackStringData(std::istream& in, int64_t fileSize) {
   const int32_t length = ReadLittle<int32_t>(in, "document length");
   CheckLength(length, Position(in), fileSize, "document length");
+  if (length > engine::limits::kPackageDocumentBytes)
+    throw PackageError("gallery document longer than " + std::to_string(engine::limits::kPackageDocumentBytes) + " bytes");
   std::string text(static_cast<size_t>(length), '\0');
   ReadExact(in, text.data(), text.size(), "gallery document");
   return Unbase64(text);
@@ -371,7 +374,9 @@ void PackageLoader::TryLoadOfflinePackages() {
 
 void PackageLoader::PackStringData(const std::string& text, std::ostream& out) {
   const std::string encoded = Base64(text);
-  if (encoded.size() > static_cast<size_t>(INT32_MAX)) throw PackageError("gallery document too long");
+  // What the reader would refuse is not written.
+  if (encoded.size() > static_cast<size_t>(engine::limits::kPackageDocumentBytes))
+    throw PackageError("gallery document too long");
   WriteLittle<int32_t>(out, static_cast<int32_t>(encoded.size()));
   out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
 }
