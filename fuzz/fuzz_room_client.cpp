@@ -7,6 +7,7 @@
 // ('k' keeper status, 'a' answer, 'L' lobby, 's' room state, 'e' event to all, 'm' event to
 // actor 1, 'o' event to actor 7, 'x' disconnected, 'u' subscription acknowledged), the rest
 // is the payload.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -148,8 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RoomClientFuzz::Feed(client, line[0], std::string(line.substr(1)));
     if (client.InRoom()) {
       const RoomState* room = client.CurrentRoom();
-      const PlayerState* me = room->Player(client.LocalPlayer().ActorNumber);
-      fuzz::Check(me != nullptr && me->UserId == "me", "in a room that does not seat this client");
+      const int actor = client.LocalPlayer().ActorNumber;
+      fuzz::Check(std::any_of(room->Players.begin(), room->Players.end(),
+                              [&](const PlayerState& p) { return p.ActorNumber == actor && p.UserId == "me"; }),
+                  "in a room that does not seat this client");
       CheckTable(room->CustomProperties);
       for (const auto& p : room->Players) CheckTable(p.CustomProperties);
     }

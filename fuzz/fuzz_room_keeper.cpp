@@ -3,7 +3,8 @@
 //
 // Input: lines, each one message. Byte 0 picks the topic ('r' a retained room state, 'y'
 // the end of the restore, 's' a player status, 'q' a request, 'e' an event to all in
-// "room", 'E' an event to actor 1), byte 1 the user ('a' alice, 'b' bob, else carol), the
+// "room", 'E' an event to actor 1), byte 1 the user level ('a' alice, 'b' bob, 'x' the
+// escaped "%64ave" that the broker lets a user of that very name write to, else carol), the
 // rest is the payload. Rooms made after the restore must keep the keeper's own rules.
 #include <algorithm>
 #include <cstddef>
@@ -39,6 +40,7 @@ void CheckRooms(const roomkeeper::RoomKeeper& keeper) {
     std::set<std::string> users;
     bool masterSeated = false;
     for (const auto& p : room.players) {
+      fuzz::Check(p.user == "alice" || p.user == "bob" || p.user == "carol", "a seat for a user nobody is");
       fuzz::Check(actors.insert(p.actor).second, "two players share an actor number");
       fuzz::Check(users.insert(p.user).second, "a user holds two seats");
       fuzz::Check(p.actor > 0 && p.actor < room.nextActor, "an actor number the room never gave");
@@ -72,16 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view line = input.substr(at, end - at);
     at = end + 1;
     if (line.size() < 2) continue;
-    const std::string user = line[1] == 'a' ? "alice" : line[1] == 'b' ? "bob" : "carol";
+    const std::string user = line[1] == 'a' ? "alice" : line[1] == 'b' ? "bob" : line[1] == 'x' ? "%64ave" : "carol";
+    const std::string player = root + "/p/" + user;
     std::string payload(line.substr(2));
     switch (line[0]) {
       case 'r': keeper.Handle(Message(proto::RoomTopic(root, "room"), std::move(payload))); break;
       // A keeper that never started waits for an empty marker.
       case 'y': keeper.Handle(Message(root + "/k/sync", "")); break;
-      case 's': keeper.Handle(Message(proto::PlayerStatusTopic(root, user), std::move(payload))); break;
-      case 'q': keeper.Handle(Message(proto::RequestTopic(root, user), std::move(payload))); break;
-      case 'e': keeper.Handle(Message(proto::EventTopic(root, user, "room", "all"), std::move(payload))); break;
-      case 'E': keeper.Handle(Message(proto::EventTopic(root, user, "room", "1"), std::move(payload))); break;
+      case 's': keeper.Handle(Message(player + "/status", std::move(payload))); break;
+      case 'q': keeper.Handle(Message(player + "/req", std::move(payload))); break;
+      case 'e': keeper.Handle(Message(player + "/ev/room/all", std::move(payload))); break;
+      case 'E': keeper.Handle(Message(player + "/ev/room/1", std::move(payload))); break;
       default: break;
     }
     if (line[0] == 'r') restored = true;

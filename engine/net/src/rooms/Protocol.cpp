@@ -140,7 +140,9 @@ std::optional<PlayerTopic> ParsePlayerTopic(const std::string& root, const std::
     at = slash + 1;
   }
   auto user = DecodeLevel(levels[0]);
-  if (!user || user->empty()) return std::nullopt;
+  // The broker's ACL vouches for the level as written (it is the sender's own user name),
+  // so only a level that is the name as is names a user: "%61lice" is not alice.
+  if (!user || user->empty() || *user != levels[0]) return std::nullopt;
   PlayerTopic out;
   out.user = *user;
   out.rest.assign(levels.begin() + 1, levels.end());

@@ -97,7 +97,9 @@ std::string RoomTopic(const std::string& root, const std::string& room);
 std::string AnswerTopic(const std::string& root, const std::string& user);
 
 // Splits "<root>/p/<user>/<rest...>" into user and the rest's levels; none when the topic
-// is not a player topic of this root or its user level is empty.
+// is not a player topic of this root, or its user level is empty or escaped: the broker
+// vouches for the level as written (its ACL names it by the user name), not for what it
+// decodes to, so a player's user name is one plain level.
 struct PlayerTopic {
   std::string user;
   std::vector<std::string> rest;
