@@ -12,7 +12,8 @@
 namespace fuzz {
 
 inline const std::string& DataFolder(const char* name) {
-  static const std::string folder = [name] {
+  // Never destroyed: the exit handler that removes the folder runs after static destructors.
+  static const std::string* const folder = [name] {
     std::string shm = std::string("/dev/shm/viewer-fuzz-") + name + "-XXXXXX";
     std::string tmp = std::string("/tmp/viewer-fuzz-") + name + "-XXXXXX";
     const char* made = mkdtemp(shm.data());
@@ -23,10 +24,11 @@ inline const std::string& DataFolder(const char* name) {
     std::filesystem::create_directories(path + "/storage");
     engine::platform::SetPersistentDataPath(path + "/data");
     engine::platform::SetSharedStorageRoot(path + "/storage");
+    auto* kept = new std::string(path);
     std::atexit([] { std::filesystem::remove_all(DataFolder("")); });
-    return path;
+    return kept;
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace fuzz

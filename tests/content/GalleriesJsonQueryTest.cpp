@@ -85,6 +85,9 @@ TEST(GalleriesJsonQuery, ANonAbsoluteLinkIsNotStoredAndJsonKeepsOnlyTheLink) {
   // A link longer than any browser keeps, its query thousands of keys: not read at all.
   std::string huge = "https://t.example/v?galleryId=G";
   for (int i = 0; huge.size() <= engine::limits::kLinkBytes; ++i) huge += "&k" + std::to_string(i) + "=v";
+  // Not UTF-8: the stack of stored links, JSON, could not hold it.
+  EXPECT_FALSE(GalleriesJsonQuery("https://t.example/v?galleryId=g\xff").AbsoluteUri());
+  EXPECT_TRUE(GalleriesJsonQuery("https://t.example/v?galleryId=g\xc3\xa9").AbsoluteUri());
   GalleriesJsonQuery tooLong(huge);
   EXPECT_FALSE(tooLong.AbsoluteUri());
   EXPECT_FALSE(tooLong.Id());

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/Limits.h"
+#include "engine/Utf8.h"
 #include "foundation/Extensions/Extensions.h"
 
 namespace Varnok {
@@ -11,11 +12,12 @@ namespace Varnok {
 namespace {
 
 // An absolute URI: a scheme, ":", and for hierarchical schemes an authority with a host.
-// No blanks or control characters anywhere.
+// No blanks or control characters anywhere, and whole UTF-8 (the link is stored as JSON).
 bool IsAbsoluteUri(const std::string& text) {
   if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
   for (unsigned char c : text)
     if (c <= ' ' || c == 0x7f) return false;
+  if (engine::EncodeUtf8(engine::DecodeUtf8(text)) != text) return false;
   size_t colon = 0;
   while (colon < text.size() && (std::isalnum(static_cast<unsigned char>(text[colon])) || text[colon] == '+' ||
                                  text[colon] == '-' || text[colon] == '.'))

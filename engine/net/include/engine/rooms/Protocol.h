@@ -106,6 +106,11 @@ struct PlayerTopic {
 };
 std::optional<PlayerTopic> ParsePlayerTopic(const std::string& root, const std::string& topic);
 
+// A JSON number as a float; none when it is no number or beyond float's range.
+std::optional<float> FloatFromJson(const nlohmann::json& j);
+// The object's integer member `key`, or `fallback` when the member is missing, not an
+// integer or beyond int's range (a peer's 1e45 never becomes an actor number).
+int IntOr(const nlohmann::json& object, const char* key, int fallback);
 nlohmann::json ToJson(const Value& v);
 // Unknown or malformed values give none.
 std::optional<Value> FromJson(const nlohmann::json& j);
