@@ -8,6 +8,7 @@
 #include "FuzzCheck.h"
 #include "FuzzFolder.h"
 #include "engine/Paths.h"
+#include "engine/Utf8.h"
 #include "foundation/Directories.h"
 #include "viewer/SceneObject/InfoSpotView.h"
 
@@ -15,7 +16,8 @@ using Varnok::Pano::InfoSpotHtml;
 using Varnok::Pano::InfoSpotView;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  // A description is a string of the gallery document, JSON: whole UTF-8 (NUL bytes too).
+  const std::string text = engine::EncodeUtf8(engine::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(data), size)));
   fuzz::DataFolder("richtext");
 
   const InfoSpotHtml html = InfoSpotHtml::Parse(text);

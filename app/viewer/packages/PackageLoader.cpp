@@ -44,11 +44,18 @@ constexpr size_t kCopyChunk = 1 << 20;
 using Clock = PackageLoader::Clock;
 using PackageError = PackageLoader::PackageError;
 
-Clock::time_point FromUtcTicks(int64_t ticks) {
-  const auto ticksSinceEpoch = ticks - kUnixEpochTicks;
-  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<int64_t, std::ratio<1, kTicksPerSecond>>(ticksSinceEpoch)));
+using Ticks = std::chrono::duration<int64_t, std::ratio<1, kTicksPerSecond>>;
+
+// The clock counts nanoseconds, years 1677 to 2262: a date beyond (year 9999 stands for
+// "never") is the clock's last or first instant.
+Clock::time_point Saturated(Ticks sinceEpoch) {
+  constexpr Ticks kLast = std::chrono::duration_cast<Ticks>(Clock::duration::max());
+  if (sinceEpoch >= kLast) return Clock::time_point::max();
+  if (sinceEpoch <= -kLast) return Clock::time_point::min();
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(sinceEpoch));
 }
+
+Clock::time_point FromUtcTicks(int64_t ticks) { return Saturated(Ticks(ticks - kUnixEpochTicks)); }
 
 int64_t ToUtcTicks(Clock::time_point instant) {
   const auto since = std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, kTicksPerSecond>>>(
@@ -66,8 +73,7 @@ Clock::time_point FromLocalWallTicks(int64_t ticks) {
   fields.tm_isdst = -1;
   const std::time_t local = std::mktime(&fields);
   if (local == static_cast<std::time_t>(-1)) throw PackageError("expiry outside the calendar");
-  return Clock::from_time_t(local) + std::chrono::duration_cast<Clock::duration>(
-                                         std::chrono::duration<int64_t, std::ratio<1, kTicksPerSecond>>(rest));
+  return Saturated(std::chrono::duration_cast<Ticks>(std::chrono::seconds(local)) + Ticks(rest));
 }
 
 void ReadExact(std::istream& in, char* to, size_t count, const char* what) {
