@@ -109,6 +109,9 @@ std::optional<AppSettings::GatewayOverride> DebugCredentials::Override() {
 
 bool DebugCredentials::SetCredentials(const std::vector<std::string>& lines) {
   if (lines.empty()) return true;
+  // Key and app id go out as request headers, which cannot carry a NUL byte.
+  for (size_t i = 1; i < lines.size() && i < 3; ++i)
+    if (lines[i].find('\0') != std::string::npos) return false;
   if (!lines[0].empty()) {
     if (!IsAcceptableGateway(lines[0])) return false;
     std::string url = lines[0];
@@ -134,9 +137,14 @@ void DebugCredentials::ReadOverride() {
     return;
   }
   const auto lines = SplitLines(*text);
+  // An empty file (or first line) is a file left behind, not a wish for the development server.
+  if (lines.empty() || lines[0].empty()) {
+    engine::Log::Warning("the gateway override file has no address on its first line; no override");
+    return;
+  }
   if (!SetCredentials(lines)) {
-    engine::Log::Warning("the gateway override's first line is not an https address (or http to this device); "
-                         "no override");
+    engine::Log::Warning("the gateway override's first line is not an https address (or http to this device), "
+                         "or its key or app id holds a NUL byte; no override");
     return;
   }
   Exists = true;

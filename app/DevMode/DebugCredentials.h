@@ -3,11 +3,12 @@
 // instead of the shipped settings (once ConnectSettings has lent it to the settings).
 //
 // The override file is "gateway.txt" in the app's private data folder: line 1 the gateway
-// base URL, line 2 the API key, line 3 the app id (an empty line leaves its value unset;
-// further lines are ignored). It is read once, when the app connects its settings. The
-// copy on shared storage ("/sdcard/gateway.txt") is ignored, since any app can write
-// there. A first line that is not an absolute https URL (or http to a loopback address)
-// makes no override at all. Four presets (acceptance, development, two tunnels) can be
+// base URL, line 2 the API key, line 3 the app id (an empty key or app id line leaves its
+// value unset; further lines are ignored). It is read once, when the app connects its
+// settings. The copy on shared storage ("/sdcard/gateway.txt") is ignored, since any app
+// can write there. An empty file, an empty first line, a first line that is not an
+// absolute https URL (or http to a loopback address) or a key or app id with a NUL byte
+// makes no override at all, and the log says why. Four presets (acceptance, development, two tunnels) can be
 // chosen at run time by SetMCGateway, which rewrites the file. The server addresses are
 // deployment settings (the desktop build points them at local portals). Keys are never
 // logged.
@@ -44,12 +45,12 @@ struct DebugCredentials {
   // tunnel, acceptance or development server.
   static std::optional<AppSettings::GatewayOverride> Override();
 
-  // Reads the override file: no file, an unreadable one or a bad first line leave no
-  // override (the last two logged).
+  // Reads the override file: no file, an unreadable one, no address on the first line or
+  // refused lines leave no override (all but the first logged).
   static void ReadOverride();
   // Applies override lines: a well-formed, allowed URL on line 1 (trailing "/" removed),
   // a non-empty key on line 2, a non-empty app id on line 3. False when line 1 is set and
-  // refused (nothing is applied then).
+  // refused, or the key or app id holds a NUL byte (nothing is applied then).
   static bool SetCredentials(const std::vector<std::string>& lines);
   // Presets 0 to 3 (acceptance, development, tunnel, second tunnel): Exists, the file holds
   // the preset's URL alone, and the URL applies at once. Any other number deletes the file

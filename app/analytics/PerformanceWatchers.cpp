@@ -42,7 +42,7 @@ void FPSAnalyticsReporter::StartReporting(float startDelay) {
 void FPSAnalyticsReporter::StopReporting() { StopAllCoroutines(); }
 
 engine::Routine FPSAnalyticsReporter::Report(std::weak_ptr<FPSAnalyticsReporter> self, float startDelay) {
-  co_await engine::WaitSeconds(startDelay);
+  co_await engine::WaitSeconds{startDelay};
   for (;;) {
     auto me = self.lock();
     if (!engine::IsAlive(me)) co_return;
@@ -50,7 +50,7 @@ engine::Routine FPSAnalyticsReporter::Report(std::weak_ptr<FPSAnalyticsReporter>
                                                                         FpsCounter::FpsAverage(), std::nullopt));
     const float interval = me->_reportInterval;
     me.reset();
-    co_await engine::WaitSeconds(interval);
+    co_await engine::WaitSeconds{interval};
   }
 }
 

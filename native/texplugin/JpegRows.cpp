@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+// After jpeglib.h: the error codes.
+#include <jerror.h>
 
 #include <csetjmp>
 #include <cstdint>
@@ -38,6 +40,21 @@ void OnMessage(j_common_ptr info, int level) {
   }
 }
 
+// Each scan of a progressive picture passes over all of it: a few bytes per scan would keep
+// the decoder busy for minutes.
+struct ScanLimit {
+  jpeg_progress_mgr base;
+  bool exceeded;
+};
+
+void OnProgress(j_common_ptr info) {
+  auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= engine::limits::kJpegScans) return;
+  limit->exceeded = true;
+  info->err->msg_code = JERR_BAD_PROGRESSION;
+  (*info->err->error_exit)(info);
+}
+
 class JpegRows final : public RowDecoder {
  public:
   JpegRows() {
@@ -46,11 +63,23 @@ class JpegRows final : public RowDecoder {
     err_.base.emit_message = OnMessage;
     err_.warned = false;
     err_.message[0] = 0;
+    if (setjmp(err_.jump)) return;
     jpeg_create_decompress(&info_);
+    created_ = true;
+    // The limits hold from the first byte read.
+    info_.mem->max_memory_to_use = static_cast<long>(engine::limits::kJpegMemoryBytes);
+    scans_.base.progress_monitor = OnProgress;
+    info_.progress = &scans_.base;
   }
-  ~JpegRows() override { jpeg_destroy_decompress(&info_); }
+  ~JpegRows() override {
+    if (created_) jpeg_destroy_decompress(&info_);
+  }
 
   bool Start(const uint8_t* data, size_t size, int& width, int& height, std::string& error) override {
+    if (!created_) {
+      error = "JPEG: out of memory";
+      return false;
+    }
     if (setjmp(err_.jump)) return Fail(error);
     jpeg_mem_src(&info_, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info_, TRUE);
@@ -86,12 +115,17 @@ class JpegRows final : public RowDecoder {
 
  private:
   bool Fail(std::string& error) {
-    error = std::string("JPEG: ") + (err_.message[0] ? err_.message : "decode failed");
+    if (scans_.exceeded)
+      error = "JPEG: more than " + std::to_string(engine::limits::kJpegScans) + " scans";
+    else
+      error = std::string("JPEG: ") + (err_.message[0] ? err_.message : "decode failed");
     return false;
   }
 
   jpeg_decompress_struct info_{};
   ErrorManager err_{};
+  ScanLimit scans_{};
+  bool created_ = false;
 };
 
 }  // namespace

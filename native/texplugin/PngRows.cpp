@@ -61,8 +61,16 @@ class PngRows final : public RowDecoder {
     reader_ = {data, size, 0};
     if (setjmp(png_jmpbuf(png_))) return Fail(error);
     png_set_read_fn(png_, &reader_, ReadData);
+    // The limits hold from the first byte read: libpng refuses a header wider or taller
+    // than any device's largest tile layout itself, before it sizes its row buffers.
+    using namespace engine::limits;
+    png_set_user_limits(png_, static_cast<png_uint_32>(kDefaultTextureSide * kMaxTileCols),
+                        static_cast<png_uint_32>(kDefaultTextureSide * kMaxTileRows));
     png_set_chunk_malloc_max(png_, engine::limits::kPngChunkBytes);
     png_set_chunk_cache_max(png_, engine::limits::kPngChunkCount);
+    // Every ancillary chunk but transparency is skipped unread: libpng reads some (tEXt,
+    // sPLT, eXIf, ...) whole into memory at whatever size they claim; the tiles need none.
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png_, info_);
     if (static_cast<uint64_t>(png_get_image_width(png_, info_)) * png_get_image_height(png_, info_) >
         engine::limits::kPicturePixels) {

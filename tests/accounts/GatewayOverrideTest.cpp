@@ -7,6 +7,7 @@
 #include "engine/Files.h"
 #include "engine/Platform.h"
 #include "foundation/Settings/AppSettings.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using Varnok::AppSettings;
@@ -40,7 +41,7 @@ TEST_F(GatewayOverride, TheAppFileSetsWhatItsLinesSay) {
   const Case cases[] = {
       {"URL ending in two slashes", "https://gw.example.org//\n", true, "https://gw.example.org", "", ""},
       {"all three, CRLF", "http://127.0.0.1:9000/\r\nk-1\r\napp-1\r\nignored", true, "http://127.0.0.1:9000", "k-1", "app-1"},
-      {"empty first line, a key", "\nk-2\n", true, "", "k-2", ""},
+      {"empty first line, a key", "\nk-2\n", false, "", "", ""},
       {"loopback by name", "http://localhost:8765", true, "http://localhost:8765", "", ""},
       {"not an absolute URI", "gw.example.org\nk-3\n", false, "", "", ""},
       {"relative URI", "/api\n", false, "", "", ""},
@@ -48,7 +49,9 @@ TEST_F(GatewayOverride, TheAppFileSetsWhatItsLinesSay) {
       {"another scheme", "ftp://gw.example.org", false, "", "", ""},
       {"credentials in the address", "https://user:pw@gw.example.org", false, "", "", ""},
       {"looks like loopback", "http://127.0.0.1.evil.example", false, "", "", ""},
-      {"empty file", "", true, "", "", ""},
+      {"empty file", "", false, "", "", ""},
+      {"only a line break", "\r\n", false, "", "", ""},
+      {"a NUL byte in the key", std::string("https://gw.example.org\nk\0y\n", 27), false, "", "", ""},
   };
   for (const auto& c : cases) {
     DebugCredentials::Reset();
@@ -62,12 +65,21 @@ TEST_F(GatewayOverride, TheAppFileSetsWhatItsLinesSay) {
       EXPECT_FALSE(DebugCredentials::Override()) << c.name << ": never another preset";
     }
   }
-  // An override without a URL uses the development server.
-  DebugCredentials::Reset();
-  WriteAppFile("\nk-2\n");
-  DebugCredentials::ReadOverride();
-  EXPECT_EQ(AppSettings::Gateway::Url(), DebugCredentials::DevServerUrl);
-  EXPECT_EQ(AppSettings::Gateway::Key(), "k-2");
+}
+
+TEST_F(GatewayOverride, AFileWithoutAnAddressKeepsTheConfiguredGatewayAndSaysWhy) {
+  const std::string url = AppSettings::Gateway::Url(), key = AppSettings::Gateway::Key();
+  for (const char* text : {"", "\nk-2\n"}) {
+    DebugCredentials::Reset();
+    WriteAppFile(text);
+    testsupport::LogCapture log;
+    DebugCredentials::ReadOverride();
+    EXPECT_FALSE(DebugCredentials::Exists);
+    EXPECT_FALSE(DebugCredentials::Override()) << "not the development server";
+    EXPECT_EQ(AppSettings::Gateway::Url(), url);
+    EXPECT_EQ(AppSettings::Gateway::Key(), key);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no address on its first line")) << "[" << text << "]";
+  }
 }
 
 TEST_F(GatewayOverride, TheSharedStorageFileIsIgnored) {

@@ -5,6 +5,7 @@
 #include "AccountsFixture.h"
 #include "accounts/LoginPlugin/LogInData.h"
 #include "accounts/LoginPlugin/PairDeviceController.h"
+#include "support/LogCapture.h"
 
 using Varnok::LogInData;
 using Varnok::PairDeviceController;
@@ -130,6 +131,25 @@ TEST_F(PairingTest, PollingStopsWhenTheCodeExpires) {
   EXPECT_NEAR(Now() - start, 7, 0.5);
   StepSeconds(10);
   EXPECT_EQ(RequestsTo("/exchangeCredentialsV2").size(), 2u) << "polls at 0 s and 5 s, none after the 7 s lifetime";
+}
+
+TEST_F(PairingTest, ACodeWithoutALifetimeIsPolledForFiveMinutesThenTimesOut) {
+  // A code answer as the Part words it: no "ExpiresInSeconds"; nobody ever confirms it.
+  portal.SetPostResponse("/generatePairingCodeV2", {200, R"({"StatusCode":200,"PairingCode":"123456"})"});
+  portal.SetPostResponse("/exchangeCredentialsV2", {200, R"({"StatusCode":202})"});
+  testsupport::LogCapture log;
+  ASSERT_TRUE(PairDeviceController::PairDevice());
+  const double start = Now();
+  ASSERT_TRUE(Ended(60 * 330));
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->Error, "Failed to pair device");
+  EXPECT_NEAR(Now() - start, 300, 0.5);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "timed out")) << "the log says why";
+  const size_t polls = RequestsTo("/exchangeCredentialsV2").size();
+  EXPECT_GE(polls, 58u);  // every 5 s, each a little later by its answer's frames
+  EXPECT_LE(polls, 60u);
+  StepSeconds(10);
+  EXPECT_EQ(RequestsTo("/exchangeCredentialsV2").size(), polls) << "no poll after the time-out";
 }
 
 TEST_F(PairingTest, AnUnreachablePortalFails) {

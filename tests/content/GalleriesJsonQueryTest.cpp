@@ -4,6 +4,7 @@
 #include "analytics/KafkaEvents.h"
 #include "records/portal/GalleriesJsonQuery.h"
 #include "engine/Json.h"
+#include "engine/Limits.h"
 #include "scenes/Scenes.h"
 
 using Varnok::GalleriesJsonQuery;
@@ -81,6 +82,16 @@ TEST(GalleriesJsonQuery, ANonAbsoluteLinkIsNotStoredAndJsonKeepsOnlyTheLink) {
   EXPECT_FALSE(bad.Id());
   GalleriesJsonQuery relative("/view?galleryId=G");
   EXPECT_FALSE(relative.AbsoluteUri());
+  // A link longer than any browser keeps, its query thousands of keys: not read at all.
+  std::string huge = "https://t.example/v?galleryId=G";
+  for (int i = 0; huge.size() <= engine::limits::kLinkBytes; ++i) huge += "&k" + std::to_string(i) + "=v";
+  // Not UTF-8: the stack of stored links, JSON, could not hold it.
+  EXPECT_FALSE(GalleriesJsonQuery("https://t.example/v?galleryId=g\xff").AbsoluteUri());
+  EXPECT_TRUE(GalleriesJsonQuery("https://t.example/v?galleryId=g\xc3\xa9").AbsoluteUri());
+  GalleriesJsonQuery tooLong(huge);
+  EXPECT_FALSE(tooLong.AbsoluteUri());
+  EXPECT_FALSE(tooLong.Id());
+  EXPECT_TRUE(GalleriesJsonQuery(huge.substr(0, engine::limits::kLinkBytes)).AbsoluteUri()) << "the limit itself is fine";
 
   GalleriesJsonQuery q("https://t.example/v?galleryId=G7&spaceId=S&rootSpaceId=R&organizationSpaceId=O&shareType=Gallery&magicLinkStackable=false");
   const std::string text = engine::json::ToText(q);

@@ -7,6 +7,7 @@
 #include "SyncFixture.h"
 #include "records/Remote/RemoteData.h"
 #include "viewer/packages/PackageLoader.h"
+#include "engine/Limits.h"
 #include "engine/Log.h"
 #include "support/LogCapture.h"
 #include "support/Spawn.h"
@@ -185,6 +186,14 @@ TEST_F(PackageTest, DamagedAndUnsafePackagesAreRefusedWithALogLineAndLeaveNothin
     EXPECT_EQ(Tree(packages), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(temp / "data/escaped.jpg"));
   }
+  // A document over the limit is refused from its length field, before it is read.
+  std::istringstream huge(RawPackage().Int32(static_cast<int32_t>(engine::limits::kPackageDocumentBytes + 4)).Text());
+  try {
+    PackageLoader::UnpackStringData(huge, int64_t{1} << 40);
+    ADD_FAILURE() << "a document over the limit was read";
+  } catch (const PackageLoader::PackageError& e) {
+    EXPECT_NE(std::string(e.what()).find("longer than"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(PackageTest, ANewerPackageReplacesTheUnpackedGalleryAndAnOlderOrEqualOneIsRefused) {
@@ -264,6 +273,16 @@ TEST_F(PackageTest, BinaryDatesReadEveryKindAndTheWriterWritesLocalTimes) {
   const int64_t wallTicks = ticks + static_cast<int64_t>(local.tm_gmtoff) * 10'000'000;
   EXPECT_EQ(PackageLoader::FromBinaryDate(wallTicks), instant) << "unspecified";
   EXPECT_THROW(PackageLoader::FromBinaryDate(3'155'378'976'000'000'000ll), PackageLoader::PackageError);
+  // Dates the clock cannot count (years 1677 to 2262) are its last or first instant: year
+  // 9999 is how writers say "never expires", year 1 is long gone.
+  const int64_t lastTick = 3'155'378'975'999'999'999ll;
+  for (int64_t kind : {0ll, 1ll << 62}) {
+    EXPECT_EQ(PackageLoader::FromBinaryDate(lastTick | kind), Clock::time_point::max()) << kind;
+    EXPECT_EQ(PackageLoader::FromBinaryDate(864'000'000'000ll | kind), Clock::time_point::min()) << kind;
+  }
+  EXPECT_EQ(PackageLoader::FromBinaryDate(static_cast<int64_t>(static_cast<uint64_t>(lastTick) | (1ull << 63))),
+            Clock::time_point::max())
+      << "local";
 }
 
 // The package maker against the local portal, then the start-up content loader offline.

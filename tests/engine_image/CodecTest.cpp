@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -341,6 +342,12 @@ std::vector<uint8_t> Gif(int sw, int sh, int fw, int fh) {
   return g;
 }
 
+long PeakResidentKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 struct TextureSide {
   explicit TextureSide(int side) { engine::limits::SetDeviceTextureSide(side); }
   ~TextureSide() { engine::limits::ResetDeviceTextureSide(); }
@@ -403,6 +410,34 @@ TEST(HostileFiles, PngChunksDeclaringGigabytesAreRefused) {
     EXPECT_FALSE(r) << type;
     EXPECT_FALSE(r.error.empty()) << type;
   }
+}
+
+TEST(HostileFiles, ALyingTextChunkIsRefusedAtItsHeader) {
+  // 44 bytes: signature, IHDR of 1 x 1, a tEXt chunk that claims 2 GB and holds 3 bytes.
+  auto png = PngHeader(1, 1);
+  PutBe32(png, 0x7FFFFFF0u);
+  png.insert(png.end(), {'t', 'E', 'X', 't', 'a', 0, 'b'});
+  ASSERT_EQ(png.size(), 44u);
+  // The process's peak memory may not grow by the chunk's claim (libpng used to read the
+  // chunk into 2 GB of its own). A peak set earlier could hide a regression, never fake one.
+  const long peakBefore = PeakResidentKb();
+  DecodeResult r = DecodePng(png);
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_LT(PeakResidentKb() - peakBefore, 256 * 1024) << "KiB more at the peak";
+}
+
+TEST(HostileFiles, AJpegWithMoreScansThanTheLimitFailsAndOneWithinItDecodes) {
+  auto many = DecodeJpeg(ReadFixture("progressive-631-scans.jpg"));
+  EXPECT_FALSE(many);
+  EXPECT_NE(many.error.find("more than 500 scans"), std::string::npos) << many.error;
+  EXPECT_TRUE(many.image.pixels.empty());
+  auto few = DecodeJpeg(ReadFixture("progressive-64-scans.jpg"), 4);
+  ASSERT_TRUE(few) << few.error;
+  EXPECT_EQ(few.image.width, 8);
+  EXPECT_EQ(few.image.At(7, 0)[3], 255);
+  // The grey ramp the file was made from (quality 100): 0, 30, ..., 210 across each row.
+  EXPECT_NEAR(few.image.At(7, 3)[0], 210, 3);
 }
 
 TEST(HostileFiles, NoExceptionLeavesADecoder) {

@@ -32,6 +32,10 @@ TEST(RoomProtocol, NamesBecomeOneTopicLevelAndOnlyPlayerTopicsOfTheRootParse) {
   EXPECT_EQ(proto::DecodeLevel(t->rest[1]), "room/1");
   EXPECT_FALSE(proto::ParsePlayerTopic(root, "other/3/Eu/p/u1/req").has_value());
   EXPECT_FALSE(proto::ParsePlayerTopic(root, root + "/p//req").has_value());
+  // The broker lets a user named "%61lice" write under ".../p/%61lice/": that is not alice.
+  for (const char* level : {"%61lice", "%FF", "a%20b"})
+    EXPECT_FALSE(proto::ParsePlayerTopic(root, root + "/p/" + level + "/req").has_value()) << level;
+  EXPECT_EQ(proto::ParsePlayerTopic(root, proto::RequestTopic(root, "alice"))->user, "alice");
   EXPECT_FALSE(proto::ValidRoomName(""));
   EXPECT_FALSE(proto::ValidRoomName(std::string(129, 'a')));
   EXPECT_FALSE(proto::ValidRoomName("a\nb"));

@@ -86,13 +86,14 @@ engine::Task<void> PairDeviceController::Flow(std::shared_ptr<engine::Cancellati
     co_await engine::EndOfFrame{};
     E_PairingCodeReceived(codeAnswer.PairingCode);
 
-    const double expiresAt = codeAnswer.ExpiresInSeconds > 0
-                                 ? engine::Delay::RealtimeNow() + codeAnswer.ExpiresInSeconds
-                                 : 0;
+    // An answer that does not say how long the code lasts still gets a lifetime: a code
+    // nobody confirms must not be polled for ever.
+    const int lifetime = codeAnswer.ExpiresInSeconds > 0 ? codeAnswer.ExpiresInSeconds : DefaultCodeLifetimeSeconds;
+    const double expiresAt = engine::Delay::RealtimeNow() + lifetime;
     for (;;) {
       token.ThrowIfCancellationRequested();
-      if (expiresAt > 0 && engine::Delay::RealtimeNow() >= expiresAt)
-        throw std::runtime_error("the pairing code expired");
+      if (engine::Delay::RealtimeNow() >= expiresAt)
+        throw std::runtime_error("timed out: the pairing code expired after " + std::to_string(lifetime) + " s");
       auto exchange = Post(exchangeCredentialsEndpoint, {{"pairingCode", codeAnswer.PairingCode}}, token);
       const std::string text = co_await exchange;
       const auto answer = engine::json::FromText<ExchangeCredentialsResponse>(text);
@@ -100,12 +101,11 @@ engine::Task<void> PairDeviceController::Flow(std::shared_ptr<engine::Cancellati
       if (answer.StatusCode == 202) {
         int wait = PollIntervalMs;
         bool expiring = false;
-        if (expiresAt > 0) {
-          const double left = (expiresAt - engine::Delay::RealtimeNow()) * 1000.0;
-          if (left <= wait) wait = left > 0 ? static_cast<int>(left) : 0, expiring = true;
-        }
+        const double left = (expiresAt - engine::Delay::RealtimeNow()) * 1000.0;
+        if (left <= wait) wait = left > 0 ? static_cast<int>(left) : 0, expiring = true;
         co_await engine::Delay(wait, token);
-        if (expiring) throw std::runtime_error("the pairing code expired");
+        if (expiring)
+          throw std::runtime_error("timed out: the pairing code expired after " + std::to_string(lifetime) + " s");
         continue;
       }
       if (answer.StatusCode == 200) {
@@ -151,6 +151,7 @@ void PairDeviceController::Reset() {
   source_.reset();
   isPairing_ = false;
   PollIntervalMs = 5000;
+  DefaultCodeLifetimeSeconds = 300;
 }
 
 }  // namespace Varnok

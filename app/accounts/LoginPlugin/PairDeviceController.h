@@ -5,7 +5,8 @@
 // device sign-in. One flow at a time; each ends with exactly one of E_OnLoginSuccess,
 // E_OnLoginFailed ("Failed to pair device") and E_OnLoginCancelled, raised at the end of a
 // frame. A pairing-code answer without a code or with a failing status fails the flow, and
-// polling ends when the code's lifetime (the portal's "ExpiresInSeconds") runs out.
+// polling ends when the code's lifetime runs out (the portal's "ExpiresInSeconds", else
+// DefaultCodeLifetimeSeconds): the flow then fails as timed out.
 // The same success event replays a stored pairing at start (TryRenewSession).
 // Main thread only.
 #include <memory>
@@ -22,7 +23,7 @@ namespace Varnok {
 
 struct PairingCodeResponse : PortalResponse {
   std::string PairingCode;
-  // How long the code can be confirmed; 0 when the portal does not say.
+  // How long the code can be confirmed; 0 or less when the portal does not say.
   int32_t ExpiresInSeconds = 0;
   static const engine::json::MemberTable<PairingCodeResponse>& JsonTable();
 };
@@ -39,6 +40,8 @@ class PairDeviceController {
   static constexpr const char* kPairingFailed = "Failed to pair device";
   // The wait between two exchange requests.
   static inline int PollIntervalMs = 5000;
+  // How long a code lasts when the portal's answer does not say.
+  static inline int DefaultCodeLifetimeSeconds = 300;
 
   static inline engine::Delegate<void(const LogInData&)> E_OnLoginSuccess;
   static inline engine::Delegate<void(const LogInData&)> E_OnLoginFailed;
@@ -56,7 +59,7 @@ class PairDeviceController {
   static bool TryRenewSession();
   static void UnpairDevice() { LogInData::RemoveFromPrefs(); }
 
-  // Events cleared, no flow (a running one is cancelled), default interval (tests).
+  // Events cleared, no flow (a running one is cancelled), default interval and lifetime (tests).
   static void Reset();
 
  private:

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <memory>
 
+#include "engine/Limits.h"
+#include "engine/Utf8.h"
 #include "foundation/Extensions/Extensions.h"
 
 namespace Varnok {
@@ -10,11 +12,12 @@ namespace Varnok {
 namespace {
 
 // An absolute URI: a scheme, ":", and for hierarchical schemes an authority with a host.
-// No blanks or control characters anywhere.
+// No blanks or control characters anywhere, and whole UTF-8 (the link is stored as JSON).
 bool IsAbsoluteUri(const std::string& text) {
   if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
   for (unsigned char c : text)
     if (c <= ' ' || c == 0x7f) return false;
+  if (engine::EncodeUtf8(engine::DecodeUtf8(text)) != text) return false;
   size_t colon = 0;
   while (colon < text.size() && (std::isalnum(static_cast<unsigned char>(text[colon])) || text[colon] == '+' ||
                                  text[colon] == '-' || text[colon] == '.'))
@@ -72,7 +75,7 @@ GalleriesJsonQuery::GalleriesJsonQuery(const ParsedLink& link) {
 
 void GalleriesJsonQuery::SetAbsoluteUri(const std::string& link) {
   try {
-    if (!IsAbsoluteUri(link)) return;
+    if (link.size() > engine::limits::kLinkBytes || !IsAbsoluteUri(link)) return;
     const QueryDictionary query = UriExtensions::ParseQueryString(link);
     FullQuery = QueryPart(link);
     const std::pair<const char*, std::optional<std::string>*> keys[] = {

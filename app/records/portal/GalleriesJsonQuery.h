@@ -28,7 +28,8 @@ class GalleriesJsonQuery {
   };
   explicit GalleriesJsonQuery(const ParsedLink& link);
 
-  // None until a link was set successfully; a text that is no absolute URI is not stored.
+  // None until a link was set successfully; a text that is no absolute URI, or longer than
+  // limits::kLinkBytes, is not stored.
   const std::optional<std::string>& AbsoluteUri() const { return _absoluteUri; }
   void SetAbsoluteUri(const std::string& link);
 

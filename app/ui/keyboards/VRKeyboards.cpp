@@ -116,7 +116,7 @@ void VRKeyboardBase::Hide(float delay, std::function<void()> onHidden) {
 
 engine::Routine VRKeyboardBase::HideAfter(std::weak_ptr<VRKeyboardBase> self, float delay,
                                           std::function<void()> onHidden) {
-  if (delay > 0) co_await engine::WaitSeconds(delay);
+  if (delay > 0) co_await engine::WaitSeconds{delay};
   auto s = self.lock();
   if (!engine::IsAlive(s)) co_return;
   auto finish = [self, onHidden] {

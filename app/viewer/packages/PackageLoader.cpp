@@ -16,6 +16,7 @@
 #include "records/Remote/RemoteGallery.h"
 #include "engine/Files.h"
 #include "engine/Json.h"
+#include "engine/Limits.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "foundation/Directories.h"
@@ -43,11 +44,18 @@ constexpr size_t kCopyChunk = 1 << 20;
 using Clock = PackageLoader::Clock;
 using PackageError = PackageLoader::PackageError;
 
-Clock::time_point FromUtcTicks(int64_t ticks) {
-  const auto ticksSinceEpoch = ticks - kUnixEpochTicks;
-  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<int64_t, std::ratio<1, kTicksPerSecond>>(ticksSinceEpoch)));
+using Ticks = std::chrono::duration<int64_t, std::ratio<1, kTicksPerSecond>>;
+
+// The clock counts nanoseconds, years 1677 to 2262: a date beyond (year 9999 stands for
+// "never") is the clock's last or first instant.
+Clock::time_point Saturated(Ticks sinceEpoch) {
+  constexpr Ticks kLast = std::chrono::duration_cast<Ticks>(Clock::duration::max());
+  if (sinceEpoch >= kLast) return Clock::time_point::max();
+  if (sinceEpoch <= -kLast) return Clock::time_point::min();
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(sinceEpoch));
 }
+
+Clock::time_point FromUtcTicks(int64_t ticks) { return Saturated(Ticks(ticks - kUnixEpochTicks)); }
 
 int64_t ToUtcTicks(Clock::time_point instant) {
   const auto since = std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, kTicksPerSecond>>>(
@@ -65,8 +73,7 @@ Clock::time_point FromLocalWallTicks(int64_t ticks) {
   fields.tm_isdst = -1;
   const std::time_t local = std::mktime(&fields);
   if (local == static_cast<std::time_t>(-1)) throw PackageError("expiry outside the calendar");
-  return Clock::from_time_t(local) + std::chrono::duration_cast<Clock::duration>(
-                                         std::chrono::duration<int64_t, std::ratio<1, kTicksPerSecond>>(rest));
+  return Saturated(std::chrono::duration_cast<Ticks>(std::chrono::seconds(local)) + Ticks(rest));
 }
 
 void ReadExact(std::istream& in, char* to, size_t count, const char* what) {
@@ -221,6 +228,8 @@ Clock::time_point PackageLoader::FromBinaryDate(int64_t value) {
 std::string PackageLoader::UnpackStringData(std::istream& in, int64_t fileSize) {
   const int32_t length = ReadLittle<int32_t>(in, "document length");
   CheckLength(length, Position(in), fileSize, "document length");
+  if (length > engine::limits::kPackageDocumentBytes)
+    throw PackageError("gallery document longer than " + std::to_string(engine::limits::kPackageDocumentBytes) + " bytes");
   std::string text(static_cast<size_t>(length), '\0');
   ReadExact(in, text.data(), text.size(), "gallery document");
   return Unbase64(text);
@@ -371,7 +380,9 @@ void PackageLoader::TryLoadOfflinePackages() {
 
 void PackageLoader::PackStringData(const std::string& text, std::ostream& out) {
   const std::string encoded = Base64(text);
-  if (encoded.size() > static_cast<size_t>(INT32_MAX)) throw PackageError("gallery document too long");
+  // What the reader would refuse is not written.
+  if (encoded.size() > static_cast<size_t>(engine::limits::kPackageDocumentBytes))
+    throw PackageError("gallery document too long");
   WriteLittle<int32_t>(out, static_cast<int32_t>(encoded.size()));
   out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
 }

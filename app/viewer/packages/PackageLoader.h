@@ -13,7 +13,8 @@
 // Unpacking goes to a temporary folder; the gallery folder is renamed into place and its
 // ".json" written last, so a package that failed half-way is tried again next start. A
 // package is refused whole (one log line, nothing left behind) when it is truncated,
-// damaged, expired, holds a negative length, a path that leaves its gallery folder, or a
+// damaged, expired, holds a negative length, a document longer than
+// limits::kPackageDocumentBytes, a path that leaves its gallery folder, or a
 // gallery already unpacked from a package that does not expire later. The expiry of each
 // unpacked gallery is kept beside it (id + ".expiry") and checked again when it is loaded.
 #include <chrono>

@@ -1,10 +1,23 @@
+// Decoding goes through libjpeg's own interface, which (unlike TurboJPEG's) lets the
+// decompressor take its limits before it reads a byte; encoding through TurboJPEG.
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+// After jpeglib.h: the error codes.
+#include <jerror.h>
 #include <turbojpeg.h>
 
+#include <csetjmp>
 #include <memory>
 
 #include "Guarded.h"
 #include "engine/Limits.h"
 #include "engine/image/Codec.h"
+
+// libjpeg reports errors by longjmp, so the functions that call it keep only trivially
+// destructible locals between setjmp and the calls; buffers live in their callers.
 
 namespace engine::image {
 namespace {
@@ -18,6 +31,66 @@ std::string TjError(void* handle, const char* what) {
   return std::string(what) + ": " + tjGetErrorStr2(handle);
 }
 
+struct JpegError {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  bool warned;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void OnJpegError(j_common_ptr info) {
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  (*info->err->format_message)(info, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void OnJpegMessage(j_common_ptr info, int level) {
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  if (level < 0 && !err->warned) {
+    err->warned = true;
+    (*info->err->format_message)(info, err->message);
+  }
+}
+
+// Each scan of a progressive picture passes over all of it: a few bytes per scan would keep
+// the decoder busy for minutes.
+struct ScanLimit {
+  jpeg_progress_mgr base;
+  bool exceeded;
+};
+
+void OnJpegProgress(j_common_ptr info) {
+  auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= limits::kJpegScans) return;
+  limit->exceeded = true;
+  info->err->msg_code = JERR_BAD_PROGRESSION;
+  (*info->err->error_exit)(info);
+}
+
+bool CreateJpeg(j_decompress_ptr info, JpegError* err) {
+  if (setjmp(err->jump)) return false;
+  jpeg_create_decompress(info);
+  return true;
+}
+
+bool ReadJpegHeader(j_decompress_ptr info, JpegError* err, const uint8_t* data, size_t size) {
+  if (setjmp(err->jump)) return false;
+  jpeg_mem_src(info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(info, TRUE);
+  return true;
+}
+
+bool ReadJpegPixels(j_decompress_ptr info, JpegError* err, uint8_t* pixels, size_t stride) {
+  if (setjmp(err->jump)) return false;
+  jpeg_start_decompress(info);
+  while (info->output_scanline < info->output_height) {
+    JSAMPROW row = pixels + static_cast<size_t>(info->output_scanline) * stride;
+    jpeg_read_scanlines(info, &row, 1);
+  }
+  jpeg_finish_decompress(info);
+  return true;
+}
+
 DecodeResult DecodeJpegUnguarded(std::span<const uint8_t> bytes, int channels);
 
 }  // namespace
@@ -27,6 +100,34 @@ DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, int channels) {
 }
 
 namespace {
+
+struct Decompressor {
+  jpeg_decompress_struct info{};
+  JpegError err{};
+  ScanLimit scans{};
+  bool created = false;
+  Decompressor() {
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = OnJpegError;
+    err.base.emit_message = OnJpegMessage;
+    created = CreateJpeg(&info, &err);
+    if (!created) return;
+    // The limits hold from the first byte read.
+    info.mem->max_memory_to_use = static_cast<long>(limits::kJpegMemoryBytes);
+    scans.base.progress_monitor = OnJpegProgress;
+    info.progress = &scans.base;
+  }
+  ~Decompressor() {
+    if (created) jpeg_destroy_decompress(&info);
+  }
+  Decompressor(const Decompressor&) = delete;
+  Decompressor& operator=(const Decompressor&) = delete;
+  std::string Error(const char* what) const {
+    if (scans.exceeded) return std::string(what) + ": more than " + std::to_string(limits::kJpegScans) + " scans";
+    return std::string(what) + ": " + (err.message[0] ? err.message : "failed");
+  }
+};
+
 DecodeResult DecodeJpegUnguarded(std::span<const uint8_t> bytes, int channels) {
   DecodeResult result;
   if (channels != 3 && channels != 4) {
@@ -37,35 +138,37 @@ DecodeResult DecodeJpegUnguarded(std::span<const uint8_t> bytes, int channels) {
     result.error = "JPEG decode: no data";
     return result;
   }
-  TjHandle tj(tjInitDecompress());
-  if (!tj) {
-    result.error = "JPEG decode: cannot create decompressor";
+  Decompressor d;
+  if (!d.created) {
+    result.error = "JPEG decode: out of memory";
     return result;
   }
-  int width = 0, height = 0, subsampling = 0, colorspace = 0;
-  if (tjDecompressHeader3(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
-                          &subsampling, &colorspace) != 0) {
-    result.error = TjError(tj.get(), "JPEG header");
+  if (!ReadJpegHeader(&d.info, &d.err, bytes.data(), bytes.size())) {
+    result.error = d.Error("JPEG header");
     return result;
   }
-  if (width <= 0 || height <= 0) {
+  const uint64_t width = d.info.image_width, height = d.info.image_height;
+  if (width == 0 || height == 0) {
     result.error = "JPEG decode: empty picture";
     return result;
   }
+  // libjpeg sizes its buffers (the whole picture's coefficients when progressive) as it
+  // starts: check the declared size first.
   if (auto tooLarge = limits::CheckPictureSize(width, height); !tooLarge.empty()) {
     result.error = "JPEG decode: " + tooLarge;
     return result;
   }
-  Image image = Image::Make(width, height, channels);
-  // A warning (truncated or corrupt data) still returns -1: the picture is incomplete.
-  if (tjDecompress2(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), image.pixels.data(), width, 0,
-                    height, channels == 3 ? TJPF_RGB : TJPF_RGBA, 0) != 0) {
-    result.error = TjError(tj.get(), "JPEG decode");
+  d.info.out_color_space = channels == 3 ? JCS_EXT_RGB : JCS_EXT_RGBA;
+  Image image = Image::Make(static_cast<int>(width), static_cast<int>(height), channels);
+  // A warning (truncated or corrupt data) fails the decode: the picture is incomplete.
+  if (!ReadJpegPixels(&d.info, &d.err, image.pixels.data(), static_cast<size_t>(width) * channels) || d.err.warned) {
+    result.error = d.Error("JPEG decode");
     return result;
   }
   result.image = std::move(image);
   return result;
 }
+
 }  // namespace
 
 EncodeResult EncodeJpeg(const Image& image, int quality) {

@@ -107,6 +107,9 @@ DecodeResult DecodePngUnguarded(std::span<const uint8_t> bytes) {
                       static_cast<png_uint_32>(std::min<uint64_t>(pictures.maxHeight, PNG_UINT_31_MAX)));
   png_set_chunk_malloc_max(png, limits::kPngChunkBytes);
   png_set_chunk_cache_max(png, limits::kPngChunkCount);
+  // Every ancillary chunk but transparency is skipped unread: libpng reads some (tEXt, sPLT,
+  // eXIf, ...) whole into memory at whatever size they claim, and no decode here uses them.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_uint_32 width = 0, height = 0;
   int channels = 0;
   bool ok = ReadHeader(png, info, &width, &height, &channels);

@@ -24,6 +24,16 @@ engine::rooms::PropertyTable OwnWrite(engine::rooms::PropertyTable props) {
   return props;
 }
 
+// A message whose members have the wrong types is dropped, not the keeper with it.
+template <class F>
+void Dropping(const char* what, F&& handle) {
+  try {
+    handle();
+  } catch (const nlohmann::json::exception&) {
+    Say(std::string("dropped a malformed ") + what);
+  }
+}
+
 void Apply(engine::rooms::PropertyTable& target, const engine::rooms::PropertyTable& changes) {
   for (auto& [k, v] : changes) {
     if (std::holds_alternative<std::monostate>(v)) target.erase(k);
@@ -122,22 +132,24 @@ void RoomKeeper::Handle(const MqttConnection::Incoming& in) {
     // are the keeper's own publications.
     if (ready_ || in.payload.empty()) return;
     Room room;
-    if (RoomFromJson(json::parse(in.payload, nullptr, false), room)) rooms_[room.name] = std::move(room);
+    Dropping("retained room", [&] {
+      if (RoomFromJson(json::parse(in.payload, nullptr, false), room)) rooms_[room.name] = std::move(room);
+    });
     return;
   }
   auto player = proto::ParsePlayerTopic(root_, t);
   if (player && player->rest.size() == 3 && player->rest[0] == "ev") {
-    if (ready_) RelayEvent(player->user, player->rest[1], player->rest[2], in.payload, in.qos);
+    if (ready_) Dropping("event", [&] { RelayEvent(player->user, player->rest[1], player->rest[2], in.payload, in.qos); });
     return;
   }
   if (!player || player->rest.size() != 1) return;
   if (player->rest[0] == "status") {
     bool online = in.payload == "1";
     online_[player->user] = online;
-    if (!online && ready_) RemoveUserEverywhere(player->user);
+    if (!online && ready_) Dropping("status", [&] { RemoveUserEverywhere(player->user); });
   } else if (player->rest[0] == "req") {
     if (!ready_) early_.emplace_back(player->user, in.payload);
-    else HandleRequest(player->user, in.payload);
+    else Dropping("request", [&] { HandleRequest(player->user, in.payload); });
   }
 }
 
@@ -154,7 +166,7 @@ void RoomKeeper::FinishRestore() {
   Say("up with " + std::to_string(rooms_.size()) + " rooms");
   auto early = std::move(early_);
   early_.clear();
-  for (auto& [user, payload] : early) HandleRequest(user, payload);
+  for (auto& request : early) Dropping("request", [&] { HandleRequest(request.first, request.second); });
 }
 
 bool RoomKeeper::TakeToken(std::map<std::string, Bucket>& buckets, const std::string& user, double perSecond, double burst) {
@@ -185,7 +197,7 @@ void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLeve
                                   [&](const Player& p) { return std::to_string(p.actor) == to; }))
     return;
   json e = json::parse(payload, nullptr, false);
-  if (!e.is_object() || e.value("a", 0) != sender->actor) return;
+  if (!e.is_object() || proto::IntOr(e, "a", 0) != sender->actor) return;
   if (!TakeToken(eventBuckets_, user, config_.eventsPerSecond, config_.eventBurst)) {
     if (!limitedSenders_[user]) Say("limiting the events of a player over its rate");
     limitedSenders_[user] = true;
@@ -195,12 +207,14 @@ void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLeve
   e["u"] = user;
   link_.Publish(proto::RelayedEventTopic(root_, *name, to), e.dump(), qos > 0 ? 1 : 0, false);
   // A destroyed object is no longer made for players who join later.
-  if (e.value("c", 0) == proto::kDestroyEventCode && e.contains("d") && e["d"].is_object()) {
-    const int actor = sender->actor, view = e["d"].value("v", 0);
+  if (proto::IntOr(e, "c", 0) == proto::kDestroyEventCode && e.contains("d") && e["d"].is_object()) {
+    const int actor = sender->actor, view = proto::IntOr(e["d"], "v", 0);
     auto& cache = it->second.cache;
+    // Never throws: a throw inside remove_if would leave the cache half moved.
     auto made = [&](const json& c) {
-      return c.value("a", 0) == actor && c.value("c", 0) == proto::kInstantiateEventCode && c.contains("d") &&
-             c["d"].is_object() && c["d"].value("v", 0) == view;
+      return c.is_object() && c.contains("a") && c["a"] == actor && c.contains("c") &&
+             c["c"] == proto::kInstantiateEventCode && c.contains("d") && c["d"].is_object() && c["d"].contains("v") &&
+             c["d"]["v"] == view;
     };
     if (std::any_of(cache.begin(), cache.end(), made)) {
       cache.erase(std::remove_if(cache.begin(), cache.end(), made), cache.end());
@@ -210,7 +224,7 @@ void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLeve
 }
 
 void RoomKeeper::Answer(const std::string& user, const json& request, int code, const std::string& message, int actor) {
-  json a{{"op", request.value("op", "")}, {"id", request.value("id", 0)}, {"code", code}};
+  json a{{"op", request.value("op", "")}, {"id", proto::IntOr(request, "id", 0)}, {"code", code}};
   if (!message.empty()) a["msg"] = message;
   if (request.contains("room") && request["room"].is_string()) a["room"] = request["room"];
   if (actor) a["actor"] = actor;
@@ -237,7 +251,14 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
       if (p.user == user) return &p;
     return nullptr;
   };
-  auto nick = [&] { return r.contains("nick") && r["nick"].is_string() ? r["nick"].get<std::string>().substr(0, 64) : ""; };
+  auto nick = [&] {
+    std::string n = r.contains("nick") && r["nick"].is_string() ? r["nick"].get<std::string>() : "";
+    if (n.size() <= 64) return n;
+    // Cut on a whole character: the room state is JSON, which holds only whole UTF-8.
+    size_t cut = 64;
+    while (cut > 0 && (static_cast<unsigned char>(n[cut]) & 0xC0) == 0x80) --cut;
+    return n.substr(0, cut);
+  };
 
   if (op == proto::kCreate) {
     if (it != rooms_.end()) {
@@ -321,13 +342,13 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
     if (r.contains("nick") && r["nick"].is_string()) me.nick = nick();
     PublishRoom(room);
   } else if (op == proto::kSetMaster) {
-    int target = r.value("actor", 0);
+    int target = proto::IntOr(r, "actor", 0);
     bool exists = std::any_of(room.players.begin(), room.players.end(), [&](const Player& p) { return p.actor == target; });
     if (room.master != me.actor || !exists) return;
     room.master = target;
     PublishRoom(room);
   } else if (op == proto::kGrantTakeover) {
-    int target = r.value("actor", 0);
+    int target = proto::IntOr(r, "actor", 0);
     auto p = std::find_if(room.players.begin(), room.players.end(), [&](const Player& x) { return x.actor == target; });
     if (room.master != me.actor || p == room.players.end() || target == me.actor) {
       Say("dropped a takeover grant that did not come from the master client");
@@ -337,8 +358,8 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
     else p->props.erase(proto::kTempTakeoverKey);
     PublishRoom(room);
   } else if (op == proto::kCacheEvent) {
-    if (!r.contains("c") || !r["c"].is_number_unsigned() || r["c"].get<unsigned>() > 255) return;
-    room.cache.push_back(json{{"a", me.actor}, {"c", r["c"]}, {"d", r.value("d", json(nullptr))}, {"g", r.value("g", 0)}});
+    if (!r.contains("c") || !r["c"].is_number_unsigned() || r["c"].get<uint64_t>() > 255) return;
+    room.cache.push_back(json{{"a", me.actor}, {"c", r["c"]}, {"d", r.value("d", json(nullptr))}, {"g", proto::IntOr(r, "g", 0)}});
     if (room.cache.size() > proto::kMaxCachedEvents) room.cache.erase(room.cache.begin());
     PublishRoom(room);
   }
@@ -372,7 +393,7 @@ void RoomKeeper::RemovePlayer(Room& room, const std::string& user) {
   if (room.master == leaving) room.master = room.players.front().actor;
   // What the leaver cached goes with it.
   room.cache.erase(std::remove_if(room.cache.begin(), room.cache.end(),
-                                  [&](const json& c) { return c.value("a", 0) == leaving; }),
+                                  [&](const json& c) { return c.is_object() && c.contains("a") && c["a"] == leaving; }),
                    room.cache.end());
   PublishRoom(room);
   PublishLobby();
@@ -397,9 +418,9 @@ bool RoomKeeper::RoomFromJson(const json& j, Room& out) {
   out.name = j["name"].get<std::string>();
   if (!proto::ValidRoomName(out.name)) return false;
   out.open = j.value("open", true);
-  out.maxPlayers = j.value("max", 0);
-  out.master = j.value("master", 0);
-  out.nextActor = j.value("next", 1);
+  out.maxPlayers = proto::IntOr(j, "max", 0);
+  out.master = proto::IntOr(j, "master", 0);
+  out.nextActor = proto::IntOr(j, "next", 1);
   out.props = proto::TableFromJson(j.value("props", json::object()));
   if (j.contains("lobbyKeys") && j["lobbyKeys"].is_array())
     for (auto& k : j["lobbyKeys"])
@@ -407,7 +428,7 @@ bool RoomKeeper::RoomFromJson(const json& j, Room& out) {
   if (j.contains("players") && j["players"].is_array())
     for (auto& p : j["players"]) {
       if (!p.is_object() || !p.contains("user") || !p["user"].is_string()) continue;
-      out.players.push_back({p.value("actor", 0), p["user"].get<std::string>(), p.value("nick", ""),
+      out.players.push_back({proto::IntOr(p, "actor", 0), p["user"].get<std::string>(), p.value("nick", ""),
                              proto::TableFromJson(p.value("props", json::object()))});
     }
   if (j.contains("cache") && j["cache"].is_array())

@@ -20,6 +20,14 @@ inline constexpr size_t kErrorExcerptBytes = 40;
 // One path component, as the file systems we run on accept it.
 inline constexpr size_t kNameBytes = 255;
 
+// A tour link (deep link, magic-code link): browsers keep links far shorter; the query
+// parser's work grows with the square of the number of keys.
+inline constexpr size_t kLinkBytes = size_t{64} << 10;
+
+// Offline packages: the gallery document's Base64 text. Real ones stay well under a
+// megabyte; the reader holds it, its decoded text and the parsed document at once.
+inline constexpr int64_t kPackageDocumentBytes = int64_t{64} << 20;
+
 // Pictures. The largest picture the viewer can show is one texture per tile of its largest
 // tile layout (a stereo cube strip: 12 columns, 1 row), each at the device's largest
 // texture size; and no picture holds more pixels than a 16384 x 16384 one (1 GiB as RGBA).
@@ -32,6 +40,12 @@ inline constexpr int kDefaultTextureSide = 16384;
 // and how many ancillary chunks it keeps.
 inline constexpr size_t kPngChunkBytes = size_t{8} << 20;
 inline constexpr uint32_t kPngChunkCount = 256;
+// JPEG: the most scans a picture may have (real progressive ones have about ten; each scan
+// passes over the whole picture, so thousands of tiny ones keep a decoder busy for
+// minutes), and the working memory libjpeg may take: the coefficients of the largest
+// picture (three full-resolution components of 16-bit coefficients) and some to spare.
+inline constexpr int kJpegScans = 500;
+inline constexpr size_t kJpegMemoryBytes = kPicturePixels * 3 * 2 + (size_t{64} << 20);
 
 // The picture limits in force: kMaxTileCols and kMaxTileRows times the device's largest
 // texture size, and kPicturePixels. Thread-safe.

@@ -1,6 +1,7 @@
 #include "engine/rooms/Protocol.h"
 
 #include <cmath>
+#include <limits>
 
 namespace engine::rooms::protocol {
 
@@ -140,7 +141,9 @@ std::optional<PlayerTopic> ParsePlayerTopic(const std::string& root, const std::
     at = slash + 1;
   }
   auto user = DecodeLevel(levels[0]);
-  if (!user || user->empty()) return std::nullopt;
+  // The broker's ACL vouches for the level as written (it is the sender's own user name),
+  // so only a level that is the name as is names a user: "%61lice" is not alice.
+  if (!user || user->empty() || *user != levels[0]) return std::nullopt;
   PlayerTopic out;
   out.user = *user;
   out.rest.assign(levels.begin() + 1, levels.end());
@@ -164,6 +167,27 @@ nlohmann::json ToJson(const Value& v) {
       v);
 }
 
+std::optional<float> FloatFromJson(const nlohmann::json& j) {
+  if (!j.is_number()) return std::nullopt;
+  const double d = j.get<double>();
+  // Beyond float's range the conversion is undefined, and infinity is no value to pass on.
+  if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return std::nullopt;
+  return static_cast<float>(d);
+}
+
+int IntOr(const nlohmann::json& object, const char* key, int fallback) {
+  if (!object.is_object()) return fallback;
+  auto it = object.find(key);
+  if (it == object.end()) return fallback;
+  if (it->is_number_unsigned()) {
+    const uint64_t n = it->get<uint64_t>();
+    return n <= static_cast<uint64_t>(INT32_MAX) ? static_cast<int>(n) : fallback;
+  }
+  if (!it->is_number_integer()) return fallback;
+  const int64_t n = it->get<int64_t>();
+  return n >= INT32_MIN && n <= INT32_MAX ? static_cast<int>(n) : fallback;
+}
+
 std::optional<Value> FromJson(const nlohmann::json& j) {
   if (j.is_null()) return Value{};
   if (j.is_boolean()) return Value{j.get<bool>()};
@@ -176,10 +200,16 @@ std::optional<Value> FromJson(const nlohmann::json& j) {
     if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
     return Value{static_cast<int32_t>(n)};
   }
-  if (key == "f" && v.is_number()) return Value{v.get<float>()};
+  if (key == "f") {
+    if (auto f = FloatFromJson(v)) return Value{*f};
+    return std::nullopt;
+  }
   if (key == "s" && v.is_string()) return Value{v.get<std::string>()};
-  if (key == "v3" && v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
-    return Value{glm::vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>())};
+  if (key == "v3" && v.is_array() && v.size() == 3) {
+    auto x = FloatFromJson(v[0]), y = FloatFromJson(v[1]), z = FloatFromJson(v[2]);
+    if (x && y && z) return Value{glm::vec3(*x, *y, *z)};
+    return std::nullopt;
+  }
   if (key == "bin" && v.is_string())
     if (auto b = Unbase64(v.get<std::string>())) return Value{*b};
   return std::nullopt;

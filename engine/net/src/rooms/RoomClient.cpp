@@ -39,6 +39,31 @@ std::string RandomHex() {
   return buf;
 }
 
+// A message whose members have the wrong types is dropped, not the client with it.
+template <class F>
+void Dropping(const char* what, F&& handle) {
+  try {
+    handle();
+  } catch (const nlohmann::json::exception&) {
+    Log::Warning(std::string("rooms: dropped a malformed ") + what);
+  }
+}
+
+// The numbers of a JSON array as floats; false (out untouched) unless it holds exactly
+// `n` numbers in float's range.
+template <size_t N>
+bool ReadFloats(const json& j, float (&out)[N]) {
+  if (!j.is_array() || j.size() != N) return false;
+  float read[N];
+  for (size_t i = 0; i < N; ++i) {
+    auto f = proto::FloatFromJson(j[i]);
+    if (!f) return false;
+    read[i] = *f;
+  }
+  for (size_t i = 0; i < N; ++i) out[i] = read[i];
+  return true;
+}
+
 json ArgsJson(const std::vector<Value>& args) {
   json out = json::array();
   for (auto& a : args) out.push_back(proto::ToJson(a));
@@ -404,15 +429,15 @@ void RoomClient::Handle(const MqttConnection::Incoming& in) {
   }
   if (in.topic == proto::AnswerTopic(root, settings_.broker.username)) {
     json a = json::parse(in.payload, nullptr, false);
-    if (a.is_object()) HandleAnswer(a);
+    if (a.is_object()) Dropping("answer", [&] { HandleAnswer(a); });
     return;
   }
   if (in.topic == proto::LobbyTopic(root)) {
-    HandleLobby(in.payload);
+    Dropping("room list", [&] { HandleLobby(in.payload); });
     return;
   }
   if ((stage_ == Stage::Joining || stage_ == Stage::InRoom) && in.topic == proto::RoomTopic(root, stage_ == Stage::InRoom ? room_.Name : joining_)) {
-    HandleRoomState(in.payload);
+    Dropping("room state", [&] { HandleRoomState(in.payload); });
     return;
   }
   if (stage_ == Stage::Joining && !joining_.empty()) {
@@ -427,14 +452,14 @@ void RoomClient::Handle(const MqttConnection::Incoming& in) {
     if (in.topic.compare(0, prefix.size(), prefix) == 0) {
       json e = json::parse(in.payload, nullptr, false);
       if (e.is_object() && e.contains("u") && e["u"].is_string())
-        HandleEvent(e["u"].get<std::string>(), in.topic.substr(prefix.size()), in.payload);
+        Dropping("event", [&] { HandleEvent(e["u"].get<std::string>(), in.topic.substr(prefix.size()), in.payload); });
     }
   }
 }
 
 void RoomClient::HandleAnswer(const json& a) {
-  int id = a.value("id", 0);
-  int code = a.value("code", -1);
+  int id = proto::IntOr(a, "id", 0);
+  int code = proto::IntOr(a, "code", -1);
   std::string op = a.value("op", "");
   if (id != awaitedId_ || id == 0) {
     if (code == proto::kRateLimited) Log::Warning("rooms: the room keeper is limiting this device's requests");
@@ -446,7 +471,7 @@ void RoomClient::HandleAnswer(const json& a) {
       EnterRoomFailed(code, a.value("msg", ""));
       return;
     }
-    pendingActor_ = a.value("actor", 0);
+    pendingActor_ = proto::IntOr(a, "actor", 0);
     link_.Subscribe(proto::RoomTopic(Root(), joining_), 1);
     link_.Subscribe(proto::RelayedEventTopic(Root(), joining_, "all"), 1);
     link_.Subscribe(proto::RelayedEventTopic(Root(), joining_, std::to_string(pendingActor_)), 1);
@@ -476,8 +501,8 @@ void RoomClient::HandleLobby(const std::string& payload) {
     RoomInfo info;
     info.Name = r["name"].get<std::string>();
     info.IsOpen = r.value("open", true);
-    info.PlayerCount = r.value("players", 0);
-    info.MaxPlayers = r.value("max", 0);
+    info.PlayerCount = proto::IntOr(r, "players", 0);
+    info.MaxPlayers = proto::IntOr(r, "max", 0);
     info.CustomProperties = proto::TableFromJson(r.value("props", json::object()));
     list.push_back(std::move(info));
   }
@@ -502,8 +527,8 @@ void RoomClient::HandleRoomState(const std::string& payload) {
   if (j.is_object()) {
     next.Name = j.value("name", "");
     next.IsOpen = j.value("open", true);
-    next.MaxPlayers = j.value("max", 0);
-    next.MasterClientId = j.value("master", 0);
+    next.MaxPlayers = proto::IntOr(j, "max", 0);
+    next.MasterClientId = proto::IntOr(j, "master", 0);
     next.CustomProperties = proto::TableFromJson(j.value("props", json::object()));
     if (j.contains("lobbyKeys") && j["lobbyKeys"].is_array())
       for (auto& k : j["lobbyKeys"])
@@ -512,7 +537,7 @@ void RoomClient::HandleRoomState(const std::string& payload) {
       for (auto& p : j["players"]) {
         if (!p.is_object()) continue;
         PlayerState ps;
-        ps.ActorNumber = p.value("actor", 0);
+        ps.ActorNumber = proto::IntOr(p, "actor", 0);
         ps.UserId = p.value("user", "");
         ps.NickName = p.value("nick", "");
         ps.CustomProperties = proto::TableFromJson(p.value("props", json::object()));
@@ -544,10 +569,10 @@ void RoomClient::HandleRoomState(const std::string& payload) {
     // The room's cached events, oldest first, for this newcomer.
     if (stage_ == Stage::InRoom && j.contains("cache") && j["cache"].is_array())
       for (auto& e : j["cache"])
-        if (e.is_object() && e.value("a", 0) != local_.ActorNumber && stage_ == Stage::InRoom) {
-          uint8_t group = static_cast<uint8_t>(e.value("g", 0));
+        if (e.is_object() && proto::IntOr(e, "a", 0) != local_.ActorNumber && stage_ == Stage::InRoom) {
+          uint8_t group = static_cast<uint8_t>(proto::IntOr(e, "g", 0));
           if (std::find(groups_.begin(), groups_.end(), group) == groups_.end()) continue;
-          DeliverEvent(static_cast<uint8_t>(e.value("c", 0)), e.value("d", json(nullptr)), room_.Player(e.value("a", 0)));
+          DeliverEvent(static_cast<uint8_t>(proto::IntOr(e, "c", 0)), e.value("d", json(nullptr)), room_.Player(proto::IntOr(e, "a", 0)));
         }
     return;
   }
@@ -587,9 +612,9 @@ void RoomClient::HandleRoomState(const std::string& payload) {
 void RoomClient::HandleEvent(const std::string& user, const std::string& to, const std::string& payload) {
   if (to != "all" && to != std::to_string(local_.ActorNumber)) return;
   json e = json::parse(payload, nullptr, false);
-  if (!e.is_object() || !e.contains("c") || !e["c"].is_number_unsigned() || e["c"].get<unsigned>() > 255) return;
+  if (!e.is_object() || !e.contains("c") || !e["c"].is_number_unsigned() || e["c"].get<uint64_t>() > 255) return;
   // The sender is the seated player of the topic's user (the broker vouches for the user).
-  int actor = e.value("a", 0);
+  int actor = proto::IntOr(e, "a", 0);
   const PlayerState* sender = room_.Player(actor);
   if (!sender || sender->UserId != user) return;
   if (sender->ActorNumber == local_.ActorNumber) return;  // own events were delivered at once
@@ -601,7 +626,7 @@ void RoomClient::HandleEvent(const std::string& user, const std::string& to, con
     seen.push_back(n);
     if (seen.size() > 128) seen.pop_front();
   }
-  uint8_t group = static_cast<uint8_t>(e.value("g", 0));
+  uint8_t group = static_cast<uint8_t>(proto::IntOr(e, "g", 0));
   if (std::find(groups_.begin(), groups_.end(), group) == groups_.end()) return;
   PlayerState copy = *sender;
   DeliverEvent(static_cast<uint8_t>(e["c"].get<unsigned>()), e.value("d", json(nullptr)), &copy);
@@ -610,7 +635,7 @@ void RoomClient::HandleEvent(const std::string& user, const std::string& to, con
 void RoomClient::DeliverEvent(uint8_t code, const json& d, const PlayerState* sender) {
   if (code == proto::kRpcEventCode) {
     if (!d.is_object()) return;
-    auto it = views_.find(d.value("v", 0));
+    auto it = views_.find(proto::IntOr(d, "v", 0));
     if (it == views_.end()) return;
     std::vector<Value> args;
     if (d.contains("args") && d["args"].is_array())
@@ -623,15 +648,14 @@ void RoomClient::DeliverEvent(uint8_t code, const json& d, const PlayerState* se
     if (!d.is_object() || !onInstantiate_) return;
     glm::vec3 p(0);
     glm::quat r(1, 0, 0, 0);
-    if (d.contains("p") && d["p"].is_array() && d["p"].size() == 3)
-      p = {d["p"][0].get<float>(), d["p"][1].get<float>(), d["p"][2].get<float>()};
-    if (d.contains("r") && d["r"].is_array() && d["r"].size() == 4)
-      r = glm::quat(d["r"][0].get<float>(), d["r"][1].get<float>(), d["r"][2].get<float>(), d["r"][3].get<float>());
-    onInstantiate_(d.value("t", ""), p, r, static_cast<uint8_t>(d.value("g", 0)), d.value("v", 0), sender);
+    float pv[3], rv[4];
+    if (d.contains("p") && ReadFloats(d["p"], pv)) p = {pv[0], pv[1], pv[2]};
+    if (d.contains("r") && ReadFloats(d["r"], rv)) r = glm::quat(rv[0], rv[1], rv[2], rv[3]);
+    onInstantiate_(d.value("t", ""), p, r, static_cast<uint8_t>(proto::IntOr(d, "g", 0)), proto::IntOr(d, "v", 0), sender);
     return;
   }
   if (code == proto::kDestroyEventCode) {
-    if (d.is_object() && onDestroy_) onDestroy_(d.value("v", 0), sender);
+    if (d.is_object() && onDestroy_) onDestroy_(proto::IntOr(d, "v", 0), sender);
     return;
   }
   EventData ev;

@@ -61,8 +61,11 @@ class RoomKeeper {
   };
   const std::map<std::string, Room>& rooms() const { return rooms_; }
 
- private:
+  // Handles one message as the broker delivered it (RunOnce's step; the fuzz target feeds
+  // it directly).
   void Handle(const engine::rooms::MqttConnection::Incoming& in);
+
+ private:
   void HandleRequest(const std::string& user, const std::string& payload);
   void FinishRestore();
   void RemoveUserEverywhere(const std::string& user, const std::string& exceptRoom = {});

@@ -1,10 +1,12 @@
 #pragma once
-// Picture file decoders and encoders: JPEG (TurboJPEG), PNG (libpng), the first frame of a
-// GIF (giflib). All functions are pure and thread-safe; each call uses its own codec state.
-// Decoders never throw: a failure (an allocation failure too) comes back as
-// DecodeResult::error. A picture larger than engine::limits allows (engine/Limits.h: the
-// device's texture size times the largest tile layout, and a pixel budget) fails from its
-// header, before any pixel buffer is allocated; libpng's chunk limits come from there too.
+// Picture file decoders and encoders: JPEG (libjpeg-turbo: decoding through libjpeg's
+// interface, encoding through TurboJPEG), PNG (libpng), the first frame of a GIF (giflib).
+// All functions are pure and thread-safe; each call uses its own codec state. Decoders
+// never throw: a failure (an allocation failure too) comes back as DecodeResult::error. A
+// picture larger than engine::limits allows (engine/Limits.h: the device's texture size
+// times the largest tile layout, and a pixel budget) fails from its header, before any
+// pixel buffer is allocated; libpng's chunk limits and libjpeg's scan and memory limits
+// come from there too and are set before the decoder reads its first byte.
 #include <cstdint>
 #include <span>
 #include <string>

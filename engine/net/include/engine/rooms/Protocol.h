@@ -97,13 +97,20 @@ std::string RoomTopic(const std::string& root, const std::string& room);
 std::string AnswerTopic(const std::string& root, const std::string& user);
 
 // Splits "<root>/p/<user>/<rest...>" into user and the rest's levels; none when the topic
-// is not a player topic of this root or its user level is empty.
+// is not a player topic of this root, or its user level is empty or escaped: the broker
+// vouches for the level as written (its ACL names it by the user name), not for what it
+// decodes to, so a player's user name is one plain level.
 struct PlayerTopic {
   std::string user;
   std::vector<std::string> rest;
 };
 std::optional<PlayerTopic> ParsePlayerTopic(const std::string& root, const std::string& topic);
 
+// A JSON number as a float; none when it is no number or beyond float's range.
+std::optional<float> FloatFromJson(const nlohmann::json& j);
+// The object's integer member `key`, or `fallback` when the member is missing, not an
+// integer or beyond int's range (a peer's 1e45 never becomes an actor number).
+int IntOr(const nlohmann::json& object, const char* key, int fallback);
 nlohmann::json ToJson(const Value& v);
 // Unknown or malformed values give none.
 std::optional<Value> FromJson(const nlohmann::json& j);

@@ -209,6 +209,10 @@ class RoomClient {
   bool WaitForTraffic(std::chrono::milliseconds timeout) { return link_.WaitForIncoming(timeout); }
 
  private:
+  // The fuzz target (fuzz/fuzz_room_client.cpp) seats the client and feeds it messages as
+  // the broker would deliver them.
+  friend struct RoomClientFuzz;
+
   std::string Root() const;
   void Handle(const MqttConnection::Incoming& in);
   void HandleAnswer(const nlohmann::json& a);
