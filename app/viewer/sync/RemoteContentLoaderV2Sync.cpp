@@ -190,6 +190,14 @@ engine::Task<void> RemoteContentLoaderV2::SyncQuery(std::optional<GalleriesJsonQ
       engine::files::WriteAllText(*documentPath, json);
       bool hasGalleriesToUpdate = false;
       SyncWithData(data, hasGalleriesToUpdate);
+      // The current link's own query: its resolved copy follows the portal too.
+      if (DeepLink::IsSet && query)
+        if (auto link = DeepLink::AbsoluteUrl();
+            link && GalleriesJsonQuery(GalleriesJsonQuery::ParsedLink{*link}).FullQuery == query->FullQuery) {
+          const std::string temp = DeepLink::TempJsonPath();
+          engine::files::CreateDirectories(engine::paths::Directory(temp));
+          engine::files::WriteAllText(temp, json);
+        }
       NoConnection = false;
     }
   } catch (const engine::OperationCanceled&) {
@@ -372,7 +380,7 @@ void RemoteContentLoaderV2::SyncWithData(const std::shared_ptr<RemoteData>& remo
     const bool needsDownload = filesChanged || update.ThumbnailDownloadRequest != nullptr;
     bool newlyQueuedThumbnail = false;
     if (update.ThumbnailDownloadRequest) {
-      DeleteFileQuietly(update.ThumbnailDownloadRequest->OutputPath);
+      // The old thumbnail stays until the new one has arrived whole (it is moved over it).
       if (!ThumbnailsToDownload.count(id)) {
         ThumbnailsDownloadQueue.push(id);
         newlyQueuedThumbnail = true;
@@ -412,6 +420,8 @@ void RemoteContentLoaderV2::OnSyncLoopFinished() {
   for (const auto& id : projects) {
     if (ContentManagerLink::RemoveContent) ContentManagerLink::RemoveContent(id, false);
     CachedProjects.erase(id);
+    // Its branding files go with it.
+    DeleteCacheFolder(id);
   }
 }
 
