@@ -29,6 +29,7 @@ class FirstSyncTest : public SyncTest {
     nlohmann::ordered_json document = {{"StatusCode", 200}, {"Galleries", nlohmann::ordered_json::array()}};
     for (int g = 0; g < 3; ++g) {
       const std::string id = "g" + std::to_string(g);
+      ASSERT_TRUE(engine::files::CreateDirectories(root + "/content/" + id));
       nlohmann::ordered_json gallery = {{"Id", id},
                                         {"Name", id},
                                         {"ContentUrl", "{{CONTENT_URL}}"},
@@ -56,9 +57,9 @@ class FirstSyncTest : public SyncTest {
     PointGatewayAt(portal->BaseUrl());
   }
   void TearDown() override {
-    Abort();
-    portal->Stop();
-    SyncTest::TearDown();
+      Abort();
+      portal->Stop();
+      SyncTest::TearDown();
   }
 
   void Abort() {
@@ -119,14 +120,16 @@ TEST_F(FirstSyncTest, TheFirstSyncFinishesEveryTimeAndFetchesEachFileOnce) {
 
 TEST_F(FirstSyncTest, AStalledTransferIsEndedByTheWatchdogAndFetchedAgain) {
   AWSDownloader::LowSpeedTime = std::chrono::seconds(1);
+  AWSDownloader::RetryDelayMs = 100;
   portal->SetFault("/content/g1/pano4.jpg", Fault{.stallAfter = 100});
   Loader::LoadCachedData();
   Loader::StartSync();
-  // The other galleries arrive while that file hangs.
-  ASSERT_TRUE(StepUntilWithin([&] { return Fetches()["g1/pano4.jpg"] >= 2; }, std::chrono::seconds(20)))
-      << "the stalled transfer was not ended and tried again";
+  ASSERT_TRUE(StepUntilWithin([&] { return Fetches()["g1/pano4.jpg"] >= 1; }, std::chrono::seconds(20)));
+  // The answer already under way stays stalled; the next one is whole.
   portal->ClearFaults();
-  ASSERT_TRUE(StepUntilWithin([&] { return Complete(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(StepUntilWithin([&] { return Complete(); }, std::chrono::seconds(30)))
+      << "the stalled transfer was not ended and tried again";
+  EXPECT_EQ(Fetches()["g1/pano4.jpg"], 2);
   EXPECT_FALSE(engine::files::FileExists(Directories::USER_GALLERIES() + "g1/pano4.jpg_tmp"));
 }
 

@@ -189,19 +189,21 @@ TEST_F(SyncLoopTest, AThumbnailUpdateThatFailsLeavesTheOldThumbnail) {
 }
 
 TEST_F(SyncLoopTest, AProjectTheDocumentNoLongerListsTakesItsFolder) {
+  // The outdoors gallery inside a project first, then at the top level again.
   auto doc = nlohmann::json::parse(Document());
-  doc["Projects"] = nlohmann::json::parse(R"([{"Id": "proj", "Name": "Project", "Galleries": []}])");
-  portal->SetGalleriesDocument(doc.dump());
+  auto inProject = doc;
+  inProject["Projects"] = {{{"Id", "proj"}, {"Name", "Project"}, {"Galleries", {doc["Galleries"][1]}}}};
+  inProject["Galleries"].erase(1);
+  portal->SetGalleriesDocument(inProject.dump());
   SyncTourOnce();
-  WaitPasses(1);
   ASSERT_TRUE(Loader::CachedProjects.count("proj"));
+  ASSERT_TRUE(engine::files::CreateDirectories(cache + "proj"));
   ASSERT_TRUE(engine::files::WriteAllText(cache + "proj/logo.png", "branding"));
-  doc.erase("Projects");
   portal->SetGalleriesDocument(doc.dump());
   WaitPasses(2);
   EXPECT_FALSE(Loader::CachedProjects.count("proj"));
-  EXPECT_FALSE(engine::files::Exists(cache + "proj"));
-  EXPECT_TRUE(engine::files::FileExists(cache + "city-walk/city.jpg"));
+  EXPECT_FALSE(engine::files::Exists(cache + "proj")) << "its folder goes with it";
+  EXPECT_TRUE(engine::files::FileExists(cache + "outdoors/sunset.jpg"));
 }
 
 TEST_F(SyncLoopTest, FailedQueriesRemoveNothing) {
