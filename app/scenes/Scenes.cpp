@@ -1124,7 +1124,7 @@ void RegisterScenes() {
     {
       auto watermarkCanvas = FullScreen("WatermarkCanvas", nullptr);
       watermarkCanvas->AddComponent<ui::Canvas>()->sortingOrder = 5;
-      auto watermark = Node("Watermark", watermarkCanvas, {0, 0}, {0, 0}, {12, 12}, {140, 140});
+      auto watermark = Node("Watermark", watermarkCanvas, {0, 0}, {0, 0}, {12, 12}, {140, 55});
       auto image = watermark->AddComponent<ui::SpriteImage>();
       image->raycastTarget = false;
       image->SetEnabled(false);

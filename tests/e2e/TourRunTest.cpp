@@ -68,7 +68,7 @@ class TourRunTest : public ::testing::Test {
  protected:
   testsupport::TempDir temp;
   std::string data = temp / "data", assets = temp / "assets", tour = temp / "tour";
-  std::string cache = data + "/UserGalleries/";
+  std::string cache = data + "/Remote/";  // the anonymous user's galleries
   std::unique_ptr<tools::portal::PortalServer> portal;
   int port = 0;
   int runs = 0;
@@ -235,10 +235,15 @@ TEST_F(TourRunTest, AGalleryThePortalDropsGoesAndAChangedPanoReplacesTheOldOne) 
 
 TEST_F(TourRunTest, ALinkOpensItsTourAndALinkThePortalDoesNotHaveSaysSo) {
   const std::string link = "https://tours.example/share?galleryId=city-walk&shareType=Gallery";
-  // No script: without the link the sign-in dialog would wait for a click.
-  ASSERT_EQ(RunViewer("", 60 * 14, {"--link", link}), 0) << lastLog;
+  // Nothing clicks the sign-in away: without the link its dialog would wait. Once the tour
+  // is in, it opens by itself with the VR question.
+  ASSERT_EQ(RunViewer("10.0 click VRNoButton\n11.0 click VRNoButton\n12.0 click VRNoButton\n13.0 click VRNoButton\n",
+                      60 * 14, {"--link", link}),
+            0)
+      << lastLog;
   EXPECT_TRUE(Has(lastLog, "scene 1 loaded")) << lastLog;
-  EXPECT_TRUE(Has(lastLog, "Viewing pano p-city")) << "the link's tour opened by itself\n" << lastLog;
+  EXPECT_TRUE(Has(lastLog, "script: click VRNoButton")) << "the VR question was not asked\n" << lastLog;
+  EXPECT_TRUE(Has(lastLog, "Viewing pano p-city")) << "the link's tour did not open\n" << lastLog;
 
   // A fresh data folder, a link to a tour the portal does not have: the failure window is
   // up over the sign-in, and its continue button closes it.
@@ -254,7 +259,12 @@ TEST_F(TourRunTest, ALinkOpensItsTourAndALinkThePortalDoesNotHaveSaysSo) {
 
 TEST_F(TourRunTest, TheBrandingAccountShowsItsSplashAndWatermark) {
   ASSERT_TRUE(portal->SetBrandingProfile("demo-profile"));
-  // A person reads the code and confirms it in the portal.
+  const char* tutorial = "14.0 click TutorialSkipButton\n16.0 click TutorialSkipButton\n18.0 click TutorialSkipButton\n";
+  // Without signing in: the landing pano as everybody sees it.
+  const std::string plainShot = temp / "plain.png";
+  ASSERT_EQ(RunViewer(std::string("7.0 click SkipButton\n") + tutorial, 60 * 22, {}, plainShot), 0) << lastLog;
+
+  // Paired with the branded account: a person reads the code and confirms it in the portal.
   std::atomic<bool> watching{true};
   std::thread approver([&] {
     while (watching) {
@@ -263,26 +273,27 @@ TEST_F(TourRunTest, TheBrandingAccountShowsItsSplashAndWatermark) {
     }
   });
   const std::string viewerShot = temp / "viewer.png";
-  const int code = RunViewer(
-      "7.0 click PairDeviceButton\n14.0 click TutorialSkipButton\n16.0 click TutorialSkipButton\n"
-      "18.0 click TutorialSkipButton\n",
-      60 * 22, {}, viewerShot);
+  const int code = RunViewer(std::string("7.0 click PairDeviceButton\n") + tutorial, 60 * 22, {}, viewerShot);
   watching = false;
   approver.join();
   ASSERT_EQ(code, 0) << lastLog;
   ASSERT_TRUE(Has(lastLog, "scene 1 loaded")) << lastLog;
   ASSERT_TRUE(engine::files::FileExists(data + "/UserProfile/demo-profile/watermark.png")) << lastLog;
 
-  // The watermark (white at half strength) lies over the top left corner of the view.
-  const Image viewer = ReadPicture(viewerShot);
+  // The watermark (white at half strength) lightens the top left corner of the same view,
+  // and only there.
+  const Image plain = ReadPicture(plainShot), viewer = ReadPicture(viewerShot);
   ASSERT_GT(viewer.width, 0);
-  int bright = 0, total = 0;
-  for (int y = 20; y < 60; ++y)
-    for (int x = 20; x < 60; ++x, ++total) {
-      const uint8_t* p = viewer.At(x, y);
-      bright += p[0] >= 120 && p[1] >= 120 && p[2] >= 120;
-    }
-  EXPECT_EQ(bright, total) << "the watermark is not over the view";
+  ASSERT_EQ(plain.width, viewer.width);
+  auto brightness = [](const Image& image, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) sum += image.At(x, y)[0] + image.At(x, y)[1] + image.At(x, y)[2];
+    return sum / (3.0 * (x1 - x0) * (y1 - y0));
+  };
+  EXPECT_GT(brightness(viewer, 20, 18, 130, 50) - brightness(plain, 20, 18, 130, 50), 12)
+      << "no watermark over the view";
+  EXPECT_LT(MeanDifference(viewer, plain, 160, 18, 250, 50), 6) << "the view beside it changed too";
 
   // The next start renews the session; the splash behind the dialog is the profile's.
   const std::string splashShot = temp / "splash.png";

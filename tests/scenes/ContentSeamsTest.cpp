@@ -14,6 +14,7 @@
 #include "ScenesFixture.h"
 #include "engine/BackgroundDownloads.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "portal/PortalServer.h"
 #include "ui/widgets/ScrollViewContentManager.h"
 #include "viewer/ContentManagement/ContentManager.h"
@@ -124,6 +125,37 @@ TEST_F(ContentSeamsTest, APortalGalleryGetsATileInTheTourBrowserThatOpensIt) {
 
   OpenGalleryByItsTile("outdoors");
   EXPECT_NE(Viewed(), landing);
+}
+
+TEST_F(ContentSeamsTest, AGalleryEmptiedWhileItsQuestionWaitsSaysSoInsteadOfOpening) {
+  OpenViewer();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string landing = Viewed();
+  WaitForGalleries({"outdoors"});
+  auto gallery = std::dynamic_pointer_cast<Varnok::Pano::Gallery>(Content("outdoors"));
+  ASSERT_TRUE(gallery);
+  ASSERT_TRUE(StepWithin([&] {
+    return Listed("outdoors") && gallery->DownloadStatus == Varnok::Pano::DownloadStatus::Downloaded;
+  }));
+  ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("Tile_outdoors")));
+  ASSERT_TRUE(StepWithin([] { return engine::FindObject("VRNoButton") != nullptr; }));
+
+  // Meanwhile the portal empties the gallery and a pass hands that over.
+  auto doc = Document();
+  doc["Galleries"][1]["Panos"] = nlohmann::json::array();
+  doc["Galleries"][1]["Timestamp"] = "2026-03-01T09:00:00Z";
+  portal->SetGalleriesDocument(doc.dump());
+  ASSERT_TRUE(StepWithin([&] { return gallery->Panoramics.empty(); }));
+
+  ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("VRNoButton")));
+  auto toast = [] {
+    auto o = engine::FindObject("FlatToastText");
+    auto text = o ? o->GetComponent<engine::ui::Text>() : nullptr;
+    return text ? text->text : std::string();
+  };
+  ASSERT_TRUE(StepWithin([&] { return toast() == "This tour has no panoramas yet"; }));
+  Step(60);
+  EXPECT_EQ(Viewed(), landing) << "nothing was opened";
 }
 
 TEST_F(ContentSeamsTest, MovingGalleriesBetweenAProjectAndTheTopFollowsInTheTileList) {
