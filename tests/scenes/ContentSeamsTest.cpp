@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "portal/PortalServer.h"
+#include "records/Remote/RemoteGallery.h"
 #include "ui/widgets/ScrollViewContentManager.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/ViewableObjects/ViewableObject.h"
@@ -140,12 +141,12 @@ TEST_F(ContentSeamsTest, AGalleryEmptiedWhileItsQuestionWaitsSaysSoInsteadOfOpen
   ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("Tile_outdoors")));
   ASSERT_TRUE(StepWithin([] { return engine::FindObject("VRNoButton") != nullptr; }));
 
-  // Meanwhile the portal empties the gallery and a pass hands that over.
-  auto doc = Document();
-  doc["Galleries"][1]["Panos"] = nlohmann::json::array();
-  doc["Galleries"][1]["Timestamp"] = "2026-03-01T09:00:00Z";
-  portal->SetGalleriesDocument(doc.dump());
-  ASSERT_TRUE(StepWithin([&] { return gallery->Panoramics.empty(); }));
+  // Meanwhile the synchroniser hands over a record of the gallery without panos (the
+  // document loop itself skips such records; the hand-over takes what it is given).
+  auto record = Document()["Galleries"][1];
+  record["Panos"] = nlohmann::json::array();
+  Loader::OnGalleryDownloaded(engine::json::FromText<std::shared_ptr<RemoteGallery>>(record.dump()), true);
+  ASSERT_TRUE(gallery->Panoramics.empty());
 
   ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("VRNoButton")));
   auto toast = [] {
