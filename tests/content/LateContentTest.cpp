@@ -175,6 +175,15 @@ TEST_F(LateContentTest, ATourThePortalDoesNotKnowIsReportedDroppedAndDeletedWhil
   EXPECT_FALSE(fs::exists(cache + "gone"));
   EXPECT_FALSE(fs::exists(cache + "gone.json"));
   EXPECT_TRUE(Loader::SyncEnabled);
+
+  // Later the portal stops having the linked tour too: a pass says so and drops it.
+  dialog->Close();
+  ASSERT_TRUE(StepUntil([&] { return !dialog->IsOpened(); }));
+  portal->SetFault("/galleries", tools::portal::Fault{.status = 404});
+  ASSERT_TRUE(StepUntil([&] { return dialog->IsOpened(); }));
+  EXPECT_EQ(dialog->messageText->text, "Requested tour is not available");
+  ASSERT_TRUE(StepUntil([&] { return !fs::exists(cache + "city-walk"); }));
+  EXPECT_TRUE(QueryIds().empty());
 }
 
 TEST_F(LateContentTest, WithoutAConnectionOrWithAServerErrorNoTourFolderIsDeleted) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "records/LoginPlugin/UserInfo.h"
+#include "accounts/LoginScreen/LoginDialogs.h"
 #include "accounts/links/DeepLink.h"
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
@@ -233,6 +234,8 @@ engine::Task<void> RemoteContentLoaderV2::SyncQuery(std::optional<GalleriesJsonQ
           if (documentPath) DeleteFileQuietly(*documentPath);
           if (DeepLink::IsSet && queryId && query->GalleryId && !query->GalleryId->empty())
             DeleteCacheFolder(*query->GalleryId);
+          // A linked tour the portal no longer has: say so rather than let it vanish.
+          if (DeepLink::IsSet && queryId) ErrorCanvasController::ShowError("Requested tour is not available");
         } else if (status == 408 || status == 429) {
           retry = true;
         } else {
