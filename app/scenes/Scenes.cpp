@@ -452,6 +452,7 @@ void BuildRftSplash() {
   dialog->window = login->AddComponent<Varnok::AnimatedWindow>();
   AddPairingControls(canvasObject, login, *dialog);
   login->SetActive(false);
+  AddErrorCanvas(nullptr);
 
   // Whether to register the link protocol, and the notice that follows a yes.
   auto protocol = Node("ProtocolDialog", canvasObject, {0.1f, 0.3f}, {0.9f, 0.7f});
