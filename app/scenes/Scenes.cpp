@@ -19,6 +19,8 @@
 
 #include "accounts/LoginPlugin/AccountsServices.h"
 #include "accounts/LoginScreen/LogInController.h"
+#include "accounts/LoginScreen/LoginDialogs.h"
+#include "viewer/branding/BrandingImages.h"
 #include "magiccodes/MagicCodePanelController.h"
 #include "ui/keyboards/CBDKeyboardController.h"
 #include "ui/widgets/LoadingCircle.h"
@@ -275,7 +277,12 @@ std::shared_ptr<Object> AddSplashCanvas() {
 // The logo fades in, holds and fades out once the cover has gone.
 std::shared_ptr<Varnok::GraphicTimedFader> AddSplashLogo(const std::shared_ptr<Object>& canvasObject) {
   auto logo = Node("Logo", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {-128, -128}, {128, 128});
-  AddImage(logo, Color{1, 1, 1, 0}, false)->sprite = "Icons/logo";
+  auto image = logo->AddComponent<ui::SpriteImage>();
+  image->color = Color{1, 1, 1, 0};
+  image->raycastTarget = false;
+  image->sprite = "Icons/logo";
+  // The branding's logo in place of the built-in one.
+  logo->AddComponent<Varnok::CustomizableLogo>();
   auto logoFader = logo->AddComponent<Varnok::GraphicTimedFader>();
   logoFader->FadingType = Varnok::FadeType::FadeInThenFadeOut;
   logoFader->FadingSpeed = 4;
@@ -314,20 +321,70 @@ std::shared_ptr<Object> AddSignInDialog(const std::shared_ptr<Object>& canvasObj
   AddLabel(Node("LoginTitle", login, {0, 0}, {1, 0}, {0, 24}, {0, 80}), "Sign in to your tours", 32);
   return login;
 }
+// A window of its own over `canvasObject`: a panel faded by its animation, inactive until
+// shown, with a title line.
+std::shared_ptr<Object> AddWindow(const std::string& name, const std::shared_ptr<Object>& canvasObject,
+                                  glm::vec2 anchorMin, glm::vec2 anchorMax, const std::string& title) {
+  auto window = Node(name, canvasObject, anchorMin, anchorMax);
+  window->AddComponent<ui::CanvasGroup>()->alpha = 0;
+  AddImage(window, kPanel);
+  AddWindowAnimation(window);
+  AddLabel(Node(name + "Title", window, {0, 0}, {1, 0}, {16, 16}, {-16, 64}), title, 28);
+  window->SetActive(false);
+  return window;
+}
+
+// The failure window: title, message and a continue button that closes it.
+std::shared_ptr<Varnok::LoginFailedDialog> AddFailureWindow(const std::string& name,
+                                                           const std::shared_ptr<Object>& canvasObject) {
+  auto window = AddWindow(name, canvasObject, {0.1f, 0.3f}, {0.9f, 0.62f}, "");
+  auto failed = window->AddComponent<Varnok::LoginFailedDialog>();
+  failed->titleText = window->GetComponentInChildren<ui::Text>(true);
+  failed->messageText = AddLabel(Node(name + "Message", window, {0, 0}, {1, 0}, {16, 76}, {-16, 180}), "", 24);
+  failed->continueButton = AddButton(name + "ContinueButton", window, 200, "Continue");
+  return failed;
+}
+
+// The sign-in dialog's pairing controls, and beside the dialog its two windows: the
+// pairing code below it while a pairing waits, a failure over it.
 template <class Dialog>
-void AddPairingControls(const std::shared_ptr<Object>& login, Dialog& dialog) {
+void AddPairingControls(const std::shared_ptr<Object>& canvasObject, const std::shared_ptr<Object>& login,
+                        Dialog& dialog) {
   dialog.pairDeviceButton = AddButton("PairDeviceButton", login, 120, "Pair device");
   dialog.skipButton = AddButton("SkipButton", login, 220, "Skip");
   dialog.skipLabel = dialog.skipButton->gameObject()->template GetComponentInChildren<ui::Text>(true);
-  dialog.codeLabel = AddLabel(Node("PairingCode", login, {0, 0}, {1, 0}, {16, 300}, {-16, 350}), "", 26);
-  dialog.messageLabel = AddLabel(Node("LoginMessage", login, {0, 0}, {1, 0}, {16, 350}, {-16, 400}), "", 22);
+  auto codeWindow = AddWindow("PairingCodeDialog", canvasObject, {0.1f, 0.81f}, {0.9f, 0.99f},
+                              "Confirm this code in the portal");
+  dialog.codeDialog = codeWindow->template AddComponent<Varnok::DisplayCodeDialog>();
+  dialog.codeDialog->codeLabel = AddLabel(Node("PairingCode", codeWindow, {0, 0}, {0.6f, 1}, {16, 64}, {0, -8}), "", 34);
+  dialog.codeDialog->cancelButton = AddButton("PairingCancelButton", codeWindow, 64, "Cancel");
+  auto cancelRect = ui::RectTransform::Of(dialog.codeDialog->cancelButton->gameObject());
+  cancelRect->anchorMin.x = cancelRect->anchorMax.x = 0.8f;
+  cancelRect->offsetMin.x = -90;
+  cancelRect->offsetMax.x = 90;
+  dialog.failedDialog = AddFailureWindow("LoginFailedDialog", canvasObject);
+}
+
+// The shared failure window for tours that cannot be opened, on a canvas over everything.
+void AddErrorCanvas(const std::shared_ptr<Object>& head) {
+  auto canvasObject = FullScreen("ErrorCanvas", nullptr);
+  canvasObject->AddComponent<ui::Canvas>()->sortingOrder = 110;
+  canvasObject->AddComponent<ui::GraphicRaycaster>();
+  auto controller = canvasObject->AddComponent<Varnok::ErrorCanvasController>();
+  controller->LoginFailedDialog = AddFailureWindow("ErrorDialog", canvasObject);
+  controller->headTransform = head;
 }
 
 void BuildSplash() {
   auto canvasObject = AddSplashCanvas();
   auto canvas = canvasObject->GetComponent<ui::Canvas>();
 
-  AddImage(FullScreen("Background", canvasObject), Color{0.05f, 0.06f, 0.08f, 1}, false);
+  // The built-in splash picture, or the branding's portrait splash once there is one.
+  auto background = FullScreen("Background", canvasObject);
+  auto backgroundImage = background->AddComponent<ui::SpriteImage>();
+  backgroundImage->raycastTarget = false;
+  backgroundImage->sprite = "Icons/splash";
+  background->AddComponent<Varnok::CustomizableSplash>();
   auto logoFader = AddSplashLogo(canvasObject);
   auto [coverFader, startCover] = AddSplashCovers(canvasObject);
 
@@ -335,7 +392,7 @@ void BuildSplash() {
   auto window = login->AddComponent<Varnok::AnimatedWindow>();
   auto logIn = login->AddComponent<Varnok::LogInController>();
   logIn->window = window;
-  AddPairingControls(login, *logIn);
+  AddPairingControls(canvasObject, login, *logIn);
   auto addCode = AddButton("AddMagicCodeButton", login, 410, "Enter a magic code");
   auto codePanel = AddMagicCodePanel(login, addCode, logIn->skipButton);
   codePanel->LoginDialog = logIn;
@@ -355,6 +412,7 @@ void BuildSplash() {
   // Messages wait for the cover to go.
   AddToast<Varnok::FlatToast>("FlatToast", canvasObject)->m_sceneStartFader = coverFader;
   Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
+  AddErrorCanvas(nullptr);
 
   // The record pipeline, kept across scene loads; it waits for the consent answer.
   Object::Create("KafkaAPI")->AddComponent<Varnok::KafkaAPI>();
@@ -392,8 +450,9 @@ void BuildRftSplash() {
   auto login = AddSignInDialog(canvasObject, {0.1f, 0.3f}, {0.9f, 0.7f});
   auto dialog = login->AddComponent<Varnok::RftLogInDialog>();
   dialog->window = login->AddComponent<Varnok::AnimatedWindow>();
-  AddPairingControls(login, *dialog);
+  AddPairingControls(canvasObject, login, *dialog);
   login->SetActive(false);
+  AddErrorCanvas(nullptr);
 
   // Whether to register the link protocol, and the notice that follows a yes.
   auto protocol = Node("ProtocolDialog", canvasObject, {0.1f, 0.3f}, {0.9f, 0.7f});
@@ -1061,6 +1120,17 @@ void RegisterScenes() {
     vrCanvas->AddComponent<ui::Canvas>()->sortingOrder = 100;
     AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = cameraRig.headAnchor;
     Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
+    AddErrorCanvas(cameraRig.headAnchor);
+    // The branding's watermark in the top left corner over the pano (nothing without one).
+    {
+      auto watermarkCanvas = FullScreen("WatermarkCanvas", nullptr);
+      watermarkCanvas->AddComponent<ui::Canvas>()->sortingOrder = 5;
+      auto watermark = Node("Watermark", watermarkCanvas, {0, 0}, {0, 0}, {12, 12}, {140, 55});
+      auto image = watermark->AddComponent<ui::SpriteImage>();
+      image->raycastTarget = false;
+      image->SetEnabled(false);
+      watermark->AddComponent<Varnok::UserWatermark>();
+    }
     Networking::SessionSceneObjects::Build();
 
     // The voice assistant: spoken commands through the speech-to-text service of the

@@ -78,7 +78,7 @@ TEST_F(SignInTest, APairedDeviceSignsInAndTheGalleryRequestCarriesTheCookie) {
 
   auto gallery = Varnok::PortalAPI::GetGalleriesJSON(std::nullopt, engine::CancellationToken::None());
   ASSERT_TRUE(Finish(gallery));
-  EXPECT_EQ(RequestsTo("/galleries").at(0).Header("COOKIE"), cookie);
+  EXPECT_EQ(RequestsTo("/galleries").at(0).Header("COOKIE"), "JSESSIONID=" + portal.ActiveSessions()[0]);
 }
 
 TEST_F(SignInTest, AnswersSortIntoSuccessAndFailures) {
@@ -238,7 +238,7 @@ TEST_F(SignInTest, SignOutEndsThePortalSessionAndClearsTheDevice) {
   LogInData::SaveInPrefs(LogInData(0, 0, "", "", publicId, ""));
   ASSERT_TRUE(SignIn(publicId));
   ASSERT_EQ(portal.ActiveSessions().size(), 1u);
-  const auto cookie = UserAuthenticator::GetSessionIdCookie();
+  const std::string cookie = "JSESSIONID=" + portal.ActiveSessions()[0];
 
   auto signOut = UserAuthenticator::SignOut();  // no login controller in this scene: runs directly
   ASSERT_TRUE(Finish(signOut));

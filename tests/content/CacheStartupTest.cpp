@@ -238,13 +238,15 @@ TEST_F(CacheStartupTest, BrokenPiecesOfTheCacheAreSkippedAndTheRestOpens) {
   EXPECT_TRUE(Loader::SyncEnabled);
 }
 
-TEST_F(CacheStartupTest, WithoutAContentManagerOnlyProjectsAreRecorded) {
+// A download that outlives the viewer scene still records what arrived, so the next pass
+// does not fetch it again.
+TEST_F(CacheStartupTest, WithoutAContentManagerHandOversAreOnlyRecorded) {
   auto project = engine::json::FromText<std::shared_ptr<RemoteProject>>(R"({"Id": "p1"})");
   auto gallery = engine::json::FromText<std::shared_ptr<RemoteGallery>>(R"({"Id": "g1"})");
   Loader::OnProjectDownloaded(project, true);
   Loader::OnGalleryDownloaded(gallery, true);
   EXPECT_TRUE(Loader::CachedProjects.count("p1"));
-  EXPECT_FALSE(Loader::CachedGalleries.count("g1"));
+  EXPECT_EQ(Loader::CachedGalleries["g1"], gallery);
   EXPECT_EQ(handedOver, 0);
 }
 

@@ -257,13 +257,15 @@ TEST_F(DiffTest, LoadGalleryBuildsFromTheCacheOrAnEmptyGallery) {
               {{"Id", "m2"}, {"ContentId", "m2.mp3"}, {"Content", {{"Id", "m2.mp3"}}}}};
   j["MiniMap"] = {{"Id", "fp"}, {"Content", {{"Id", "plan.jpg"}}}};
   auto record = Read<RemoteGallery>(j);
-  Touch("thumb.jpg");
   Touch("p1.jpg");
   Touch("plan.jpg");
   Touch("m1.mp3");
   auto empty = CachedContentLoader::LoadGallery(*record, parent);
   EXPECT_TRUE(empty->Panoramics.empty()) << "the video is missing";
-  EXPECT_EQ(empty->DownloadStatus, Pano::DownloadStatus::None);
+  EXPECT_EQ(empty->DownloadStatus, Pano::DownloadStatus::None) << "not even its thumbnail is there";
+  Touch("thumb.jpg");
+  EXPECT_EQ(CachedContentLoader::LoadGallery(*record, parent)->DownloadStatus, Pano::DownloadStatus::Incomplete)
+      << "begun: the thumbnail arrived, files are missing";
 
   Touch("v1.mp4");
   auto full = CachedContentLoader::LoadGallery(*record, parent);

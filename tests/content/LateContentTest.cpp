@@ -1,6 +1,7 @@
 // Tour links opened while the viewer runs, against the local portal: replacing and stacking
 // the content, the link stack, and what a failed link leaves behind.
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "SyncFixture.h"
 #include "accounts/LoginScreen/LoginDialogs.h"
@@ -122,6 +123,14 @@ TEST_F(LateContentTest, AFirstLinkSignsOutThenReplacesTheContentAndKeepsItsDocum
   EXPECT_EQ(Loader::LoadingStatus & static_cast<int32_t>(RemoteContentLoadingStatus::LateContentJson), 0);
   ASSERT_TRUE(StepUntil([] { return Loader::CachedGalleries.count("city-walk") > 0; }));
   EXPECT_EQ(CachedIds(), std::vector<std::string>{"city-walk"}) << "the link's tour arrives";
+
+  // The link's resolved copy follows the portal with every pass.
+  auto doc = nlohmann::json::parse(*engine::files::ReadAllText(SourceTour() + "/galleries.json"));
+  doc["Galleries"][0]["Name"] = "City walk, renamed";
+  portal->SetGalleriesDocument(doc.dump());
+  ASSERT_TRUE(StepUntil([] {
+    return engine::files::ReadAllText(DeepLink::TempJsonPath()).value_or("").find("renamed") != std::string::npos;
+  }));
 }
 
 TEST_F(LateContentTest, StackableLinksStackOnceEachAndANonStackableOneRemovesTheOtherTours) {
@@ -166,6 +175,15 @@ TEST_F(LateContentTest, ATourThePortalDoesNotKnowIsReportedDroppedAndDeletedWhil
   EXPECT_FALSE(fs::exists(cache + "gone"));
   EXPECT_FALSE(fs::exists(cache + "gone.json"));
   EXPECT_TRUE(Loader::SyncEnabled);
+
+  // Later the portal stops having the linked tour too: a pass says so and drops it.
+  dialog->Close();
+  ASSERT_TRUE(StepUntil([&] { return !dialog->IsOpened(); }));
+  portal->SetFault("/galleries", tools::portal::Fault{.status = 404});
+  ASSERT_TRUE(StepUntil([&] { return dialog->IsOpened(); }));
+  EXPECT_EQ(dialog->messageText->text, "Requested tour is not available");
+  ASSERT_TRUE(StepUntil([&] { return !fs::exists(cache + "city-walk"); }));
+  EXPECT_TRUE(QueryIds().empty());
 }
 
 TEST_F(LateContentTest, WithoutAConnectionOrWithAServerErrorNoTourFolderIsDeleted) {
@@ -194,8 +212,15 @@ TEST_F(LateContentTest, AMergeThatFailsOnTheWayLeavesTheQueriesAndTheCacheAsThey
   ASSERT_TRUE(StepUntil([&] { return fs::exists(cache + "city-walk/city.jpg") && !Loader::IsDownloadingContent; }));
   // The new link's document cannot be stored: a folder stands in its place.
   fs::create_directories(cache + "outdoors.json");
+  const auto temp = engine::files::ReadAllText(DeepLink::TempJsonPath());
+  ASSERT_TRUE(temp);
 
   Open(Link("outdoors"));
+
+  EXPECT_EQ(DeepLink::AbsoluteUrl(), Link("city-walk", true)) << "the earlier link stays the current one";
+  EXPECT_EQ(engine::PlayerPrefs::GetString(DeepLink::PREFS_KEY), Link("city-walk", true));
+  EXPECT_EQ(DeepLink::GetStackedQueries().size(), 1u);
+  EXPECT_EQ(engine::files::ReadAllText(DeepLink::TempJsonPath()), temp);
 
   EXPECT_EQ(QueryIds(), std::vector<std::string>{"city-walk"});
   EXPECT_EQ(CachedIds(), std::vector<std::string>{"city-walk"});

@@ -62,7 +62,7 @@ TEST_F(PortalApiTest, GalleryRequestSendsTheFixedHeadersInOrderThenMaxResThenThe
   auto second = RequestsTo("/galleries");
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0].query, "galleryId=city-walk&shareType=Gallery");
-  EXPECT_EQ(second[0].Header("COOKIE"), "JSESSIONID=abc; Path=/; HttpOnly");
+  EXPECT_EQ(second[0].Header("COOKIE"), "JSESSIONID=abc") << "name=value only, not the stored attributes";
 }
 
 TEST_F(PortalApiTest, TheHeadersGoOnTheWireInTheirOrder) {
@@ -88,7 +88,7 @@ TEST_F(PortalApiTest, TheHeadersGoOnTheWireInTheirOrder) {
   const std::vector<std::string> expected = {
       "X-API-KEY: local-portal-key",       "X-QUILLO-APP-ID: lumora-cbd-desktop", "X-QUILLO-APP-NATIVE: true",
       "X-QUILLO-APP-NATIVE-VERSION: 3.3.302", "X-QUILLO-APP-PLATFORM: CBD",      "X-QUILLO-APP-MAXRES: 2048",
-      "COOKIE: JSESSIONID=z; Path=/; HttpOnly"};
+      "COOKIE: JSESSIONID=z"};
   EXPECT_EQ(names, expected);
 }
 

@@ -27,6 +27,7 @@
 #include "engine/Task.h"
 #include "engine/WebRequestWait.h"
 #include "foundation/Directories.h"
+#include "foundation/Settings/SettingsManager.h"
 #include "portal/PortalServer.h"
 #include "support/TempDir.h"
 #include "viewer/content_model/ContentManagerLink.h"
@@ -62,6 +63,7 @@ class SyncTest : public ::testing::Test {
     KafkaAPI::Clear();
     DeepLink::Reset();
     UserInfo::Reset();
+    SettingsManager::Reset();
     DebugCredentials::Exists = false;
     DebugCredentials::GatewayUrl.clear();
     DebugCredentials::GatewayKey.clear();

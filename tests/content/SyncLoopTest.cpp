@@ -167,6 +167,45 @@ TEST_F(SyncLoopTest, AGalleryTheDocumentNoLongerListsIsGoneAtThePassEnd) {
   EXPECT_TRUE(engine::files::FileExists(cache + "city-walk/city.jpg"));
 }
 
+TEST_F(SyncLoopTest, AThumbnailUpdateThatFailsLeavesTheOldThumbnail) {
+  SyncTourOnce();
+  const auto older = *engine::files::ReadAllBytes(cache + "outdoors/thumb.jpg");
+  auto doc = nlohmann::json::parse(Document());
+  doc["Galleries"][1]["Timestamp"] = "2026-02-12T09:00:00Z";
+  doc["Galleries"][1]["ThumbnailContent"]["Timestamp"] = "th-2";
+  portal->SetGalleriesDocument(doc.dump());
+  portal->SetFault("/content/outdoors/thumb.jpg", Fault{.status = 500});
+  portal->ClearRequests();
+  bool gap = false;
+  ASSERT_TRUE(StepUntilWithin([&] {
+    gap = gap || !engine::files::FileExists(cache + "outdoors/thumb.jpg");
+    for (const auto& r : portal->Requests())
+      if (r.path == "/content/outdoors/thumb.jpg") return true;
+    return false;
+  }));
+  WaitPasses(1);
+  EXPECT_FALSE(gap) << "the old thumbnail was deleted before its replacement arrived";
+  EXPECT_EQ(engine::files::ReadAllBytes(cache + "outdoors/thumb.jpg"), older);
+}
+
+TEST_F(SyncLoopTest, AProjectTheDocumentNoLongerListsTakesItsFolder) {
+  // The outdoors gallery inside a project first, then at the top level again.
+  auto doc = nlohmann::json::parse(Document());
+  auto inProject = doc;
+  inProject["Projects"] = {{{"Id", "proj"}, {"Name", "Project"}, {"Galleries", {doc["Galleries"][1]}}}};
+  inProject["Galleries"].erase(1);
+  portal->SetGalleriesDocument(inProject.dump());
+  SyncTourOnce();
+  ASSERT_TRUE(Loader::CachedProjects.count("proj"));
+  ASSERT_TRUE(engine::files::CreateDirectories(cache + "proj"));
+  ASSERT_TRUE(engine::files::WriteAllText(cache + "proj/logo.png", "branding"));
+  portal->SetGalleriesDocument(doc.dump());
+  WaitPasses(2);
+  EXPECT_FALSE(Loader::CachedProjects.count("proj"));
+  EXPECT_FALSE(engine::files::Exists(cache + "proj")) << "its folder goes with it";
+  EXPECT_TRUE(engine::files::FileExists(cache + "outdoors/sunset.jpg"));
+}
+
 TEST_F(SyncLoopTest, FailedQueriesRemoveNothing) {
   SyncTourOnce();
   const std::string cachedDocument = *engine::files::ReadAllText(cache + "galleries.json");
@@ -249,9 +288,12 @@ TEST_F(SyncLoopTest, TimeOutsAndThrottlingAreRetriedWithinThePass) {
   EXPECT_EQ(Loader::RefreshQueriesCount(), 1);
 }
 
-TEST_F(SyncLoopTest, TheSystemDownloaderFetchesEveryFileThroughItsSizeRequest) {
-  Loader::UseSystemDownloader = true;
+TEST_F(SyncLoopTest, TheSavedSystemDownloaderSettingFetchesEveryFileThroughItsSizeRequest) {
+  auto dev = std::make_shared<Varnok::DevSettings>();
+  dev->SetUseSystemDownloader(true);
+  Varnok::SettingsManager::SetCurrentDevSettings(dev);
   SyncTourOnce();
+  EXPECT_TRUE(Loader::UseSystemDownloader) << "taken from the settings at the first load";
   auto heads = ContentRequests("HEAD");
   std::sort(heads.begin(), heads.end());
   const std::vector<std::string> all = {"city-walk/city.jpg", "city-walk/interior.jpg", "city-walk/thumb.jpg",

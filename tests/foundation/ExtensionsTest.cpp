@@ -57,7 +57,8 @@ TEST(QueryString, ParsesPartsInFirstAppearanceOrder) {
   };
   const Case cases[] = {
       {"https://h/p?a=1&b=2;a=3&&c", {{"a", "1,3"}, {"b", "2"}, {"c", ""}}},
-      {"https://h/p??x=a==b&=y&z=1=2", {{"x", "a=b"}, {"y", ""}, {"z", "1=2"}}},
+      {"https://h/p??x=a==b&=y&z=1=2", {{"x", "a==b"}, {"y", ""}, {"z", "1=2"}}},
+      {"https://h/p?a==b&galleryId=YWJjZA==&p=x=", {{"a", "b"}, {"galleryId", "YWJjZA=="}, {"p", "x="}}},
       {"https://h/p?A=1&a=2&k=%20v", {{"A", "1"}, {"a", "2"}, {"k", "%20v"}}},
       {"https://h/p?===&a=1", {{"a", "1"}}},
       {"https://h/p?id=7#frag", {{"id", "7"}}},

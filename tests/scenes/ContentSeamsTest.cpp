@@ -14,7 +14,9 @@
 #include "ScenesFixture.h"
 #include "engine/BackgroundDownloads.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "portal/PortalServer.h"
+#include "records/Remote/RemoteGallery.h"
 #include "ui/widgets/ScrollViewContentManager.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/ViewableObjects/ViewableObject.h"
@@ -124,6 +126,37 @@ TEST_F(ContentSeamsTest, APortalGalleryGetsATileInTheTourBrowserThatOpensIt) {
 
   OpenGalleryByItsTile("outdoors");
   EXPECT_NE(Viewed(), landing);
+}
+
+TEST_F(ContentSeamsTest, AGalleryEmptiedWhileItsQuestionWaitsSaysSoInsteadOfOpening) {
+  OpenViewer();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string landing = Viewed();
+  WaitForGalleries({"outdoors"});
+  auto gallery = std::dynamic_pointer_cast<Varnok::Pano::Gallery>(Content("outdoors"));
+  ASSERT_TRUE(gallery);
+  ASSERT_TRUE(StepWithin([&] {
+    return Listed("outdoors") && gallery->DownloadStatus == Varnok::Pano::DownloadStatus::Downloaded;
+  }));
+  ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("Tile_outdoors")));
+  ASSERT_TRUE(StepWithin([] { return engine::FindObject("VRNoButton") != nullptr; }));
+
+  // Meanwhile the synchroniser hands over a record of the gallery without panos (the
+  // document loop itself skips such records; the hand-over takes what it is given).
+  auto record = Document()["Galleries"][1];
+  record["Panos"] = nlohmann::json::array();
+  Loader::OnGalleryDownloaded(engine::json::FromText<std::shared_ptr<RemoteGallery>>(record.dump()), true);
+  ASSERT_TRUE(gallery->Panoramics.empty());
+
+  ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("VRNoButton")));
+  auto toast = [] {
+    auto o = engine::FindObject("FlatToastText");
+    auto text = o ? o->GetComponent<engine::ui::Text>() : nullptr;
+    return text ? text->text : std::string();
+  };
+  ASSERT_TRUE(StepWithin([&] { return toast() == "This tour has no panoramas yet"; }));
+  Step(60);
+  EXPECT_EQ(Viewed(), landing) << "nothing was opened";
 }
 
 TEST_F(ContentSeamsTest, MovingGalleriesBetweenAProjectAndTheTopFollowsInTheTileList) {

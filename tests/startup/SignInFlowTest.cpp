@@ -40,7 +40,8 @@ class SignInFlowTest : public StartupTest {
     ASSERT_TRUE(StepUntil([] { return Active("LoginDialog"); }, 1200));
     Step(30);
     ASSERT_TRUE(Click("PairDeviceButton"));
-    ASSERT_TRUE(StepUntil([] { return Label("PairingCode").find("code") != std::string::npos; }, 600));
+    // The code shows in its own window below the dialog.
+    ASSERT_TRUE(StepUntil([] { return Active("PairingCodeDialog") && !Label("PairingCode").empty(); }, 600));
     const std::string shown = Label("PairingCode");
     const auto codes = portal.PendingPairingCodes();
     ASSERT_EQ(codes.size(), 1u);

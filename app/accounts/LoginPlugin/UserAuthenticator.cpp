@@ -254,7 +254,7 @@ engine::Task<bool> UserAuthenticator::SignOutAllAccounts() {
   std::string failure;
   try {
     auto request = engine::http::WebRequest::Get(AppSettings::Gateway::Url() + "/logout");
-    if (auto cookie = GetSessionIdCookie()) request->SetRequestHeader("COOKIE", *cookie);
+    if (auto cookie = SessionCookieHeader()) request->SetRequestHeader("COOKIE", *cookie);
     request->SetDownloadHandler(nullptr);
     if (SignOutTimeoutMs > 0) request->SetTimeout(std::chrono::milliseconds(SignOutTimeoutMs));
     request->Send();
@@ -326,6 +326,16 @@ std::optional<std::string> UserAuthenticator::GetSessionIdCookie() {
 void UserAuthenticator::SetSessionIdCookie(const std::string& cookieLine) {
   engine::SecurePrefs::SetString(SESSION_ID_PREFS_KEY, cookieLine);
   engine::PlayerPrefs::DeleteKey(SESSION_ID_PREFS_KEY);
+}
+
+std::optional<std::string> UserAuthenticator::SessionCookieHeader() {
+  auto line = GetSessionIdCookie();
+  if (!line) return std::nullopt;
+  std::string pair = line->substr(0, line->find(';'));
+  const auto first = pair.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::nullopt;
+  pair = pair.substr(first, pair.find_last_not_of(" \t") - first + 1);
+  return pair;
 }
 
 void UserAuthenticator::DeleteSessionIdCookie() {

@@ -133,6 +133,9 @@ class UserAuthenticator : public std::enable_shared_from_this<UserAuthenticator>
   static void SetSessionIdCookie(const std::string& cookieLine);
   // Deletes it from both stores.
   static void DeleteSessionIdCookie();
+  // What a request's "Cookie" header carries of it: its name=value pair only, without the
+  // attributes of the stored line (Path, HttpOnly); none without a cookie.
+  static std::optional<std::string> SessionCookieHeader();
 
   // Signs out through the splash scene's login controller and completes when it is done;
   // without a login controller the sign-out runs directly.

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/Log.h"
 #include "foundation/startup/Temp.h"
 
 namespace Varnok {
@@ -65,6 +66,7 @@ void ErrorCanvasController::Awake() { _instance = WeakOf(this); }
 void ErrorCanvasController::ShowError(const std::string& errorMessage) {
   auto s = Instance();
   if (!s || !s->LoginFailedDialog) return;
+  engine::Log::Info("[ErrorCanvas] " + errorMessage);
   s->LoginFailedDialog->Show(errorMessage, false);
 }
 

@@ -3,6 +3,7 @@
 #include "accounts/LoginPlugin/AccountsServices.h"
 #include "accounts/LoginPlugin/LogInData.h"
 #include "accounts/LoginPlugin/UserAuthenticator.h"
+#include "accounts/LoginScreen/LoginDialogs.h"
 #include "records/LoginPlugin/UserInfo.h"
 #include "accounts/links/DynamicLinkInvitesController.h"
 #include "records/Remote/RemoteData.h"
@@ -157,6 +158,8 @@ engine::Task<void> DeepLink::SetFreshTask(std::string link, bool isInvite) {
   std::shared_ptr<RemoteData> data = co_await resolve;
   if (!data) {
     IsResolvingDeeplink = false;
+    // The link the app was opened with names a tour the portal does not have (any more).
+    if (isInvite && errNumber >= 400 && errNumber <= 499) ErrorCanvasController::ShowError("Requested tour is not available");
     co_return;
   }
   co_await engine::EndOfFrame{};
@@ -196,6 +199,44 @@ void DeepLink::Adopt(const std::string& link, const RemoteData& data) {
   IsSet = true;
   LogInData::RemoveFromPrefs();
   E_Set();
+}
+
+DeepLink::Saved DeepLink::Save() {
+  Saved saved;
+  saved.isSet = IsSet;
+  saved.link = link_;
+  saved.userInfo = UserInfo;
+  saved.viewableId = ViewableId;
+  saved.customSettings = DlinkCustomSettings;
+  if (engine::PlayerPrefs::HasKey(PREFS_KEY)) saved.storedLink = engine::PlayerPrefs::GetString(PREFS_KEY);
+  if (engine::PlayerPrefs::HasKey(STACKED_QUERIES_PREFS_KEY))
+    saved.storedQueries = engine::PlayerPrefs::GetString(STACKED_QUERIES_PREFS_KEY);
+  saved.tempJson = engine::files::ReadAllText(TempJsonPath());
+  saved.pairing = LogInData::LoadFromPrefs();
+  return saved;
+}
+
+void DeepLink::Restore(const Saved& saved) {
+  IsSet = saved.isSet;
+  link_ = saved.link;
+  UserInfo = saved.userInfo;
+  ViewableId = saved.viewableId;
+  DlinkCustomSettings = saved.customSettings;
+  auto put = [](const char* key, const std::optional<std::string>& value) {
+    if (value)
+      engine::PlayerPrefs::SetString(key, *value);
+    else
+      engine::PlayerPrefs::DeleteKey(key);
+  };
+  put(PREFS_KEY, saved.storedLink);
+  put(STACKED_QUERIES_PREFS_KEY, saved.storedQueries);
+  engine::PlayerPrefs::Save();
+  if (saved.tempJson)
+    WriteTemp(*saved.tempJson);
+  else
+    engine::files::Delete(TempJsonPath());
+  // Adopting the link removed the stored pairing; the earlier state had it.
+  if (saved.pairing) LogInData::SaveInPrefs(*saved.pairing);
 }
 
 void DeepLink::UpdateStack(const std::string& link) {

@@ -25,6 +25,7 @@ namespace Varnok {
 
 class UserInfo;
 class GalleriesJsonQuery;
+class LogInData;
 
 class DeepLink {
  public:
@@ -62,6 +63,21 @@ class DeepLink {
   // Adopts a link the viewer's content loader has already resolved.
   static void SetResolvedFreshLink(const std::string& freshDeeplink, const std::string& json,
                                    const RemoteData& remoteData);
+
+  // The current link as a whole (its record, stored keys and resolved copy), for a caller
+  // that adopts a link and must put the earlier one back when what follows fails. Restore
+  // raises no event.
+  struct Saved {
+    bool isSet = false;
+    std::optional<std::string> link;
+    std::shared_ptr<Varnok::UserInfo> userInfo;
+    std::string viewableId;
+    engine::json::Json customSettings;
+    std::optional<std::string> storedLink, storedQueries, tempJson;
+    std::shared_ptr<LogInData> pairing;
+  };
+  static Saved Save();
+  static void Restore(const Saved& saved);
 
   // The stored stack of link queries; empty when there is none or it cannot be read. The
   // cached document is copied beside the user's galleries as the entered query's file.

@@ -167,7 +167,7 @@ engine::Task<std::string> PortalAPI::GetGalleriesJSON(std::optional<GalleriesJso
     token.ThrowIfCancellationRequested();
     co_await engine::EndOfFrame{};
     PortalHeaders extra = {{maxResHeaderTag, std::to_string(engine::platform::DeviceInfo::maxTextureSize())}};
-    if (auto cookie = UserAuthenticator::GetSessionIdCookie()) extra.emplace_back(cookieHeaderTag, *cookie);
+    if (auto cookie = UserAuthenticator::SessionCookieHeader()) extra.emplace_back(cookieHeaderTag, *cookie);
     auto request = engine::http::WebRequest::Get(url);
     SetHeaders(*request, Merge(fixed, extra));
     ApplyTimeouts(*request);
@@ -216,7 +216,7 @@ engine::Task<void> PortalAPI::Logout() {
     co_await engine::EndOfFrame{};
     auto request = engine::http::WebRequest::Get(url);
     // The cookie tells the portal which session to end.
-    if (auto cookie = UserAuthenticator::GetSessionIdCookie()) request->SetRequestHeader(cookieHeaderTag, *cookie);
+    if (auto cookie = UserAuthenticator::SessionCookieHeader()) request->SetRequestHeader(cookieHeaderTag, *cookie);
     request->SetDownloadHandler(nullptr);
     request->Send();
     source.CancelAfter(LogoutTimeoutMs);

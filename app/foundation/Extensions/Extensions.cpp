@@ -1,5 +1,6 @@
 #include "foundation/Extensions/Extensions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -44,19 +45,23 @@ QueryDictionary UriExtensions::ParseQueryString(const std::optional<std::string>
   size_t start = query.find_first_not_of('?');
   if (start == std::string::npos) return out;
   for (auto& part : Split(query.substr(start), "&;")) {
-    auto pieces = Split(part, "=");
-    if (pieces.empty()) continue;  // only "=" characters: no key to take
-    std::string value;
-    for (size_t i = 1; i < pieces.size(); ++i) value += (i > 1 ? "=" : "") + pieces[i];
+    // The key is the first run without "="; the value is the rest after the "=" signs that
+    // follow the key, its own "=" kept (padded ids such as "YWJj==" end in them).
+    const size_t keyStart = part.find_first_not_of('=');
+    if (keyStart == std::string::npos) continue;  // only "=" characters: no key to take
+    const size_t keyEnd = std::min(part.find('=', keyStart), part.size());
+    const std::string key = part.substr(keyStart, keyEnd - keyStart);
+    const size_t valueStart = std::min(part.find_first_not_of('=', keyEnd), part.size());
+    const std::string value = part.substr(valueStart);
     bool merged = false;
     for (auto& [k, v] : out) {
-      if (k == pieces[0]) {
+      if (k == key) {
         v += "," + value;
         merged = true;
         break;
       }
     }
-    if (!merged) out.emplace_back(pieces[0], value);
+    if (!merged) out.emplace_back(key, value);
   }
   return out;
 }

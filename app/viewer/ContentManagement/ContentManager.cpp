@@ -978,10 +978,12 @@ engine::Routine ContentManager::OnGallerySelected(ContentRef content, bool shoul
   auto gallery = std::dynamic_pointer_cast<Gallery>(content);
   if (!gallery) co_return;
   // An empty gallery has nothing to land on.
-  if (gallery->Panoramics.empty()) {
+  auto empty = [&gallery] {
+    if (!gallery->Panoramics.empty()) return false;
     GlobalToastPoster::Post("This tour has no panoramas yet", 0);
-    co_return;
-  }
+    return true;
+  };
+  if (empty()) co_return;
   ViewMenuPicker::Instance()->SetActiveView(ViewMenuPicker::VRQuestionTab);
   auto vr = [weak]() -> std::shared_ptr<CBDVRController> {
     auto self = weak.lock();
@@ -1000,6 +1002,8 @@ engine::Routine ContentManager::OnGallerySelected(ContentRef content, bool shoul
   co_await CustomContentManager::OnGallerySelected(gallery);
   self = weak.lock();
   if (!engine::IsAlive(self)) co_return;
+  // A sync may have emptied it while the question or the branding waited.
+  if (empty()) co_return;
   self->GalleryChange = true;
   ViewerSceneLink::GalleryChange = true;
   self->OnPanoSelected(gallery->LandingPanoramic(), shouldCloseHud, false, true);

@@ -68,7 +68,10 @@ std::shared_ptr<Pano::Gallery> CachedContentLoader::LoadGallery(const RemoteGall
   if (!gallery) {
     gallery = std::make_shared<Gallery>(remoteGallery, std::vector<std::shared_ptr<PanoramicContent>>{}, thumbnail,
                                         nullptr);
-    gallery->DownloadStatus = L.ThumbnailDownloadRequest ? DownloadStatus::None : DownloadStatus::Incomplete;
+    // Begun (its thumbnail is there, or it has none to fetch) but not complete.
+    const bool thumbnailMissing =
+        L.ThumbnailDownloadRequest && !engine::files::FileExists(L.ThumbnailDownloadRequest->OutputPath);
+    gallery->DownloadStatus = thumbnailMissing ? DownloadStatus::None : DownloadStatus::Incomplete;
   }
   gallery->Source = ViewableSource::RemoteWebPortal;
   gallery->Setup();

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "foundation/Directories.h"
+#include "foundation/Settings/SettingsManager.h"
 #include "foundation/Extensions/ActionExtentions.h"
 #include "viewer/content_model/ContentManagerLink.h"
 #include "viewer/content_model/Gallery.h"
@@ -34,11 +35,18 @@ std::vector<typename M::mapped_type> Snapshot(const M& map) {
 
 }  // namespace
 
+void RemoteContentLoaderV2::SetUpClass() {
+  if (_classSetUp) return;
+  _classSetUp = true;
+  if (auto dev = SettingsManager::CurrentDevSettings()) UseSystemDownloader = dev->UseSystemDownloader();
+}
+
 std::string RemoteContentLoaderV2::CacheFile(const std::string& name) {
   return Directories::USER_GALLERIES() + name;
 }
 
 void RemoteContentLoaderV2::LoadDepthmapSettingsOverride() {
+  SetUpClass();
   const std::string path = CacheFile("depthOverride.json");
   if (!engine::files::FileExists(path)) return;
   try {
@@ -61,6 +69,7 @@ void RemoteContentLoaderV2::SaveDepthmapDettingsOverride() {
 }
 
 void RemoteContentLoaderV2::LoadCachedData() {
+  SetUpClass();
   RefreshQueries.clear();
   SyncQueue = {};
   if (DeepLink::IsSet) {
@@ -152,6 +161,7 @@ void RemoteContentLoaderV2::LoadCachedContent(const std::string& cachedContentPa
 }
 
 void RemoteContentLoaderV2::EnableAllCachedContent() {
+  SetUpClass();
   for (const auto& gallery : Snapshot(CachedGalleries)) {
     try {
       OnGalleryDownloaded(gallery,
@@ -163,14 +173,18 @@ void RemoteContentLoaderV2::EnableAllCachedContent() {
 
 void RemoteContentLoaderV2::OnGalleryDownloaded(const std::shared_ptr<RemoteGallery>& remoteGallery,
                                                 bool allContentAvailable) {
-  auto* library = ContentManagerLibrary();
-  if (!library || !remoteGallery) return;
+  if (!remoteGallery) return;
   const std::string& id = remoteGallery->Id;
+  // The cache's record follows what is on the device also while no content manager exists
+  // (a download that outlives the viewer scene): otherwise every later pass would take the
+  // gallery for a new one and fetch its files again.
   if (allContentAvailable && outdatedGalleries.count(id)) {
     outdatedGalleries.erase(id);
     SaveOutdatedJson();
   }
   if (!outdatedGalleries.count(id)) CachedGalleries[id] = remoteGallery;
+  auto* library = ContentManagerLibrary();
+  if (!library) return;
   if (!library->Galleries().Update(*remoteGallery, allContentAvailable)) {
     auto gallery = CachedContentLoader::LoadGallery(*remoteGallery, Directories::USER_GALLERIES());
     ActionExtentions::InvokeIfNotNull(E_OnSingleContentLoaded, std::shared_ptr<Varnok::Pano::ViewableContent>(gallery));
@@ -234,6 +248,7 @@ void RemoteContentLoaderV2::OnDownloadFinished(int32_t bits) {
 }
 
 void RemoteContentLoaderV2::StartSync() {
+  SetUpClass();
   if (SyncDisabled) {
     engine::Log::Info("[RemoteContentLoader] Sync is disabled");
     return;
@@ -280,6 +295,7 @@ void RemoteContentLoaderV2::Reset() {
   SyncEnabled = false;
   SyncDisabled = false;
   UseSystemDownloader = false;
+  _classSetUp = false;
   E_OnFinished = nullptr;
   E_OnDownloadStarted = nullptr;
   E_OnSingleContentLoaded = nullptr;

@@ -10,8 +10,7 @@
 // StartSync. Cached tours open that way without a network.
 //
 // Hand-over goes to the content manager through ContentManagerLink::Library; without a
-// content manager gallery hand-overs change nothing and project hand-overs only record
-// the project. Content newly built from the cache is raised through
+// content manager hand-overs only record the gallery or project in the cache's records. Content newly built from the cache is raised through
 // E_OnSingleContentLoaded, through which the content manager adds it to its libraries.
 #include <map>
 #include <memory>
@@ -54,6 +53,8 @@ class RemoteContentLoaderV2 {
   static inline int MinSyncLoopInterval = 5;
   static inline bool SyncEnabled = false;
   static inline bool SyncDisabled = false;
+  // Taken from the saved developer settings at the class set-up (the first load or start);
+  // the developer panel's switch writes it at run time.
   static inline bool UseSystemDownloader = false;
   static inline engine::Delegate<void()> E_OnFinished;
   static inline engine::Delegate<void()> E_OnDownloadStarted;
@@ -153,6 +154,11 @@ class RemoteContentLoaderV2 {
 
   static std::string CacheFile(const std::string& name);
   static void Reset();
+
+ private:
+  // Once per run (again after Reset): the values that come from the settings.
+  static void SetUpClass();
+  static inline bool _classSetUp = false;
 };
 
 }  // namespace Varnok

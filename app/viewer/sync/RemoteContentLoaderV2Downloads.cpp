@@ -197,7 +197,7 @@ engine::Task<void> RemoteContentLoaderV2::DownloadGallery(GalleryUpdateInfo upda
     token.ThrowIfCancellationRequested();
     if (thumbnailOnly) {
       if (const auto& request = updateInfo.ThumbnailDownloadRequest) {
-        RemoveFileIfPossible(request->OutputPath);
+        // Both downloaders move the whole file over the old one, which stays until then.
         const std::string folder = engine::paths::Directory(request->OutputPath);
         if (!folder.empty()) engine::files::CreateDirectories(folder);
         auto fetch = Fetch(request, token, false);
@@ -208,7 +208,6 @@ engine::Task<void> RemoteContentLoaderV2::DownloadGallery(GalleryUpdateInfo upda
       for (const auto& [path, request] : updateInfo.FilesMissing) {
         token.ThrowIfCancellationRequested();
         ++FileDownloadIndexForCurrentGallery;
-        RemoveFileIfPossible(request->OutputPath);
         auto fetch = Fetch(request, token, true);
         co_await fetch;
         if (outdated) {
@@ -219,7 +218,6 @@ engine::Task<void> RemoteContentLoaderV2::DownloadGallery(GalleryUpdateInfo upda
       for (const auto& [path, request] : updateInfo.FilesToUpdate) {
         token.ThrowIfCancellationRequested();
         ++FileDownloadIndexForCurrentGallery;
-        RemoveFileIfPossible(request->OutputPath);
         auto fetch = Fetch(request, token, true);
         co_await fetch;
         if (outdated) {

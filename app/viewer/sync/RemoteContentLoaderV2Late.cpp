@@ -122,7 +122,10 @@ bool AbsoluteUri(const std::string& url) {
 
 // A merge that failed on the way: the collections as they were, and the earlier content
 // handed to the libraries again when they had been touched.
-void RollBack(const std::optional<Collections>& before, bool libraryTouched) {
+void RollBack(const std::optional<Collections>& before, const std::optional<DeepLink::Saved>& linkBefore,
+              bool libraryTouched) {
+  // The earlier link stays the current one.
+  if (linkBefore) DeepLink::Restore(*linkBefore);
   if (!before) return;
   before->Restore();
   if (!libraryTouched) return;
@@ -143,6 +146,7 @@ engine::Task<void> RemoteContentLoaderV2::DownloadLateContent(std::string url) {
   auto lateContentCTS = std::make_shared<engine::CancellationTokenSource>();
   const auto queryId = query.Id();
   std::optional<Collections> before;
+  std::optional<DeepLink::Saved> linkBefore;
   bool libraryTouched = false;
   try {
     OnDownloadStarted(RemoteContentLoadingStatus::LateContentJson);
@@ -182,6 +186,7 @@ engine::Task<void> RemoteContentLoaderV2::DownloadLateContent(std::string url) {
 
     before = Collections::Take();
     if (shouldRefreshContent) Collections::Clear();
+    linkBefore = DeepLink::Save();
     DeepLink::SetResolvedFreshLink(url, json, *remoteData);
     while (DeepLink::IsResolvingDeeplink) co_await engine::NextFrame{};
     const std::string cache = Directories::USER_GALLERIES();
@@ -209,13 +214,14 @@ engine::Task<void> RemoteContentLoaderV2::DownloadLateContent(std::string url) {
         throw std::runtime_error("the link's document could not be stored");
     }
     before.reset();
+    linkBefore.reset();
     for (const auto& path : toDelete)
       if (path != document) DeletePath(path);
     // The link itself is not logged: it can carry share codes.
     engine::Log::Info(std::string("[RemoteContentLoader] A link's tour was merged (") +
                       (shouldRefreshContent ? "replacing the content" : "stacked") + ")");
   } catch (const HttpResponseException& e) {
-    RollBack(before, libraryTouched);
+    RollBack(before, linkBefore, libraryTouched);
     if (e.StatusCode >= 400 && e.StatusCode <= 499) {
       for (auto it = RefreshQueries.begin(); it != RefreshQueries.end(); ++it)
         if (*it && queryId && (*it)->Id() == queryId) {
@@ -232,7 +238,7 @@ engine::Task<void> RemoteContentLoaderV2::DownloadLateContent(std::string url) {
     ErrorCanvasController::ShowError("Requested tour is not available");
     SendSyncError("Failed to download content for gallery: " + url + " due to " + e.ErrorMessage);
   } catch (const std::exception& e) {
-    RollBack(before, libraryTouched);
+    RollBack(before, linkBefore, libraryTouched);
     SendSyncError("Failed to download content for deeplink: " + url + " due to " + e.what());
   }
   lateContentCTS.reset();

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "records/LoginPlugin/UserInfo.h"
+#include "accounts/LoginScreen/LoginDialogs.h"
 #include "accounts/links/DeepLink.h"
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
@@ -190,6 +191,14 @@ engine::Task<void> RemoteContentLoaderV2::SyncQuery(std::optional<GalleriesJsonQ
       engine::files::WriteAllText(*documentPath, json);
       bool hasGalleriesToUpdate = false;
       SyncWithData(data, hasGalleriesToUpdate);
+      // The current link's own query: its resolved copy follows the portal too.
+      if (DeepLink::IsSet && query)
+        if (auto link = DeepLink::AbsoluteUrl();
+            link && GalleriesJsonQuery(GalleriesJsonQuery::ParsedLink{*link}).FullQuery == query->FullQuery) {
+          const std::string temp = DeepLink::TempJsonPath();
+          engine::files::CreateDirectories(engine::paths::Directory(temp));
+          engine::files::WriteAllText(temp, json);
+        }
       NoConnection = false;
     }
   } catch (const engine::OperationCanceled&) {
@@ -225,6 +234,8 @@ engine::Task<void> RemoteContentLoaderV2::SyncQuery(std::optional<GalleriesJsonQ
           if (documentPath) DeleteFileQuietly(*documentPath);
           if (DeepLink::IsSet && queryId && query->GalleryId && !query->GalleryId->empty())
             DeleteCacheFolder(*query->GalleryId);
+          // A linked tour the portal no longer has: say so rather than let it vanish.
+          if (DeepLink::IsSet && queryId) ErrorCanvasController::ShowError("Requested tour is not available");
         } else if (status == 408 || status == 429) {
           retry = true;
         } else {
@@ -372,7 +383,7 @@ void RemoteContentLoaderV2::SyncWithData(const std::shared_ptr<RemoteData>& remo
     const bool needsDownload = filesChanged || update.ThumbnailDownloadRequest != nullptr;
     bool newlyQueuedThumbnail = false;
     if (update.ThumbnailDownloadRequest) {
-      DeleteFileQuietly(update.ThumbnailDownloadRequest->OutputPath);
+      // The old thumbnail stays until the new one has arrived whole (it is moved over it).
       if (!ThumbnailsToDownload.count(id)) {
         ThumbnailsDownloadQueue.push(id);
         newlyQueuedThumbnail = true;
@@ -412,6 +423,8 @@ void RemoteContentLoaderV2::OnSyncLoopFinished() {
   for (const auto& id : projects) {
     if (ContentManagerLink::RemoveContent) ContentManagerLink::RemoveContent(id, false);
     CachedProjects.erase(id);
+    // Its branding files go with it.
+    DeleteCacheFolder(id);
   }
 }
 

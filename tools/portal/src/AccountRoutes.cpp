@@ -1,6 +1,7 @@
 // The accounts: device pairing by code, the device sign-in and the sessions it opens, and
 // the admin route that stands for a person confirming a code in the portal.
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -98,6 +99,27 @@ void PortalServer::SetAccountStatus(std::string status) {
 std::string PortalServer::AccountJson() const {
   std::lock_guard lock(mutex_);
   return accountJson_.empty() ? DefaultAccountJson() : accountJson_;
+}
+
+bool PortalServer::SetBrandingProfile(const std::string& profileId) {
+  if (profileId.empty() || profileId == "." || profileId == ".." ||
+      profileId.find_first_of("/\\") != std::string::npos)
+    return false;
+  const std::string folder = root_ + "/branding/" + profileId + "/";
+  if (!std::filesystem::is_directory(folder)) return false;
+  nlohmann::ordered_json profile;
+  profile["Id"] = profileId;
+  profile["ContentUrl"] = "{{BRANDING_URL}}";
+  profile["Timestamp"] = "demo-1";
+  const std::pair<const char*, const char*> elements[] = {
+      {"Logo", "logo.png"}, {"SplashScreenPortrait", "splash.png"}, {"Watermark", "watermark.png"}, {"Warp", "warp.png"}};
+  for (const auto& [key, file] : elements)
+    if (std::filesystem::is_regular_file(folder + file))
+      profile[key] = {{"Id", file}, {"Mime", "image/png"}, {"Timestamp", "demo-1"}};
+  auto account = nlohmann::ordered_json::parse(AccountJson());
+  account["ProfileInfo"] = profile;
+  SetAccountJson(account.dump());
+  return true;
 }
 
 void PortalServer::SetAccountJson(std::string json) {

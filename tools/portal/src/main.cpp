@@ -1,6 +1,8 @@
-// portal --port N --root DIR --log FILE [--pairing-lifetime S]
+// portal --port N --root DIR --log FILE [--pairing-lifetime S] [--branding-profile ID]
 // Serves the local portal on 127.0.0.1 until SIGINT or SIGTERM; prints "listening on PORT"
-// once it accepts connections (port 0 or no --port: a free port).
+// once it accepts connections (port 0 or no --port: a free port). --branding-profile gives
+// the demo account the branding profile of root + "/branding/ID/" (the sample tour has
+// "demo-profile"): a device paired with it shows that logo, splash and watermark.
 // portal --port N --approve CODE|waiting
 // Approves a waiting pairing code (or "waiting": the newest one) on the portal running at
 // that port, as a person confirming it in the portal would; exit status 0 when approved.
@@ -19,7 +21,7 @@
 namespace {
 int Usage() {
   std::fprintf(stderr,
-               "usage: portal [--port N] [--root DIR] [--log FILE] [--pairing-lifetime S]\n"
+               "usage: portal [--port N] [--root DIR] [--log FILE] [--pairing-lifetime S] [--branding-profile ID]\n"
                "       portal --port N --approve CODE|waiting\n");
   return 2;
 }
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
   std::string log;
   std::string approve;
   int lifetime = 0;
+  std::string brandingProfile;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -42,6 +45,8 @@ int main(int argc, char** argv) {
       log = argv[++i];
     } else if (arg == "--approve") {
       approve = argv[++i];
+    } else if (arg == "--branding-profile") {
+      brandingProfile = argv[++i];
     } else if (arg == "--pairing-lifetime") {
       if (!tools::ParseInt(argv[++i], 1, 86400, lifetime)) return Usage();
     } else {
@@ -83,5 +88,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (lifetime > 0) server.SetPairingCodeLifetime(lifetime);
+  if (!brandingProfile.empty() && !server.SetBrandingProfile(brandingProfile)) {
+    std::fprintf(stderr, "portal: no branding profile %s under %s/branding\n", brandingProfile.c_str(), root.c_str());
+    return 1;
+  }
   return tools::Serve(server, port, stopSignals, "portal");
 }

@@ -132,6 +132,11 @@ class PortalServer {
   // The account's user record (its "PublicId" is what pairing hands out).
   std::string AccountJson() const;
   void SetAccountJson(std::string json);
+  // The demo account with a branding profile: its "ProfileInfo" names the files of
+  // root + "/branding/" + profileId + "/" that are there (logo.png as the logo, splash.png
+  // as the portrait splash, watermark.png, warp.png as the warp icon). False when that
+  // folder does not exist or the id is not one plain name.
+  bool SetBrandingProfile(const std::string& profileId);
   // Session ids handed out by "/restLogin" and not ended by "/logout".
   std::vector<std::string> ActiveSessions() const;
   // GET "/generate_204", the connectivity probe's address: 204 with no body by default.
