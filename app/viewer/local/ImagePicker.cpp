@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analytics/KafkaAPI.h"
 #include "engine/platform/PhotoPicker.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -61,10 +62,15 @@ void ImagePicker::Pick() { RunPicker(); }
 
 void ImagePicker::RunPicker() {
   SetBlocked(true);
+  m_pickerOpened = true;
+  KafkaAPI::LogEvent(std::make_shared<KafkaEvents::LocalPanoPick>());
   platformImagePicker->Pick();
 }
 
 void ImagePicker::OnImagePicked(const std::string& path) {
+  // A picture dropped on the desktop's window is a whole pick of its own.
+  if (!m_pickerOpened) KafkaAPI::LogEvent(std::make_shared<KafkaEvents::LocalPanoPick>());
+  m_pickerOpened = false;
   SetBlocked(false);
   if (IsSupportedPicture(path)) {
     ActionExtentions::InvokeIfNotNull(E_OnImagePicked, path);
@@ -75,6 +81,7 @@ void ImagePicker::OnImagePicked(const std::string& path) {
 }
 
 void ImagePicker::OnCancelled() {
+  m_pickerOpened = false;
   SetBlocked(false);
   ActionExtentions::InvokeIfNotNull(E_OnCancelled);
 }

@@ -77,6 +77,7 @@ class ImagePicker : public MonoSingleton<ImagePicker> {
   void RunPicker();
   void SetBlocked(bool blocked);
   std::shared_ptr<IPicker> platformImagePicker;
+  bool m_pickerOpened = false;
 };
 
 }  // namespace Varnok::Pano

@@ -1,6 +1,7 @@
 // Panos made from pictures on the device: picked pictures with EXIF warps, thumbnails from
 // the thumbnail plug-in, the local pano list and the headset detector.
 #include "ContentManagerFixture.h"
+#include "engine/Platform.h"
 #include "foundation/android/HeadsetDetector.h"
 #include "records/SceneObject/Warp.h"
 #include "viewer/local/LocalPanoList.h"
@@ -38,6 +39,36 @@ TEST_F(ContentManagerTest, APickedPictureWithExifWarpsBecomesAPanoLinkedToThePic
   engine::platform::PhotoPicker::Deliver(dir_ / "pics/P002.jpeg");
   EXPECT_TRUE(StepUntil([&] { return Shows("P002.jpeg"); }));
   EXPECT_EQ(manager_->MainLibrary->Panos().Count(), 2);
+}
+
+// The decoder goes by the picture's type: a PNG opens as a PNG, and a ".jpg" (any case) is
+// a JPEG whose EXIF warps are read.
+TEST_F(ContentManagerTest, APickedPngOpensAndAJpgPictureKeepsItsExifWarps) {
+  engine::files::CreateDirectories(dir_ / "pics");
+  fs::copy_file(Fixture("images/mars.png"), dir_ / "pics/mars.png");
+  fs::copy_file(Fixture("images/exif-room.jpg"), dir_ / "pics/room.JPG");
+  fs::copy_file(Fixture("images/forest.jpg"), dir_ / "pics/hall.jpeg");
+  engine::platform::PhotoPicker::Deliver(dir_ / "pics/mars.png");
+  ASSERT_TRUE(StepUntil([&] { return Shows("mars.png"); }));
+  auto png = std::dynamic_pointer_cast<Pano>(manager_->ViewedPano);
+  ASSERT_TRUE(png && png->Image());
+  EXPECT_EQ(png->Image()->Mime, "image/png");
+  EXPECT_EQ(png->PanoType, PanoType::SphericalMonoStandard);  // 2:1
+
+  engine::platform::PhotoPicker::Deliver(dir_ / "pics/room.JPG");
+  ASSERT_TRUE(StepUntil([&] { return Shows("room.JPG"); }));
+  auto jpg = std::dynamic_pointer_cast<Pano>(manager_->ViewedPano);
+  ASSERT_TRUE(jpg && jpg->Image() && jpg->Warps);
+  EXPECT_EQ(jpg->Image()->Mime, "image/jpeg");
+  ASSERT_EQ(jpg->Warps->size(), 1u);
+  EXPECT_EQ((*jpg->Warps)[0]->DestinationId, "hall");
+  auto hall = (*jpg->Warps)[0]->DestinationPanoramic.lock();
+  ASSERT_NE(hall, nullptr);
+  EXPECT_EQ(hall->Id(), "hall.jpeg");
+
+  for (auto [path, mime] : {std::pair{"a.jpg", "image/jpeg"}, {"a.JPEG", "image/jpeg"}, {"a.PNG", "image/png"},
+                            {"noextension", "image/jpeg"}, {"a.gif", "image/gif"}})
+    EXPECT_EQ(LocalPanoHelper::MimeFromPath(path), mime) << path;
 }
 
 TEST_F(ContentManagerTest, ExifDestinationsNeverLeaveThePicturesFolder) {
@@ -153,23 +184,34 @@ TEST_F(ContentManagerTest, TheLocalPanoListDropsDeletedPicturesAndKeepsLandingAn
   EXPECT_EQ(shown->Source, ViewableSource::LocalStorage);
 }
 
-TEST_F(ContentManagerTest, UnreadableSharedStorageLeavesTheListAsItIs) {
-  engine::files::CreateDirectories(dir_ / "store");
-  fs::copy_file(Fixture("images/forest.jpg"), dir_ / "store/p.jpeg");
-  auto pano = RuntimePanoCreator::Instance()->Create(dir_ / "store/p.jpeg", false, false);
-  ASSERT_NE(pano, nullptr);
-  LocalPanoLoader().SavePanos({pano});
-  const auto before = engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath());
-  const std::string thumbnail = pano->Thumbnail()->FilePath;
-  // The storage cannot be read (here: a folder that is a link to itself).
-  fs::remove_all(dir_ / "store");
-  fs::create_directory_symlink(dir_ / "store", dir_ / "store");
-  EXPECT_EQ(PanoValidator::CheckImages(pano->Images), PanoValidator::Files::Unreadable);
-  static_cast<LocalPanoLoader*>(PanoLoader::Loader())->LoadCachedPanos();
-  Step(5);
-  EXPECT_EQ(engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath()), before);
-  EXPECT_TRUE(engine::files::FileExists(thumbnail));
-  EXPECT_EQ(manager_->MainLibrary->GetElement("p.jpeg"), nullptr);
+TEST_F(ContentManagerTest, UnreadableOrAbsentSharedStorageLeavesTheListAsItIs) {
+  struct Case {
+    const char* storage;
+    bool cardOut;  // else its folder cannot be read (a link to itself)
+  };
+  const std::string root = engine::platform::SharedStorageRoot();
+  for (const Case& c : {Case{"unreadable", false}, Case{"card out", true}}) {
+    SCOPED_TRACE(c.storage);
+    const std::string card = dir_ / (std::string("card-") + (c.cardOut ? "out" : "loop"));
+    engine::platform::SetSharedStorageRoot(card + "/");
+    const std::string folder = c.cardOut ? card + "/DCIM" : card;
+    engine::files::CreateDirectories(folder);
+    fs::copy_file(Fixture("images/forest.jpg"), folder + "/p.jpeg");
+    auto pano = RuntimePanoCreator::Instance()->Create(folder + "/p.jpeg", false, false);
+    ASSERT_NE(pano, nullptr);
+    LocalPanoLoader().SavePanos({pano});
+    const auto before = engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath());
+    const std::string thumbnail = pano->Thumbnail()->FilePath;
+    fs::remove_all(card);
+    if (!c.cardOut) fs::create_directory_symlink(card, card);
+    EXPECT_EQ(PanoValidator::CheckImages(pano->Images), PanoValidator::Files::Unreadable);
+    static_cast<LocalPanoLoader*>(PanoLoader::Loader())->LoadCachedPanos();
+    Step(5);
+    EXPECT_EQ(engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath()), before);
+    EXPECT_TRUE(engine::files::FileExists(thumbnail));
+    EXPECT_EQ(manager_->MainLibrary->GetElement("p.jpeg"), nullptr);
+  }
+  engine::platform::SetSharedStorageRoot(root);
 }
 
 TEST_F(ContentManagerTest, TheHeadsetStateFollowsTheDetector) {
