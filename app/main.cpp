@@ -258,6 +258,9 @@ int main(int argc, char** argv) {
   // context's end.
   e.Reset();
   scenes::ResetAppState();
+  // Their releases, and the texture plug-ins' removals, run with the renderer's next frame.
+  renderer->EndFrame();
+  renderer->Flush();
   engine::ui::ShutdownUiDrawing();
   engine::render::DetachFromEngine();
   renderer.reset();

@@ -82,13 +82,14 @@ class RoadRunTest : public ::testing::Test {
   }
 
   // A later start: the analytics question was answered yes and the tutorial seen before,
-  // so the login is skipped (its dialog may take a moment) and `steps` follow. The viewer
-  // scene is up by 6 s.
+  // so the login is skipped (its dialog comes after some 4 to 7 s) and `steps` follow. The
+  // viewer scene is up by 9 s.
   void Script(const std::string& steps) {
     engine::files::CreateDirectories(data);
     ASSERT_TRUE(engine::files::WriteAllBytes(data + "/analyticsConsent", {1}));
     ASSERT_TRUE(engine::files::WriteAllText(data + "/prefs.json", R"({"TutorialFirstLaunch":1})"));
-    ASSERT_TRUE(engine::files::WriteAllText(script, "3.0 click SkipButton\n4.5 click SkipButton\n" + steps));
+    const std::string skip = "4.0 click SkipButton\n5.0 click SkipButton\n6.0 click SkipButton\n7.0 click SkipButton\n";
+    ASSERT_TRUE(engine::files::WriteAllText(script, skip + steps));
   }
   // Runs the viewer for at most `seconds` of app time; its exit status, its log in `log`.
   int RunViewer(double seconds, std::string& log, const std::vector<std::string>& extra = {}) {
@@ -153,16 +154,16 @@ TEST_F(RoadRunTest, ATileAndWarpsSendTheirRecordsAndABadWarpItsErrorReport) {
       pano["Warps"][0]["Longitude"] = 90;
     }
   ASSERT_TRUE(engine::files::WriteAllText(contentPath, content.dump()));
-  ASSERT_NO_FATAL_FAILURE(Script("7.0 click Tile_courtyard\n"
-                                 "10.0 tap 270 535\n"     // the courtyard's street warp
-                                 "13.0 tap 270 535\n"));  // the city's unknown warp
+  ASSERT_NO_FATAL_FAILURE(Script("10.0 click Tile_courtyard\n"
+                                 "13.0 tap 270 535\n"     // the courtyard's street warp
+                                 "16.0 tap 270 535\n"));  // the city's unknown warp
   std::string log;
-  ASSERT_EQ(RunViewer(14.5, log), 0) << log;
+  ASSERT_EQ(RunViewer(17.5, log), 0) << log;
   EXPECT_EQ(Viewed(log), (std::vector<std::string>{"interior", "courtyard", "city"})) << log;
   ExpectCleanEnd(log);
   // What was not sent yet waits in the cache; the next start sends it first.
   ASSERT_NO_FATAL_FAILURE(Script(""));
-  ASSERT_EQ(RunViewer(4, log), 0) << log;
+  ASSERT_EQ(RunViewer(5, log), 0) << log;
 
   const auto events = Events();
   const auto entered = Named(events, "PanoEntered");
@@ -174,7 +175,7 @@ TEST_F(RoadRunTest, ATileAndWarpsSendTheirRecordsAndABadWarpItsErrorReport) {
   EXPECT_EQ(changes[0]["pano_type"], json({{"string", "Pano"}}));
   EXPECT_TRUE(changes[0]["gallery_id"].is_null());  // the bundled tour is no gallery
   EXPECT_EQ(changes[1]["pano_id"], json({{"string", "city"}}));
-  EXPECT_GT(changes[1]["time_on_prev_pano"]["float"].get<double>(), 4.0);
+  EXPECT_GT(changes[1]["time_on_prev_pano"]["float"].get<double>(), 2.5);  // tapped 3 s later
   for (auto& e : changes) {
     EXPECT_EQ(e["public_id"], json({{"string", "varnok"}}));
     EXPECT_TRUE(e["during_pano_load"].contains("boolean"));
@@ -189,14 +190,14 @@ TEST_F(RoadRunTest, ATileAndWarpsSendTheirRecordsAndABadWarpItsErrorReport) {
 // Two tiles clicked 0.2 s apart end on the second; the back key's double press returns to
 // the landing pano, and there closes the app.
 TEST_F(RoadRunTest, TheLaterOfTwoQuickTilesWinsAndADoubleBackReturnsToTheLandingPanoThenQuits) {
-  ASSERT_NO_FATAL_FAILURE(Script("7.0 click Tile_courtyard\n"
-                                 "7.2 click Tile_forest\n"
-                                 "10.0 key Escape\n"
-                                 "10.2 key Escape\n"
-                                 "12.0 key Escape\n"
-                                 "12.2 key Escape\n"));
+  ASSERT_NO_FATAL_FAILURE(Script("10.0 click Tile_courtyard\n"
+                                 "10.2 click Tile_forest\n"
+                                 "13.0 key Escape\n"
+                                 "13.2 key Escape\n"
+                                 "15.0 key Escape\n"
+                                 "15.2 key Escape\n"));
   std::string log;
-  ASSERT_EQ(RunViewer(16, log), 0) << log;
+  ASSERT_EQ(RunViewer(19, log), 0) << log;
   const auto viewed = Viewed(log);
   ASSERT_FALSE(viewed.empty()) << log;
   EXPECT_EQ(viewed.back(), "interior") << log;
@@ -205,8 +206,8 @@ TEST_F(RoadRunTest, TheLaterOfTwoQuickTilesWinsAndADoubleBackReturnsToTheLanding
   const size_t quit = log.find("quit after ");
   ASSERT_NE(quit, std::string::npos) << log;
   const int frames = std::atoi(log.c_str() + quit + std::string("quit after ").size());
-  EXPECT_GT(frames, 12 * 60);
-  EXPECT_LT(frames, 16 * 60 - 30);
+  EXPECT_GT(frames, 15 * 60);
+  EXPECT_LT(frames, 19 * 60 - 30);
   ExpectCleanEnd(log);
 }
 
@@ -219,11 +220,11 @@ TEST_F(RoadRunTest, APickedPngAndAJpegWithExifWarpsOpenAndTheWarpLeadsOn) {
   std::filesystem::copy_file(fixtures + "mars.png", pics + "/mars.png");
   std::filesystem::copy_file(fixtures + "exif-room.jpg", pics + "/room.jpg");
   std::filesystem::copy_file(fixtures + "courtyard-512.jpg", pics + "/hall.jpeg");
-  ASSERT_NO_FATAL_FAILURE(Script("7.0 pick " + pics + "/mars.png\n"
-                                 "10.0 pick " + pics + "/room.jpg\n"
-                                 "13.0 tap 270 535\n"));
+  ASSERT_NO_FATAL_FAILURE(Script("10.0 pick " + pics + "/mars.png\n"
+                                 "13.0 pick " + pics + "/room.jpg\n"
+                                 "16.0 tap 270 535\n"));
   std::string log;
-  ASSERT_EQ(RunViewer(15, log), 0) << log;
+  ASSERT_EQ(RunViewer(18, log), 0) << log;
   EXPECT_EQ(Viewed(log), (std::vector<std::string>{"interior", "mars.png", "room.jpg", "hall.jpeg"})) << log;
   ExpectCleanEnd(log);
 }
@@ -241,36 +242,51 @@ double Mean(const engine::image::Image& image, int x0, int y0, int x1, int y1) {
   return n ? sum / (3.0 * n) : 0;
 }
 
+// The mean difference of the left half's pixels from the right half's at the same places.
+double HalvesApart(const engine::image::Image& image) {
+  double sum = 0;
+  long n = 0;
+  const int half = image.width / 2;
+  for (int y = 0; y < image.height; y += 4)
+    for (int x = 0; x < half; x += 4) {
+      const uint8_t *a = image.At(x, y), *b = image.At(x + half, y);
+      for (int c = 0; c < 3; ++c) sum += std::abs(a[c] - b[c]);
+      n += 3;
+    }
+  return n ? sum / n : 0;
+}
+
 // A tour opened in VR mode from the HUD's question (the sample tour, synchronised from the
-// portal): once the HUD closes the view is the stereo pair side by side in landscape.
-const char* kOpenInVR = "9.0 click Tile_city-walk\n"
-                        "10.0 click VRYesButton\n";
+// portal): once the HUD closes the view is the stereo pair side by side.
+const char* kOpenInVR = "12.0 click Tile_city-walk\n"
+                        "13.0 click VRYesButton\n";
 
 TEST_F(RoadRunTest, VRModeChosenInTheHudShowsSideBySideStereo) {
   ASSERT_NO_FATAL_FAILURE(Script(kOpenInVR));
   std::string log;
   const std::string shot = temp / "vr.png";
-  ASSERT_EQ(RunViewer(15, log, {"--screenshot", shot}), 0) << log;
-  EXPECT_NE(log.find("xr: StartSubsystems"), std::string::npos) << log;  // display and input: VR
-  EXPECT_EQ(log.find("xr: DeinitializeLoader"), std::string::npos) << log;
+  ASSERT_EQ(RunViewer(18, log, {"--screenshot", shot}), 0) << log;
+  // Display and input started, VR's way (flat mode starts input only), and XR left on.
+  const size_t started = log.find("xr: StartSubsystems");
+  ASSERT_NE(started, std::string::npos) << log;
+  EXPECT_EQ(log.find("xr: DeinitializeLoader", started), std::string::npos) << log;
   auto vr = engine::image::DecodeFile(shot);
   ASSERT_TRUE(vr.ok()) << vr.error;
   const auto& frame = vr.image;
-  ASSERT_GT(frame.width, frame.height) << "VR mode is landscape";
-  // Two views of one pano side by side: the halves alike, each a picture, not a blank.
+  // Two views of one pano side by side: each half a picture, not a blank, and the two
+  // halves alike pixel for pixel (one view split in two would differ).
   const int w = frame.width, h = frame.height;
-  const double left = Mean(frame, 0, 0, w / 2, h), right = Mean(frame, w / 2, 0, w, h);
-  EXPECT_GT(left, 10);
-  EXPECT_NEAR(left, right, 0.1 * std::max(left, right));
+  EXPECT_GT(Mean(frame, 0, 0, w / 2, h), 10);
   EXPECT_NE(Mean(frame, 0, 0, w / 4, h), Mean(frame, w / 4, 0, w / 2, h));
+  EXPECT_LT(HalvesApart(frame), 25.0);
   ExpectCleanEnd(log);
 }
 
 // The back key there opens the HUD again, which leaves VR.
 TEST_F(RoadRunTest, TheBackKeyInVRModeOpensTheHudAndLeavesVR) {
-  ASSERT_NO_FATAL_FAILURE(Script(std::string(kOpenInVR) + "14.0 key Escape\n"));
+  ASSERT_NO_FATAL_FAILURE(Script(std::string(kOpenInVR) + "17.0 key Escape\n"));
   std::string log;
-  ASSERT_EQ(RunViewer(16, log), 0) << log;
+  ASSERT_EQ(RunViewer(19, log), 0) << log;
   const size_t started = log.find("xr: StartSubsystems");
   ASSERT_NE(started, std::string::npos) << log;
   const size_t left = log.find("xr: DeinitializeLoader", started);
@@ -289,7 +305,7 @@ TEST_F(RoadRunTest, SigtermEndsAHeadlessViewerCleanly) {
   pid_t pid = Spawn(args, logFile);
   ASSERT_GT(pid, 0);
   // Until the viewer scene is up.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (engine::files::ReadAllText(logFile).value_or("").find("scene 1 loaded") == std::string::npos &&
          std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

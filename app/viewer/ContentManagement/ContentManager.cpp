@@ -16,6 +16,7 @@
 #include "engine/Guid.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/render/Texture.h"
 #include "engine/video/VideoPlayer.h"
 #include "foundation/Extensions/ActionExtentions.h"
 #include "foundation/Settings/SettingsManager.h"
@@ -368,9 +369,37 @@ void ContentManager::Start() {
   StartCoroutine(AnalyticsConsentController::EventUpload());
 }
 
+namespace {
+// The GPU side of a picture, released at the renderer's next frame; it loads again when
+// asked.
+void ReleaseTextures(const std::shared_ptr<PictureData>& picture) {
+  if (!picture || !picture->Textures || picture->FileSource != FileSource::Local) return;
+  for (auto& texture : *picture->Textures) {
+    if (texture) texture->Destroy();
+    texture = nullptr;
+  }
+  picture->LoadState = LoadState::NotLoaded;
+}
+void ReleaseTextures(const ViewableContent& content) {
+  ReleaseTextures(content.Thumbnail());
+  if (auto* pano = dynamic_cast<const Pano*>(&content)) {
+    for (auto& picture : pano->Images) ReleaseTextures(picture);
+    if (pano->Depthmaps)
+      for (auto& picture : *pano->Depthmaps) ReleaseTextures(picture);
+  }
+  if (auto* gallery = dynamic_cast<const Gallery*>(&content))
+    for (auto& panoramic : gallery->Panoramics)
+      if (panoramic) ReleaseTextures(*panoramic);
+}
+}  // namespace
+
 void ContentManager::OnDestroy() {
   if (_instance.get() != this) return;
   *m_alive = false;
+  // The scene ends: its content's pictures leave the GPU with it.
+  if (MainLibrary)
+    for (auto& item : MainLibrary->Items())
+      if (item) ReleaseTextures(*item);
   for (auto& undo : m_unsubscribe) undo();
   m_unsubscribe.clear();
   ToastReadiness::ContentManagerReady = nullptr;
