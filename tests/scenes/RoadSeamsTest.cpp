@@ -21,7 +21,6 @@
 #include "engine/platform/Analytics.h"
 #include "engine/BackgroundDownloads.h"
 #include "engine/platform/Input.h"
-#include "engine/ui/Physics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "foundation/Settings/SettingsManager.h"
@@ -254,17 +253,16 @@ TEST_F(RoadSeamsTest, InVRModeThePanoReticleShowsOverAWarpAndTheBackKeyLeavesVR)
   ASSERT_TRUE(laser);
   // The head at the courtyard's landing angle (70 degrees), the laser along it.
   ASSERT_TRUE(StepWithin([&] { return laser->PointerRay.direction.x > 0.9f; }, std::chrono::seconds(10)));
-  std::shared_ptr<engine::Object> warp;
+  std::shared_ptr<engine::Object> warp, catcher;
   for (auto& view : engine::FindObjectsOfType<Varnok::Pano::WarpViewObject>())
-    if (view->gameObject()->activeInHierarchy()) warp = view->gameObject()->parent();
-  ASSERT_TRUE(warp) << "no warp shown";
+    if (view->gameObject()->activeInHierarchy()) {
+      warp = view->gameObject()->parent();
+      catcher = view->cursorCatcherTransform;  // what the laser's ray hits
+    }
+  ASSERT_TRUE(warp && catcher) << "no warp shown";
   const engine::Ray ray = laser->PointerRay;
   warp->SetRotation(glm::quatLookAtLH(-ray.direction, glm::vec3(0, 1, 0)));
-  // Its catcher of the laser's ray, centred on the ray.
-  auto catcher = engine::FindObject("CursorCatcher", true);
-  for (auto& view : engine::FindObjectsOfType<Varnok::Pano::WarpViewObject>())
-    if (view->gameObject()->parent() == warp && view->cursorCatcherTransform) catcher = view->cursorCatcherTransform;
-  ASSERT_TRUE(catcher);
+  // The catcher's centre on the ray.
   glm::vec3 corners[4];
   engine::ui::RectTransform::Of(catcher)->WorldCorners(corners);
   warp->SetPosition(warp->position() + ray.origin + ray.direction * 2.3f - (corners[0] + corners[3]) * 0.5f);
@@ -273,16 +271,7 @@ TEST_F(RoadSeamsTest, InVRModeThePanoReticleShowsOverAWarpAndTheBackKeyLeavesVR)
         return reticle->isVisible() && reticle->_canvasGroup->alpha >= 0.99f && reticle->pointerImage()->alpha() >= 0.99f;
       },
       std::chrono::seconds(10)))
-      << "laser over something: " << Varnok::InputManagement::LaserPointer::IsOverObject
-      << " laser on: " << laser->isActiveAndEnabled() << " ray " << ray.origin.x << "," << ray.origin.y << ","
-      << ray.origin.z << " dir " << ray.direction.x << "," << ray.direction.y << "," << ray.direction.z << " now "
-      << laser->PointerRay.direction.x << "," << laser->PointerRay.direction.y << "," << laser->PointerRay.direction.z
-      << " warp at " << warp->position().x << "," << warp->position().y << "," << warp->position().z
-      << " active " << warp->activeInHierarchy() << " ray hits "
-      << (engine::ui::Physics::Raycast(laser->PointerRay, 10, laser->_raycastLayers)
-              ? engine::ui::Physics::Raycast(laser->PointerRay, 10, laser->_raycastLayers)->collider->gameObject()->name()
-              : std::string("nothing"))
-      << " lasers " << engine::FindObjectsOfType<Varnok::InputManagement::LaserPointer>().size() << ", reticle shown: "
+      << "laser over something: " << Varnok::InputManagement::LaserPointer::IsOverObject << ", reticle shown: "
       << reticle->isVisible() << ", alpha " << reticle->_canvasGroup->alpha << " x " << reticle->pointerImage()->alpha();
   EXPECT_FALSE(cursor->activeInHierarchy());
 

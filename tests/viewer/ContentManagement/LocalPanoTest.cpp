@@ -1,5 +1,7 @@
 // Panos made from pictures on the device: picked pictures with EXIF warps, thumbnails from
 // the thumbnail plug-in, the local pano list and the headset detector.
+#include <algorithm>
+
 #include "ContentManagerFixture.h"
 #include "engine/Platform.h"
 #include "foundation/android/HeadsetDetector.h"
@@ -211,6 +213,53 @@ TEST_F(ContentManagerTest, UnreadableOrAbsentSharedStorageLeavesTheListAsItIs) {
     EXPECT_TRUE(engine::files::FileExists(thumbnail));
     EXPECT_EQ(manager_->MainLibrary->GetElement("p.jpeg"), nullptr);
   }
+  engine::platform::SetSharedStorageRoot(root);
+}
+
+// The Daydream model's loader: the pictures of the download folder that the list lacks
+// become panos, saved to the list and linked to each other by name, once.
+TEST_F(ContentManagerTest, TheDaydreamLoaderMakesPanosOfTheDownloadFolderOnce) {
+  const std::string root = engine::platform::SharedStorageRoot();
+  engine::platform::SetSharedStorageRoot(dir_ / "sdcard/");
+  struct Run {
+    std::vector<std::string> raised;
+    std::optional<std::vector<std::shared_ptr<Pano>>> all;
+  };
+  auto load = [&](Run& run) {
+    auto loader = std::make_shared<LocalPanoLoaderGVR>();
+    loader->E_OnPanoLoaded += [&](const std::shared_ptr<Pano>& p) { run.raised.push_back(p->Name()); };
+    loader->E_OnLocalPanosLoaded += [&](const std::vector<std::shared_ptr<Pano>>& panos) { run.all = panos; };
+    loader->LoadPanos();
+    EXPECT_TRUE(StepUntil([&] { return run.all.has_value(); }));
+    return loader;
+  };
+  Run empty;
+  load(empty);  // no folder yet: it is made, and yields nothing
+  EXPECT_TRUE(fs::is_directory(dir_ / "sdcard/Download"));
+  EXPECT_TRUE(empty.raised.empty());
+
+  fs::copy_file(Fixture("images/exif-room.jpg"), dir_ / "sdcard/Download/room.jpg");  // a warp to "hall"
+  fs::copy_file(Fixture("images/forest.jpg"), dir_ / "sdcard/Download/hall.jpeg");
+  ASSERT_TRUE(engine::files::WriteAllText(dir_ / "sdcard/Download/notes.txt", "not a picture"));
+  Run first;
+  load(first);
+  std::sort(first.raised.begin(), first.raised.end());
+  EXPECT_EQ(first.raised, (std::vector<std::string>{"hall", "room"}));
+  ASSERT_TRUE(first.all && first.all->size() == 2u);
+  auto room = LocalPanoLoaderGVR::GetPanoByName("room", *first.all);
+  ASSERT_TRUE(room && room->Warps && room->Warps->size() == 1u);
+  auto hall = (*room->Warps)[0]->DestinationPanoramic.lock();
+  ASSERT_NE(hall, nullptr);
+  EXPECT_EQ(hall->Name(), "hall");
+  auto list = LocalPanoList::FromJson(engine::json::Json::parse(*engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath())));
+  EXPECT_EQ(list.Panos.size(), 2u);
+
+  // The next start takes both from the list and makes none again.
+  Run again;
+  load(again);
+  EXPECT_EQ(again.raised.size(), 2u);
+  list = LocalPanoList::FromJson(engine::json::Json::parse(*engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath())));
+  EXPECT_EQ(list.Panos.size(), 2u);
   engine::platform::SetSharedStorageRoot(root);
 }
 
