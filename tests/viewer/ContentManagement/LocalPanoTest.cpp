@@ -4,6 +4,7 @@
 
 #include "ContentManagerFixture.h"
 #include "engine/Platform.h"
+#include "foundation/Settings/AppSettings.h"
 #include "foundation/android/HeadsetDetector.h"
 #include "records/SceneObject/Warp.h"
 #include "viewer/local/LocalPanoList.h"
@@ -233,6 +234,13 @@ TEST_F(ContentManagerTest, TheDaydreamLoaderMakesPanosOfTheDownloadFolderOnce) {
     EXPECT_TRUE(StepUntil([&] { return run.all.has_value(); }));
     return loader;
   };
+  const auto savedSettings = Varnok::AppSettings::Instance()->_currentModel;
+  auto settings = std::make_shared<Varnok::AppSettingsModel>();
+  Varnok::AppSettings::Instance()->_currentModel = settings;
+  Run forbidden;  // the app settings forbid local content: nothing is scanned
+  load(forbidden);
+  EXPECT_FALSE(fs::exists(dir_ / "sdcard/Download"));
+  settings->CanLoadLocalContent = true;
   Run empty;
   load(empty);  // no folder yet: it is made, and yields nothing
   EXPECT_TRUE(fs::is_directory(dir_ / "sdcard/Download"));
@@ -261,6 +269,7 @@ TEST_F(ContentManagerTest, TheDaydreamLoaderMakesPanosOfTheDownloadFolderOnce) {
   list = LocalPanoList::FromJson(engine::json::Json::parse(*engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath())));
   EXPECT_EQ(list.Panos.size(), 2u);
   engine::platform::SetSharedStorageRoot(root);
+  Varnok::AppSettings::Instance()->_currentModel = savedSettings;
 }
 
 TEST_F(ContentManagerTest, TheHeadsetStateFollowsTheDetector) {
