@@ -8,6 +8,8 @@
 #include "engine/ui/Graphic.h"
 #include "foundation/Extensions/ActionExtentions.h"
 #include "ui/widgets/Toast.h"
+#include "viewer/local/CardboardOffWindow.h"
+#include "engine/Wait.h"
 
 namespace Varnok {
 
@@ -59,6 +61,15 @@ void ImagePicker::SetBlocked(bool blocked) {
 }
 
 void ImagePicker::Pick() { RunPicker(); }
+
+engine::Routine ImagePicker::ShowCardboardOffMessage() {
+  for (auto& group : {_hudCanvasGroup, _sceneElementsCanvasGroup})
+    if (group) group->interactable = false;
+  if (CardboardOffWindow) CardboardOffWindow->Open();
+  co_await engine::WaitSeconds{CardboardOffWindowDuration};
+  if (CardboardOffWindow) CardboardOffWindow->Close();
+  RunPicker();
+}
 
 void ImagePicker::RunPicker() {
   SetBlocked(true);

@@ -10,6 +10,12 @@
 #include "viewer/local/LocalPanoList.h"
 #include "viewer/local/PanoThumbnailManager.h"
 #include "viewer/local/PanoValidator.h"
+#include "viewer/local/CardboardOffWindow.h"
+#include "analytics/KafkaAPI.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/platform/PhotoPicker.h"
+#include "input/InputManagement/InputManager.h"
 
 namespace cmtest {
 namespace {
@@ -270,6 +276,42 @@ TEST_F(ContentManagerTest, TheDaydreamLoaderMakesPanosOfTheDownloadFolderOnce) {
   EXPECT_EQ(list.Panos.size(), 2u);
   engine::platform::SetSharedStorageRoot(root);
   Varnok::AppSettings::Instance()->_currentModel = savedSettings;
+}
+
+// Before the picker in phone VR mode: the notice window for its time with the HUD taking no
+// input, then the picker; placed in flat mode the window hides itself.
+TEST_F(ContentManagerTest, TheCardboardNoticeShowsForItsTimeThenThePickerOpens) {
+  using Varnok::InputManagement::InputManager;
+  auto flat = engine::Object::Create("FlatNotice");
+  flat->AddComponent<Varnok::CardboardOffWindow>();
+  Step();
+  EXPECT_FALSE(flat->activeSelf());
+
+  InputManager::CBD_VRMode = true;
+  auto o = engine::Object::Create("CardboardOffWindow");
+  auto animator = o->AddComponent<engine::ui::Animator>();
+  auto window = o->AddComponent<Varnok::CardboardOffWindow>();
+  Step();
+  EXPECT_TRUE(o->activeSelf());
+  auto picker = ImagePicker::Instance();
+  picker->CardboardOffWindow = window;
+  picker->CardboardOffWindowDuration = 1;
+  picker->_hudCanvasGroup = engine::Object::Create("Hud")->AddComponent<engine::ui::CanvasGroup>();
+  const size_t queued = Varnok::KafkaAPI::Queued().size();
+  picker->StartCoroutine(picker->ShowCardboardOffMessage());
+  Step();
+  EXPECT_TRUE(animator->IsTriggerSet("Open"));
+  EXPECT_FALSE(picker->_hudCanvasGroup->interactable);
+  EXPECT_FALSE(engine::platform::PhotoPicker::IsOpen());
+  Step(30);  // half of its second
+  EXPECT_FALSE(engine::platform::PhotoPicker::IsOpen());
+  EXPECT_TRUE(StepUntil([] { return engine::platform::PhotoPicker::IsOpen(); }, 10));
+  EXPECT_TRUE(animator->IsTriggerSet("Close"));
+  // The picker's own start: its record.
+  const auto records = Varnok::KafkaAPI::Queued();
+  ASSERT_EQ(records.size(), queued + 1);
+  EXPECT_EQ(records.back()->event_name, "LocalPanoPickerStart");
+  InputManager::CBD_VRMode = false;
 }
 
 TEST_F(ContentManagerTest, TheHeadsetStateFollowsTheDetector) {
