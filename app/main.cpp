@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
   if (!o.script.empty() && !(script = engine::platform::ScriptPlayer::FromFile(o.script)))
     return Refuse("cannot read the script file " + Quoted(o.script) + ": " + WhyUnreadable(o.script));
 
+  engine::platform::Frame::InstallQuitSignals();
   engine::Screen::SetSize(o.width, o.height);
   engine::render::RendererConfig rc;
   rc.headless = o.headless;
@@ -250,9 +251,19 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
+  const std::string ran = "quit after " + std::to_string(engine::Time::frameCount()) + " frames in scene " +
+                          std::to_string(engine::SceneManager::activeBuildIndex());
+  // The scene's objects and the app's static state (content, caches) go while the renderer
+  // still runs, so their textures and meshes are released rather than left to the GL
+  // context's end.
+  e.Reset();
+  scenes::ResetAppState();
+  // Their releases, and the texture plug-ins' removals, run with the renderer's next frame.
+  renderer->EndFrame();
+  renderer->Flush();
   engine::ui::ShutdownUiDrawing();
   engine::render::DetachFromEngine();
-  engine::Log::Info("quit after " + std::to_string(engine::Time::frameCount()) + " frames in scene " +
-                    std::to_string(engine::SceneManager::activeBuildIndex()));
+  renderer.reset();
+  engine::Log::Info(ran);
   return status;
 }

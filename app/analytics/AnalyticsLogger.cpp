@@ -38,7 +38,7 @@ engine::platform::AnalyticsParameter Typed(const std::string& name, const std::s
 void AnalyticsLogger::LogEvent(const std::string& name, const engine::json::Json& parameters) {
   if (!AnalyticsConsentController::WasConsentGranted()) return;
   const bool hasParameters = parameters.is_object();
-  if (DynamicLinkInvitesController::Initialized && PlayServicesChecker::ArePlayServicesAvailable) {
+  if (DynamicLinkInvitesController::Initialized && PlayServicesChecker::ArePlayServicesAvailable()) {
     std::vector<engine::platform::AnalyticsParameter> typed;
     if (hasParameters)
       for (auto it = parameters.begin(); it != parameters.end(); ++it) typed.push_back(Typed(it.key(), TextOf(it.value())));

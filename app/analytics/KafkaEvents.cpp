@@ -56,6 +56,11 @@ Identifiers ReadIdentifiers() {
   return {Read(source.DeviceGuid), Read(source.AppInstanceId), Read(source.AppSessionId)};
 }
 
+std::optional<KafkaEvents::ViewerState> ViewerNow() {
+  if (!KafkaEvents::Viewer) return std::nullopt;
+  return KafkaEvents::Viewer();
+}
+
 std::string Format(bool utc) {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm parts{};
@@ -72,6 +77,7 @@ void KafkaEvents::SetIdentitySource(IdentitySource source) { Identity() = std::m
 
 void KafkaEvents::Reset() {
   SetIdentitySource({});
+  Viewer = nullptr;
   ResetEventIds();
 }
 
@@ -144,13 +150,17 @@ KafkaEvents::KafkaMessageRecordValueBase::KafkaMessageRecordValueBase() {
   // Set together with the phone input's VR flag whenever XR starts or stops.
   vr_mode = Temp::_VRMode;
 
-  // No content manager runs yet, so the gallery owner's rule never applies: the current
-  // user's public id, else the app's own.
+  // Whose content this is: the selected gallery's owner (even with an empty id), else the
+  // current user's public id, else the app's own.
+  const auto viewer = ViewerNow();
   auto user = UserInfo::Instance();
-  public_id = Wrap(user && !user->PublicId.empty() ? user->PublicId : "varnok");
+  if (viewer && viewer->galleryOwnerPublicId)
+    public_id = Wrap(*viewer->galleryOwnerPublicId);
+  else
+    public_id = Wrap(user && !user->PublicId.empty() ? user->PublicId : "varnok");
   user_type = Wrap(user ? engine::json::EnumName(user->Source) : "skip");
   during_idle_state = WrapBool(!HeadsetIdleStateWatcher::IsHeadsetActive);
-  during_pano_load = WrapBool(false);
+  during_pano_load = WrapBool(viewer && !viewer->isReady);
 
   if (const auto& geo = PortalAPI::geolocation()) {
     continent = Wrap(geo->Continent);
@@ -234,8 +244,8 @@ KafkaEvents::KafkaHeatmapRecordValue::KafkaHeatmapRecordValue(float longitude_, 
   else
     public_id = Wrap(user && !user->PublicId.empty() ? user->PublicId : "varnok");
   during_idle_state = WrapBool(!HeadsetIdleStateWatcher::IsHeadsetActive);
-  // Without a content manager nothing is loading.
-  during_pano_load = WrapBool(false);
+  const auto viewer = ViewerNow();
+  during_pano_load = WrapBool(viewer && !viewer->readyToLoadContent);
 }
 
 KafkaEvents::KafkaHeatmapRecordValue& KafkaEvents::KafkaHeatmapRecordValue::SetBoundingBox(const BoundingBox& box) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/Json.h"
+#include "engine/Seam.h"
 
 struct BoundingBox;
 
@@ -37,6 +38,16 @@ struct KafkaEvents {
     std::function<std::string()> AppSessionId;
   };
   static void SetIdentitySource(IdentitySource source);
+
+  // The content manager's state the common fields read, from the viewer above analytics
+  // (none while no content manager runs).
+  struct ViewerState {
+    bool isReady = true;             // no pano between its cover fading in and out
+    bool readyToLoadContent = true;  // no selection on the road at all
+    // The selected gallery's owner's public id, when a gallery with an owner is selected.
+    std::optional<std::string> galleryOwnerPublicId;
+  };
+  static inline engine::Seam<std::optional<ViewerState>()> Viewer{"KafkaEvents::Viewer"};
   // The identity source cleared and both id counters back to 0 (tests).
   static void Reset();
 

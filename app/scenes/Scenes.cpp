@@ -595,8 +595,6 @@ void ConnectSessionContent(const std::shared_ptr<Varnok::Pano::ContentManager>& 
   Link::IsHeadsetPlugged = [] {
     return Varnok::HeadsetDetector::HasInstance() && Varnok::HeadsetDetector::Instance()->IsHeadsetPlugged();
   };
-  if (Varnok::HeadsetDetector::HasInstance())
-    Varnok::HeadsetDetector::Instance()->E_HeadsetUnplugged.Add([] { Link::E_HeadsetUnplugged(); });
   Link::SetMusicVolumeMultiplier = [live](float multiplier, bool mutedForVoip) {
     if (auto p = live(); p && engine::IsAlive(p->bgmPlayer)) p->bgmPlayer->MutedForVoip = mutedForVoip;
     Varnok::BgmPlayer::SetVolumeMultiplier(multiplier);
@@ -604,6 +602,12 @@ void ConnectSessionContent(const std::shared_ptr<Varnok::Pano::ContentManager>& 
   Link::SetVideoVolumeMultiplier = [live](float v) {
     if (auto p = live()) p->SetVideoVolumeMultiplier(v);
   };
+}
+
+// The burger's gyro icon shows the gyro setting, however it was switched.
+void ShowGyroSettingOnBurger() {
+  if (auto menu = Varnok::BurgerMenuCBD::Instance())
+    menu->SetButtonIconState("gyro", Varnok::SettingsManager::CurrentUserSettings()->GyroEnabled());
 }
 
 std::shared_ptr<Varnok::Pano::ContentManager> LiveContentManager() {
@@ -632,6 +636,7 @@ void ConnectUiLinks() {
   };
   UiLinks::ToggleGyro = [] {
     if (auto camera = engine::FindObjectOfType<Varnok::CameraController>()) camera->ToggleGyro();
+    ShowGyroSettingOnBurger();
   };
   UiLinks::SetInputState = [](const std::string& state) { Varnok::StateManager::SetState(state); };
   UiLinks::SetCenterPointer = [](bool use) {
@@ -666,9 +671,11 @@ void ConnectUiLinks() {
   UiLinks::ReopenKeyboard = [] { Varnok::CBDKeyboardController::ReopenKeyboard(); };
   Varnok::CameraController::BindBurgerGyroButton = [](bool available, std::function<void()> toggle) {
     Varnok::BurgerMenuCBD::ConditionMet("gyro", available);
-    Varnok::BurgerMenuCBD::RegisterAction("gyro", std::move(toggle));
-    if (auto menu = Varnok::BurgerMenuCBD::Instance())
-      menu->SetButtonIconState("gyro", Varnok::SettingsManager::CurrentUserSettings()->GyroEnabled());
+    Varnok::BurgerMenuCBD::RegisterAction("gyro", [toggle = std::move(toggle)] {
+      if (toggle) toggle();
+      ShowGyroSettingOnBurger();
+    });
+    ShowGyroSettingOnBurger();
   };
   Varnok::HUDController::SyncInitDone = [] { return Varnok::RemoteContentLoaderV2::InitDone; };
   Varnok::HUDController::IsLoadingContent = [] { return Varnok::Pano::ContentLoader::IsLoadingContent(); };
@@ -826,6 +833,24 @@ void ConnectSeams() {
   Networking::NetUserInitializer::ChecksumSource = &Varnok::GlobalInitializer::Checksum;
   Varnok::GalleriesJsonQuery::ReportError = [](const std::string& type, const std::string& message) {
     Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::ErrorReport>(type, message));
+  };
+  Varnok::DynamicLinkInvitesController::WhenConsentAnswered = [](std::function<void(bool)> answered) {
+    using Varnok::AnalyticsConsentController;
+    if (AnalyticsConsentController::WasAskedForConsent())
+      answered(AnalyticsConsentController::WasConsentGranted());
+    else
+      AnalyticsConsentController::E_OnConsentResolvedOneShot += std::move(answered);
+  };
+  Varnok::KafkaEvents::Viewer = []() -> std::optional<Varnok::KafkaEvents::ViewerState> {
+    using Varnok::Pano::ContentManager;
+    auto manager = ContentManager::HasInstance() ? ContentManager::Instance() : nullptr;
+    if (!engine::IsAlive(manager)) return std::nullopt;
+    Varnok::KafkaEvents::ViewerState state;
+    state.isReady = manager->isReady;
+    state.readyToLoadContent = manager->IsReadyToLoadContent();
+    if (manager->SelectedGallery && manager->SelectedGallery->Owner)
+      state.galleryOwnerPublicId = manager->SelectedGallery->Owner->PublicId;
+    return state;
   };
   Varnok::SignInInfo::IsDeepLinkSet = [] { return Varnok::DeepLink::IsSet; };
   // Voice chat and the assistant take turns on the microphone.
@@ -1164,6 +1189,10 @@ void RegisterScenes() {
     auto watchers = Object::Create("AnalyticsWatchers");
     watchers->AddComponent<Varnok::FpsCounter>();
     watchers->AddComponent<Varnok::HeadsetIdleStateWatcher>();
+    // Whether a headset is plugged in, which voice chat needs (the session controllers
+    // follow it through the session links).
+    Object::Create("HeadsetDetector")->AddComponent<Varnok::HeadsetDetector>()->E_HeadsetUnplugged.Add(
+        [] { Networking::SessionContentLink::E_HeadsetUnplugged(); });
 
     Object::Create("ThumbnailPlugin")->AddComponent<Varnok::Pano::ThumbnailPlugin>();
     Object::Create("RuntimePanoCreator")->AddComponent<Varnok::Pano::RuntimePanoCreator>();

@@ -9,6 +9,7 @@
 #include "input/InputManagement/PointerGraphicRaycaster.h"
 #include "input/camera/CameraController.h"
 #include "ui/hud/HUDController.h"
+#include "ui/menus/BurgerMenuCBD.h"
 #include "viewer/ContentManagement/ContentManager.h"
 
 namespace scenes {
@@ -45,8 +46,9 @@ struct ViewerVRModeServices : Varnok::Temp::Services {
     using Varnok::Pano::ContentManager;
     if (ContentManager::HasInstance()) ContentManager::Instance()->RefreshVRVisibility();
   }
-  // The burger menu comes with the menus.
-  void EnableBurgerMenu() override {}
+  void EnableBurgerMenu() override {
+    if (auto menu = Varnok::BurgerMenuCBD::Instance(); engine::IsAlive(menu)) menu->Enable();
+  }
   void ShowHUD() override {
     if (Varnok::HUDController::HasInstance()) Varnok::HUDController::Instance()->ShowHUD();
   }

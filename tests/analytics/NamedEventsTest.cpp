@@ -9,6 +9,7 @@
 #include "engine/Rotation.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Sensors.h"
+#include "engine/platform/Android.h"
 #include "foundation/android/PlayServicesChecker.h"
 
 using namespace Varnok;
@@ -47,6 +48,7 @@ TEST_F(NamedEventsTest, WithoutConsentNeitherServiceHearsAnything) {
 TEST_F(NamedEventsTest, ParametersAreTypedFromTheirTextForThePlatformAndUnchangedForTheEngine) {
   GrantConsent();
   DynamicLinkInvitesController::Initialized = true;
+  engine::platform::PlatformAnalytics::SetAnalyticsCollectionEnabled(true);  // the consent's switch
   AnalyticsLogger::LogEvent("ChangedPano", {{"count", 5}, {"ratio", "2.5"}, {"panoID", "p12"}, {"big", "9007199254740993"}});
   const auto& sent = engine::platform::PlatformAnalytics::sent();
   ASSERT_EQ(sent.size(), 1u);
@@ -60,12 +62,31 @@ TEST_F(NamedEventsTest, ParametersAreTypedFromTheirTextForThePlatformAndUnchange
   ASSERT_EQ(engineSide.size(), 1u);
   EXPECT_EQ(engineSide[0].parametersJson, R"({"count":5,"ratio":"2.5","panoID":"p12","big":"9007199254740993"})");
 
-  // The platform service also needs its services started and play services.
-  PlayServicesChecker::ArePlayServicesAvailable = false;
+  // The platform service also needs its services started and play services: a phone that
+  // answers "service missing" (1), or whose check itself fails, sends it nothing.
+  using engine::android::JavaBridge;
+  using engine::android::kGoogleApiAvailabilityClass;
+  auto answer = [](int32_t status) {
+    return [status](const std::vector<engine::android::JavaValue>&) -> engine::android::JavaValue { return status; };
+  };
+  JavaBridge::RegisterStaticMethod(kGoogleApiAvailabilityClass, "isGooglePlayServicesAvailable", answer(1));
+  PlayServicesChecker::Reset();
   AnalyticsLogger::LogEvent("UserLogin");
   EXPECT_EQ(engine::platform::PlatformAnalytics::sent().size(), 1u);
   EXPECT_EQ(engine::platform::EngineCustomEvents::sent().back().name, "UserLogin");
   EXPECT_EQ(engine::platform::EngineCustomEvents::sent().back().parametersJson, "");
+  JavaBridge::RegisterStaticMethod(kGoogleApiAvailabilityClass, "isGooglePlayServicesAvailable", answer(0));
+  EXPECT_FALSE(PlayServicesChecker::ArePlayServicesAvailable());  // answered once per run
+  PlayServicesChecker::Reset();
+  EXPECT_TRUE(PlayServicesChecker::ArePlayServicesAvailable());
+  JavaBridge::RegisterStaticMethod(kGoogleApiAvailabilityClass, "isGooglePlayServicesAvailable",
+                                   [](const std::vector<engine::android::JavaValue>&) -> engine::android::JavaValue {
+                                     throw engine::android::JavaException("java.lang.SecurityException");
+                                   });
+  PlayServicesChecker::Reset();
+  EXPECT_FALSE(PlayServicesChecker::ArePlayServicesAvailable());
+  JavaBridge::RegisterStaticMethod(kGoogleApiAvailabilityClass, "isGooglePlayServicesAvailable", answer(0));
+  PlayServicesChecker::Reset();
 }
 
 TEST_F(NamedEventsTest, FrameRatesFollowASteadySixtyFramesASecond) {

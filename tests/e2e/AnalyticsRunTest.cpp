@@ -142,8 +142,14 @@ TEST_F(AnalyticsRunTest, ConsentOnceThenEventsReachTheProxyAcrossQuitsAndFailure
   auto files = CacheFiles();
   ASSERT_EQ(files.size(), 1u);
   auto written = nlohmann::json::parse(engine::files::ReadAllText(data + "/Temp/Cache/" + files[0]).value());
-  // The start of the app, and the music player applying the stored mute state.
-  ASSERT_EQ(written["records"].size(), 2u);
+  // The start of the app, and the music player applying the stored mute state; then the
+  // landing pano's, when the viewer scene came up before the quit.
+  const size_t run1 = written["records"].size();
+  ASSERT_GE(run1, 2u);
+  ASSERT_LE(run1, 3u);
+  if (run1 == 3) {
+    EXPECT_EQ(written["records"][2]["value"]["event_name"], "PanoEntered");
+  }
   const std::string firstSession = written["records"][0]["value"]["session_guid"];
   EXPECT_EQ(written["records"][0]["value"]["event_name"], "AppStart");
   EXPECT_EQ(written["records"][1]["value"]["event_name"], "BGMAudioUnmuted");
@@ -173,9 +179,9 @@ TEST_F(AnalyticsRunTest, ConsentOnceThenEventsReachTheProxyAcrossQuitsAndFailure
   EXPECT_TRUE(engine::files::FileExists(data + "/Temp/Cache/zzzz.skm_failed"));
 
   const auto events = Accepted("events");
-  // Run 1's start and music mute state, and run 2's as well as its first frame-rate report
-  // (10 s into the viewer).
-  ASSERT_EQ(events.size(), 5u) << nlohmann::json(events).dump() << log;
+  // Run 1's, and run 2's start, music mute state and landing pano as well as its first
+  // frame-rate report (10 s into the viewer).
+  ASSERT_EQ(events.size(), run1 + 4) << nlohmann::json(events).dump() << log;
   int fromRun1 = 0;
   nlohmann::json mine;
   std::set<std::string> kinds;
@@ -186,10 +192,10 @@ TEST_F(AnalyticsRunTest, ConsentOnceThenEventsReachTheProxyAcrossQuitsAndFailure
     else if (e["event_name"] == "AppStart")
       mine = e;
   }
-  EXPECT_EQ(fromRun1, 2);
+  EXPECT_EQ(fromRun1, static_cast<int>(run1));
   ASSERT_FALSE(mine.is_null());
   // One record per kind the viewer raises today.
-  EXPECT_EQ(kinds, (std::set<std::string>{"AppStart", "BGMAudioUnmuted", "PerformanceReport"}));
+  EXPECT_EQ(kinds, (std::set<std::string>{"AppStart", "BGMAudioUnmuted", "PanoEntered", "PerformanceReport"}));
   EXPECT_EQ(mine["city"], nlohmann::json({{"string", "Krakow"}}));
   EXPECT_EQ(mine["event_id"], 0);
   EXPECT_EQ(CacheFiles(), std::vector<std::string>{"zzzz.skm_failed"});  // nothing left to send

@@ -137,10 +137,11 @@ TEST_F(CursorsTest, ThePanoReticleFollowsTheLaserTipOrTheHeadAndHidesWithTheRadi
   reticle->_canvasGroup = o->AddComponent<engine::ui::CanvasGroup>();
   reticle->head = head;
   o->SetActive(true);
-  Step();
-  EXPECT_EQ(reticle->pointerImage()->alpha(), 0) << "the image starts hidden";
-  Step(2);
+  Step(4);
   EXPECT_FALSE(reticle->isVisible()) << "nothing hit";
+  // The image faded in at the start, the group hides it.
+  EXPECT_FLOAT_EQ(reticle->pointerImage()->alpha(), 1.0f);
+  EXPECT_FLOAT_EQ(reticle->_canvasGroup->alpha, 0.0f);
   const float near = camera->nearClipPlane;
   EXPECT_NEAR(glm::distance(o->position(), glm::vec3(0, 0, (manager->Distance + near) * 0.98f)), 0, 1e-5f);
   EXPECT_NEAR(o->localScale.x, 2.0f * (manager->Distance + near), 1e-5f);

@@ -7,6 +7,7 @@
 #include "accounts/LoginScreen/LogInController.h"
 #include "engine/platform/Desktop.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "startup/RftSplashFlowController.h"
 #include "portal/PortalServer.h"
@@ -35,8 +36,9 @@ class SignInFlowTest : public StartupTest {
     auto text = o ? o->GetComponentInChildren<engine::ui::Text>(true) : nullptr;
     return text ? text->text : "<none>";
   }
-  // Clicks pair device, approves the code it shows, and waits for the sign-in.
-  void PairThroughTheDialog() {
+  // Clicks pair device, approves the code it shows, and waits for the sign-in; whether the
+  // dialog took no input meanwhile goes to `waitedLocked`.
+  void PairThroughTheDialog(bool* waitedLocked = nullptr) {
     ASSERT_TRUE(StepUntil([] { return Active("LoginDialog"); }, 1200));
     Step(30);
     ASSERT_TRUE(Click("PairDeviceButton"));
@@ -47,7 +49,15 @@ class SignInFlowTest : public StartupTest {
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_NE(shown.find(codes[0]), std::string::npos) << shown;
     ASSERT_TRUE(portal.ApprovePairingCode(codes[0]));
-    ASSERT_TRUE(StepUntil([] { return Label("SkipButton") == "Continue"; }, 60 * 12));
+    bool locked = false;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          auto group = engine::FindObject("LoginDialog", true)->GetComponent<engine::ui::CanvasGroup>();
+          locked = locked || (group && !group->interactable);
+          return Label("SkipButton") == "Continue";
+        },
+        60 * 12));
+    if (waitedLocked) *waitedLocked = locked;
   }
 };
 
@@ -73,7 +83,10 @@ TEST_F(SignInFlowTest, TheHeadsetDialogPairsAfterTheProtocolQuestion) {
   Step(120);
   EXPECT_FALSE(Active("LoginDialog"));
   ASSERT_TRUE(Click("ProtocolNoButton"));
-  PairThroughTheDialog();
+  bool waitedLocked = false;
+  PairThroughTheDialog(&waitedLocked);
+  // Once paired, the dialog waits for the sign-in without taking input.
+  EXPECT_TRUE(waitedLocked);
   EXPECT_TRUE(RftLogInDialog::WasSessionRenewHandled);
   EXPECT_FALSE(LogInController::WasSessionRenewHandled) << "each edition's dialog has its own flag";
   EXPECT_TRUE(LogInData::LoadFromPrefs());

@@ -3,6 +3,7 @@
 #include "DevMode/GyroTrackingSetupForTesting.h"
 #include "WidgetsFixture.h"
 #include "engine/ui/Canvas.h"
+#include "ui/cursors/CenterCursor.h"
 #include "ui/widgets/ImageFillProgressor.h"
 #include "ui/widgets/LoadingCircle.h"
 
@@ -141,6 +142,19 @@ TEST_F(Dwell, PointingAwayDrainsAtTheRateItGrew) {
   Step(60);
   EXPECT_FLOAT_EQ(p->fillAmount(), 0.0f);
   EXPECT_LE(p->progress(), 0.0f);
+}
+
+// In flat mode the ring sits on the centre cursor, found by what it is, not a guessed name.
+TEST_F(Dwell, InFlatModeTheRingFollowsTheCentreCursor) {
+  auto cursor = engine::Object::Create("NonVRCenterCursor");
+  cursor->AddComponent<NonVRCenterCursor>();
+  cursor->SetPosition({1, 2, 3});
+  auto p = Make();
+  p->SetActive(true, false);
+  p->OnPointerEnterBounds();
+  EXPECT_EQ(p->_pointer, cursor);
+  Step();
+  EXPECT_EQ(p->progressImage->gameObject()->position(), glm::vec3(1, 2, 3));
 }
 
 TEST_F(Dwell, NothingFillsWhileTheGyroTestModeRuns) {

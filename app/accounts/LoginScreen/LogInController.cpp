@@ -125,7 +125,7 @@ void LogInController::OnLogInSuccess(const LogInData& logInData) {
   _storedLogInData = logInData;
   if (_authenticator)
     _authenticator->Authenticate(std::make_shared<DeviceAuthRequest>(logInData.PrimaryCredential.value_or("")));
-  if (IsHeadsetWindow() && opened_) {
+  if (WaitsForSignInWhenPaired() && opened_) {
     if (codeDialog) codeDialog->Close();
     if (window) window->Disable();
     if (loadingCircle) loadingCircle->RunForProcess(LoadingCircle::Login);

@@ -79,6 +79,9 @@ class LogInController : public engine::Component, public SignOutRunner {
   virtual bool& RenewHandledFlag() { return WasSessionRenewHandled; }
   // The headset window signs in behind a spinner and reports fresh failures.
   virtual bool IsHeadsetWindow() const { return false; }
+  // Once paired, the code dialog closes and the window waits for the sign-in behind the
+  // spinner, not taking input.
+  virtual bool WaitsForSignInWhenPaired() const { return IsHeadsetWindow(); }
 
  private:
   void OnLogInSuccess(const LogInData& logInData);
@@ -119,6 +122,7 @@ class RftLogInDialog : public LogInController {
 
  protected:
   bool& RenewHandledFlag() override { return WasSessionRenewHandled; }
+  bool WaitsForSignInWhenPaired() const override { return true; }
 };
 
 }  // namespace Varnok

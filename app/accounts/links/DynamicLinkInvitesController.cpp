@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/DynamicLinks.h"
 
 namespace Varnok {
@@ -17,9 +18,19 @@ void DynamicLinkInvitesController::InitializeInstance() {
         }
         Resolve(url);
       });
-  // No platform dependency check on the desktop: it completes at once without services,
-  // so no platform analytics is configured here and the time-out still runs.
-  Initialized = true;
+  engine::Spawn([]() -> engine::Task<void> {
+    co_await engine::NextFrame{};
+    const bool available = engine::platform::PlatformAnalytics::CheckDependencies();
+    Initialized = true;
+    if (!available) co_return;
+    try {
+      if (WhenConsentAnswered)
+        WhenConsentAnswered(
+            [](bool granted) { engine::platform::PlatformAnalytics::SetAnalyticsCollectionEnabled(granted); });
+    } catch (const std::exception& e) {
+      engine::Log::Warning(std::string("platform analytics: collection not switched: ") + e.what());
+    }
+  }());
   engine::Spawn([]() -> engine::Task<void> {
     co_await engine::NextFrame{};
     const bool firstLaunch = !engine::PlayerPrefs::HasKey(kWasEverLaunched);

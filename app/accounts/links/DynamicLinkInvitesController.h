@@ -3,12 +3,14 @@
 // start-up invite status once: with the first perfect-match link, or with none after the
 // no-invite time-out (2 s; 15 s on a first launch on iOS; 5 s more once a link
 // verification was signalled). Links of any other match strength, and every link on iOS,
-// are ignored. A splash-scene singleton.
+// are ignored. Once the platform's dependency check finds its services, the platform
+// analytics collects only with the user's consent. A splash-scene singleton.
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/Delegate.h"
+#include "engine/Seam.h"
 #include "engine/Task.h"
 #include "foundation/singletons/SingletonBasis.h"
 
@@ -18,7 +20,12 @@ class DynamicLinkInvitesController : public MonoSingleton<DynamicLinkInvitesCont
  public:
   using Handler = std::function<void(const std::optional<std::string>&)>;
   static inline engine::Delegate<void(const std::optional<std::string>&)> E_OnInviteStatusResolved;
+  // The platform's dependency check has completed (on the frame after set-up).
   static inline bool Initialized = false;
+  // Calls its argument with the analytics consent answer: at once when the question was
+  // answered before, else when it is (analytics, above this library, fills it).
+  static inline engine::Seam<void(std::function<void(bool)>)> WhenConsentAnswered{
+      "DynamicLinkInvitesController::WhenConsentAnswered"};
 
   // Called at once when the status is resolved, else when it resolves.
   static void SubscribeToInviteStatusResolved(Handler handleStatusChanged);

@@ -1,11 +1,16 @@
 #pragma once
-// Whether the phone's play services are available. The desktop stands for a phone that has
-// them; a test may say otherwise. Main thread.
+// Whether the phone's Google Play services are available: the first read asks the platform
+// (GoogleApiAvailability through the Java bridge) and later reads give that answer. A call
+// that fails counts as no services, logged once. Main thread.
 namespace Varnok {
 
 struct PlayServicesChecker {
-  static inline bool ArePlayServicesAvailable = true;
-  static void Reset() { ArePlayServicesAvailable = true; }
+  static bool ArePlayServicesAvailable();
+  static void Reset() { _checked = _available = false; }
+
+ private:
+  static void DoCheck();
+  static inline bool _checked = false, _available = false;
 };
 
 }  // namespace Varnok

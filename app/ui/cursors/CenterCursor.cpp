@@ -126,14 +126,17 @@ void Pointer::Start() {
   if (!_canvasGroup) _canvasGroup = GetComponent<engine::ui::CanvasGroup>();
   _pointerImage = o->GetComponentInChildren<engine::ui::Image>(true);
   if (_pointerImage) _pointerImage->SetAlpha(0);
-  if (_canvasGroup) _canvasGroup->alpha = 0;
   if (VrDevice::IsNonVRWinClient()) {
     _isVisible = false;
+    if (_canvasGroup) _canvasGroup->alpha = 0;
     SetEnabled(false);
     return;
   }
   _isVisible = true;
-  FadeTo(1);
+  // The image fades in once; from then on the canvas group shows and hides the reticle
+  // (fading the group alone would leave the image unseen for good).
+  StopCoroutine(_fade);
+  _fade = StartCoroutine(CrossFade(1));
 }
 
 void Pointer::FadeTo(float alpha) {

@@ -6,13 +6,9 @@
 #include "engine/Engine.h"
 #include "input/InputManagement/InputManager.h"
 #include "input/InputManagement/LaserPointer.h"
+#include "ui/cursors/CenterCursor.h"
 
 namespace Varnok {
-
-namespace {
-// The flat-mode centre cursor, by its object's name.
-constexpr const char* kFlatCursorName = "CenterCursor";
-}  // namespace
 
 void ImageFillProgressor::SetFill(float amount) {
   if (!progressImage) return;
@@ -59,7 +55,8 @@ void ImageFillProgressor::OnPointerExit(engine::ui::PointerEventData&) {
 void ImageFillProgressor::OnPointerEnterBounds() {
   const bool vr = InputManagement::InputManager::CBD_VRMode;
   if (!vr) {
-    _pointer = engine::FindObject(kFlatCursorName);
+    auto cursor = engine::FindObjectOfType<NonVRCenterCursor>();
+    _pointer = cursor ? cursor->gameObject() : nullptr;
   } else if (!_pointer) {
     if (auto reticle = engine::FindObjectOfType<InputManagement::LaserRectile>()) _pointer = reticle->gameObject();
   }

@@ -11,10 +11,12 @@
 #include "accounts/links/DeepLink.h"
 #include "analytics/PerformanceWatchers.h"
 #include "analytics/AnalyticsLogger.h"
+#include "analytics/KafkaAPI.h"
 #include "engine/Engine.h"
 #include "engine/Guid.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/render/Texture.h"
 #include "engine/video/VideoPlayer.h"
 #include "foundation/Extensions/ActionExtentions.h"
 #include "foundation/Settings/SettingsManager.h"
@@ -84,6 +86,12 @@ const char* ViewableTypeName(ViewableType type) {
     case ViewableType::Project: return "Project";
   }
   return "Unknown";
+}
+
+// An id as an analytics field: none for an empty one.
+std::optional<std::string> IdOrNone(const std::string& id) {
+  if (id.empty()) return std::nullopt;
+  return id;
 }
 
 std::string Lower(std::string text) {
@@ -354,11 +362,44 @@ void ContentManager::Start() {
     AnalyticsLogger::LogEvent("UserLogin", {{"Provider", "anonymous"}, {"Tier", "null"}});
     UserInfo::Set(nullptr);
   }
+
+  // 15. The splash scene's routines ended with it: a consent audit still waiting is sent
+  // from here.
+  SettingsManager::LoadSettings();
+  StartCoroutine(AnalyticsConsentController::EventUpload());
 }
+
+namespace {
+// The GPU side of a picture, released at the renderer's next frame; it loads again when
+// asked.
+void ReleaseTextures(const std::shared_ptr<PictureData>& picture) {
+  if (!picture || !picture->Textures || picture->FileSource != FileSource::Local) return;
+  for (auto& texture : *picture->Textures) {
+    if (texture) texture->Destroy();
+    texture = nullptr;
+  }
+  picture->LoadState = LoadState::NotLoaded;
+}
+void ReleaseTextures(const ViewableContent& content) {
+  ReleaseTextures(content.Thumbnail());
+  if (auto* pano = dynamic_cast<const Pano*>(&content)) {
+    for (auto& picture : pano->Images) ReleaseTextures(picture);
+    if (pano->Depthmaps)
+      for (auto& picture : *pano->Depthmaps) ReleaseTextures(picture);
+  }
+  if (auto* gallery = dynamic_cast<const Gallery*>(&content))
+    for (auto& panoramic : gallery->Panoramics)
+      if (panoramic) ReleaseTextures(*panoramic);
+}
+}  // namespace
 
 void ContentManager::OnDestroy() {
   if (_instance.get() != this) return;
   *m_alive = false;
+  // The scene ends: its content's pictures leave the GPU with it.
+  if (MainLibrary)
+    for (auto& item : MainLibrary->Items())
+      if (item) ReleaseTextures(*item);
   for (auto& undo : m_unsubscribe) undo();
   m_unsubscribe.clear();
   ToastReadiness::ContentManagerReady = nullptr;
@@ -441,7 +482,12 @@ void ContentManager::OnPanoSelected(const ContentRef& content, bool shouldCloseH
   auto pano = std::dynamic_pointer_cast<PanoramicContent>(content);
   if (!pano) return;
 
-  // 2. One selection at a time; the pano already selected only refreshes the view.
+  // 2. One selection at a time: a request made meanwhile waits, the latest one taken up
+  // when the road is free again; the pano already selected only refreshes the view.
+  if (PanoViewerManager && !IsReadyToLoadContent()) {
+    m_pendingSelection = PendingSelection{pano, shouldCloseHud, force, shouldLogInAnalytics};
+    return;
+  }
   if (!CanLoadNextPano(pano)) {
     if (SelectedPanoramic && pano->Id() == SelectedPanoramic->Id()) {
       if (PanoViewerManager) PanoViewerManager->RefreshViewerVisibility();
@@ -519,6 +565,10 @@ void ContentManager::LogChangedPano(const PanoramicRef& next, float timeOnPrev) 
                                             {"panoType", ViewableTypeName(next->ViewableType())},
                                             {"prevPanoID", SelectedPanoramic->Id()},
                                             {"timeOnPrevPano", timeOnPrev}});
+  KafkaAPI::LogEvent(std::make_shared<KafkaEvents::ChangePano>(
+      next->Id(), ViewableTypeName(next->ViewableType()), SelectedPanoramic->Id(), timeOnPrev,
+      IdOrNone(SelectedPanoramic->ParentId),
+      SelectedGallery ? IdOrNone(SelectedGallery->ParentId) : std::nullopt));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -709,17 +759,14 @@ void ContentManager::RecordHeatmapOf(const PanoramicRef& pano) {
   HeatmapRecorder::StopRecordingAndSave();
   if (!SelectedGallery || !AnalyticsConsentController::WasConsentGranted()) return;
   if (auto landing = GetLandingContent(); landing && landing.get() == static_cast<ViewableContent*>(pano.get())) return;
-  // A new heatmap session with each gallery selected.
-  if (SelectedGallery != m_heatmapGallery || m_heatmapSessionId.empty()) {
-    m_heatmapGallery = SelectedGallery;
-    m_heatmapSessionId = engine::NewGuid();
-  }
+  // A gallery reached without its selection (none so far) still gets a session of its own.
+  if (_heatmapSessionId.empty()) _heatmapSessionId = engine::NewGuid();
   HeatmapPano target;
   target.Id = pano->Id();
   target.ParentId = pano->ParentId;
   target.OwnerPublicId = pano->Owner ? pano->Owner->PublicId : "";
   target.BoundingBoxes = pano->BoundingBoxes;
-  HeatmapRecorder::StartRecording(target, m_heatmapSessionId);
+  HeatmapRecorder::StartRecording(target, _heatmapSessionId);
 }
 
 void ContentManager::LoadPanoIntoViewWithCrossFade(const PanoramicRef& pano) {
@@ -774,6 +821,14 @@ void ContentManager::OnViewerReady() {
   if (SelectedPanoramic) engine::Log::Info("[ContentManager] Viewing pano " + SelectedPanoramic->Id());
   if (SelectedPanoramic) SetupSceneElements(SelectedPanoramic);
   ActionExtentions::InvokeIfNotNull(E_ReadyToViewNewPano, SelectedPanoramic);
+  if (_fireEventOnTourEntered && SelectedGallery)
+    KafkaAPI::LogEvent(
+        std::make_shared<KafkaEvents::VRTourEntered>(SelectedGallery->Id(), IdOrNone(SelectedGallery->ParentId)));
+  _fireEventOnTourEntered = false;
+  if (SelectedPanoramic)
+    KafkaAPI::LogEvent(std::make_shared<KafkaEvents::PanoEntered>(
+        SelectedPanoramic->Id(), SelectedGallery ? IdOrNone(SelectedGallery->Id()) : std::nullopt,
+        SelectedGallery ? IdOrNone(SelectedGallery->ParentId) : std::nullopt));
 }
 
 void ContentManager::ClearSceneElements() {
@@ -799,7 +854,29 @@ void ContentManager::SetupSceneElements(const PanoramicRef& pano) {
 }
 
 void ContentManager::HandleContentLoadReadinessChange() {
-  if (IsReadyToLoadContent()) ActionExtentions::InvokeIfNotNull(e_readyToLoadContent);
+  if (!IsReadyToLoadContent()) return;
+  ActionExtentions::InvokeIfNotNull(e_readyToLoadContent);
+  if (m_pendingSelection) TakeUpPendingSelection();
+}
+
+// On the next frame, so whatever ends the load (a cover fading out, a failed pano's
+// clean-up) has finished first.
+void ContentManager::TakeUpPendingSelection() {
+  if (m_pendingTakeUp) return;
+  m_pendingTakeUp = true;
+  std::weak_ptr<ContentManager> weak = Self();
+  StartCoroutine([](std::weak_ptr<ContentManager> weak) -> engine::Routine {
+    co_await engine::NextFrame{};
+    auto self = weak.lock();
+    if (!engine::IsAlive(self)) co_return;
+    self->m_pendingTakeUp = false;
+    if (!self->m_pendingSelection || !self->IsReadyToLoadContent()) co_return;
+    auto next = std::move(*self->m_pendingSelection);
+    self->m_pendingSelection.reset();
+    // The pano that was loading meanwhile is already the one asked for.
+    if (self->SelectedPanoramic && next.pano->Id() == self->SelectedPanoramic->Id()) co_return;
+    self->OnPanoSelected(next.pano, next.shouldCloseHud, next.force, next.shouldLogInAnalytics);
+  }(weak));
 }
 
 void ContentManager::OnPanoSelectionFailure(const PanoramicRef& pano) {
@@ -882,7 +959,8 @@ void ContentManager::OnWarpSelected(const std::shared_ptr<Warp>& warp) {
     case WarpDestinationType::Pano:
     case WarpDestinationType::Video:
       if (!destination) {
-        engine::Log::Warning("Warp error: Warp destination pano does not exist: " + warp->DestinationId + context);
+        KafkaAPI::LogEvent(std::make_shared<KafkaEvents::ErrorReport>(
+            "Warp error", "Warp destination pano does not exist: " + warp->DestinationId + context));
         return;
       }
       OnPanoSelected(destination);
@@ -895,8 +973,9 @@ void ContentManager::OnWarpSelected(const std::shared_ptr<Warp>& warp) {
       if (HUDController) HUDController->ShowHUD(true);
       return;
     default:
-      engine::Log::Warning("Warp error: Warp has invalid destination type: " +
-                           std::to_string(static_cast<int>(warp->WarpDestinationType)) + context);
+      KafkaAPI::LogEvent(std::make_shared<KafkaEvents::ErrorReport>(
+          "Warp error", "Warp has invalid destination type: " + engine::json::EnumName(warp->WarpDestinationType) +
+                            context));
   }
 }
 
@@ -1011,6 +1090,9 @@ engine::Routine ContentManager::OnGallerySelected(ContentRef content, bool shoul
     AnalyticsLogger::LogEvent("GallerySelected", {{"GalleryId", self->SelectedGallery->Id()},
                                                   {"ProjectId", self->m_currentProject ? self->m_currentProject->Id()
                                                                                         : std::string("null")}});
+  if (self->SelectedGallery)
+    KafkaAPI::LogEvent(std::make_shared<KafkaEvents::VRTourSelected>(self->SelectedGallery->Id(),
+                                                                     IdOrNone(self->SelectedGallery->ParentId)));
 }
 
 ContentManager::ContentRef ContentManager::GetLandingContent() const {
@@ -1251,6 +1333,7 @@ void ContentManager::PushProject(const std::shared_ptr<Project>& project) {
   else if (ProjectPopButton && ProjectPopButton->gameObject())
     ProjectPopButton->gameObject()->SetActive(true);
   m_currentProject = project;
+  KafkaAPI::LogEvent(std::make_shared<KafkaEvents::ProjectSelected>(project ? project->Id() : std::string()));
   UpdateContentView();
 }
 
@@ -1262,6 +1345,8 @@ void ContentManager::PopProject() {
     m_currentProject = m_projectStack.back();
     m_projectStack.pop_back();
   }
+  KafkaAPI::LogEvent(
+      std::make_shared<KafkaEvents::ProjectSelected>(m_currentProject ? m_currentProject->Id() : std::string()));
   UpdateContentView();
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -228,14 +229,21 @@ class ContentManager : public MonoSingleton<ContentManager> {
   void LogChangedPano(const PanoramicRef& next, float timeOnPrev);
   std::shared_ptr<ContentManager> Self() { return std::static_pointer_cast<ContentManager>(shared_from_this()); }
 
+  // The latest selection asked for while another was on the road.
+  struct PendingSelection {
+    PanoramicRef pano;
+    bool shouldCloseHud, force, shouldLogInAnalytics;
+  };
+  void TakeUpPendingSelection();
+  std::optional<PendingSelection> m_pendingSelection;
+  bool m_pendingTakeUp = false;
+
   Locker m_warpLocker, m_contentSelectLocker;
   PanoramicRef m_prevPanoramic;
   bool isFirstMemoryLoad = true;
   bool m_isLandingContentLoad = true;
   // Gaze recording of a pano shown in a gallery (with consent), one session per gallery.
   void RecordHeatmapOf(const PanoramicRef& pano);
-  std::string m_heatmapSessionId;
-  std::shared_ptr<Gallery> m_heatmapGallery;
   double m_timeOnPrevPanoStart = 0;
   std::string _heatmapSessionId;
   bool _fireEventOnTourEntered = false;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "analytics/KafkaAPI.h"
 #include "engine/platform/PhotoPicker.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/Extensions/ActionExtentions.h"
 #include "ui/widgets/Toast.h"
+#include "viewer/local/CardboardOffWindow.h"
+#include "engine/Wait.h"
 
 namespace Varnok {
 
@@ -59,12 +62,26 @@ void ImagePicker::SetBlocked(bool blocked) {
 
 void ImagePicker::Pick() { RunPicker(); }
 
+engine::Routine ImagePicker::ShowCardboardOffMessage() {
+  for (auto& group : {_hudCanvasGroup, _sceneElementsCanvasGroup})
+    if (group) group->interactable = false;
+  if (CardboardOffWindow) CardboardOffWindow->Open();
+  co_await engine::WaitSeconds{CardboardOffWindowDuration};
+  if (CardboardOffWindow) CardboardOffWindow->Close();
+  RunPicker();
+}
+
 void ImagePicker::RunPicker() {
   SetBlocked(true);
+  m_pickerOpened = true;
+  KafkaAPI::LogEvent(std::make_shared<KafkaEvents::LocalPanoPick>());
   platformImagePicker->Pick();
 }
 
 void ImagePicker::OnImagePicked(const std::string& path) {
+  // A picture dropped on the desktop's window is a whole pick of its own.
+  if (!m_pickerOpened) KafkaAPI::LogEvent(std::make_shared<KafkaEvents::LocalPanoPick>());
+  m_pickerOpened = false;
   SetBlocked(false);
   if (IsSupportedPicture(path)) {
     ActionExtentions::InvokeIfNotNull(E_OnImagePicked, path);
@@ -75,6 +92,7 @@ void ImagePicker::OnImagePicked(const std::string& path) {
 }
 
 void ImagePicker::OnCancelled() {
+  m_pickerOpened = false;
   SetBlocked(false);
   ActionExtentions::InvokeIfNotNull(E_OnCancelled);
 }

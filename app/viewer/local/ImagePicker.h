@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Delegate.h"
+#include "engine/Routine.h"
 #include "foundation/singletons/SingletonBasis.h"
 
 namespace engine::ui {
@@ -15,6 +16,8 @@ class Image;
 }  // namespace engine::ui
 
 namespace Varnok {
+
+class CardboardOffWindow;
 
 class IPicker {
  public:
@@ -62,10 +65,14 @@ class ImagePicker : public MonoSingleton<ImagePicker> {
   }
 
   float CardboardOffWindowDuration = 5;
+  std::shared_ptr<Varnok::CardboardOffWindow> CardboardOffWindow;  // may be unset
   std::shared_ptr<engine::ui::CanvasGroup> _hudCanvasGroup, _sceneElementsCanvasGroup;  // may be unset
   std::shared_ptr<engine::ui::Image> _screenCover;                                      // may be unset
 
   void Pick();
+  // In phone VR mode: the notice window for CardboardOffWindowDuration seconds, with the
+  // HUD and the scene elements taking no input, then the picker.
+  engine::Routine ShowCardboardOffMessage();
   void OnImagePicked(const std::string& path);
   void OnCancelled();
   static bool IsSupportedPicture(const std::string& path);
@@ -77,6 +84,7 @@ class ImagePicker : public MonoSingleton<ImagePicker> {
   void RunPicker();
   void SetBlocked(bool blocked);
   std::shared_ptr<IPicker> platformImagePicker;
+  bool m_pickerOpened = false;
 };
 
 }  // namespace Varnok::Pano

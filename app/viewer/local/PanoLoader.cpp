@@ -1,13 +1,20 @@
 #include "viewer/local/PanoLoader.h"
 
+#include <filesystem>
+
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "foundation/Extensions/ActionExtentions.h"
+#include "foundation/Settings/AppSettings.h"
+#include "foundation/startup/VrDevice.h"
+#include "records/SceneObject/Warp.h"
 #include "viewer/content_model/Pano.h"
+#include "viewer/content_model/Picture.h"
 #include "viewer/local/LocalPanoList.h"
 #include "viewer/local/PanoThumbnailManager.h"
 #include "viewer/local/PanoValidator.h"
+#include "viewer/local/RuntimePanoCreator.h"
 
 namespace Varnok::Pano {
 
@@ -70,8 +77,78 @@ void LocalPanoLoader::SavePanos(const std::vector<std::shared_ptr<Pano>>& panos)
   }
 }
 
+std::string LocalPanoLoaderGVR::DownloadFolder() {
+  return (std::filesystem::path(engine::platform::SharedStorageRoot()) / "Download").string() + "/";
+}
+
+void LocalPanoLoaderGVR::LoadPanos() {
+  e_onPanoListLoaded += [this](const std::vector<std::shared_ptr<Pano>>& panos) { LoadLocalPanos(panos); };
+  LoadCachedPanos();
+}
+
+std::shared_ptr<Pano> LocalPanoLoaderGVR::GetPanoByName(const std::string& panoName,
+                                                        const std::vector<std::shared_ptr<Pano>>& panos) {
+  for (auto& p : panos)
+    if (p && p->Name() == panoName) return p;
+  return nullptr;
+}
+
+void LocalPanoLoaderGVR::LoadLocalPanos(const std::vector<std::shared_ptr<Pano>>& loadedPanos) {
+  auto loaded = std::make_shared<std::vector<std::shared_ptr<Pano>>>(loadedPanos);
+  if (!AppSettings::CanLoadLocalContent()) {
+    ActionExtentions::InvokeIfNotNull(E_OnLocalPanosLoaded, *loaded);
+    return;
+  }
+  std::vector<std::string> paths;
+  for (auto& path : LocalPanoHelper::GetPanoTexturePaths(DownloadFolder())) {
+    bool listed = false;
+    for (auto& p : *loaded) {
+      if (!p) continue;
+      for (auto& image : p->Images) listed = listed || (image && image->FilePath == path);
+    }
+    if (!listed) paths.push_back(path);
+  }
+  if (paths.empty()) {
+    ActionExtentions::InvokeIfNotNull(E_OnLocalPanosLoaded, *loaded);
+    return;
+  }
+  auto answered = std::make_shared<size_t>(0);
+  const size_t count = paths.size();
+  for (auto& path : paths) {
+    std::weak_ptr<bool> alive = m_alive;
+    RuntimePanoCreator::Instance()->CreateAsync(path, [this, alive, loaded, answered, count](const std::shared_ptr<Pano>& pano) {
+      if (alive.expired()) return;
+      ++*answered;
+      if (pano) {
+        loaded->push_back(pano);
+        SavePanos(*loaded);
+        ActionExtentions::InvokeIfNotNull(E_OnPanoLoaded, pano);
+        // Warps link local panos by name, the new pano's to the others and theirs to it.
+        std::vector<std::shared_ptr<Pano>> local;
+        for (auto& p : *loaded)
+          if (p && p->Source == ViewableSource::LocalStorage) local.push_back(p);
+        if (pano->Warps)
+          for (auto& warp : *pano->Warps)
+            if (warp && warp->DestinationPanoramic.expired())
+              if (auto destination = GetPanoByName(warp->DestinationId, local)) warp->DestinationPanoramic = destination;
+        for (auto& p : local)
+          if (p->Warps)
+            for (auto& warp : *p->Warps)
+              if (warp && warp->DestinationPanoramic.expired() && warp->DestinationId == pano->Name())
+                warp->DestinationPanoramic = pano;
+      }
+      if (*answered == count) ActionExtentions::InvokeIfNotNull(E_OnLocalPanosLoaded, *loaded);
+    });
+  }
+}
+
 void PanoLoader::LoadPanos() {
-  if (!s_loader) s_loader = std::make_unique<LocalPanoLoader>();
+  if (!s_loader) {
+    if constexpr (VrDevice::Model == VrDevice::VrModel::Daydream)
+      s_loader = std::make_unique<LocalPanoLoaderGVR>();
+    else
+      s_loader = std::make_unique<LocalPanoLoader>();
+  }
   LoadLocalPanos();
 }
 

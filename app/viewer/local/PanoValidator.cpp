@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/Platform.h"
 #include "records/SceneObject/Warp.h"
 #include "viewer/content_model/Pano.h"
 #include "viewer/content_model/Picture.h"
@@ -13,10 +14,27 @@ namespace Varnok::Pano {
 
 namespace fs = std::filesystem;
 
+namespace {
+// A picture on the shared storage while that storage is not there at all (a card taken out
+// or not mounted yet): its file cannot be told gone.
+bool OnAbsentSharedStorage(const std::string& path) {
+  const std::string& root = engine::platform::SharedStorageRoot();
+  if (root.empty()) return false;
+  const fs::path base = fs::path(root).lexically_normal();
+  const fs::path file = fs::path(path).lexically_normal();
+  auto [baseEnd, fileAt] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+  const bool under = baseEnd == base.end() || (std::next(baseEnd) == base.end() && baseEnd->empty());
+  if (!under) return false;
+  std::error_code ec;
+  return !fs::is_directory(base, ec);
+}
+}  // namespace
+
 PanoValidator::Files PanoValidator::CheckImages(const std::vector<std::shared_ptr<Picture>>& images) {
   Files result = Files::Present;
   for (auto& p : images) {
     if (!p || p->FileSource != FileSource::Local) continue;
+    if (OnAbsentSharedStorage(p->FilePath)) return Files::Unreadable;
     std::error_code ec;
     const auto status = fs::status(p->FilePath, ec);
     if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) return Files::Unreadable;
@@ -60,7 +78,8 @@ void PanoValidator::TryUpdatePanoAsync(const std::shared_ptr<Pano>& pano, std::f
     pano->InfoSpots = std::make_shared<std::vector<std::shared_ptr<InfoSpot>>>();
     std::string mime = picture->Mime;
     std::transform(mime.begin(), mime.end(), mime.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (mime == "image/jpeg") {
+    // Lists written before ".jpg" pictures were labelled JPEG still say "image/jpg".
+    if (mime == "image/jpeg" || mime == "image/jpg") {
       *pano->Warps = WarpCreator::GetWarpsFromJPEGFile(picture->FilePath);
       LocalPanoHelper::TryLoadPanoDataFromExif(picture->FilePath, *pano);
     }

@@ -19,7 +19,8 @@ class PanoValidator {
   // The pano, or none when it is not valid.
   static void ValidatePanoAsync(const std::shared_ptr<Pano>& pano, std::function<void(const std::shared_ptr<Pano>&)> callback);
   static bool AreImagesValid(const std::vector<std::shared_ptr<Picture>>& images);
-  // Missing only when a file is really gone; Unreadable when its folder cannot be read.
+  // Missing only when a file is really gone; Unreadable when its folder cannot be read or
+  // the shared storage it lies on is not there (a card out or not mounted).
   static Files CheckImages(const std::vector<std::shared_ptr<Picture>>& images);
   static void TryUpdatePanoAsync(const std::shared_ptr<Pano>& pano, std::function<void(bool)> onFinished);
 };

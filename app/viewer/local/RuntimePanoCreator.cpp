@@ -59,9 +59,11 @@ void ReplacePicture(Pano& pano, const std::string& imagePath, const std::string&
 
 std::shared_ptr<Pano> RuntimePanoCreator::Create(const std::string& imagePath, bool shouldNotifyListeners,
                                                  bool hiddenAttribute) {
-  auto pano = Build(imagePath, "image/jpeg");
+  // The decoder goes by the type: a PNG labelled as a JPEG would never open.
+  const std::string fileMime = LocalPanoHelper::MimeFromPath(imagePath);
+  auto pano = Build(imagePath, fileMime);
   pano->Image()->UpdateLastModDate();
-  ReadWarps(*pano, imagePath, "image/jpeg");
+  ReadWarps(*pano, imagePath, fileMime);
   if (hiddenAttribute) pano->Attribute = ContentAttribute::Hidden;
   const bool made = PanoThumbnailManager::TryCreateThumbnail(*pano);
   Coroutiner::UnloadUnusedAssets();
@@ -186,7 +188,11 @@ std::vector<std::string> LocalPanoHelper::GetPanoTexturePaths(const std::string&
 std::string LocalPanoHelper::MimeFromPath(const std::string& path) {
   std::string extension = fs::path(path).extension().string();
   extension.erase(std::remove(extension.begin(), extension.end(), '.'), extension.end());
-  return extension.empty() ? "image/jpeg" : "image/" + extension;
+  // One name per picture format, whatever the file's spelling: ".jpg" is a JPEG too.
+  const std::string lower = Lower(extension);
+  if (extension.empty() || lower == "jpg" || lower == "jpeg") return "image/jpeg";
+  if (lower == "png") return "image/png";
+  return "image/" + extension;
 }
 
 bool LocalPanoHelper::IsBareFileName(const std::string& id) {

@@ -6,12 +6,14 @@
 
 #include "engine/Log.h"
 #include "engine/audio/Audio.h"
+#include "SdlAudioDriver.h"
 
 namespace engine::audio {
 
 namespace {
 bool InitAudio() {
   if (SDL_WasInit(SDL_INIT_AUDIO)) return true;
+  detail::PrepareSdlAudioDriver();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
   Log::Warning(std::string("audio: ") + SDL_GetError());
   return false;

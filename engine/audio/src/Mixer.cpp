@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/audio/Audio.h"
+#include "SdlAudioDriver.h"
 
 namespace engine::audio {
 namespace detail {
@@ -174,6 +175,7 @@ bool AudioOutput::Open() {
   if (m.device) return true;
   if (!m.allowed) return false;
   if (!m.audioInit) {
+    detail::PrepareSdlAudioDriver();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       // No configured driver works: the dummy one always does.
       SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -18,13 +18,23 @@ void Keep(V& v, E e) {
   if (v.size() >= kKept) v.erase(v.begin());
   v.push_back(std::move(e));
 }
+bool g_collecting = false;
+bool g_dependencies = true;
 }  // namespace
 
 void PlatformAnalytics::LogEvent(const std::string& name, std::vector<AnalyticsParameter> parameters) {
-  Keep(Platform(), PlatformAnalyticsEvent{name, std::move(parameters)});
+  if (g_collecting) Keep(Platform(), PlatformAnalyticsEvent{name, std::move(parameters)});
 }
 const std::vector<PlatformAnalyticsEvent>& PlatformAnalytics::sent() { return Platform(); }
-void PlatformAnalytics::Reset() { Platform().clear(); }
+void PlatformAnalytics::SetAnalyticsCollectionEnabled(bool enabled) { g_collecting = enabled; }
+bool PlatformAnalytics::AnalyticsCollectionEnabled() { return g_collecting; }
+bool PlatformAnalytics::CheckDependencies() { return g_dependencies; }
+void PlatformAnalytics::SetDependenciesAvailable(bool available) { g_dependencies = available; }
+void PlatformAnalytics::Reset() {
+  Platform().clear();
+  g_collecting = false;
+  g_dependencies = true;
+}
 
 void EngineCustomEvents::Send(const std::string& name, const std::string& parametersJson) {
   Keep(Custom(), EngineCustomEvent{name, parametersJson});

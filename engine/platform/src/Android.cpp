@@ -38,6 +38,15 @@ std::map<std::string, JavaClass>& Classes() {
   static std::map<std::string, JavaClass> classes = [] {
     std::map<std::string, JavaClass> c;
     c[kPlayerClass].fields["currentActivity"] = JavaObject{"android.app.Activity", 1};
+    // Google's play-services availability check, of a phone that has them: an instance
+    // method takes its object as the first argument here.
+    auto& api = c[kGoogleApiAvailabilityClass];
+    api.methods["getInstance"] = [](const std::vector<JavaValue>&) -> JavaValue {
+      return JavaObject{kGoogleApiAvailabilityClass, 1};
+    };
+    api.methods["isGooglePlayServicesAvailable"] = [](const std::vector<JavaValue>&) -> JavaValue {
+      return int32_t{0};  // ConnectionResult.SUCCESS
+    };
     return c;
   }();
   return classes;

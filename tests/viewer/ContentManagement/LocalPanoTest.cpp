@@ -1,11 +1,21 @@
 // Panos made from pictures on the device: picked pictures with EXIF warps, thumbnails from
 // the thumbnail plug-in, the local pano list and the headset detector.
+#include <algorithm>
+
 #include "ContentManagerFixture.h"
+#include "engine/Platform.h"
+#include "foundation/Settings/AppSettings.h"
 #include "foundation/android/HeadsetDetector.h"
 #include "records/SceneObject/Warp.h"
 #include "viewer/local/LocalPanoList.h"
 #include "viewer/local/PanoThumbnailManager.h"
 #include "viewer/local/PanoValidator.h"
+#include "viewer/local/CardboardOffWindow.h"
+#include "analytics/KafkaAPI.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/platform/PhotoPicker.h"
+#include "input/InputManagement/InputManager.h"
 
 namespace cmtest {
 namespace {
@@ -38,6 +48,36 @@ TEST_F(ContentManagerTest, APickedPictureWithExifWarpsBecomesAPanoLinkedToThePic
   engine::platform::PhotoPicker::Deliver(dir_ / "pics/P002.jpeg");
   EXPECT_TRUE(StepUntil([&] { return Shows("P002.jpeg"); }));
   EXPECT_EQ(manager_->MainLibrary->Panos().Count(), 2);
+}
+
+// The decoder goes by the picture's type: a PNG opens as a PNG, and a ".jpg" (any case) is
+// a JPEG whose EXIF warps are read.
+TEST_F(ContentManagerTest, APickedPngOpensAndAJpgPictureKeepsItsExifWarps) {
+  engine::files::CreateDirectories(dir_ / "pics");
+  fs::copy_file(Fixture("images/mars.png"), dir_ / "pics/mars.png");
+  fs::copy_file(Fixture("images/exif-room.jpg"), dir_ / "pics/room.JPG");
+  fs::copy_file(Fixture("images/forest.jpg"), dir_ / "pics/hall.jpeg");
+  engine::platform::PhotoPicker::Deliver(dir_ / "pics/mars.png");
+  ASSERT_TRUE(StepUntil([&] { return Shows("mars.png"); }));
+  auto png = std::dynamic_pointer_cast<Pano>(manager_->ViewedPano);
+  ASSERT_TRUE(png && png->Image());
+  EXPECT_EQ(png->Image()->Mime, "image/png");
+  EXPECT_EQ(png->PanoType, PanoType::SphericalMonoStandard);  // 2:1
+
+  engine::platform::PhotoPicker::Deliver(dir_ / "pics/room.JPG");
+  ASSERT_TRUE(StepUntil([&] { return Shows("room.JPG"); }));
+  auto jpg = std::dynamic_pointer_cast<Pano>(manager_->ViewedPano);
+  ASSERT_TRUE(jpg && jpg->Image() && jpg->Warps);
+  EXPECT_EQ(jpg->Image()->Mime, "image/jpeg");
+  ASSERT_EQ(jpg->Warps->size(), 1u);
+  EXPECT_EQ((*jpg->Warps)[0]->DestinationId, "hall");
+  auto hall = (*jpg->Warps)[0]->DestinationPanoramic.lock();
+  ASSERT_NE(hall, nullptr);
+  EXPECT_EQ(hall->Id(), "hall.jpeg");
+
+  for (auto [path, mime] : {std::pair{"a.jpg", "image/jpeg"}, {"a.JPEG", "image/jpeg"}, {"a.PNG", "image/png"},
+                            {"noextension", "image/jpeg"}, {"a.gif", "image/gif"}})
+    EXPECT_EQ(LocalPanoHelper::MimeFromPath(path), mime) << path;
 }
 
 TEST_F(ContentManagerTest, ExifDestinationsNeverLeaveThePicturesFolder) {
@@ -153,23 +193,125 @@ TEST_F(ContentManagerTest, TheLocalPanoListDropsDeletedPicturesAndKeepsLandingAn
   EXPECT_EQ(shown->Source, ViewableSource::LocalStorage);
 }
 
-TEST_F(ContentManagerTest, UnreadableSharedStorageLeavesTheListAsItIs) {
-  engine::files::CreateDirectories(dir_ / "store");
-  fs::copy_file(Fixture("images/forest.jpg"), dir_ / "store/p.jpeg");
-  auto pano = RuntimePanoCreator::Instance()->Create(dir_ / "store/p.jpeg", false, false);
-  ASSERT_NE(pano, nullptr);
-  LocalPanoLoader().SavePanos({pano});
-  const auto before = engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath());
-  const std::string thumbnail = pano->Thumbnail()->FilePath;
-  // The storage cannot be read (here: a folder that is a link to itself).
-  fs::remove_all(dir_ / "store");
-  fs::create_directory_symlink(dir_ / "store", dir_ / "store");
-  EXPECT_EQ(PanoValidator::CheckImages(pano->Images), PanoValidator::Files::Unreadable);
-  static_cast<LocalPanoLoader*>(PanoLoader::Loader())->LoadCachedPanos();
-  Step(5);
-  EXPECT_EQ(engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath()), before);
-  EXPECT_TRUE(engine::files::FileExists(thumbnail));
-  EXPECT_EQ(manager_->MainLibrary->GetElement("p.jpeg"), nullptr);
+TEST_F(ContentManagerTest, UnreadableOrAbsentSharedStorageLeavesTheListAsItIs) {
+  struct Case {
+    const char* storage;
+    bool cardOut;  // else its folder cannot be read (a link to itself)
+  };
+  const std::string root = engine::platform::SharedStorageRoot();
+  for (const Case& c : {Case{"unreadable", false}, Case{"card out", true}}) {
+    SCOPED_TRACE(c.storage);
+    const std::string card = dir_ / (std::string("card-") + (c.cardOut ? "out" : "loop"));
+    engine::platform::SetSharedStorageRoot(card + "/");
+    const std::string folder = c.cardOut ? card + "/DCIM" : card;
+    engine::files::CreateDirectories(folder);
+    fs::copy_file(Fixture("images/forest.jpg"), folder + "/p.jpeg");
+    auto pano = RuntimePanoCreator::Instance()->Create(folder + "/p.jpeg", false, false);
+    ASSERT_NE(pano, nullptr);
+    LocalPanoLoader().SavePanos({pano});
+    const auto before = engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath());
+    const std::string thumbnail = pano->Thumbnail()->FilePath;
+    fs::remove_all(card);
+    if (!c.cardOut) fs::create_directory_symlink(card, card);
+    EXPECT_EQ(PanoValidator::CheckImages(pano->Images), PanoValidator::Files::Unreadable);
+    static_cast<LocalPanoLoader*>(PanoLoader::Loader())->LoadCachedPanos();
+    Step(5);
+    EXPECT_EQ(engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath()), before);
+    EXPECT_TRUE(engine::files::FileExists(thumbnail));
+    EXPECT_EQ(manager_->MainLibrary->GetElement("p.jpeg"), nullptr);
+  }
+  engine::platform::SetSharedStorageRoot(root);
+}
+
+// The Daydream model's loader: the pictures of the download folder that the list lacks
+// become panos, saved to the list and linked to each other by name, once.
+TEST_F(ContentManagerTest, TheDaydreamLoaderMakesPanosOfTheDownloadFolderOnce) {
+  const std::string root = engine::platform::SharedStorageRoot();
+  engine::platform::SetSharedStorageRoot(dir_ / "sdcard/");
+  struct Run {
+    std::vector<std::string> raised;
+    std::optional<std::vector<std::shared_ptr<Pano>>> all;
+  };
+  auto load = [&](Run& run) {
+    auto loader = std::make_shared<LocalPanoLoaderGVR>();
+    loader->E_OnPanoLoaded += [&](const std::shared_ptr<Pano>& p) { run.raised.push_back(p->Name()); };
+    loader->E_OnLocalPanosLoaded += [&](const std::vector<std::shared_ptr<Pano>>& panos) { run.all = panos; };
+    loader->LoadPanos();
+    EXPECT_TRUE(StepUntil([&] { return run.all.has_value(); }));
+    return loader;
+  };
+  const auto savedSettings = Varnok::AppSettings::Instance()->_currentModel;
+  auto settings = std::make_shared<Varnok::AppSettingsModel>();
+  Varnok::AppSettings::Instance()->_currentModel = settings;
+  Run forbidden;  // the app settings forbid local content: nothing is scanned
+  load(forbidden);
+  EXPECT_FALSE(fs::exists(dir_ / "sdcard/Download"));
+  settings->CanLoadLocalContent = true;
+  Run empty;
+  load(empty);  // no folder yet: it is made, and yields nothing
+  EXPECT_TRUE(fs::is_directory(dir_ / "sdcard/Download"));
+  EXPECT_TRUE(empty.raised.empty());
+
+  fs::copy_file(Fixture("images/exif-room.jpg"), dir_ / "sdcard/Download/room.jpg");  // a warp to "hall"
+  fs::copy_file(Fixture("images/forest.jpg"), dir_ / "sdcard/Download/hall.jpeg");
+  ASSERT_TRUE(engine::files::WriteAllText(dir_ / "sdcard/Download/notes.txt", "not a picture"));
+  Run first;
+  load(first);
+  std::sort(first.raised.begin(), first.raised.end());
+  EXPECT_EQ(first.raised, (std::vector<std::string>{"hall", "room"}));
+  ASSERT_TRUE(first.all && first.all->size() == 2u);
+  auto room = LocalPanoLoaderGVR::GetPanoByName("room", *first.all);
+  ASSERT_TRUE(room && room->Warps && room->Warps->size() == 1u);
+  auto hall = (*room->Warps)[0]->DestinationPanoramic.lock();
+  ASSERT_NE(hall, nullptr);
+  EXPECT_EQ(hall->Name(), "hall");
+  auto list = LocalPanoList::FromJson(engine::json::Json::parse(*engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath())));
+  EXPECT_EQ(list.Panos.size(), 2u);
+
+  // The next start takes both from the list and makes none again.
+  Run again;
+  load(again);
+  EXPECT_EQ(again.raised.size(), 2u);
+  list = LocalPanoList::FromJson(engine::json::Json::parse(*engine::files::ReadAllText(LocalPanoLoader::PanoListJSONPath())));
+  EXPECT_EQ(list.Panos.size(), 2u);
+  engine::platform::SetSharedStorageRoot(root);
+  Varnok::AppSettings::Instance()->_currentModel = savedSettings;
+}
+
+// Before the picker in phone VR mode: the notice window for its time with the HUD taking no
+// input, then the picker; placed in flat mode the window hides itself.
+TEST_F(ContentManagerTest, TheCardboardNoticeShowsForItsTimeThenThePickerOpens) {
+  using Varnok::InputManagement::InputManager;
+  auto flat = engine::Object::Create("FlatNotice");
+  flat->AddComponent<Varnok::CardboardOffWindow>();
+  Step();
+  EXPECT_FALSE(flat->activeSelf());
+
+  InputManager::CBD_VRMode = true;
+  auto o = engine::Object::Create("CardboardOffWindow");
+  auto animator = o->AddComponent<engine::ui::Animator>();
+  auto window = o->AddComponent<Varnok::CardboardOffWindow>();
+  Step();
+  EXPECT_TRUE(o->activeSelf());
+  auto picker = ImagePicker::Instance();
+  picker->CardboardOffWindow = window;
+  picker->CardboardOffWindowDuration = 1;
+  picker->_hudCanvasGroup = engine::Object::Create("Hud")->AddComponent<engine::ui::CanvasGroup>();
+  const size_t queued = Varnok::KafkaAPI::Queued().size();
+  picker->StartCoroutine(picker->ShowCardboardOffMessage());
+  Step();
+  EXPECT_TRUE(animator->IsTriggerSet("Open"));
+  EXPECT_FALSE(picker->_hudCanvasGroup->interactable);
+  EXPECT_FALSE(engine::platform::PhotoPicker::IsOpen());
+  Step(30);  // half of its second
+  EXPECT_FALSE(engine::platform::PhotoPicker::IsOpen());
+  EXPECT_TRUE(StepUntil([] { return engine::platform::PhotoPicker::IsOpen(); }, 10));
+  EXPECT_TRUE(animator->IsTriggerSet("Close"));
+  // The picker's own start: its record.
+  const auto records = Varnok::KafkaAPI::Queued();
+  ASSERT_EQ(records.size(), queued + 1);
+  EXPECT_EQ(records.back()->event_name, "LocalPanoPickerStart");
+  InputManager::CBD_VRMode = false;
 }
 
 TEST_F(ContentManagerTest, TheHeadsetStateFollowsTheDetector) {

@@ -43,23 +43,33 @@ INSTANTIATE_TEST_SUITE_P(Styles, FadeStyles,
                                            StyleCase{FadeStyle::Fade3D, false}, StyleCase{FadeStyle::ToBlack, true},
                                            StyleCase{FadeStyle::RadialToBlack, true}));
 
-TEST_F(ContentManagerTest, ASelectionWhileOneRunsIsDroppedAndTheSelectedPanoOnlyRefreshes) {
+// A voice command or a session host asking while a pano loads must not leave the viewer
+// on the wrong pano: the latest request waits and is taken up once the road is free.
+TEST_F(ContentManagerTest, SelectionsWhileOneRunsWaitAndTheLatestIsTakenUpAfterwards) {
   auto a = AddPano("a", Fixture("images/forest.jpg"));
   auto b = AddPano("b", Fixture("images/small-420.jpg"));
-  int selected = 0;
-  ContentManager::E_PanoSelected += [&](const ContentManager::PanoramicRef&) { ++selected; };
+  auto c = AddPano("c", Fixture("images/forest.jpg"), FadeStyle::ToBlack);
+  std::vector<std::string> selected;
+  ContentManager::E_PanoSelected += [&](const ContentManager::PanoramicRef& p) { selected.push_back(p->Id()); };
   manager_->OnPanoSelected(a);
-  manager_->OnPanoSelected(b);  // a is loading
-  ASSERT_TRUE(StepUntil([&] { return Shows("a"); }));
+  manager_->OnPanoSelected(a);  // the pano on the road already
+  ASSERT_TRUE(StepUntil([&] { return Shows("a") && Idle(); }));
   Step(10);
-  EXPECT_EQ(manager_->ViewedPano, a);
-  EXPECT_EQ(selected, 1);
-  manager_->OnPanoSelected(a);  // already selected: no new road
+  EXPECT_EQ(selected, std::vector<std::string>{"a"});
+
+  manager_->OnPanoSelected(b);
+  manager_->OnPanoSelected(a);  // b is loading: waits
+  manager_->OnPanoSelected(c);  // and is replaced by the latest
+  ASSERT_TRUE(StepUntil([&] { return Shows("c") && Idle(); }));
+  Step(10);
+  EXPECT_EQ(selected, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(manager_->ViewedPano, c);
+  EXPECT_EQ(readyFor_.back(), "c");
+
+  manager_->OnPanoSelected(c);  // already selected: no new road
   Step(5);
-  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(selected.size(), 3u);
   EXPECT_TRUE(Idle());
-  ASSERT_TRUE(ShowPano(b));
-  EXPECT_EQ(selected, 2);
 }
 
 TEST_F(ContentManagerTest, SelectionLockLetsOnlyForcedSelectionsPass) {

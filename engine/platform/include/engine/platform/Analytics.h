@@ -20,8 +20,16 @@ struct PlatformAnalyticsEvent {
 
 class PlatformAnalytics {
  public:
+  // Kept only while collection is on (it starts off; the app switches it on with consent).
   static void LogEvent(const std::string& name, std::vector<AnalyticsParameter> parameters = {});
   static const std::vector<PlatformAnalyticsEvent>& sent();
+  static void SetAnalyticsCollectionEnabled(bool enabled);
+  static bool AnalyticsCollectionEnabled();
+  // The service's dependency check: whether its platform services are there. The desktop
+  // stands for a phone that has them; tests set another answer.
+  static bool CheckDependencies();
+  static void SetDependenciesAvailable(bool available);
+  // Events dropped, collection off, dependencies available.
   static void Reset();
 };
 

@@ -73,6 +73,10 @@ class JavaException : public std::runtime_error {
 };
 
 constexpr const char* kPlayerClass = "com.engine.player.EnginePlayer";
+// Google's play-services check: static getInstance(), and the instance method
+// isGooglePlayServicesAvailable(activity), called as a static one with the instance first;
+// answers 0 (available). Tests register other answers.
+constexpr const char* kGoogleApiAvailabilityClass = "com.google.android.gms.common.GoogleApiAvailability";
 
 class JavaBridge {
  public:

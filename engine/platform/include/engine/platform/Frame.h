@@ -15,6 +15,10 @@ class Frame {
   static void Uninstall();
   // The hook's work, for callers that drive frames themselves.
   static void RunInputPhase();
+  // SIGTERM and SIGINT end the run at the next frame as closing the window does, with or
+  // without a window. Call before anything starts SDL, which would otherwise take the
+  // signals for its own event queue (read only while a window is open).
+  static void InstallQuitSignals();
 };
 
 }  // namespace engine::platform
