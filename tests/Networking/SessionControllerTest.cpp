@@ -230,10 +230,9 @@ TEST_F(SessionControllerTest, ThePresenterLeadsItsFollowersAndFollowersCannotFor
   auto& relayed = *std::find_if(b.events.rbegin(), b.events.rend(), [](auto& e) { return e.Code == NetClient::LoadPano; });
   EXPECT_EQ(std::get<std::string>(relayed.CustomData.at("id")), "p2");
 
-  // A follower's forged calls change nothing: "LoadPano" and a change-pano request.
+  // A follower's forged calls change nothing: "LoadPano" from a player who does not lead.
   loaded.clear();
   ASSERT_TRUE(c.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::All, {std::string("p3")}));
-  ASSERT_TRUE(c.client.RaiseEvent(NetClient::ChangePanoRequest, {{"pano", std::string("p3")}}, {}, true));
   // It cannot give itself a temporary takeover either, nor the master role.
   ASSERT_TRUE(c.client.SetLocalPlayerProperties({{"TempTakeover", int32_t{1}}, {"presenterMode", true}}));
   ASSERT_TRUE(c.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::All, {std::string("p3")}));
@@ -242,6 +241,14 @@ TEST_F(SessionControllerTest, ThePresenterLeadsItsFollowersAndFollowersCannotFor
   EXPECT_TRUE(loaded.empty()) << loaded.front();
   EXPECT_EQ(viewed->Id(), "p2");
   EXPECT_TRUE(NetworkService::IsMasterClient());
+
+  // A follower asks the presenter to change the pano: the presenter's module obeys and
+  // takes the others along; an unknown pano changes nothing.
+  ASSERT_TRUE(c.client.RaiseEvent(NetClient::ChangePanoRequest, {{"pano", std::string("nowhere")}}, {}, true));
+  ASSERT_TRUE(c.client.RaiseEvent(NetClient::ChangePanoRequest, {{"pano", std::string("p1")}}, {}, true));
+  ASSERT_TRUE(StepUntil([&] { return viewed->Id() == "p1" && b.Called("1:LoadPano:p1:1"); }, 3));
+  EXPECT_EQ(loaded, std::vector<std::string>{"id p1"});
+  loaded.clear();
 
   // A follower asks for a temporary takeover: the master grants it through the keeper, and
   // the follower's selection then leads, the master included.

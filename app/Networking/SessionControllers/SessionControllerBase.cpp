@@ -88,6 +88,8 @@ void SessionControllerBase::OnPanoSelected(const std::shared_ptr<Varnok::Pano::P
   if (NetworkService::InRoom() && NetworkService::IsMasterClient()) {
     PropertyValue angle;  // empty: the key goes
     if (panoramic->IsAngleSet) angle = panoramic->PanoLandingAngle;
+    // A warp's one-shot angle for this selection beats the pano's own.
+    if (panoramic->OverridePanoLandingAngle()) angle = panoramic->GetLandingAngleOverride();
     NetworkService::SetRoomProperties({{LandingAngleKey, angle}});
   }
   NetworkService::SetLocalPlayerProperties({{PanoIdKey, panoramic->Id()}});

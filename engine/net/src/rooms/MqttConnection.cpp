@@ -35,6 +35,7 @@ bool MqttConnection::Start(const BrokerSettings& settings, const std::string& cl
   stop_ = false;
   refused_ = false;
   connected_ = false;
+  everConnected_ = false;
   thread_ = std::thread(&MqttConnection::Run, this, settings, clientId, std::move(will));
   return true;
 }
@@ -72,7 +73,10 @@ void MqttConnection::Run(BrokerSettings settings, std::string clientId, std::opt
     rc = mosquitto_loop(m, 20, 1);
     if (rc != MOSQ_ERR_SUCCESS) break;
   }
-  bool wasConnected = connected_.exchange(false);
+  // The disconnect callback has already cleared connected_: whether the broker ever
+  // accepted this link tells a lost link from a failed attempt.
+  connected_ = false;
+  const bool wasConnected = everConnected_;
   if (stop_ && rc == MOSQ_ERR_SUCCESS && !refused_) {
     // Let queued publishes go out before the DISCONNECT.
     mosquitto_disconnect(m);
@@ -139,6 +143,7 @@ void MqttConnection::OnConnect(struct mosquitto*, void* self, int rc) {
   auto* c = static_cast<MqttConnection*>(self);
   if (rc == 0) {
     c->connected_ = true;
+    c->everConnected_ = true;
     c->Push(Make(Incoming::Kind::Connected, 0));
   } else {
     c->refused_ = true;
@@ -160,6 +165,7 @@ void MqttConnection::OnMessage(struct mosquitto*, void* self, const struct mosqu
   Incoming in = Make(Incoming::Kind::Message, 0);
   in.topic = msg->topic ? msg->topic : "";
   in.qos = msg->qos;
+  in.retain = msg->retain;
   if (msg->payload && msg->payloadlen > 0) in.payload.assign(static_cast<const char*>(msg->payload), msg->payloadlen);
   static_cast<MqttConnection*>(self)->Push(std::move(in));
 }

@@ -47,6 +47,7 @@ class RoomKeeper {
     int actor = 0;
     std::string user, nick;
     engine::rooms::PropertyTable props;
+    std::string conn;  // the connection that took the seat
   };
   struct Room {
     std::string name;
@@ -62,8 +63,12 @@ class RoomKeeper {
   const std::map<std::string, Room>& rooms() const { return rooms_; }
 
  private:
+  // Every message is handled on its own: one that cannot be is dropped with a log line.
   void Handle(const engine::rooms::MqttConnection::Incoming& in);
+  void HandleMessage(const engine::rooms::MqttConnection::Incoming& in);
   void HandleRequest(const std::string& user, const std::string& payload);
+  void HandleStatus(const std::string& user, const std::string& conn, const std::string& topic, const std::string& payload);
+  void RemoveConnection(const std::string& user, const std::string& conn);
   void FinishRestore();
   void RemoveUserEverywhere(const std::string& user, const std::string& exceptRoom = {});
   void RemovePlayer(Room& room, const std::string& user);
@@ -71,6 +76,8 @@ class RoomKeeper {
   void DropRoom(const std::string& name);
   void PublishLobby();
   void Answer(const std::string& user, const nlohmann::json& request, int code, const std::string& message, int actor = 0);
+  // Whether the room's state stays within the limits; when not, `before` is put back.
+  bool WithinLimits(Room& room, Room& before);
   struct Bucket {
     double tokens;
     std::chrono::steady_clock::time_point last;
@@ -87,7 +94,7 @@ class RoomKeeper {
   bool ready_ = false;
   std::string syncToken_;
   std::map<std::string, Room> rooms_;
-  std::map<std::string, bool> online_;
+  std::map<std::pair<std::string, std::string>, bool> online_;  // by user and connection
   std::vector<std::pair<std::string, std::string>> early_;  // requests that came during the restore
   std::map<std::string, Bucket> buckets_, eventBuckets_;
   std::map<std::string, bool> limitedSenders_;

@@ -35,6 +35,7 @@ class MqttConnection {
     int code = 0;  // the broker's or library's result for Connected, ConnectFailed, Disconnected
     int mid = 0;   // Subscribed: the subscription's message id
     int qos = 0;   // Message: the delivery's quality of service
+    bool retain = false;  // Message: a retained message (sent on subscribing)
     std::string topic, payload;
   };
   struct Will {
@@ -80,6 +81,7 @@ class MqttConnection {
   std::atomic<bool> stop_{false};
   std::atomic<bool> connected_{false};
   std::atomic<bool> refused_{false};
+  std::atomic<bool> everConnected_{false};
   std::mutex mosqMutex_;  // guards mosq_ being set and cleared
   struct mosquitto* mosq_ = nullptr;
   std::mutex queueMutex_;

@@ -210,11 +210,12 @@ class RoomClient {
 
  private:
   std::string Root() const;
+  std::string StatusTopic() const;
   void Handle(const MqttConnection::Incoming& in);
   void HandleAnswer(const nlohmann::json& a);
   void HandleLobby(const std::string& payload);
   void HandleRoomState(const std::string& payload);
-  void HandleEvent(const std::string& user, const std::string& to, const std::string& payload);
+  void HandleEvent(const std::string& to, const std::string& payload);
   void DeliverEvent(uint8_t code, const nlohmann::json& data, const PlayerState* sender);
   bool SendRequest(nlohmann::json request);
   bool PublishEvent(uint8_t code, const nlohmann::json& data, const std::string& to, uint8_t group, bool reliable);
@@ -240,6 +241,9 @@ class RoomClient {
   int pendingActor_ = 0;
   int requestId_ = 0;
   int awaitedId_ = 0;
+  std::string lastRequest_;  // sent again when the keeper comes back
+  bool keeperDown_ = false;
+  std::string conn_;  // this connection's mark in its status topic and its requests
   RoomState room_;
   bool haveRoomState_ = false;
   PlayerState local_;
