@@ -65,6 +65,7 @@ bool RoomKeeper::Start() {
   std::random_device rd;
   syncToken_ = std::to_string(rd()) + std::to_string(rd());
   MqttConnection::Will will{proto::KeeperStatusTopic(root_), "0", 1, true};
+  link_.SetRetainAsPublished(true);  // a request published retained is refused at once
   link_.Start(config_.broker, "roomkeeper-" + syncToken_, will);
   // Wait for the link, then subscribe: the retained rooms and player states come first,
   // and the sync marker published after the subscriptions comes back behind them.
@@ -148,6 +149,7 @@ void RoomKeeper::HandleMessage(const MqttConnection::Incoming& in) {
     return;
   }
   if (player->rest.size() == 1 && player->rest[0] == "req") {
+    if (in.payload.empty()) return;  // a cleared retained request
     if (in.retain) {
       // Kept by the broker, it would be replayed at every keeper start: dropped, and cleared.
       Say("ignored a retained request");

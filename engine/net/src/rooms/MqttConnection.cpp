@@ -1,6 +1,7 @@
 #include "engine/rooms/MqttConnection.h"
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 
 namespace engine::rooms {
 
@@ -46,7 +47,7 @@ void MqttConnection::Run(BrokerSettings settings, std::string clientId, std::opt
     Push(Make(Incoming::Kind::ConnectFailed, MOSQ_ERR_NOMEM));
     return;
   }
-  mosquitto_int_option(m, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+  mosquitto_int_option(m, MOSQ_OPT_PROTOCOL_VERSION, retainAsPublished_ ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
   if (!settings.username.empty())
     mosquitto_username_pw_set(m, settings.username.c_str(), settings.password.empty() ? nullptr : settings.password.c_str());
   if (will) mosquitto_will_set(m, will->topic.c_str(), static_cast<int>(will->payload.size()), will->payload.data(), will->qos, will->retain);
@@ -110,7 +111,10 @@ int MqttConnection::Subscribe(const std::string& filter, int qos) {
   std::lock_guard<std::mutex> lock(mosqMutex_);
   if (!mosq_ || !connected_) return -1;
   int mid = 0;
-  return mosquitto_subscribe(mosq_, &mid, filter.c_str(), qos) == MOSQ_ERR_SUCCESS ? mid : -1;
+  const int rc = retainAsPublished_
+                     ? mosquitto_subscribe_v5(mosq_, &mid, filter.c_str(), qos, MQTT_SUB_OPT_RETAIN_AS_PUBLISHED, nullptr)
+                     : mosquitto_subscribe(mosq_, &mid, filter.c_str(), qos);
+  return rc == MOSQ_ERR_SUCCESS ? mid : -1;
 }
 
 bool MqttConnection::Unsubscribe(const std::string& filter) {

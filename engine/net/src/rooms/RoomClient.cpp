@@ -61,6 +61,8 @@ std::string LoadClientSettings(const std::string& path, ClientSettings& out) {
   text("version", out.version);
   text("region", out.region);
   if (j.contains("port") && j["port"].is_number_integer()) out.broker.port = j["port"].get<int>();
+  if (j.contains("keepAlive") && j["keepAlive"].is_number_integer())
+    out.broker.keepAliveSeconds = std::clamp(j["keepAlive"].get<int>(), 1, 600);
   return {};
 }
 

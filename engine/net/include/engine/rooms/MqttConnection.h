@@ -58,6 +58,11 @@ class MqttConnection {
   bool running() const { return thread_.joinable(); }
   bool connected() const { return connected_; }
 
+  // Speak MQTT 5 and subscribe "retain as published", so that a message published retained
+  // is told apart on arrival too, not only when replayed to a new subscription. Set before
+  // Start.
+  void SetRetainAsPublished(bool on) { retainAsPublished_ = on; }
+
   bool Publish(const std::string& topic, const std::string& payload, int qos, bool retain);
   // The subscription's message id (its acknowledgement comes as Subscribed), or -1.
   int Subscribe(const std::string& filter, int qos);
@@ -82,6 +87,7 @@ class MqttConnection {
   std::atomic<bool> connected_{false};
   std::atomic<bool> refused_{false};
   std::atomic<bool> everConnected_{false};
+  bool retainAsPublished_ = false;
   std::mutex mosqMutex_;  // guards mosq_ being set and cleared
   struct mosquitto* mosq_ = nullptr;
   std::mutex queueMutex_;

@@ -33,7 +33,8 @@ struct ClientSettings {
   std::chrono::milliseconds answerTimeout{10000};
 };
 
-// Reads {"host","port","username","password","app","version","region"}; missing keys keep
+// Reads {"host","port","username","password","app","version","region","keepAlive"} (keepAlive:
+// seconds of silence after which the broker counts the link as lost); missing keys keep
 // what `out` holds. An error text when the file cannot be read or is not a JSON object.
 std::string LoadClientSettings(const std::string& path, ClientSettings& out);
 
