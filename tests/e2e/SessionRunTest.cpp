@@ -106,12 +106,12 @@ class SessionRunTest : public ::testing::Test {
   std::string Log(const std::string& user) { return engine::files::ReadAllText(temp / (user + ".log")).value_or(""); }
 
   // A viewer as user `user` that opens the city walk tour; the broker drops its link after
-  // 2 s of silence.
+  // 7.5 s of silence (its keep-alive, 5 s, and a half).
   pid_t StartViewer(const std::string& user, double openAt) {
     const std::string data = temp / ("data-" + user);
     std::filesystem::create_directories(data);
     auto room = nlohmann::json::parse(engine::files::ReadAllText(broker.SettingsFile(user)).value());
-    room["keepAlive"] = 2;
+    room["keepAlive"] = 5;
     EXPECT_TRUE(engine::files::WriteAllText(data + "/roomService.json", room.dump()));
     char steps[256];
     std::snprintf(steps, sizeof steps,

@@ -58,7 +58,7 @@ struct Peer {
 
 class RoomClientTest : public ::testing::Test {
  protected:
-  testsupport::TestBroker broker{5};
+  testsupport::TestBroker broker{5, 2};  // seats of connections gone at a keeper start: kept 2 s
   std::vector<std::unique_ptr<Peer>> peers;
 
   Peer& Add(const std::string& user) { return *peers.emplace_back(std::make_unique<Peer>(broker, user)); }
@@ -286,7 +286,8 @@ TEST_F(RoomClientTest, ARestartedKeeperKeepsTheRoomsAndDropsWhoLeftMeanwhile) {
   a.client.Disconnect();  // goes while no keeper runs
   ASSERT_TRUE(broker.StartKeeper());
   EXPECT_NE(broker.KeeperOutput().find("up with 1 rooms"), std::string::npos);
-  ASSERT_TRUE(PumpUntil([&] { return b.client.IsMasterClient() && b.client.CurrentRoom()->PlayerCount() == 1; }));
+  // It keeps a's seat for a while (a might come back), then drops it.
+  ASSERT_TRUE(PumpUntil([&] { return b.client.IsMasterClient() && b.client.CurrentRoom()->PlayerCount() == 1; }, 15000));
   EXPECT_EQ(std::get<std::string>(b.client.CurrentRoom()->CustomProperties.at("galleryId")), "kept");
   // Still served: a property write of the (new) master goes through.
   ASSERT_TRUE(b.client.SetRoomProperties({{"panoId", std::string("p2")}}));

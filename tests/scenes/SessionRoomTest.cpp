@@ -344,7 +344,9 @@ TEST_F(SessionRoomTest, OpeningATourOnlineMakesItsRoomWhichFollowsThePresentersP
     return it != props.end() && std::get<std::string>(it->second) == "p-interior";
   }, std::chrono::seconds(10)));
 
-  // The other asks for a pano: the presenter's viewer decides, and moves everyone there.
+  // The other asks for a pano: the presenter's viewer decides, and moves everyone there
+  // (once the pano on screen has settled: a request during a load is lost, as any is).
+  ASSERT_TRUE(StepWithin([] { return Manager()->IsReadyToLoadContent(); }, std::chrono::seconds(20)));
   heard.calls.clear();
   ASSERT_TRUE(other.client.RaiseEvent(7, {{"pano", std::string("p-city")}}, {}, true));
   ASSERT_TRUE(StepWithin([&] { return Viewed() == "p-city" && heard.Called("LoadPano:p-city"); }, std::chrono::seconds(20)))
@@ -352,8 +354,11 @@ TEST_F(SessionRoomTest, OpeningATourOnlineMakesItsRoomWhichFollowsThePresentersP
 
   // The presenter opens another tour: the others are called along, and the room of that
   // tour is made for them.
-  Varnok::HUDController::Instance()->ShowHUD();
-  ASSERT_TRUE(StepWithin([] { return Varnok::HUDController::IsHUDOpen; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(StepWithin([] {
+    // Refused while a pano still loads: asked again.
+    if (!Varnok::HUDController::IsHUDOpen) Varnok::HUDController::Instance()->ShowHUD();
+    return Varnok::HUDController::IsHUDOpen;
+  }, std::chrono::seconds(20)));
   ASSERT_TRUE(StepWithin([] { return Listed("outdoors"); }, std::chrono::seconds(10)));
   ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("Tile_outdoors")));
   ASSERT_TRUE(StepWithin([] { return engine::FindObject("VRNoButton") != nullptr; }));

@@ -85,11 +85,15 @@ std::string Read(const std::string& path) {
 }
 }  // namespace
 
-TestBroker::TestBroker(int users) {
+TestBroker::TestBroker(int users, double restoreGraceSeconds) {
   port_ = FreePort();
   std::string cmd = SourceDir() + "/tools/roomkeeper/broker-setup '" + dir_.path() + "' " + std::to_string(port_);
   for (int i = 1; i <= users; ++i) cmd += " u" + std::to_string(i);
   if (std::system(cmd.c_str()) != 0) return;
+  auto keeper = nlohmann::json::parse(Read(dir_ / "keeper.json"), nullptr, false);
+  if (!keeper.is_object()) return;
+  keeper["restoreGraceSeconds"] = restoreGraceSeconds;
+  std::ofstream(dir_ / "keeper.json") << keeper.dump();
   brokerPid_ = Spawn({"mosquitto", "-c", dir_ / "mosquitto.conf"}, dir_ / "mosquitto.out");
   for (int i = 0; i < 300 && brokerPid_ > 0 && !Accepts(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (!Accepts(port_)) {

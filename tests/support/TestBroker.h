@@ -16,8 +16,9 @@ namespace testsupport {
 
 class TestBroker {
  public:
-  // Users u1 .. u<users> get their own credentials.
-  explicit TestBroker(int users = 4);
+  // Users u1 .. u<users> get their own credentials. A restarted keeper keeps the seats of
+  // connections gone meanwhile for `restoreGraceSeconds`.
+  explicit TestBroker(int users = 4, double restoreGraceSeconds = 8);
   ~TestBroker();
   TestBroker(const TestBroker&) = delete;
   TestBroker& operator=(const TestBroker&) = delete;

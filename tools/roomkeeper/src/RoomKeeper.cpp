@@ -53,6 +53,8 @@ std::string LoadConfig(const std::string& path, KeeperConfig& out) {
   if (j.contains("burst") && j["burst"].is_number()) out.burst = j["burst"].get<double>();
   if (j.contains("eventsPerSecond") && j["eventsPerSecond"].is_number()) out.eventsPerSecond = j["eventsPerSecond"].get<double>();
   if (j.contains("eventBurst") && j["eventBurst"].is_number()) out.eventBurst = j["eventBurst"].get<double>();
+  if (j.contains("restoreGraceSeconds") && j["restoreGraceSeconds"].is_number())
+    out.restoreGraceSeconds = j["restoreGraceSeconds"].get<double>();
   return {};
 }
 
@@ -101,6 +103,20 @@ bool RoomKeeper::RunOnce(std::chrono::milliseconds wait) {
       return false;
     }
     Handle(in);
+  }
+  if (ready_ && !graceDrops_.empty()) {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<GraceDrop> due;
+    for (auto it = graceDrops_.begin(); it != graceDrops_.end();)
+      if (it->at <= now) {
+        due.push_back(std::move(*it));
+        it = graceDrops_.erase(it);
+      } else {
+        ++it;
+      }
+    // A seat its user took back from a new connection is no longer the old connection's.
+    for (auto& d : due)
+      if (!online_.count({d.user, d.conn})) RemoveConnection(d.user, d.conn);
   }
   return true;
 }
@@ -185,13 +201,15 @@ void RoomKeeper::RemoveConnection(const std::string& user, const std::string& co
 }
 
 void RoomKeeper::FinishRestore() {
-  // Players whose device went away while no keeper ran leave their rooms now.
-  std::vector<std::pair<std::string, std::string>> gone;
+  // Players whose connection went away while no keeper ran leave their rooms unless their
+  // user comes back (with a new connection, to the same seat) within the grace.
+  const auto at = std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double>(std::max(0.0, config_.restoreGraceSeconds)));
   for (auto& [name, room] : rooms_)
     for (auto& p : room.players)
-      if (!online_.count({p.user, p.conn})) gone.emplace_back(p.user, p.conn);
+      if (!online_.count({p.user, p.conn})) graceDrops_.push_back({p.user, p.conn, at});
   ready_ = true;
-  for (auto& [user, conn] : gone) RemoveConnection(user, conn);
   PublishLobby();
   link_.Publish(proto::KeeperStatusTopic(root_), "1", 1, true);
   Say("up with " + std::to_string(rooms_.size()) + " rooms");
@@ -228,14 +246,16 @@ void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLeve
     return;
   }
   if (!TakeToken(eventBuckets_, user, config_.eventsPerSecond, config_.eventBurst)) {
-    if (!limitedSenders_[user]) {
+    // Said and answered at most once a second per sender, not once per dropped event.
+    const auto now = std::chrono::steady_clock::now();
+    auto [last, fresh] = limitedSenders_.try_emplace(user, now);
+    if (fresh || now - last->second >= std::chrono::seconds(1)) {
+      last->second = now;
       Say("limiting the events of a player over its rate");
       Answer(user, what, proto::kRateLimited, "too many events");
     }
-    limitedSenders_[user] = true;
     return;
   }
-  limitedSenders_[user] = false;
   if (to != "all" && !std::any_of(it->second.players.begin(), it->second.players.end(),
                                   [&](const Player& p) { return std::to_string(p.actor) == to; }))
     return;  // the receiver left meanwhile

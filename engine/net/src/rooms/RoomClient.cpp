@@ -61,8 +61,9 @@ std::string LoadClientSettings(const std::string& path, ClientSettings& out) {
   text("version", out.version);
   text("region", out.region);
   if (j.contains("port") && j["port"].is_number_integer()) out.broker.port = j["port"].get<int>();
+  // The library takes no keep-alive under 5 s.
   if (j.contains("keepAlive") && j["keepAlive"].is_number_integer())
-    out.broker.keepAliveSeconds = std::clamp(j["keepAlive"].get<int>(), 1, 600);
+    out.broker.keepAliveSeconds = std::clamp(j["keepAlive"].get<int>(), 5, 600);
   return {};
 }
 

@@ -23,10 +23,13 @@ struct KeeperConfig {
   double perSecond = 20, burst = 50;
   // Events (remote calls and instantiations among them) relayed per sender, the same way.
   double eventsPerSecond = 40, eventBurst = 80;
+  // Seats found at a start whose connection is gone are kept this long for their user to
+  // come back (a broker restart drops every connection at once).
+  double restoreGraceSeconds = 20;
 };
 
 // Reads {"host","port","username","password","app","version","region","perSecond","burst",
-// "eventsPerSecond","eventBurst"};
+// "eventsPerSecond","eventBurst","restoreGraceSeconds"};
 // missing keys keep their defaults. An error text on failure.
 std::string LoadConfig(const std::string& path, KeeperConfig& out);
 
@@ -96,8 +99,13 @@ class RoomKeeper {
   std::map<std::string, Room> rooms_;
   std::map<std::pair<std::string, std::string>, bool> online_;  // by user and connection
   std::vector<std::pair<std::string, std::string>> early_;  // requests that came during the restore
+  struct GraceDrop {
+    std::string user, conn;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::vector<GraceDrop> graceDrops_;
   std::map<std::string, Bucket> buckets_, eventBuckets_;
-  std::map<std::string, bool> limitedSenders_;
+  std::map<std::string, std::chrono::steady_clock::time_point> limitedSenders_;  // when last told
 };
 
 }  // namespace roomkeeper

@@ -34,7 +34,7 @@ struct ClientSettings {
 };
 
 // Reads {"host","port","username","password","app","version","region","keepAlive"} (keepAlive:
-// seconds of silence after which the broker counts the link as lost); missing keys keep
+// the link's keep-alive in seconds, 5 to 600); missing keys keep
 // what `out` holds. An error text when the file cannot be read or is not a JSON object.
 std::string LoadClientSettings(const std::string& path, ClientSettings& out);
 
