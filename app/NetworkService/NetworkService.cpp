@@ -1,5 +1,7 @@
 #include "NetworkService/NetworkService.h"
 
+#include <deque>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -33,7 +35,9 @@ std::shared_ptr<Room> g_room;
 // A room set from outside (tests).
 std::shared_ptr<Room> g_injectedRoom;
 bool g_injectedMaster = false;
-std::vector<RaisedEvent> g_raised;
+// The latest events only: a presenter raises ten a second.
+constexpr size_t kRaisedEventsKept = 1024;
+std::deque<RaisedEvent> g_raised;
 int g_pumpHook = 0;
 std::chrono::milliseconds g_pumpWait{0};
 
@@ -142,7 +146,10 @@ bool NetworkService::SetMasterClient(int actorNumber) { return g_client && g_cli
 bool NetworkService::RaiseEvent(uint8_t code, const PropertyTable& content, const RaiseEventOptions& options, bool reliable) {
   // A room set from outside has no service behind it: the event is only recorded.
   bool sent = g_injectedRoom ? true : g_client && g_client->RaiseEvent(code, content, options, reliable);
-  if (sent) g_raised.push_back({code, content});
+  if (sent) {
+    g_raised.push_back({code, content});
+    if (g_raised.size() > kRaisedEventsKept) g_raised.pop_front();
+  }
   return sent;
 }
 
@@ -150,7 +157,7 @@ bool NetworkService::RaiseEvent(uint8_t eventCode, const PropertyTable& content)
   return RaiseEvent(eventCode, content, RaiseEventOptions{}, true);
 }
 
-const std::vector<RaisedEvent>& NetworkService::RaisedEvents() { return g_raised; }
+const std::deque<RaisedEvent>& NetworkService::RaisedEvents() { return g_raised; }
 
 namespace {
 std::optional<Player> SenderOf(const engine::rooms::PlayerState* state) {

@@ -9,6 +9,7 @@
 // version, region) are read from "roomService.json" in the persistent data folder; the
 // password is never logged. Main thread only.
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -101,10 +102,10 @@ class NetworkService {
   static bool SetMasterClient(int actorNumber);
   // Refused (false) outside a room.
   static bool RaiseEvent(uint8_t code, const PropertyTable& content, const RaiseEventOptions& options, bool reliable);
-  // A session event to the other players of the room, reliable and not cached. The events
-  // sent are kept in order (the session traffic, for whoever watches it).
+  // A session event to the other players of the room, reliable and not cached. The latest
+  // 1024 events sent are kept in order (the session traffic, for whoever watches it).
   static bool RaiseEvent(uint8_t eventCode, const PropertyTable& content);
-  static const std::vector<RaisedEvent>& RaisedEvents();
+  static const std::deque<RaisedEvent>& RaisedEvents();
 
   // Remote calls on network views of fixed ids; the handler gets the sender (none when it
   // cannot be told). Refused (false) outside a room.

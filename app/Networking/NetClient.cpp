@@ -54,7 +54,8 @@ void NetClient::HandleEvent(const EventData& eventData) {
       HandleSpotHover(false, eventData);
       break;
     case ChangePanoRequest:
-      if (IsMasterOrPresenter(eventData.Sender)) E_ChangePanoRequestReceived(eventData);
+      // A follower's request to the presenter: any seated player may ask.
+      if (eventData.Sender != 0 && NetworkService::FindPlayer(eventData.Sender)) E_ChangePanoRequestReceived(eventData);
       break;
     default:
       break;

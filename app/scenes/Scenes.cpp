@@ -785,6 +785,9 @@ void ConnectAccounts() {
   };
 }
 
+void RelayGalleryChanged(const std::shared_ptr<Varnok::Pano::Gallery>& previous, const std::shared_ptr<Varnok::Pano::Gallery>& next) {
+  Networking::SessionContentLink::E_OnGalleryChanged(previous, next);
+}
 void RelayLoadingStarted() { Networking::SessionContentLink::E_LoadingStarted(); }
 void RelayLoadingFinished() { Networking::SessionContentLink::E_LoadingFinished(); }
 
@@ -802,6 +805,17 @@ void ConnectSessionSeams() {
     if (Varnok::HUDController::HasInstance()) Varnok::HUDController::Instance()->StartHideWithWaitForPano(panoId);
   };
   Link::ContentLoaderCurrentTasks = [] { return static_cast<int>(ContentLoader::CurrentTasks); };
+  using Varnok::Pano::ContentManager;
+  ContentManager::E_OnGalleryChanged -= &RelayGalleryChanged;
+  ContentManager::E_OnGalleryChanged += &RelayGalleryChanged;
+  // The content manager's session steps go to the viewer scene's session manager.
+  ContentManager::JoinOrCreateSessionForGallery = [](const std::shared_ptr<Varnok::Pano::Gallery>& gallery) {
+    if (Networking::SessionManager::HasInstance()) Networking::SessionManager::Instance()->JoinOrCreateSessionForGallery(gallery);
+  };
+  ContentManager::SetTargetGalleryDuringOffline = [](const std::shared_ptr<Varnok::Pano::Gallery>& gallery) {
+    if (Networking::SessionManager::HasInstance()) Networking::SessionManager::Instance()->SetTargetGalleryDuringOffline(gallery);
+  };
+  ContentManager::IsInSession = &Networking::SessionManager::IsInSession;
   // The sessions' wait for the galleries reads the flags once and then follows these.
   ContentLoader::E_LoadingStarted -= &RelayLoadingStarted;
   ContentLoader::E_LoadingStarted += &RelayLoadingStarted;

@@ -230,10 +230,9 @@ TEST_F(SessionControllerTest, ThePresenterLeadsItsFollowersAndFollowersCannotFor
   auto& relayed = *std::find_if(b.events.rbegin(), b.events.rend(), [](auto& e) { return e.Code == NetClient::LoadPano; });
   EXPECT_EQ(std::get<std::string>(relayed.CustomData.at("id")), "p2");
 
-  // A follower's forged calls change nothing: "LoadPano" and a change-pano request.
+  // A follower's forged calls change nothing: "LoadPano" from a player who does not lead.
   loaded.clear();
   ASSERT_TRUE(c.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::All, {std::string("p3")}));
-  ASSERT_TRUE(c.client.RaiseEvent(NetClient::ChangePanoRequest, {{"pano", std::string("p3")}}, {}, true));
   // It cannot give itself a temporary takeover either, nor the master role.
   ASSERT_TRUE(c.client.SetLocalPlayerProperties({{"TempTakeover", int32_t{1}}, {"presenterMode", true}}));
   ASSERT_TRUE(c.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::All, {std::string("p3")}));
@@ -243,16 +242,32 @@ TEST_F(SessionControllerTest, ThePresenterLeadsItsFollowersAndFollowersCannotFor
   EXPECT_EQ(viewed->Id(), "p2");
   EXPECT_TRUE(NetworkService::IsMasterClient());
 
-  // A follower asks for a temporary takeover: the master grants it through the keeper, and
-  // the follower's selection then leads, the master included.
+  // A follower asks the presenter to change the pano: the presenter's module obeys and
+  // takes the others along; an unknown pano changes nothing.
+  ASSERT_TRUE(c.client.RaiseEvent(NetClient::ChangePanoRequest, {{"pano", std::string("nowhere")}}, {}, true));
+  ASSERT_TRUE(c.client.RaiseEvent(NetClient::ChangePanoRequest, {{"pano", std::string("p1")}}, {}, true));
+  ASSERT_TRUE(StepUntil([&] { return viewed->Id() == "p1" && b.Called("1:LoadPano:p1:1"); }, 3));
+  EXPECT_EQ(loaded, std::vector<std::string>{"id p1"});
+  loaded.clear();
+
+  // A follower asks for a temporary takeover: the master grants it through the keeper, to
+  // one follower at a time, and the follower's selection then leads, the master included.
   ASSERT_TRUE(c.client.SetLocalPlayerProperties({{"TempTakeover", Value{}}, {"presenterMode", Value{}}}));
   ASSERT_TRUE(c.client.Rpc(1, "RequestTempTakeover", engine::rooms::RpcTarget::MasterClient, {}));
   ASSERT_TRUE(StepUntil([&] { return c.client.LocalPlayer().CustomProperties.count("TempTakeover") > 0; }, 3));
+  ASSERT_TRUE(b.client.Rpc(1, "RequestTempTakeover", engine::rooms::RpcTarget::MasterClient, {}));
+  Step(30);
+  EXPECT_EQ(b.client.LocalPlayer().CustomProperties.count("TempTakeover"), 0u) << "a second one at the same time";
   ASSERT_TRUE(c.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::Others, {std::string("p3")}));
   ASSERT_TRUE(StepUntil([&] { return viewed->Id() == "p3"; }, 3));
   EXPECT_EQ(loaded, std::vector<std::string>{"forced p3"});
-  // The master's selection is relayed on to the others.
+  // The master's selection is relayed on to the others, and the takeover, used, is taken back.
   ASSERT_TRUE(StepUntil([&] { return b.Called("1:LoadPano:p3:1"); }, 2));
+  ASSERT_TRUE(StepUntil([&] { return c.client.LocalPlayer().CustomProperties.count("TempTakeover") == 0; }, 3));
+  loaded.clear();
+  ASSERT_TRUE(c.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::Others, {std::string("p2")}));
+  Step(30);
+  EXPECT_TRUE(loaded.empty()) << "a used takeover leads no more";
 
   // A follower asks for the master role: the master hands it over and stops presenting.
   ASSERT_TRUE(b.client.Rpc(1, "AssignNewMasterClient", engine::rooms::RpcTarget::MasterClient, {}));
@@ -729,5 +744,101 @@ TEST_F(SessionControllerTest, APresentersPointerAndDrawingShowOnAFollowerAndItsL
   seen = lineAt();
   EXPECT_LT(seen[0], 40) << "the line is gone from the picture";
   EXPECT_TRUE(copy->BeamVisible());
+  rendering.reset();
+}
+
+TEST_F(SessionControllerTest, ALostLinkIsALeaveAndTheRestartedServiceSeatsBothSidesAgain) {
+  // The viewer follows a presenter in a Sticky room.
+  auto& presenter = AddPeer("u2");
+  ASSERT_TRUE(presenter.client.CreateRoom("G1", StickyRoom("p1")));
+  ASSERT_TRUE(StepUntil([&] { return presenter.client.InRoom(); }, 5));
+  ASSERT_TRUE(presenter.client.SetLocalPlayerProperties({{"presenterMode", true}}));
+  StartViewer();
+  ASSERT_TRUE(StepUntil([] { return State() == NetStateType::InRoom && Players() == 2; }));
+  auto controller = Controller();
+  ASSERT_EQ(controller->ActiveType(), SessionControllerModuleType::Client);
+  ASSERT_TRUE(warpsLocked);
+  ASSERT_TRUE(headLocked);
+
+  // The broker goes away and comes back: the viewer's lost link is a leave (its follower
+  // locks go at once), and it finds its way back into the room by itself.
+  ASSERT_TRUE(broker.RestartBroker());
+  ASSERT_TRUE(WallUntil([] { return State() == NetStateType::NotConnected; }, 10));
+  EXPECT_FALSE(warpsLocked);
+  EXPECT_FALSE(headLocked);
+  EXPECT_EQ(controller->ActiveType(), SessionControllerModuleType::Null);
+  ASSERT_TRUE(WallUntil([&] { return presenter.client.stage() == RoomClient::Stage::Disconnected; }, 10));
+  ASSERT_TRUE(presenter.client.ConnectUsingSettings());
+  ASSERT_TRUE(WallUntil([&] { return presenter.client.stage() == RoomClient::Stage::OnMaster; }, 10));
+  ASSERT_TRUE(presenter.client.JoinRoom("G1"));  // the same seat: the room came back with the broker
+  ASSERT_TRUE(WallUntil([] { return State() == NetStateType::InRoom && Players() == 2; }, 30));
+  EXPECT_EQ(broker.KeeperRestarts(), 0);
+  EXPECT_EQ(presenter.client.LocalPlayer().ActorNumber, 1);
+  EXPECT_TRUE(presenter.client.IsMasterClient());
+  EXPECT_EQ(controller->ActiveType(), SessionControllerModuleType::Client);
+  EXPECT_TRUE(warpsLocked);
+
+  // The presenter's link drops for good: the viewer takes the master role and presents,
+  // its locks gone, and its pano sync runs for whoever comes next.
+  presenter.client.Disconnect();
+  ASSERT_TRUE(WallUntil([] { return NetworkService::IsMasterClient(); }, 10));
+  ASSERT_TRUE(StepUntil([&] { return controller->ActiveType() == SessionControllerModuleType::Host; }, 2));
+  EXPECT_FALSE(warpsLocked);
+  EXPECT_FALSE(headLocked);
+  auto& next = AddPeer("u3");
+  ASSERT_TRUE(PeerJoins(next));
+  ASSERT_TRUE(StepUntil([&] { return next.Called("1:LoadPano:p1:" + std::to_string(NetworkService::LocalPlayer().ActorNumber)); }, 3));
+
+  // Presenting when the link drops again: the rejoin mark is kept for the next room, and
+  // the rejoined presenter leads again and drops the mark.
+  ASSERT_TRUE(StepUntil([] { return SessionControllerBase::IsPresenter(); }, 3));
+  ASSERT_TRUE(broker.RestartBroker());
+  ASSERT_TRUE(WallUntil([] { return State() == NetStateType::NotConnected; }, 10));
+  EXPECT_TRUE(LocalHas(SessionControllerBase::ReconnectPresenterKey));
+  ASSERT_TRUE(WallUntil([] { return State() == NetStateType::InRoom; }, 30));
+  ASSERT_TRUE(StepUntil([&] { return controller->ActiveType() == SessionControllerModuleType::Host &&
+                                     !LocalHas(SessionControllerBase::ReconnectPresenterKey); }, 6));
+  EXPECT_EQ(broker.KeeperRestarts(), 0);
+}
+
+TEST_F(SessionControllerTest, AMarkIsDrawnWhereItWasPlacedUntilItGoes) {
+  StartViewer();
+  ASSERT_TRUE(StepUntil([] { return State() == NetStateType::InRoom; }));
+  auto marks = MarkController::Find();
+  ASSERT_NE(marks, nullptr);
+  struct Rendering {
+    engine::render::Renderer renderer{[] {
+      engine::render::RendererConfig c;
+      c.width = c.height = 128;
+      return c;
+    }()};
+    Rendering() { engine::render::AttachToEngine(renderer); }
+    ~Rendering() {
+      engine::Engine::Get().Reset();
+      engine::render::DetachFromEngine();
+    }
+  };
+  auto rendering = std::make_unique<Rendering>();
+  ASSERT_TRUE(rendering->renderer.Start());
+  auto camera = engine::Object::Create("Camera")->AddComponent<engine::render::Camera>();
+  camera->backgroundColor = {0, 0, 0, 1};
+  // Orange pixels in the middle of the picture.
+  auto orange = [&] {
+    Step();
+    auto frame = rendering->renderer.ReadFrame();
+    int n = 0;
+    for (int y = 40; y < 88; ++y)
+      for (int x = 40; x < 88; ++x) {
+        const uint8_t* p = frame.At(x, y);
+        n += p[0] > 200 && p[1] > 90 && p[1] < 190 && p[2] < 80;
+      }
+    return n;
+  };
+  EXPECT_EQ(orange(), 0);
+  marks->PlaceMarkAt(glm::vec3(0, 0, 1.5f));  // straight ahead
+  EXPECT_GT(orange(), 20) << "no mark drawn ahead";
+  const double placed = engine::Time::time();
+  while (engine::Time::time() < placed + 6.2) Step();
+  EXPECT_EQ(orange(), 0) << "the mark outlived its 6 s";
   rendering.reset();
 }

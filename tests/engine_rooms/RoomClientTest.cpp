@@ -38,7 +38,11 @@ struct Recorder : Callbacks {
     log.push_back("roomProps");
   }
   void OnMasterClientSwitched(const PlayerState& p) override { masterSwitchedTo = p.ActorNumber; log.push_back("masterSwitched"); }
-  void OnEvent(const EventData& e) override { events.push_back(e); }
+  std::vector<std::chrono::steady_clock::time_point> eventTimes;
+  void OnEvent(const EventData& e) override {
+    events.push_back(e);
+    eventTimes.push_back(std::chrono::steady_clock::now());
+  }
   bool Saw(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
 };
 
@@ -54,7 +58,7 @@ struct Peer {
 
 class RoomClientTest : public ::testing::Test {
  protected:
-  testsupport::TestBroker broker{5};
+  testsupport::TestBroker broker{5, 2};  // seats of connections gone at a keeper start: kept 2 s
   std::vector<std::unique_ptr<Peer>> peers;
 
   Peer& Add(const std::string& user) { return *peers.emplace_back(std::make_unique<Peer>(broker, user)); }
@@ -282,7 +286,8 @@ TEST_F(RoomClientTest, ARestartedKeeperKeepsTheRoomsAndDropsWhoLeftMeanwhile) {
   a.client.Disconnect();  // goes while no keeper runs
   ASSERT_TRUE(broker.StartKeeper());
   EXPECT_NE(broker.KeeperOutput().find("up with 1 rooms"), std::string::npos);
-  ASSERT_TRUE(PumpUntil([&] { return b.client.IsMasterClient() && b.client.CurrentRoom()->PlayerCount() == 1; }));
+  // It keeps a's seat for a while (a might come back), then drops it.
+  ASSERT_TRUE(PumpUntil([&] { return b.client.IsMasterClient() && b.client.CurrentRoom()->PlayerCount() == 1; }, 15000));
   EXPECT_EQ(std::get<std::string>(b.client.CurrentRoom()->CustomProperties.at("galleryId")), "kept");
   // Still served: a property write of the (new) master goes through.
   ASSERT_TRUE(b.client.SetRoomProperties({{"panoId", std::string("p2")}}));
@@ -391,4 +396,211 @@ TEST_F(RoomClientTest, CachedInstancesReachLateJoinersOfTheirGroupUntilDestroyed
   ASSERT_TRUE(PumpUntil([&] { return d.client.InRoom(); }));
   Settle();
   EXPECT_TRUE(made["u4"].empty());
+}
+
+// A peer that speaks the wire form by hand, as a broken or hostile client would.
+struct RawPeer {
+  MqttConnection link;
+  std::string root = proto::Root("panoviewer", "3", "Eu");
+  std::string user;
+  std::vector<nlohmann::json> answers;
+  std::vector<std::string> heard;  // the topics of every other message
+  RawPeer(const testsupport::TestBroker& broker, const BrokerSettings& base, const std::string& name) : user(name) {
+    BrokerSettings s = base;
+    s.username = name;
+    s.password = broker.Password(name);
+    link.Start(s, name + "-raw", std::nullopt);
+  }
+  void Take() {
+    for (auto& in : link.Poll()) {
+      if (in.kind != MqttConnection::Incoming::Kind::Message) continue;
+      if (in.topic == proto::AnswerTopic(root, user)) answers.push_back(nlohmann::json::parse(in.payload, nullptr, false));
+      else heard.push_back(in.topic);
+    }
+  }
+  void Request(const std::string& json, bool retain = false) { link.Publish(proto::RequestTopic(root, user), json, 1, retain); }
+  void Event(const std::string& json) { link.Publish(proto::EventTopic(root, user, "r", "all"), json, 1, false); }
+  // The code of the answer to request `id`, or of the n-th answer about an event.
+  std::optional<int> CodeOf(int id) const {
+    for (auto& a : answers)
+      if (a.is_object() && a.value("id", -1) == id && a.value("op", "") != "event") return a.value("code", 1);
+    return std::nullopt;
+  }
+  std::vector<int> EventCodes() const {
+    std::vector<int> out;
+    for (auto& a : answers)
+      if (a.is_object() && a.value("op", "") == "event") out.push_back(a.value("code", 1));
+    return out;
+  }
+};
+
+TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
+  ASSERT_TRUE(broker.ok());
+  auto& a = Add("u1");
+  auto& b = Add("u2");
+  for (auto* p : {&a, &b}) ASSERT_TRUE(ToLobby(*p));
+  ASSERT_TRUE(a.client.CreateRoom("r", {}));
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
+  ASSERT_TRUE(b.client.JoinRoom("r"));
+  ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom(); }));
+
+  RawPeer bad(broker, a.client.settings().broker, "u3");
+  auto pump = [&](const std::function<bool()>& done, int ms = 5000) {
+    return PumpUntil([&] {
+      bad.Take();
+      return done();
+    }, ms);
+  };
+  ASSERT_TRUE(pump([&] { return bad.link.connected(); }));
+  bad.link.Subscribe(proto::AnswerTopic(bad.root, "u3"), 1);
+  Settle(100);
+  bad.Request(R"({"op":"join","room":"r","id":1,"conn":"c1"})");
+  ASSERT_TRUE(pump([&] { return bad.CodeOf(1) == 0 && a.client.CurrentRoom()->PlayerCount() == 3; }));
+
+  // Requests with wrongly typed or unknown fields, the master's rights taken, deep nesting,
+  // too much data: each is answered with its code and changes nothing.
+  const std::string deep = std::string(1000, '[') + std::string(1000, ']');
+  const struct {
+    int id;
+    std::string request;
+    int code;
+  } requests[] = {
+      {2, R"({"op":"setMaster","room":"r","id":2,"actor":"1"})", proto::kInvalidRequest},
+      {3, R"({"op":"grantTakeover","room":"r","id":3,"actor":1,"on":"yes"})", proto::kInvalidRequest},
+      {4, R"({"op":"fly","room":"r","id":4})", proto::kInvalidRequest},
+      {5, R"({"op":"setRoomProps","room":"r","id":5,"props":{"panoId":{"s":"forged"}}})", proto::kOperationNotAllowed},
+      {6, R"({"op":"setPlayerProps","room":"r","id":6,"props":"x"})", proto::kInvalidRequest},
+      {7, R"({"op":"setPlayerProps","room":"r","id":7,"props":{"big":{"s":")" + std::string(9000, 'x') + R"("}}})",
+       proto::kTooLarge},
+      {8, R"({"op":"cacheEvent","room":"r","id":8,"c":202,"d":{"t":1}})", proto::kInvalidRequest},
+      {9, R"({"op":"setMaster","room":"r","id":9,"actor":2})", proto::kOperationNotAllowed},
+  };
+  for (auto& r : requests) bad.Request(r.request);
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":20,"props":{"deep":)" + deep + "}}");
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":21,"props":{"big":{"s":")" + std::string(100000, 'x') + R"("}}})");
+  // A nick of 63 ASCII bytes and one two-byte character: cut before the character.
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":22,"props":{},"nick":")" + std::string(63, 'n') + "\xC3\xA9\"}");
+  ASSERT_TRUE(pump([&] {
+    for (auto& r : requests)
+      if (!bad.CodeOf(r.id)) return false;
+    return bad.CodeOf(0).has_value();
+  }));
+  for (auto& r : requests) EXPECT_EQ(bad.CodeOf(r.id), r.code) << r.request;
+  ASSERT_TRUE(pump([&] {
+    auto* p = a.client.CurrentRoom()->Player(3);
+    return p && p->NickName == std::string(63, 'n');
+  }));
+  size_t unreadable = 0;
+  for (auto& ans : bad.answers) unreadable += ans.value("id", -1) == 0;
+  EXPECT_EQ(unreadable, 2u);  // the deep and the oversized one
+
+  // A request kept by the broker is not taken, now or at the keeper's next start.
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":30,"props":{"replayed":true}})", true);
+  ASSERT_TRUE(pump([&] { return bad.CodeOf(0) && std::count_if(bad.answers.begin(), bad.answers.end(), [](auto& x) {
+                               return x.value("code", 0) == proto::kInvalidRequest && x.value("id", -1) == 0;
+                             }) >= 2; }));
+
+  // Events: a wrong type for the actor, the group, a remote call's view or an instantiation's
+  // place, and one in the master's name, each answered; then a good one arrives alone.
+  for (const char* e : {R"({"c":5,"a":"3","d":{}})", R"({"c":5,"a":3,"g":"x","d":{}})",
+                        R"({"c":200,"a":3,"d":{"v":"x","m":1,"args":[]}})", R"({"c":202,"a":3,"d":{"t":"VoIP","p":"x"}})",
+                        R"({"c":5,"a":3,"d":[1,2]})", R"({"c":1,"a":1,"d":{"x":{"f":1}}})"})
+    bad.Event(e);
+  bad.Event(R"({"c":5,"a":3,"d":{"Id":{"s":"ok"}}})");
+  ASSERT_TRUE(pump([&] { return bad.EventCodes().size() >= 6 && a.rec.events.size() == 1 && b.rec.events.size() == 1; }));
+  EXPECT_EQ(bad.EventCodes(), (std::vector<int>{proto::kInvalidRequest, proto::kInvalidRequest, proto::kInvalidRequest,
+                                                proto::kInvalidRequest, proto::kInvalidRequest, proto::kOperationNotAllowed}));
+  EXPECT_EQ(std::get<std::string>(a.rec.events[0].CustomData.at("Id")), "ok");
+  EXPECT_EQ(a.rec.events[0].Sender, 3);
+
+  // A 10 MB message: the broker drops the sender, the keeper never sees it.
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":40,"props":{"big":{"s":")" + std::string(10 << 20, 'x') + R"("}}})");
+
+  // Relayed events and a room state the clients cannot take (as from a broken keeper)
+  // are dropped by each client, which stays in its room.
+  RawPeer keeper(broker, a.client.settings().broker, "keeper");
+  ASSERT_TRUE(pump([&] { return keeper.link.connected(); }));
+  for (const char* e : {R"({"c":1,"a":1,"u":"u1","g":"x","d":{}})", R"({"c":200,"a":1,"u":"u1","d":{"v":1,"m":7,"args":[]}})",
+                        R"({"c":202,"a":1,"u":"u1","d":{"t":"VoIP","p":["a",1,2],"r":[1,0,0,0],"g":0,"v":1}})",
+                        R"({"c":5,"a":1,"u":"u1","d":"x"})"})
+    keeper.link.Publish(proto::RelayedEventTopic(keeper.root, "r", "all"), e, 1, false);
+  a.client.SetInstantiateHandlers([](auto&&...) {}, nullptr);
+  b.client.RegisterView(1, [](auto&&...) {});
+  ASSERT_TRUE(a.client.RaiseEvent(9, {}, {}, true));
+  ASSERT_TRUE(pump([&] { return b.rec.events.size() == 2; }));
+  EXPECT_EQ(b.rec.events[1].Code, 9);
+
+  // A newcomer joins past a cached event of the bad peer's that it could not have made.
+  RaiseEventOptions cached;
+  cached.CachingOption = EventCaching::AddToRoomCache;
+  ASSERT_TRUE(b.client.RaiseEvent(11, {{"k", true}}, cached, true));
+  ASSERT_TRUE(PumpUntil([&] { return !a.rec.events.empty() && a.rec.events.back().Code == 11; }));
+  Settle(100);  // the cache request follows the event
+  auto& d = Add("u4");
+  ASSERT_TRUE(ToLobby(d));
+  ASSERT_TRUE(d.client.JoinRoom("r"));
+  ASSERT_TRUE(PumpUntil([&] { return d.client.InRoom() && d.rec.events.size() == 1; }));
+  EXPECT_EQ(d.rec.events[0].Code, 11);
+
+  // Everyone is still served, and nothing forged took effect.
+  ASSERT_TRUE(a.client.SetRoomProperties({{"panoId", std::string("p7")}}));
+  ASSERT_TRUE(PumpUntil([&] { return b.rec.roomChanges.count("panoId"); }));
+  EXPECT_EQ(std::get<std::string>(b.rec.roomChanges.at("panoId")), "p7");
+  EXPECT_TRUE(a.client.IsMasterClient());
+  EXPECT_FALSE(d.client.CurrentRoom()->Player(3) && d.client.CurrentRoom()->Player(3)->CustomProperties.count("replayed"));
+  EXPECT_EQ(broker.KeeperOutput().find("terminate"), std::string::npos);
+  broker.StopKeeper();
+  ASSERT_TRUE(broker.StartKeeper());
+  Settle(300);
+  EXPECT_EQ(broker.KeeperOutput().find("refused setPlayerProps: replayed"), std::string::npos);
+  EXPECT_FALSE(d.client.CurrentRoom()->Player(3) && d.client.CurrentRoom()->Player(3)->CustomProperties.count("replayed"));
+}
+
+TEST_F(RoomClientTest, AFloodingRoomNeitherDelaysNorDropsTheEventsOfAnother) {
+  ASSERT_TRUE(broker.ok());
+  auto& flooder = Add("u1");
+  auto& busy = Add("u2");
+  auto& sender = Add("u3");
+  auto& receiver = Add("u4");
+  for (auto* p : {&flooder, &busy, &sender, &receiver}) ASSERT_TRUE(ToLobby(*p));
+  ASSERT_TRUE(flooder.client.CreateRoom("busy", {}));
+  ASSERT_TRUE(sender.client.CreateRoom("calm", {}));
+  ASSERT_TRUE(PumpUntil([&] { return flooder.client.InRoom() && sender.client.InRoom(); }));
+  ASSERT_TRUE(busy.client.JoinRoom("busy"));
+  ASSERT_TRUE(receiver.client.JoinRoom("calm"));
+  ASSERT_TRUE(PumpUntil([&] { return busy.client.InRoom() && receiver.client.InRoom(); }));
+
+  // For 1.5 s one player sends 100 events a second, with a burst of 150 in the middle;
+  // in the other room one event goes every 50 ms.
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  std::vector<Clock::time_point> sent;
+  int flooded = 0;
+  bool burst = false;
+  while (Clock::now() - start < std::chrono::milliseconds(1500)) {
+    const auto t = Clock::now() - start;
+    while (flooded < std::chrono::duration_cast<std::chrono::milliseconds>(t).count() / 10) {
+      flooder.client.RaiseEvent(1, {{"x", 1.0f}, {"y", 2.0f}}, {}, true);
+      ++flooded;
+    }
+    if (!burst && t > std::chrono::milliseconds(700)) {
+      for (int i = 0; i < 150; ++i) flooder.client.RaiseEvent(1, {{"x", 1.0f}}, {}, true);
+      burst = true;
+    }
+    if (static_cast<int>(sent.size()) < std::chrono::duration_cast<std::chrono::milliseconds>(t).count() / 50) {
+      ASSERT_TRUE(sender.client.RaiseEvent(5, {{"k", static_cast<int32_t>(sent.size())}}, {}, true));
+      sent.push_back(Clock::now());
+    }
+    for (auto& p : peers) p->client.Service();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(PumpUntil([&] { return receiver.rec.events.size() >= sent.size(); }, 2000));
+  ASSERT_EQ(receiver.rec.events.size(), sent.size());
+  for (size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(std::get<int32_t>(receiver.rec.events[i].CustomData.at("k")), static_cast<int32_t>(i));
+    EXPECT_LT(receiver.rec.eventTimes[i] - sent[i], std::chrono::milliseconds(200)) << "event " << i;
+  }
+  // The flooder was held to its rate and told so.
+  EXPECT_LT(busy.rec.events.size(), static_cast<size_t>(flooded + 150));
+  EXPECT_NE(broker.KeeperOutput().find("limiting the events"), std::string::npos);
 }

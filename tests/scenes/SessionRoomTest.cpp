@@ -15,7 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "ScenesFixture.h"
+#include "Networking/NetStates/NetStateManager.h"
 #include "Networking/SessionControllers/SessionControllerBase.h"
+#include "Networking/SessionManager.h"
 #include "Networking/Voice/VoiceChat.h"
 #include "engine/BackgroundDownloads.h"
 #include "engine/audio/Audio.h"
@@ -284,6 +286,89 @@ TEST_F(SessionRoomTest, TheHostsChangeOfTourTakesTheFollowerToThatToursRoom) {
   EXPECT_TRUE(StepWithin([] { return Viewed() == "p-courtyard"; }, std::chrono::seconds(20))) << Viewed();
   EXPECT_TRUE(StepWithin([&] { return other.client.CurrentRoom()->PlayerCount() == 2; }, std::chrono::seconds(10)));
   EXPECT_EQ(presenter.client.CurrentRoom()->PlayerCount(), 1);
+}
+
+// What reaches another device of the room: events by code, remote calls as "method:arg".
+struct Heard : engine::rooms::Callbacks {
+  std::vector<engine::rooms::EventData> events;
+  std::vector<std::string> calls;
+  explicit Heard(RoomClient& client) {
+    client.AddCallbackTarget(this);
+    client.RegisterView(1, [this](const std::string& m, const std::vector<engine::rooms::Value>& args,
+                                  const engine::rooms::PlayerState*) {
+      std::string arg = args.size() == 1 && std::holds_alternative<std::string>(args[0]) ? std::get<std::string>(args[0]) : "-";
+      calls.push_back(m + ":" + arg);
+    });
+  }
+  void OnEvent(const engine::rooms::EventData& e) override { events.push_back(e); }
+  bool Called(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
+  int Count(uint8_t code) const {
+    return static_cast<int>(std::count_if(events.begin(), events.end(), [code](auto& e) { return e.Code == code; }));
+  }
+};
+
+TEST_F(SessionRoomTest, OpeningATourOnlineMakesItsRoomWhichFollowsThePresentersPanosAndTours) {
+  OpenViewer();
+  ASSERT_FALSE(HasFatalFailure());
+  Networking::SessionManager::EnableSharedExperience();
+  ASSERT_TRUE(StepWithin([] { return Networking::NetStateManager::CurrentStateType() == Networking::NetStateType::InLobby; },
+                         std::chrono::seconds(30)));
+  EXPECT_EQ(RoomName(), "");  // the landing pano has no session
+  auto& other = AddPeer("u2");
+  Heard heard(other.client);
+  ASSERT_TRUE(other.client.JoinLobby());
+
+  // Opening the tour online creates its room, which the lobby lists for the others.
+  OpenGalleryByItsTile("city-walk");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(StepWithin([] { return RoomName() == "city-walk"; }, std::chrono::seconds(30))) << RoomName();
+  EXPECT_TRUE(NetworkService::IsMasterClient());
+  auto listed = [&](const std::string& name) {
+    const auto& list = other.client.RoomList();
+    return std::any_of(list.begin(), list.end(), [&](auto& r) { return r.Name == name; });
+  };
+  ASSERT_TRUE(StepWithin([&] { return listed("city-walk"); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(other.client.JoinRoom("city-walk"));
+  ASSERT_TRUE(StepWithin([&] { return other.client.InRoom(); }, std::chrono::seconds(10)));
+
+  // The viewer presents (its presenter button): its gaze and pano changes reach the other.
+  Networking::SessionManager::TakeoverSession();
+  ASSERT_TRUE(StepWithin([] { return Networking::SessionControllerBase::IsPresenter(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(StepWithin([&] { return heard.Count(1) >= 3; }, std::chrono::seconds(10))) << "no gaze";
+  Manager()->LoadPanoById("p-interior");
+  ASSERT_TRUE(StepWithin([&] { return Viewed() == "p-interior" && heard.Called("LoadPano:p-interior"); },
+                         std::chrono::seconds(20)));
+  ASSERT_TRUE(StepWithin([&] {
+    auto& props = other.client.CurrentRoom()->CustomProperties;
+    auto it = props.find("panoId");
+    return it != props.end() && std::get<std::string>(it->second) == "p-interior";
+  }, std::chrono::seconds(10)));
+
+  // The other asks for a pano: the presenter's viewer decides, and moves everyone there
+  // (once the pano on screen has settled: a request during a load is lost, as any is).
+  ASSERT_TRUE(StepWithin([] { return Manager()->IsReadyToLoadContent(); }, std::chrono::seconds(20)));
+  heard.calls.clear();
+  ASSERT_TRUE(other.client.RaiseEvent(7, {{"pano", std::string("p-city")}}, {}, true));
+  ASSERT_TRUE(StepWithin([&] { return Viewed() == "p-city" && heard.Called("LoadPano:p-city"); }, std::chrono::seconds(20)))
+      << Viewed();
+
+  // The presenter opens another tour: the others are called along, and the room of that
+  // tour is made for them.
+  ASSERT_TRUE(StepWithin([] {
+    // Refused while a pano still loads: asked again.
+    if (!Varnok::HUDController::IsHUDOpen) Varnok::HUDController::Instance()->ShowHUD();
+    return Varnok::HUDController::IsHUDOpen;
+  }, std::chrono::seconds(20)));
+  ASSERT_TRUE(StepWithin([] { return Listed("outdoors"); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("Tile_outdoors")));
+  ASSERT_TRUE(StepWithin([] { return engine::FindObject("VRNoButton") != nullptr; }));
+  ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("VRNoButton")));
+  ASSERT_TRUE(StepWithin([&] { return heard.Called("ChangeRoom:outdoors"); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(StepWithin([] { return RoomName() == "outdoors"; }, std::chrono::seconds(30))) << RoomName();
+  EXPECT_TRUE(NetworkService::IsMasterClient());
+  auto room = NetworkService::CurrentRoom();
+  ASSERT_TRUE(room);
+  EXPECT_EQ(std::get<int32_t>(room->CustomProperties.at("followMode")), 3);  // Sticky: the followers are led
 }
 
 // The player's entry in the keeper's retained room document, as another broker user reads it.

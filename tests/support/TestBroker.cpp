@@ -85,11 +85,15 @@ std::string Read(const std::string& path) {
 }
 }  // namespace
 
-TestBroker::TestBroker(int users) {
+TestBroker::TestBroker(int users, double restoreGraceSeconds) {
   port_ = FreePort();
   std::string cmd = SourceDir() + "/tools/roomkeeper/broker-setup '" + dir_.path() + "' " + std::to_string(port_);
   for (int i = 1; i <= users; ++i) cmd += " u" + std::to_string(i);
   if (std::system(cmd.c_str()) != 0) return;
+  auto keeper = nlohmann::json::parse(Read(dir_ / "keeper.json"), nullptr, false);
+  if (!keeper.is_object()) return;
+  keeper["restoreGraceSeconds"] = restoreGraceSeconds;
+  std::ofstream(dir_ / "keeper.json") << keeper.dump();
   brokerPid_ = Spawn({"mosquitto", "-c", dir_ / "mosquitto.conf"}, dir_ / "mosquitto.out");
   for (int i = 0; i < 300 && brokerPid_ > 0 && !Accepts(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (!Accepts(port_)) {
@@ -99,27 +103,59 @@ TestBroker::TestBroker(int users) {
   StartKeeper();
 }
 
+bool TestBroker::RestartBroker() {
+  StopProcess(brokerPid_);
+  brokerPid_ = Spawn({"mosquitto", "-c", dir_ / "mosquitto.conf"}, dir_ / "mosquitto.out");
+  for (int i = 0; i < 300 && brokerPid_ > 0 && !Accepts(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return brokerPid_ > 0 && Accepts(port_);
+}
+
+void TestBroker::Supervise() {
+  while (!stopping_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::lock_guard<std::mutex> lock(keeperMutex_);
+    if (!keeperWanted_ || keeperPid_ <= 0) continue;
+    int status = 0;
+    if (waitpid(keeperPid_, &status, WNOHANG) != keeperPid_) continue;
+    ++restarts_;
+    keeperPid_ = Spawn({BinaryDir() + "/bin/roomkeeper", "--config", dir_ / "keeper.json"}, dir_ / "keeper.out");
+  }
+}
+
 TestBroker::~TestBroker() {
+  stopping_ = true;
+  if (supervisor_.joinable()) supervisor_.join();
   StopKeeper();
   StopProcess(brokerPid_);
 }
 
 bool TestBroker::StartKeeper() {
+  if (!supervisor_.joinable()) supervisor_ = std::thread(&TestBroker::Supervise, this);
+  std::lock_guard<std::mutex> lock(keeperMutex_);
+  keeperWanted_ = true;
   if (keeperPid_ > 0) return true;
-  ++keeperRuns_;
+  // Ready once it says it is up one more time than before (it says so at every reconnect).
+  auto ups = [this] {
+    std::string out = KeeperOutput();
+    int n = 0;
+    for (size_t at = out.find("up with"); at != std::string::npos; at = out.find("up with", at + 1)) ++n;
+    return n;
+  };
+  const int before = ups();
   keeperPid_ = Spawn({BinaryDir() + "/bin/roomkeeper", "--config", dir_ / "keeper.json"}, dir_ / "keeper.out");
   for (int i = 0; i < 500 && keeperPid_ > 0; ++i) {
-    std::string out = KeeperOutput();
-    size_t ups = 0;
-    for (size_t at = out.find("up with"); at != std::string::npos; at = out.find("up with", at + 1)) ++ups;
-    if (static_cast<int>(ups) >= keeperRuns_) return true;
+    if (ups() > before) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   StopProcess(keeperPid_);
   return false;
 }
 
-void TestBroker::StopKeeper() { StopProcess(keeperPid_); }
+void TestBroker::StopKeeper() {
+  std::lock_guard<std::mutex> lock(keeperMutex_);
+  keeperWanted_ = false;
+  StopProcess(keeperPid_);
+}
 
 std::string TestBroker::KeeperOutput() const { return Read(dir_ / "keeper.out"); }
 

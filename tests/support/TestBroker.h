@@ -4,7 +4,10 @@
 // the room keeper (build/bin/roomkeeper), stopped with the object.
 #include <sys/types.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TempDir.h"
@@ -13,8 +16,9 @@ namespace testsupport {
 
 class TestBroker {
  public:
-  // Users u1 .. u<users> get their own credentials.
-  explicit TestBroker(int users = 4);
+  // Users u1 .. u<users> get their own credentials. A restarted keeper keeps the seats of
+  // connections gone meanwhile for `restoreGraceSeconds`.
+  explicit TestBroker(int users = 4, double restoreGraceSeconds = 8);
   ~TestBroker();
   TestBroker(const TestBroker&) = delete;
   TestBroker& operator=(const TestBroker&) = delete;
@@ -28,6 +32,11 @@ class TestBroker {
 
   bool StartKeeper();
   void StopKeeper();
+  // Stops the broker (it saves its retained messages) and starts it again on the same port;
+  // the running keeper reconnects by itself.
+  bool RestartBroker();
+  // How often the keeper exited by itself (and was started again, as scripts/run does).
+  int KeeperRestarts() const { return restarts_; }
   // What the keeper printed so far.
   std::string KeeperOutput() const;
 
@@ -36,7 +45,13 @@ class TestBroker {
   int port_ = 0;
   pid_t brokerPid_ = -1;
   pid_t keeperPid_ = -1;
-  int keeperRuns_ = 0;
+  // The supervisor: restarts a keeper that exits while it should run.
+  void Supervise();
+  std::mutex keeperMutex_;
+  bool keeperWanted_ = false;
+  std::atomic<int> restarts_{0};
+  std::atomic<bool> stopping_{false};
+  std::thread supervisor_;
 };
 
 }  // namespace testsupport

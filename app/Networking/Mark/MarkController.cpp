@@ -1,17 +1,42 @@
 #include "Networking/Mark/MarkController.h"
 
 #include <charconv>
+#include <cmath>
+#include <vector>
 
 #include "Networking/NetClient.h"
 #include "Networking/SessionContentLink.h"
 #include "NetworkService/SharedExperienceNetExtensions.h"
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
+#include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
 #include "foundation/Extensions/Extensions.h"
 #include "viewer/content_model/PanoramicContent.h"
 
 namespace Networking {
+
+namespace {
+std::shared_ptr<engine::Object> BuildMark() {
+  auto root = engine::Object::Create("Mark");
+  auto ring = root->AddComponent<engine::render::LineRenderer>();
+  ring->SetMaterial(std::make_shared<engine::render::Material>("Unlit/VertexColor"));
+  ring->useWorldSpace = false;
+  std::vector<glm::vec3> points;
+  constexpr int kSegments = 24;
+  for (int i = 0; i <= kSegments; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kSegments;
+    points.emplace_back(MarkController::MarkRingRadius * std::cos(a), MarkController::MarkRingRadius * std::sin(a), 0.0f);
+  }
+  ring->SetPositions(std::move(points));
+  ring->startWidth = ring->endWidth = 0.02f;
+  ring->startColor = ring->endColor = engine::Color{1.0f, 0.55f, 0.1f, 1.0f};
+  root->AddComponent<Mark>();
+  return root;
+}
+}  // namespace
 
 void Mark::Start() { StartCoroutine(DestroyLater()); }
 
@@ -104,11 +129,14 @@ void MarkController::OnMarkPlacedInWeb(const EventData& eventData) {
 }
 
 std::shared_ptr<engine::Object> MarkController::PlaceMark_Internal(const glm::vec3& position) {
-  auto mark = engine::Object::Create("Mark");
+  if (m_markTemplate == MarkTemplateName && !engine::Resources::HasTemplate(MarkTemplateName))
+    engine::Resources::RegisterTemplate(MarkTemplateName, BuildMark);
+  auto mark = engine::Resources::Instantiate(m_markTemplate);
+  if (!mark) mark = engine::Object::Create("Mark");
   glm::vec3 forward = SessionContentLink::CameraForward ? SessionContentLink::CameraForward() : glm::vec3(0, 0, 1);
   mark->localRotation = glm::quatLookAt(glm::normalize(forward), glm::vec3(0, 1, 0));
   mark->SetPosition(position);
-  mark->AddComponent<Mark>();
+  if (!mark->GetComponent<Mark>()) mark->AddComponent<Mark>();
   E_MarkShown(mark);
   return mark;
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "NetworkService/NetworkService.h"
 #include "engine/Delegate.h"
@@ -29,6 +30,10 @@ class Mark : public engine::Component {
 class MarkController : public engine::Component {
  public:
   static constexpr int VIEW_ID = 2;
+  // The look of a mark: an orange ring facing the viewer (the template a mark is made of).
+  static constexpr const char* MarkTemplateName = "Networking/Mark";
+  static constexpr float MarkRingRadius = 0.06f;
+  std::string m_markTemplate = MarkTemplateName;
   static constexpr const char* MARK_LONGITUDE_KEY = "x";
   static constexpr const char* MARK_LATITUDE_KEY = "y";
   float m_markRadius = 1.5f;

@@ -14,6 +14,8 @@ class SessionAction : public Varnok::MonoSingleton<T>, public NetCallbacks {
   bool InProgress = false;
 
   void OnDestroy() override { NetworkService::RemoveCallbackTarget(this); }
+  // A lost link ends the request unanswered: the next lobby visit starts afresh.
+  void OnDisconnected(DisconnectCause) override { InProgress = false; }
 
  protected:
   void Begin(bool announce = true) {

@@ -96,6 +96,11 @@ class SessionController : public engine::Component, public ISessionController, p
     _current->OnLeftRoom();
     SetModuleActive(NullModule());
   }
+  // A lost link is a leave: locks, presenting and voice end, and the presenter's rejoin
+  // mark is written for the next room.
+  void OnDisconnected(DisconnectCause) override {
+    if (_current != NullModule()) OnLeftRoom();
+  }
   void OnMasterClientSwitched(const engine::rooms::PlayerState& player) override {
     ISessionController::E_OnMasterSwitched();
     bool becameHost = player.ActorNumber == NetworkService::LocalPlayer().ActorNumber;

@@ -6,6 +6,9 @@
 #include "Networking/Mark/MarkController.h"
 #include "Networking/SessionContentLink.h"
 #include "Networking/SessionControllers/TakeoverButtons.h"
+#include "Networking/SessionManager.h"
+#include "records/LoginPlugin/UserInfo.h"
+#include "ui/menus/BurgerMenuCBD.h"
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
 #include "engine/Engine.h"
@@ -22,7 +25,13 @@ bool HeadsetPlugged() { return SessionContentLink::IsHeadsetPlugged && SessionCo
 void PlayClip(const char* clip) {
   if (VoiceLink::PlayClip) VoiceLink::PlayClip(clip);
 }
+// The phone burger menu's session commands.
+void BurgerIcon(const char* command, bool state) {
+  if (auto menu = Varnok::BurgerMenuCBD::Instance()) menu->SetButtonIconState(command, state);
+}
 }  // namespace
+
+void SessionControllerBase::RefreshPresenterIcon() { BurgerIcon("presenter", !(IsPresenter() && NetworkService::InRoom())); }
 
 SessionControllerBase::~SessionControllerBase() {
   if (Instance == this) Instance = nullptr;
@@ -49,6 +58,11 @@ bool SessionControllerBase::Initialize(int networkViewId) {
 }
 
 void SessionControllerBase::CreationStep() {
+  Varnok::BurgerMenuCBD::ConditionMet("mic", false);
+  BurgerIcon("mic", false);
+  Varnok::BurgerMenuCBD::ConditionMet("presenter", false);
+  Varnok::BurgerMenuCBD::RegisterAction("mic", [this] { ToggleVoip(); });
+  Varnok::BurgerMenuCBD::RegisterAction("presenter", [] { SessionManager::TakeoverSession(); });
   // The room callbacks reach the base through the active module only, so that joining and
   // leaving a room run its voice-chat set-up and teardown once.
   // Peers may only make the voice and the pointer templates here; anything else they name
@@ -88,6 +102,8 @@ void SessionControllerBase::OnPanoSelected(const std::shared_ptr<Varnok::Pano::P
   if (NetworkService::InRoom() && NetworkService::IsMasterClient()) {
     PropertyValue angle;  // empty: the key goes
     if (panoramic->IsAngleSet) angle = panoramic->PanoLandingAngle;
+    // A warp's one-shot angle for this selection beats the pano's own.
+    if (panoramic->OverridePanoLandingAngle()) angle = panoramic->GetLandingAngleOverride();
     NetworkService::SetRoomProperties({{LandingAngleKey, angle}});
   }
   NetworkService::SetLocalPlayerProperties({{PanoIdKey, panoramic->Id()}});
@@ -106,11 +122,17 @@ void SessionControllerBase::DestroyStep() {
 void SessionControllerBase::OnJoinedRoom() {
   SetupVoip();
   CheckIfAnyoneIsTalking();
+  Varnok::BurgerMenuCBD::ConditionMet("presenter", Varnok::UserInfo::HasInstance());
+  RefreshPresenterIcon();
 }
 
 void SessionControllerBase::OnLeftRoom() {
   TeardownVoip();
   CheckIfAnyoneIsTalking();
+  if (!NetworkService::IsQuitting()) {
+    Varnok::BurgerMenuCBD::ConditionMet("presenter", false);
+    BurgerIcon("presenter", false);
+  }
 }
 
 void SessionControllerBase::OnPlayerEnteredRoom(const engine::rooms::PlayerState&) { CheckIfAnyoneIsTalking(); }
@@ -118,11 +140,13 @@ void SessionControllerBase::OnPlayerLeftRoom(const engine::rooms::PlayerState&) 
 
 void SessionControllerBase::OnPlayerPropertiesUpdate(const engine::rooms::PlayerState& player, const PropertyTable& changed) {
   if (changed.count(VoipSendingKey)) CheckIfAnyoneIsTalking();
-  if (player.ActorNumber != 0 && player.IsMasterClient && engine::IsAlive(_tempTakeoverButton))
-    _tempTakeoverButton->RefreshVisibility();
+  if (player.ActorNumber != 0 && player.IsMasterClient) {
+    if (engine::IsAlive(_tempTakeoverButton)) _tempTakeoverButton->RefreshVisibility();
+    RefreshPresenterIcon();
+  }
 }
 
-void SessionControllerBase::OnMasterClientSwitched(const engine::rooms::PlayerState&) {}
+void SessionControllerBase::OnMasterClientSwitched(const engine::rooms::PlayerState&) { RefreshPresenterIcon(); }
 
 // ---- voice chat ----
 
@@ -174,6 +198,7 @@ engine::Routine SessionControllerBase::EnableVoipRun() {
     sendingSet = true;
     E_VoipStateChanged(true);
     m_voipEnabled = true;
+    BurgerIcon("mic", true);
     Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::VoipToggle>(true));
   } catch (const std::exception& e) {
     engine::Log::Warning(std::string("voice chat: could not switch on: ") + e.what());
@@ -193,6 +218,7 @@ void SessionControllerBase::DisableVoip() {
     NetworkService::SetLocalPlayerProperties({{VoipSendingKey, PropertyValue{}}});
     Varnok::KafkaAPI::LogEvent(std::make_shared<Varnok::KafkaEvents::VoipToggle>(false));
     E_VoipStateChanged(false);
+    BurgerIcon("mic", false);
   } catch (const std::exception& e) {
     engine::Log::Warning(std::string("voice chat: ") + e.what());
   }
@@ -201,6 +227,7 @@ void SessionControllerBase::DisableVoip() {
 void SessionControllerBase::SetupVoip() {
   IsAnyoneTalking = false;
   m_voipInstance = NetworkService::Instantiate("VoIP", glm::vec3(0), glm::quat(1, 0, 0, 0), 0);
+  Varnok::BurgerMenuCBD::ConditionMet("mic", true);
   if (shouldReconnectToVoip) {
     shouldReconnectToVoip = false;
     EnableVoip();
@@ -214,6 +241,7 @@ void SessionControllerBase::TeardownVoip() {
   }
   if (m_voipInstance) NetworkService::DestroyInstance(m_voipInstance);
   m_voipInstance = 0;
+  if (!NetworkService::IsQuitting()) Varnok::BurgerMenuCBD::ConditionMet("mic", false);
 }
 
 void SessionControllerBase::CheckIfAnyoneIsTalking() {

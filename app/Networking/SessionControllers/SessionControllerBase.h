@@ -79,6 +79,8 @@ class SessionControllerBase : public NetCallbacks, public LocalSessionState {
   virtual void OnPlayerLeftRoom(const engine::rooms::PlayerState&) override;
   virtual void OnPlayerPropertiesUpdate(const engine::rooms::PlayerState& player, const PropertyTable& changed) override;
   virtual void OnSerializationUpdate() {}
+  // The burger command "presenter" shows its disabled icon while this player presents.
+  void RefreshPresenterIcon();
   // Run by the controller at its creation.
   void CreationStep();
 

@@ -392,6 +392,9 @@ bool SessionRemoteCalls::HandleLoadPano(const std::vector<PropertyValue>& args, 
   const Player* seated = NetworkService::FindPlayer(sender->ActorNumber);
   if (!master && !(seated && HasTempTakeover(*seated))) return false;
   load(*id);
+  // A temporary takeover leads for one pano: the master takes it back once it is used.
+  if (!master && NetworkService::IsMasterClient() && sender->ActorNumber != NetworkService::LocalPlayer().ActorNumber)
+    NetworkService::GrantTempTakeover(sender->ActorNumber, false);
   return true;
 }
 
@@ -416,6 +419,13 @@ bool SessionRemoteCalls::MayAssignNewMaster(const Player* sender) {
 bool SessionRemoteCalls::HandleTempTakeoverRequest(const Player* sender) {
   if (!sender || !NetworkService::IsMasterClient() || sender->ActorNumber == NetworkService::LocalPlayer().ActorNumber) return false;
   if (SessionModuleCore::RoomFollowMode() == ::FollowMode::FreeRoam) return false;
+  // The master decides: one follower leads at a time, and only while the master is not
+  // in the middle of loading a pano of its own.
+  auto room = NetworkService::CurrentRoom();
+  if (!room || !NetworkService::FindPlayer(sender->ActorNumber)) return false;
+  for (auto& p : room->Players)
+    if (p.ActorNumber != sender->ActorNumber && HasTempTakeover(p)) return false;
+  if (SessionContentLink::IsPanoLoadingIntoMemory && SessionContentLink::IsPanoLoadingIntoMemory()) return false;
   return NetworkService::GrantTempTakeover(sender->ActorNumber, true);
 }
 

@@ -1,5 +1,8 @@
 #include "Networking/Voice/VoiceChat.h"
 
+#include <cstdio>
+#include <random>
+
 #include <algorithm>
 #include <cmath>
 
@@ -114,8 +117,12 @@ void VoiceChat::Join(const std::string& room) {
   room_ = room;
   if (!linkStarted_) {
     auto& s = NetworkService::Client().settings();
-    // Its own client id: the main connection keeps the user's presence.
-    linkStarted_ = link_.Start(s.broker, s.broker.username + "-voice", std::nullopt);
+    // Its own client id, with a secret number in it: the main connection keeps the user's
+    // presence, and no other account can take this connection's id.
+    std::random_device rd;
+    char serial[17];
+    std::snprintf(serial, sizeof serial, "%08x%08x", rd(), rd());
+    linkStarted_ = link_.Start(s.broker, s.broker.username + "-voice-" + serial, std::nullopt);
     return;  // subscribed once connected
   }
   if (link_.connected()) {

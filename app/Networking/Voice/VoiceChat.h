@@ -29,6 +29,7 @@ class VoiceChat : public engine::Component, public NetCallbacks {
   void Update() override;
   void OnJoinedRoom() override;
   void OnLeftRoom() override;
+  void OnDisconnected(DisconnectCause) override { OnLeftRoom(); }
 
   bool JoinedVoiceRoom() const { return link_.connected() && subscribedAcked_ && !room_.empty(); }
   void SetTransmit(bool on);

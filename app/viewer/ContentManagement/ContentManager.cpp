@@ -34,6 +34,7 @@
 #include "viewer/SceneObject/TransparentSpotManager.h"
 #include "viewer/SceneObject/SpotManagers.h"
 #include "viewer/SceneObject/FloorPlanViewer.h"
+#include "NetworkService/NetworkService.h"
 #include "viewer/SceneObject/SceneElementSessionEvents.h"
 #include "foundation/Settings/DevSettings.h"
 #include "ui/Music/BgmPlayer.h"
@@ -503,9 +504,12 @@ void ContentManager::OnPanoSelected(const ContentRef& content, bool shouldCloseH
     return;
   }
 
-  // 4. Landing content and local pictures leave the project.
+  // 4. Landing content and local pictures leave the project and the shared session.
   auto landing = GetLandingContent();
-  if ((landing && landing->Id() == pano->Id()) || pano->Source == ViewableSource::LocalStorage) SelectedProject.clear();
+  if ((landing && landing->Id() == pano->Id()) || pano->Source == ViewableSource::LocalStorage) {
+    if (JoinOrCreateSessionForGallery) JoinOrCreateSessionForGallery(nullptr);
+    SelectedProject.clear();
+  }
 
   // 5. Gallery membership.
   bool inGallery = false;
@@ -883,6 +887,10 @@ void ContentManager::OnPanoSelectionFailure(const PanoramicRef& pano) {
   isReady = true;
   IsPanoLoadingIntoMemory = false;
   SelectedPanoramic = ViewedPano;
+  if (ViewedPano && ViewedPano->Id() == "StartScreen" && IsInSession && IsInSession()) {
+    SelectedGallery = nullptr;
+    if (JoinOrCreateSessionForGallery) JoinOrCreateSessionForGallery(nullptr);
+  }
   if (PanoViewerManager) PanoViewerManager->OnLoadingPanoIntoMemoryFailure();
   if (!PanoViewerManager || !ViewedPano) {
     if (HUDController) HUDController->Unlock(Locks::PanoLoading);
@@ -1085,7 +1093,14 @@ engine::Routine ContentManager::OnGallerySelected(ContentRef content, bool shoul
   if (empty()) co_return;
   self->GalleryChange = true;
   ViewerSceneLink::GalleryChange = true;
-  self->OnPanoSelected(gallery->LandingPanoramic(), shouldCloseHud, false, true);
+  // Online, the gallery's shared session shows its pano; offline it waits as the target.
+  if (Networking::NetworkService::IsConnected() && JoinOrCreateSessionForGallery) {
+    JoinOrCreateSessionForGallery(gallery);
+    self->_fireEventOnTourEntered = true;
+  } else {
+    if (SetTargetGalleryDuringOffline) SetTargetGalleryDuringOffline(gallery);
+    self->OnPanoSelected(gallery->LandingPanoramic(), shouldCloseHud, false, true);
+  }
   if (self->SelectedGallery)
     AnalyticsLogger::LogEvent("GallerySelected", {{"GalleryId", self->SelectedGallery->Id()},
                                                   {"ProjectId", self->m_currentProject ? self->m_currentProject->Id()

@@ -27,6 +27,7 @@
 #include "engine/Delegate.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/Seam.h"
 #include "foundation/Utils/Locker.h"
 #include "foundation/singletons/SingletonBasis.h"
 #include "viewer/content_model/Gallery.h"
@@ -86,6 +87,13 @@ class ContentManager : public MonoSingleton<ContentManager> {
   static inline engine::Delegate<void()> E_ContentRemoved;
   static inline engine::Delegate<void()> E_OnBaseContentLoad;
   static inline engine::Delegate<void()> E_FirstBaseContentLoaded;
+  // The session manager above the viewer: a gallery's shared session joined or created
+  // (none leaves it), the target remembered while offline, whether a session runs.
+  static inline engine::Seam<void(const std::shared_ptr<Gallery>&)> JoinOrCreateSessionForGallery{
+      "ContentManager::JoinOrCreateSessionForGallery"};
+  static inline engine::Seam<void(const std::shared_ptr<Gallery>&)> SetTargetGalleryDuringOffline{
+      "ContentManager::SetTargetGalleryDuringOffline"};
+  static inline engine::Seam<bool()> IsInSession{"ContentManager::IsInSession"};
   // Clears the static events and the instance slot (tests).
   static void ResetStatics();
 

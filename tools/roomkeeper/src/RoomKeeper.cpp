@@ -12,6 +12,8 @@ using nlohmann::json;
 namespace proto = engine::rooms::protocol;
 
 namespace {
+constexpr size_t kMaxLobbyValueBytes = 512;
+
 void Say(const std::string& line) {
   std::printf("roomkeeper: %s\n", line.c_str());
   std::fflush(stdout);
@@ -22,16 +24,6 @@ engine::rooms::PropertyTable OwnWrite(engine::rooms::PropertyTable props) {
   auto it = props.find(proto::kTempTakeoverKey);
   if (it != props.end() && !std::holds_alternative<std::monostate>(it->second)) props.erase(it);
   return props;
-}
-
-// A message whose members have the wrong types is dropped, not the keeper with it.
-template <class F>
-void Dropping(const char* what, F&& handle) {
-  try {
-    handle();
-  } catch (const nlohmann::json::exception&) {
-    Say(std::string("dropped a malformed ") + what);
-  }
 }
 
 void Apply(engine::rooms::PropertyTable& target, const engine::rooms::PropertyTable& changes) {
@@ -61,6 +53,8 @@ std::string LoadConfig(const std::string& path, KeeperConfig& out) {
   if (j.contains("burst") && j["burst"].is_number()) out.burst = j["burst"].get<double>();
   if (j.contains("eventsPerSecond") && j["eventsPerSecond"].is_number()) out.eventsPerSecond = j["eventsPerSecond"].get<double>();
   if (j.contains("eventBurst") && j["eventBurst"].is_number()) out.eventBurst = j["eventBurst"].get<double>();
+  if (j.contains("restoreGraceSeconds") && j["restoreGraceSeconds"].is_number())
+    out.restoreGraceSeconds = j["restoreGraceSeconds"].get<double>();
   return {};
 }
 
@@ -73,6 +67,7 @@ bool RoomKeeper::Start() {
   std::random_device rd;
   syncToken_ = std::to_string(rd()) + std::to_string(rd());
   MqttConnection::Will will{proto::KeeperStatusTopic(root_), "0", 1, true};
+  link_.SetRetainAsPublished(true);  // a request published retained is refused at once
   link_.Start(config_.broker, "roomkeeper-" + syncToken_, will);
   // Wait for the link, then subscribe: the retained rooms and player states come first,
   // and the sync marker published after the subscriptions comes back behind them.
@@ -82,7 +77,7 @@ bool RoomKeeper::Start() {
     for (auto& in : link_.Poll()) {
       if (in.kind == MqttConnection::Incoming::Kind::Connected) {
         link_.Subscribe(root_ + "/k/room/+", 1);
-        link_.Subscribe(root_ + "/p/+/status", 1);
+        link_.Subscribe(root_ + "/p/+/status/+", 1);
         link_.Subscribe(root_ + "/p/+/req", 1);
         link_.Subscribe(root_ + "/p/+/ev/#", 1);
         link_.Subscribe(root_ + "/k/sync", 1);
@@ -109,6 +104,20 @@ bool RoomKeeper::RunOnce(std::chrono::milliseconds wait) {
     }
     Handle(in);
   }
+  if (ready_ && !graceDrops_.empty()) {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<GraceDrop> due;
+    for (auto it = graceDrops_.begin(); it != graceDrops_.end();)
+      if (it->at <= now) {
+        due.push_back(std::move(*it));
+        it = graceDrops_.erase(it);
+      } else {
+        ++it;
+      }
+    // A seat its user took back from a new connection is no longer the old connection's.
+    for (auto& d : due)
+      if (!online_.count({d.user, d.conn})) RemoveConnection(d.user, d.conn);
+  }
   return true;
 }
 
@@ -121,6 +130,14 @@ void RoomKeeper::Stop() {
 
 void RoomKeeper::Handle(const MqttConnection::Incoming& in) {
   if (in.kind != MqttConnection::Incoming::Kind::Message) return;
+  try {
+    HandleMessage(in);
+  } catch (const std::exception& e) {
+    Say(std::string("dropped a message that could not be handled: ") + e.what());
+  }
+}
+
+void RoomKeeper::HandleMessage(const MqttConnection::Incoming& in) {
   const std::string& t = in.topic;
   if (t == root_ + "/k/sync") {
     if (!ready_ && in.payload == syncToken_) FinishRestore();
@@ -132,41 +149,73 @@ void RoomKeeper::Handle(const MqttConnection::Incoming& in) {
     // are the keeper's own publications.
     if (ready_ || in.payload.empty()) return;
     Room room;
-    Dropping("retained room", [&] {
-      if (RoomFromJson(json::parse(in.payload, nullptr, false), room)) rooms_[room.name] = std::move(room);
-    });
+    auto j = proto::ParseMessage(in.payload, proto::kMaxPacketBytes);
+    if (j && RoomFromJson(*j, room)) rooms_[room.name] = std::move(room);
     return;
   }
   auto player = proto::ParsePlayerTopic(root_, t);
-  if (player && player->rest.size() == 3 && player->rest[0] == "ev") {
-    if (ready_) Dropping("event", [&] { RelayEvent(player->user, player->rest[1], player->rest[2], in.payload, in.qos); });
+  if (!player) return;
+  if (player->rest.size() == 3 && player->rest[0] == "ev") {
+    if (ready_ && !in.retain) RelayEvent(player->user, player->rest[1], player->rest[2], in.payload, in.qos);
     return;
   }
-  if (!player || player->rest.size() != 1) return;
-  if (player->rest[0] == "status") {
-    bool online = in.payload == "1";
-    online_[player->user] = online;
-    if (!online && ready_) Dropping("status", [&] { RemoveUserEverywhere(player->user); });
-  } else if (player->rest[0] == "req") {
+  if (player->rest.size() == 2 && player->rest[0] == "status") {
+    auto conn = proto::DecodeLevel(player->rest[1]);
+    if (conn && !conn->empty()) HandleStatus(player->user, *conn, t, in.payload);
+    return;
+  }
+  if (player->rest.size() == 1 && player->rest[0] == "req") {
+    if (in.payload.empty()) return;  // a cleared retained request
+    if (in.retain) {
+      // Kept by the broker, it would be replayed at every keeper start: dropped, and cleared.
+      Say("ignored a retained request");
+      link_.Publish(t, "", 1, true);
+      if (ready_) Answer(player->user, json::object(), proto::kInvalidRequest, "retained requests are ignored");
+      return;
+    }
     if (!ready_) early_.emplace_back(player->user, in.payload);
-    else Dropping("request", [&] { HandleRequest(player->user, in.payload); });
+    else HandleRequest(player->user, in.payload);
   }
 }
 
-void RoomKeeper::FinishRestore() {
-  // Players whose device went away while no keeper ran leave their rooms now.
-  std::vector<std::string> gone;
+void RoomKeeper::HandleStatus(const std::string& user, const std::string& conn, const std::string& topic,
+                              const std::string& payload) {
+  if (payload.empty()) return;  // a cleared status
+  bool online = payload == "1";
+  if (online) {
+    online_[{user, conn}] = true;
+    return;
+  }
+  online_.erase({user, conn});
+  // An offline mark has done its work once read: cleared, statuses do not pile up.
+  link_.Publish(topic, "", 1, true);
+  if (ready_) RemoveConnection(user, conn);
+}
+
+void RoomKeeper::RemoveConnection(const std::string& user, const std::string& conn) {
+  std::vector<std::string> names;
   for (auto& [name, room] : rooms_)
     for (auto& p : room.players)
-      if (!online_.count(p.user) || !online_[p.user]) gone.push_back(p.user);
+      if (p.user == user && p.conn == conn) names.push_back(name);
+  for (auto& name : names) RemovePlayer(rooms_[name], user);
+}
+
+void RoomKeeper::FinishRestore() {
+  // Players whose connection went away while no keeper ran leave their rooms unless their
+  // user comes back (with a new connection, to the same seat) within the grace.
+  const auto at = std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double>(std::max(0.0, config_.restoreGraceSeconds)));
+  for (auto& [name, room] : rooms_)
+    for (auto& p : room.players)
+      if (!online_.count({p.user, p.conn})) graceDrops_.push_back({p.user, p.conn, at});
   ready_ = true;
-  for (auto& user : gone) RemoveUserEverywhere(user);
   PublishLobby();
   link_.Publish(proto::KeeperStatusTopic(root_), "1", 1, true);
   Say("up with " + std::to_string(rooms_.size()) + " rooms");
   auto early = std::move(early_);
   early_.clear();
-  for (auto& request : early) Dropping("request", [&] { HandleRequest(request.first, request.second); });
+  for (auto& [user, payload] : early) HandleRequest(user, payload);
 }
 
 bool RoomKeeper::TakeToken(std::map<std::string, Bucket>& buckets, const std::string& user, double perSecond, double burst) {
@@ -185,36 +234,57 @@ bool RoomKeeper::TakeToken(std::map<std::string, Bucket>& buckets, const std::st
 
 void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLevel, const std::string& to,
                             const std::string& payload, int qos) {
+  const json what{{"op", "event"}};
   auto name = proto::DecodeLevel(roomLevel);
-  if (!name) return;
-  auto it = rooms_.find(*name);
-  if (it == rooms_.end()) return;
+  auto it = name ? rooms_.find(*name) : rooms_.end();
   const Player* sender = nullptr;
-  for (auto& p : it->second.players)
-    if (p.user == user) sender = &p;
-  if (!sender) return;  // only seated players speak in a room
-  if (to != "all" && !std::any_of(it->second.players.begin(), it->second.players.end(),
-                                  [&](const Player& p) { return std::to_string(p.actor) == to; }))
-    return;
-  json e = json::parse(payload, nullptr, false);
-  if (!e.is_object() || proto::IntOr(e, "a", 0) != sender->actor) return;
-  if (!TakeToken(eventBuckets_, user, config_.eventsPerSecond, config_.eventBurst)) {
-    if (!limitedSenders_[user]) Say("limiting the events of a player over its rate");
-    limitedSenders_[user] = true;
+  if (it != rooms_.end())
+    for (auto& p : it->second.players)
+      if (p.user == user) sender = &p;
+  if (!sender) {
+    Answer(user, what, proto::kNotInRoom, "only seated players speak in a room");
     return;
   }
-  limitedSenders_[user] = false;
-  e["u"] = user;
-  link_.Publish(proto::RelayedEventTopic(root_, *name, to), e.dump(), qos > 0 ? 1 : 0, false);
+  if (!TakeToken(eventBuckets_, user, config_.eventsPerSecond, config_.eventBurst)) {
+    // Said and answered at most once a second per sender, not once per dropped event.
+    const auto now = std::chrono::steady_clock::now();
+    auto [last, fresh] = limitedSenders_.try_emplace(user, now);
+    if (fresh || now - last->second >= std::chrono::seconds(1)) {
+      last->second = now;
+      Say("limiting the events of a player over its rate");
+      Answer(user, what, proto::kRateLimited, "too many events");
+    }
+    return;
+  }
+  if (to != "all" && !std::any_of(it->second.players.begin(), it->second.players.end(),
+                                  [&](const Player& p) { return std::to_string(p.actor) == to; }))
+    return;  // the receiver left meanwhile
+  if (payload.size() > proto::kMaxMessageBytes) {
+    Say("dropped an event over the size limit");
+    Answer(user, what, proto::kTooLarge, "event too large");
+    return;
+  }
+  auto e = proto::ParseMessage(payload);
+  auto event = e ? proto::ReadEvent(*e) : std::nullopt;
+  if (!event) {
+    Say("dropped a malformed event");
+    Answer(user, what, proto::kInvalidRequest, "malformed event");
+    return;
+  }
+  if (event->actor != sender->actor) {
+    Say("dropped an event sent in another player's name");
+    Answer(user, what, proto::kOperationNotAllowed, "not the sender's seat");
+    return;
+  }
+  (*e)["u"] = user;
+  link_.Publish(proto::RelayedEventTopic(root_, *name, to), proto::Dump(*e), qos > 0 ? 1 : 0, false);
   // A destroyed object is no longer made for players who join later.
-  if (proto::IntOr(e, "c", 0) == proto::kDestroyEventCode && e.contains("d") && e["d"].is_object()) {
-    const int actor = sender->actor, view = proto::IntOr(e["d"], "v", 0);
+  if (event->code == proto::kDestroyEventCode) {
+    const int actor = sender->actor, view = *proto::IntField(event->data, "v");
     auto& cache = it->second.cache;
-    // Never throws: a throw inside remove_if would leave the cache half moved.
     auto made = [&](const json& c) {
-      return c.is_object() && c.contains("a") && c["a"] == actor && c.contains("c") &&
-             c["c"] == proto::kInstantiateEventCode && c.contains("d") && c["d"].is_object() && c["d"].contains("v") &&
-             c["d"]["v"] == view;
+      return proto::IntField(c, "a") == actor && proto::IntField(c, "c") == proto::kInstantiateEventCode &&
+             c.contains("d") && proto::IntField(c["d"], "v") == view;
     };
     if (std::any_of(cache.begin(), cache.end(), made)) {
       cache.erase(std::remove_if(cache.begin(), cache.end(), made), cache.end());
@@ -224,51 +294,82 @@ void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLeve
 }
 
 void RoomKeeper::Answer(const std::string& user, const json& request, int code, const std::string& message, int actor) {
-  json a{{"op", request.value("op", "")}, {"id", proto::IntOr(request, "id", 0)}, {"code", code}};
+  json a{{"op", proto::TextField(request, "op").value_or("")}, {"id", proto::IntField(request, "id").value_or(0)}, {"code", code}};
   if (!message.empty()) a["msg"] = message;
-  if (request.contains("room") && request["room"].is_string()) a["room"] = request["room"];
+  if (auto room = proto::TextField(request, "room"); room && proto::ValidRoomName(*room)) a["room"] = *room;
   if (actor) a["actor"] = actor;
-  link_.Publish(proto::AnswerTopic(root_, user), a.dump(), 1, false);
+  link_.Publish(proto::AnswerTopic(root_, user), proto::Dump(a), 1, false);
+}
+
+bool RoomKeeper::WithinLimits(Room& room, Room& before) {
+  bool ok = proto::Dump(proto::ToJson(room.props)).size() <= proto::kMaxPropsBytes;
+  for (auto& p : room.players) ok = ok && proto::Dump(proto::ToJson(p.props)).size() <= proto::kMaxPropsBytes;
+  ok = ok && proto::Dump(RoomJson(room)).size() <= proto::kMaxRoomStateBytes;
+  if (!ok) room = std::move(before);
+  return ok;
 }
 
 void RoomKeeper::HandleRequest(const std::string& user, const std::string& payload) {
-  json r = json::parse(payload, nullptr, false);
-  if (!r.is_object() || !r.contains("op") || !r["op"].is_string()) return;
-  if (!r.contains("id") || !r["id"].is_number_integer()) r["id"] = 0;
+  auto parsed = proto::ParseMessage(payload);
+  if (!parsed || !parsed->is_object()) {
+    Say(payload.size() > proto::kMaxMessageBytes ? "dropped a request over the size limit" : "dropped a malformed request");
+    Answer(user, json::object(), payload.size() > proto::kMaxMessageBytes ? proto::kTooLarge : proto::kInvalidRequest,
+           "malformed request");
+    return;
+  }
+  json& r = *parsed;
   if (!TakeToken(buckets_, user, config_.perSecond, config_.burst)) {
     Answer(user, r, proto::kRateLimited, "too many requests");
     return;
   }
-  const std::string op = r["op"].get<std::string>();
-  const std::string name = r.contains("room") && r["room"].is_string() ? r["room"].get<std::string>() : "";
+  const auto op = proto::TextField(r, "op");
+  if (!op) {
+    Answer(user, r, proto::kInvalidRequest, "no operation");
+    return;
+  }
+  const std::string name = proto::TextField(r, "room").value_or("");
   if (!proto::ValidRoomName(name)) {
     Answer(user, r, proto::kInvalidRequest, "invalid room name");
     return;
   }
+  auto refuse = [&](int code, const std::string& why) {
+    Say("refused " + *op + ": " + why);
+    Answer(user, r, code, why);
+  };
+  // A property table of the request: absent is empty; another type, or too big, refused.
+  auto table = [&](const char* key, engine::rooms::PropertyTable& out) {
+    out.clear();
+    if (!r.contains(key)) return true;
+    if (!r[key].is_object()) {
+      refuse(proto::kInvalidRequest, std::string(key) + " is not a table");
+      return false;
+    }
+    if (proto::Dump(r[key]).size() > proto::kMaxPropsBytes) {
+      refuse(proto::kTooLarge, std::string(key) + " too large");
+      return false;
+    }
+    out = proto::TableFromJson(r[key]);
+    return true;
+  };
+  auto nick = [&] { return proto::CutUtf8(proto::TextField(r, "nick").value_or(""), proto::kMaxNickBytes); };
+  const std::string conn = proto::TextField(r, "conn").value_or("");
   auto it = rooms_.find(name);
   auto self = [&](Room& room) -> Player* {
     for (auto& p : room.players)
       if (p.user == user) return &p;
     return nullptr;
   };
-  auto nick = [&] {
-    std::string n = r.contains("nick") && r["nick"].is_string() ? r["nick"].get<std::string>() : "";
-    if (n.size() <= 64) return n;
-    // Cut on a whole character: the room state is JSON, which holds only whole UTF-8.
-    size_t cut = 64;
-    while (cut > 0 && (static_cast<unsigned char>(n[cut]) & 0xC0) == 0x80) --cut;
-    return n.substr(0, cut);
-  };
 
-  if (op == proto::kCreate) {
+  if (*op == proto::kCreate) {
     if (it != rooms_.end()) {
       Answer(user, r, proto::kGameIdAlreadyExists, "A game with the specified id already exist.");
       return;
     }
-    RemoveUserEverywhere(user);
     Room room;
     room.name = name;
-    Apply(room.props, proto::TableFromJson(r.value("props", json::object())));
+    engine::rooms::PropertyTable props, playerProps;
+    if (!table("props", props) || !table("playerProps", playerProps)) return;
+    Apply(room.props, props);
     if (r.contains("lobbyKeys") && r["lobbyKeys"].is_array())
       for (auto& k : r["lobbyKeys"]) {
         if (!k.is_string()) continue;
@@ -278,25 +379,33 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
             std::find(room.lobbyKeys.begin(), room.lobbyKeys.end(), key) == room.lobbyKeys.end())
           room.lobbyKeys.push_back(key);
       }
-    if (r.contains("max") && r["max"].is_number_integer()) room.maxPlayers = std::clamp(r["max"].get<int>(), 0, 255);
-    Player p{room.nextActor++, user, nick(), {}};
-    Apply(p.props, OwnWrite(proto::TableFromJson(r.value("playerProps", json::object()))));
+    if (auto max = proto::IntField(r, "max")) room.maxPlayers = std::clamp(*max, 0, 255);
+    Player p{room.nextActor++, user, nick(), {}, conn};
+    Apply(p.props, OwnWrite(playerProps));
     room.master = p.actor;
     room.players.push_back(std::move(p));
+    Room empty;
+    if (!WithinLimits(room, empty)) {
+      refuse(proto::kTooLarge, "room too large");
+      return;
+    }
+    RemoveUserEverywhere(user);
     auto& stored = rooms_[name] = std::move(room);
     PublishRoom(stored);
     PublishLobby();
     Answer(user, r, proto::kOk, "", stored.master);
     return;
   }
-  if (op == proto::kJoin) {
+  if (*op == proto::kJoin) {
     if (it == rooms_.end()) {
       Answer(user, r, proto::kGameDoesNotExist, "Game does not exist");
       return;
     }
     Room& room = it->second;
     if (Player* p = self(room)) {
-      // Already a member (a second join after a lost answer): same seat.
+      // Already a member (a second join after a lost answer, or from a new connection):
+      // same seat, now held by this connection.
+      p->conn = conn;
       Answer(user, r, proto::kOk, "", p->actor);
       PublishRoom(room);
       return;
@@ -309,15 +418,28 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
       Answer(user, r, proto::kGameFull, "Game full");
       return;
     }
-    RemoveUserEverywhere(user, name);
-    Player p{room.nextActor++, user, nick(), {}};
-    Apply(p.props, OwnWrite(proto::TableFromJson(r.value("playerProps", json::object()))));
+    engine::rooms::PropertyTable playerProps;
+    if (!table("playerProps", playerProps)) return;
+    Room before = room;
+    Player p{room.nextActor++, user, nick(), {}, conn};
+    Apply(p.props, OwnWrite(playerProps));
     int actor = p.actor;
     room.players.push_back(std::move(p));
     if (room.master == 0) room.master = actor;
+    if (!WithinLimits(room, before)) {
+      refuse(proto::kTooLarge, "room too large");
+      return;
+    }
+    RemoveUserEverywhere(user, name);
     PublishRoom(room);
     PublishLobby();
     Answer(user, r, proto::kOk, "", actor);
+    return;
+  }
+  static const std::vector<std::string> inRoomOps{proto::kLeave,     proto::kSetRoomProps,  proto::kSetPlayerProps,
+                                                  proto::kSetMaster, proto::kGrantTakeover, proto::kCacheEvent};
+  if (std::find(inRoomOps.begin(), inRoomOps.end(), *op) == inRoomOps.end()) {
+    refuse(proto::kInvalidRequest, "unknown operation");
     return;
   }
   if (it == rooms_.end() || !self(it->second)) {
@@ -326,41 +448,56 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
   }
   Room& room = it->second;
   Player& me = *self(room);
-  if (op == proto::kLeave) {
+  if (*op == proto::kLeave) {
     RemovePlayer(room, user);  // may drop the room
     Answer(user, r, proto::kOk, "");
-  } else if (op == proto::kSetRoomProps) {
+    return;
+  }
+  Room before = room;
+  if (*op == proto::kSetRoomProps) {
     if (room.master != me.actor) {
-      Say("dropped a room property write of a player who is not the master client");
+      refuse(proto::kOperationNotAllowed, "only the master client writes room properties");
       return;
     }
-    Apply(room.props, proto::TableFromJson(r.value("props", json::object())));
+    engine::rooms::PropertyTable props;
+    if (!table("props", props)) return;
+    Apply(room.props, props);
+    if (!WithinLimits(room, before)) return refuse(proto::kTooLarge, "room properties too large");
     PublishRoom(room);
     PublishLobby();
-  } else if (op == proto::kSetPlayerProps) {
-    Apply(me.props, OwnWrite(proto::TableFromJson(r.value("props", json::object()))));
+  } else if (*op == proto::kSetPlayerProps) {
+    engine::rooms::PropertyTable props;
+    if (!table("props", props)) return;
+    Apply(me.props, OwnWrite(props));
     if (r.contains("nick") && r["nick"].is_string()) me.nick = nick();
+    if (!WithinLimits(room, before)) return refuse(proto::kTooLarge, "player properties too large");
     PublishRoom(room);
-  } else if (op == proto::kSetMaster) {
-    int target = proto::IntOr(r, "actor", 0);
-    bool exists = std::any_of(room.players.begin(), room.players.end(), [&](const Player& p) { return p.actor == target; });
-    if (room.master != me.actor || !exists) return;
-    room.master = target;
+  } else if (*op == proto::kSetMaster) {
+    auto target = proto::IntField(r, "actor");
+    if (!target) return refuse(proto::kInvalidRequest, "actor is not a number");
+    bool exists = std::any_of(room.players.begin(), room.players.end(), [&](const Player& p) { return p.actor == *target; });
+    if (room.master != me.actor) return refuse(proto::kOperationNotAllowed, "only the master client hands the role on");
+    if (!exists) return refuse(proto::kInvalidRequest, "no such player");
+    room.master = *target;
     PublishRoom(room);
-  } else if (op == proto::kGrantTakeover) {
-    int target = proto::IntOr(r, "actor", 0);
-    auto p = std::find_if(room.players.begin(), room.players.end(), [&](const Player& x) { return x.actor == target; });
-    if (room.master != me.actor || p == room.players.end() || target == me.actor) {
-      Say("dropped a takeover grant that did not come from the master client");
-      return;
-    }
-    if (r.value("on", false)) p->props[proto::kTempTakeoverKey] = int32_t{1};
+  } else if (*op == proto::kGrantTakeover) {
+    auto target = proto::IntField(r, "actor");
+    auto on = proto::BoolField(r, "on");
+    if (!target || !on) return refuse(proto::kInvalidRequest, "actor or on has the wrong type");
+    auto p = std::find_if(room.players.begin(), room.players.end(), [&](const Player& x) { return x.actor == *target; });
+    if (room.master != me.actor) return refuse(proto::kOperationNotAllowed, "only the master client grants a takeover");
+    if (p == room.players.end() || *target == me.actor) return refuse(proto::kInvalidRequest, "no such other player");
+    if (*on) p->props[proto::kTempTakeoverKey] = int32_t{1};
     else p->props.erase(proto::kTempTakeoverKey);
     PublishRoom(room);
-  } else if (op == proto::kCacheEvent) {
-    if (!r.contains("c") || !r["c"].is_number_unsigned() || r["c"].get<uint64_t>() > 255) return;
-    room.cache.push_back(json{{"a", me.actor}, {"c", r["c"]}, {"d", r.value("d", json(nullptr))}, {"g", proto::IntOr(r, "g", 0)}});
+  } else if (*op == proto::kCacheEvent) {
+    json cached{{"a", me.actor}, {"c", r.contains("c") ? r["c"] : json(nullptr)},
+                {"d", r.contains("d") ? r["d"] : json(nullptr)}, {"g", r.contains("g") ? r["g"] : json(0)}};
+    if (!proto::ReadEvent(cached)) return refuse(proto::kInvalidRequest, "malformed cached event");
+    if (proto::Dump(cached).size() > proto::kMaxCachedEventBytes) return refuse(proto::kTooLarge, "cached event too large");
+    room.cache.push_back(std::move(cached));
     if (room.cache.size() > proto::kMaxCachedEvents) room.cache.erase(room.cache.begin());
+    if (!WithinLimits(room, before)) return refuse(proto::kTooLarge, "room cache too large");
     PublishRoom(room);
   }
 }
@@ -393,7 +530,7 @@ void RoomKeeper::RemovePlayer(Room& room, const std::string& user) {
   if (room.master == leaving) room.master = room.players.front().actor;
   // What the leaver cached goes with it.
   room.cache.erase(std::remove_if(room.cache.begin(), room.cache.end(),
-                                  [&](const json& c) { return c.is_object() && c.contains("a") && c["a"] == leaving; }),
+                                  [&](const json& c) { return proto::IntField(c, "a") == leaving; }),
                    room.cache.end());
   PublishRoom(room);
   PublishLobby();
@@ -407,37 +544,41 @@ void RoomKeeper::DropRoom(const std::string& name) {
 json RoomKeeper::RoomJson(const Room& room) {
   json players = json::array();
   for (auto& p : room.players)
-    players.push_back({{"actor", p.actor}, {"user", p.user}, {"nick", p.nick}, {"props", proto::ToJson(p.props)}});
+    players.push_back({{"actor", p.actor}, {"user", p.user}, {"nick", p.nick}, {"conn", p.conn}, {"props", proto::ToJson(p.props)}});
   return {{"name", room.name},       {"open", room.open},           {"max", room.maxPlayers},
           {"master", room.master},   {"next", room.nextActor},      {"props", proto::ToJson(room.props)},
           {"lobbyKeys", room.lobbyKeys}, {"players", players},     {"cache", room.cache}};
 }
 
 bool RoomKeeper::RoomFromJson(const json& j, Room& out) {
-  if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) return false;
-  out.name = j["name"].get<std::string>();
-  if (!proto::ValidRoomName(out.name)) return false;
-  out.open = j.value("open", true);
-  out.maxPlayers = proto::IntOr(j, "max", 0);
-  out.master = proto::IntOr(j, "master", 0);
-  out.nextActor = proto::IntOr(j, "next", 1);
-  out.props = proto::TableFromJson(j.value("props", json::object()));
+  auto name = proto::TextField(j, "name");
+  if (!name || !proto::ValidRoomName(*name)) return false;
+  out.name = *name;
+  out.open = proto::BoolField(j, "open").value_or(true);
+  out.maxPlayers = proto::IntField(j, "max").value_or(0);
+  out.master = proto::IntField(j, "master").value_or(0);
+  out.nextActor = proto::IntField(j, "next").value_or(1);
+  if (j.contains("props")) out.props = proto::TableFromJson(j["props"]);
   if (j.contains("lobbyKeys") && j["lobbyKeys"].is_array())
     for (auto& k : j["lobbyKeys"])
       if (k.is_string()) out.lobbyKeys.push_back(k.get<std::string>());
   if (j.contains("players") && j["players"].is_array())
     for (auto& p : j["players"]) {
-      if (!p.is_object() || !p.contains("user") || !p["user"].is_string()) continue;
-      out.players.push_back({proto::IntOr(p, "actor", 0), p["user"].get<std::string>(), p.value("nick", ""),
-                             proto::TableFromJson(p.value("props", json::object()))});
+      auto user = proto::TextField(p, "user");
+      auto actor = proto::IntField(p, "actor");
+      if (!user || !actor) continue;
+      out.players.push_back({*actor, *user, proto::TextField(p, "nick").value_or(""),
+                             p.contains("props") ? proto::TableFromJson(p["props"]) : engine::rooms::PropertyTable{},
+                             proto::TextField(p, "conn").value_or("")});
     }
   if (j.contains("cache") && j["cache"].is_array())
-    for (auto& e : j["cache"]) out.cache.push_back(e);
+    for (auto& e : j["cache"])
+      if (proto::ReadEvent(e)) out.cache.push_back(e);
   return true;
 }
 
 void RoomKeeper::PublishRoom(const Room& room) {
-  link_.Publish(proto::RoomTopic(root_, room.name), RoomJson(room).dump(), 1, true);
+  link_.Publish(proto::RoomTopic(root_, room.name), proto::Dump(RoomJson(room)), 1, true);
 }
 
 void RoomKeeper::PublishLobby() {
@@ -445,10 +586,14 @@ void RoomKeeper::PublishLobby() {
   for (auto& [name, room] : rooms_) {
     json props = json::object();
     for (auto& key : room.lobbyKeys)
-      if (auto it = room.props.find(key); it != room.props.end()) props[key] = proto::ToJson(it->second);
+      if (auto it = room.props.find(key); it != room.props.end()) {
+        // The lobby reaches every device: only short values are listed.
+        auto value = proto::ToJson(it->second);
+        if (proto::Dump(value).size() <= kMaxLobbyValueBytes) props[key] = std::move(value);
+      }
     list.push_back({{"name", name}, {"open", room.open}, {"players", room.players.size()}, {"max", room.maxPlayers}, {"props", props}});
   }
-  link_.Publish(proto::LobbyTopic(root_), json{{"rooms", list}}.dump(), 1, true);
+  link_.Publish(proto::LobbyTopic(root_), proto::Dump(json{{"rooms", list}}), 1, true);
 }
 
 }  // namespace roomkeeper

@@ -1,8 +1,11 @@
-// The room keeper as a service: roomkeeper --config FILE (see LoadConfig). Stops on
-// SIGTERM or SIGINT, marking itself down.
+// The room keeper as a service: roomkeeper --config FILE (see LoadConfig). It runs until
+// SIGTERM or SIGINT (then marks itself down): a lost or unreachable broker is waited for,
+// and the rooms are taken back from the broker's retained state.
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <string>
+#include <thread>
 
 #include "roomkeeper/RoomKeeper.h"
 
@@ -29,10 +32,22 @@ int main(int argc, char** argv) {
     }
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);
-  roomkeeper::RoomKeeper keeper(cfg);
-  if (!keeper.Start()) return 1;
-  while (!g_stop)
-    if (!keeper.RunOnce(std::chrono::milliseconds(50))) return 1;
-  keeper.Stop();
+  while (!g_stop) {
+    try {
+      roomkeeper::RoomKeeper keeper(cfg);
+      if (keeper.Start()) {
+        while (!g_stop && keeper.RunOnce(std::chrono::milliseconds(50))) {
+        }
+        if (g_stop) {
+          keeper.Stop();
+          return 0;
+        }
+      }
+    } catch (const std::exception& e) {
+      std::printf("roomkeeper: restarting after an error: %s\n", e.what());
+      std::fflush(stdout);
+    }
+    for (int i = 0; i < 10 && !g_stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "engine/rooms/MqttConnection.h"
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 
 namespace engine::rooms {
 
@@ -35,6 +36,7 @@ bool MqttConnection::Start(const BrokerSettings& settings, const std::string& cl
   stop_ = false;
   refused_ = false;
   connected_ = false;
+  everConnected_ = false;
   thread_ = std::thread(&MqttConnection::Run, this, settings, clientId, std::move(will));
   return true;
 }
@@ -45,7 +47,7 @@ void MqttConnection::Run(BrokerSettings settings, std::string clientId, std::opt
     Push(Make(Incoming::Kind::ConnectFailed, MOSQ_ERR_NOMEM));
     return;
   }
-  mosquitto_int_option(m, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+  mosquitto_int_option(m, MOSQ_OPT_PROTOCOL_VERSION, retainAsPublished_ ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
   if (!settings.username.empty())
     mosquitto_username_pw_set(m, settings.username.c_str(), settings.password.empty() ? nullptr : settings.password.c_str());
   if (will) mosquitto_will_set(m, will->topic.c_str(), static_cast<int>(will->payload.size()), will->payload.data(), will->qos, will->retain);
@@ -72,7 +74,10 @@ void MqttConnection::Run(BrokerSettings settings, std::string clientId, std::opt
     rc = mosquitto_loop(m, 20, 1);
     if (rc != MOSQ_ERR_SUCCESS) break;
   }
-  bool wasConnected = connected_.exchange(false);
+  // The disconnect callback has already cleared connected_: whether the broker ever
+  // accepted this link tells a lost link from a failed attempt.
+  connected_ = false;
+  const bool wasConnected = everConnected_;
   if (stop_ && rc == MOSQ_ERR_SUCCESS && !refused_) {
     // Let queued publishes go out before the DISCONNECT.
     mosquitto_disconnect(m);
@@ -106,7 +111,10 @@ int MqttConnection::Subscribe(const std::string& filter, int qos) {
   std::lock_guard<std::mutex> lock(mosqMutex_);
   if (!mosq_ || !connected_) return -1;
   int mid = 0;
-  return mosquitto_subscribe(mosq_, &mid, filter.c_str(), qos) == MOSQ_ERR_SUCCESS ? mid : -1;
+  const int rc = retainAsPublished_
+                     ? mosquitto_subscribe_v5(mosq_, &mid, filter.c_str(), qos, MQTT_SUB_OPT_RETAIN_AS_PUBLISHED, nullptr)
+                     : mosquitto_subscribe(mosq_, &mid, filter.c_str(), qos);
+  return rc == MOSQ_ERR_SUCCESS ? mid : -1;
 }
 
 bool MqttConnection::Unsubscribe(const std::string& filter) {
@@ -139,6 +147,7 @@ void MqttConnection::OnConnect(struct mosquitto*, void* self, int rc) {
   auto* c = static_cast<MqttConnection*>(self);
   if (rc == 0) {
     c->connected_ = true;
+    c->everConnected_ = true;
     c->Push(Make(Incoming::Kind::Connected, 0));
   } else {
     c->refused_ = true;
@@ -160,6 +169,7 @@ void MqttConnection::OnMessage(struct mosquitto*, void* self, const struct mosqu
   Incoming in = Make(Incoming::Kind::Message, 0);
   in.topic = msg->topic ? msg->topic : "";
   in.qos = msg->qos;
+  in.retain = msg->retain;
   if (msg->payload && msg->payloadlen > 0) in.payload.assign(static_cast<const char*>(msg->payload), msg->payloadlen);
   static_cast<MqttConnection*>(self)->Push(std::move(in));
 }

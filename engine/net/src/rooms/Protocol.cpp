@@ -1,5 +1,6 @@
 #include "engine/rooms/Protocol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -111,8 +112,8 @@ bool ValidRoomName(const std::string& name) {
 std::string RequestTopic(const std::string& root, const std::string& user) {
   return root + "/p/" + EncodeLevel(user) + "/req";
 }
-std::string PlayerStatusTopic(const std::string& root, const std::string& user) {
-  return root + "/p/" + EncodeLevel(user) + "/status";
+std::string PlayerStatusTopic(const std::string& root, const std::string& user, const std::string& connection) {
+  return root + "/p/" + EncodeLevel(user) + "/status/" + EncodeLevel(connection);
 }
 std::string EventTopic(const std::string& root, const std::string& user, const std::string& room,
                        const std::string& to) {
@@ -227,6 +228,118 @@ PropertyTable TableFromJson(const nlohmann::json& j) {
   for (auto& [k, v] : j.items())
     if (auto value = FromJson(v)) out[k] = *value;
   return out;
+}
+
+std::optional<nlohmann::json> ParseMessage(const std::string& text, size_t maxBytes) {
+  if (text.size() > maxBytes) return std::nullopt;
+  // The nesting is counted before parsing: copies and destruction of parsed values recurse.
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return std::nullopt;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) return std::nullopt;
+  return j;
+}
+
+std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+std::string CutUtf8(const std::string& text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  size_t end = maxBytes;
+  // Back off continuation bytes to the start of the character that does not fit.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+std::optional<std::string> TextField(const nlohmann::json& j, const char* key) {
+  if (!j.is_object()) return std::nullopt;
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::optional<int> IntField(const nlohmann::json& j, const char* key) {
+  if (!j.is_object()) return std::nullopt;
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+  if (it->is_number_unsigned()) {
+    auto n = it->get<uint64_t>();
+    if (n > static_cast<uint64_t>(INT32_MAX)) return std::nullopt;
+    return static_cast<int>(n);
+  }
+  auto n = it->get<int64_t>();
+  if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+  return static_cast<int>(n);
+}
+
+std::optional<bool> BoolField(const nlohmann::json& j, const char* key) {
+  if (!j.is_object()) return std::nullopt;
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_boolean()) return std::nullopt;
+  return it->get<bool>();
+}
+
+std::optional<uint8_t> ByteField(const nlohmann::json& j, const char* key) {
+  auto n = IntField(j, key);
+  if (!n || *n < 0 || *n > 255) return std::nullopt;
+  return static_cast<uint8_t>(*n);
+}
+
+namespace {
+bool Numbers(const nlohmann::json& j, const char* key, size_t count) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array() || it->size() != count) return false;
+  return std::all_of(it->begin(), it->end(), [](const nlohmann::json& x) { return x.is_number(); });
+}
+}  // namespace
+
+std::optional<EventMessage> ReadEvent(const nlohmann::json& e) {
+  auto code = ByteField(e, "c");
+  auto actor = IntField(e, "a");
+  if (!code || !actor) return std::nullopt;
+  EventMessage m;
+  m.code = *code;
+  m.actor = *actor;
+  if (e.contains("g")) {
+    auto g = ByteField(e, "g");
+    if (!g) return std::nullopt;
+    m.group = *g;
+  }
+  if (e.contains("n")) {
+    if (!e["n"].is_number_unsigned()) return std::nullopt;
+    m.serial = e["n"].get<uint64_t>();
+  }
+  m.data = e.contains("d") ? e["d"] : nlohmann::json(nullptr);
+  const auto& d = m.data;
+  switch (m.code) {
+    case kRpcEventCode:
+      if (!IntField(d, "v") || !TextField(d, "m") || !d.contains("args") || !d["args"].is_array()) return std::nullopt;
+      break;
+    case kInstantiateEventCode:
+      if (!TextField(d, "t") || !IntField(d, "v") || !ByteField(d, "g") || !Numbers(d, "p", 3) || !Numbers(d, "r", 4))
+        return std::nullopt;
+      break;
+    case kDestroyEventCode:
+      if (!IntField(d, "v")) return std::nullopt;
+      break;
+    default:
+      // Custom content is a table (or nothing).
+      if (!d.is_null() && !d.is_object()) return std::nullopt;
+      break;
+  }
+  return m;
 }
 
 }  // namespace engine::rooms::protocol

@@ -39,31 +39,6 @@ std::string RandomHex() {
   return buf;
 }
 
-// A message whose members have the wrong types is dropped, not the client with it.
-template <class F>
-void Dropping(const char* what, F&& handle) {
-  try {
-    handle();
-  } catch (const nlohmann::json::exception&) {
-    Log::Warning(std::string("rooms: dropped a malformed ") + what);
-  }
-}
-
-// The numbers of a JSON array as floats; false (out untouched) unless it holds exactly
-// `n` numbers in float's range.
-template <size_t N>
-bool ReadFloats(const json& j, float (&out)[N]) {
-  if (!j.is_array() || j.size() != N) return false;
-  float read[N];
-  for (size_t i = 0; i < N; ++i) {
-    auto f = proto::FloatFromJson(j[i]);
-    if (!f) return false;
-    read[i] = *f;
-  }
-  for (size_t i = 0; i < N; ++i) out[i] = read[i];
-  return true;
-}
-
 json ArgsJson(const std::vector<Value>& args) {
   json out = json::array();
   for (auto& a : args) out.push_back(proto::ToJson(a));
@@ -86,6 +61,9 @@ std::string LoadClientSettings(const std::string& path, ClientSettings& out) {
   text("version", out.version);
   text("region", out.region);
   if (j.contains("port") && j["port"].is_number_integer()) out.broker.port = j["port"].get<int>();
+  // The library takes no keep-alive under 5 s.
+  if (j.contains("keepAlive") && j["keepAlive"].is_number_integer())
+    out.broker.keepAliveSeconds = std::clamp(j["keepAlive"].get<int>(), 5, 600);
   return {};
 }
 
@@ -112,12 +90,13 @@ RoomClient::RoomClient(ClientSettings settings) : settings_(std::move(settings))
 RoomClient::~RoomClient() {
   targets_.clear();
   if (link_.running()) {
-    link_.Publish(proto::PlayerStatusTopic(Root(), settings_.broker.username), "0", 1, true);
+    link_.Publish(StatusTopic(), "0", 1, true);
     link_.Stop();
   }
 }
 
 std::string RoomClient::Root() const { return proto::Root(settings_.app, settings_.version, settings_.region); }
+std::string RoomClient::StatusTopic() const { return proto::PlayerStatusTopic(Root(), settings_.broker.username, conn_); }
 
 template <class F>
 void RoomClient::Each(F&& f) {
@@ -148,7 +127,11 @@ bool RoomClient::ConnectUsingSettings() {
   greeted_ = false;
   deadline_ = std::chrono::steady_clock::now() + settings_.answerTimeout;
   local_.UserId = settings_.broker.username;
-  MqttConnection::Will will{proto::PlayerStatusTopic(Root(), settings_.broker.username), "0", 1, true};
+  // The connection's own mark: its will removes only the seats it took. The client id is
+  // another secret number, so nobody who reads room states can take this connection over.
+  conn_ = RandomHex();
+  keeperDown_ = false;
+  MqttConnection::Will will{StatusTopic(), "0", 1, true};
   link_.Start(settings_.broker, settings_.broker.username + "-" + RandomHex(), will);
   return true;
 }
@@ -161,7 +144,7 @@ bool RoomClient::ConnectToRegion(const std::string& region) {
 
 void RoomClient::Disconnect() {
   if (stage_ == Stage::Disconnected) return;
-  link_.Publish(proto::PlayerStatusTopic(Root(), settings_.broker.username), "0", 1, true);
+  link_.Publish(StatusTopic(), "0", 1, true);
   link_.Stop();
   LostLink(DisconnectCause::DisconnectByClientLogic);
 }
@@ -185,7 +168,9 @@ bool RoomClient::HasPendingWork() const {
 
 bool RoomClient::SendRequest(json request) {
   request["id"] = ++requestId_;
-  return link_.Publish(proto::RequestTopic(Root(), settings_.broker.username), request.dump(), 1, false);
+  request["conn"] = conn_;
+  lastRequest_ = proto::Dump(request);
+  return link_.Publish(proto::RequestTopic(Root(), settings_.broker.username), lastRequest_, 1, false);
 }
 
 bool RoomClient::JoinLobby() {
@@ -297,7 +282,12 @@ void RoomClient::SetInterestGroups(const std::vector<uint8_t>& enable, const std
 
 bool RoomClient::PublishEvent(uint8_t code, const json& data, const std::string& to, uint8_t group, bool reliable) {
   json e{{"c", code}, {"a", local_.ActorNumber}, {"d", data}, {"g", group}, {"n", ++eventSerial_}};
-  return link_.Publish(proto::EventTopic(Root(), settings_.broker.username, room_.Name, to), e.dump(), reliable ? 1 : 0, false);
+  std::string text = proto::Dump(e);
+  if (text.size() > proto::kMaxMessageBytes) {
+    Log::Warning("rooms: an event over the size limit is not sent");
+    return false;
+  }
+  return link_.Publish(proto::EventTopic(Root(), settings_.broker.username, room_.Name, to), text, reliable ? 1 : 0, false);
 }
 
 bool RoomClient::RaiseEvent(uint8_t code, const PropertyTable& data, const RaiseEventOptions& options, bool reliable) {
@@ -365,13 +355,22 @@ bool RoomClient::DestroyInstance(int viewId) {
 }
 
 void RoomClient::Service() {
-  for (auto& in : link_.Poll()) Handle(in);
+  for (auto& in : link_.Poll()) {
+    try {
+      Handle(in);
+    } catch (const std::exception& e) {
+      // A peer's message this client cannot take is dropped; the others go on.
+      Log::Warning(std::string("rooms: dropped a message that could not be handled: ") + e.what());
+    }
+  }
+  // While the keeper is down a request waits for it to come back rather than timing out.
+  if (keeperDown_ && stage_ != Stage::Connecting) deadline_ = std::chrono::steady_clock::now() + settings_.answerTimeout;
   if (HasPendingWork() && std::chrono::steady_clock::now() > deadline_) {
     switch (stage_) {
       case Stage::Connecting:
       case Stage::JoiningLobby:
         Log::Warning("rooms: the room keeper did not answer");
-        link_.Publish(proto::PlayerStatusTopic(Root(), settings_.broker.username), "0", 1, true);
+        link_.Publish(StatusTopic(), "0", 1, true);
         LostLink(DisconnectCause::ServerTimeout);
         break;
       case Stage::Joining:
@@ -401,7 +400,7 @@ void RoomClient::Handle(const MqttConnection::Incoming& in) {
     case Kind::Connected:
       link_.Subscribe(proto::AnswerTopic(Root(), settings_.broker.username), 1);
       link_.Subscribe(proto::KeeperStatusTopic(Root()), 1);
-      link_.Publish(proto::PlayerStatusTopic(Root(), settings_.broker.username), "1", 1, true);
+      link_.Publish(StatusTopic(), "1", 1, true);
       return;
     case Kind::Subscribed:
       if (stage_ == Stage::JoiningLobby && in.mid == lobbyMid_) {
@@ -419,6 +418,15 @@ void RoomClient::Handle(const MqttConnection::Incoming& in) {
   }
   const std::string root = Root();
   if (in.topic == proto::KeeperStatusTopic(root)) {
+    if (in.payload == "0" && stage_ != Stage::Connecting) {
+      if (!keeperDown_) Log::Warning("rooms: the room keeper is down; waiting for it");
+      keeperDown_ = true;
+    } else if (in.payload == "1" && keeperDown_) {
+      // Back: what it may have missed is asked again (a repeated join keeps its seat).
+      keeperDown_ = false;
+      if (awaitedId_ != 0 && !lastRequest_.empty())
+        link_.Publish(proto::RequestTopic(Root(), settings_.broker.username), lastRequest_, 1, false);
+    }
     if (in.payload == "1" && stage_ == Stage::Connecting && !greeted_) {
       greeted_ = true;
       stage_ = Stage::OnMaster;
@@ -428,16 +436,15 @@ void RoomClient::Handle(const MqttConnection::Incoming& in) {
     return;
   }
   if (in.topic == proto::AnswerTopic(root, settings_.broker.username)) {
-    json a = json::parse(in.payload, nullptr, false);
-    if (a.is_object()) Dropping("answer", [&] { HandleAnswer(a); });
+    if (auto a = proto::ParseMessage(in.payload); a && a->is_object()) HandleAnswer(*a);
     return;
   }
   if (in.topic == proto::LobbyTopic(root)) {
-    Dropping("room list", [&] { HandleLobby(in.payload); });
+    HandleLobby(in.payload);
     return;
   }
   if ((stage_ == Stage::Joining || stage_ == Stage::InRoom) && in.topic == proto::RoomTopic(root, stage_ == Stage::InRoom ? room_.Name : joining_)) {
-    Dropping("room state", [&] { HandleRoomState(in.payload); });
+    HandleRoomState(in.payload);
     return;
   }
   if (stage_ == Stage::Joining && !joining_.empty()) {
@@ -449,29 +456,28 @@ void RoomClient::Handle(const MqttConnection::Incoming& in) {
   if (stage_ == Stage::InRoom) {
     // The keeper's relay: it names the sender's user, which the broker vouched for.
     const std::string prefix = proto::RelayedEventTopic(root, room_.Name, "");
-    if (in.topic.compare(0, prefix.size(), prefix) == 0) {
-      json e = json::parse(in.payload, nullptr, false);
-      if (e.is_object() && e.contains("u") && e["u"].is_string())
-        Dropping("event", [&] { HandleEvent(e["u"].get<std::string>(), in.topic.substr(prefix.size()), in.payload); });
-    }
+    if (in.topic.compare(0, prefix.size(), prefix) == 0) HandleEvent(in.topic.substr(prefix.size()), in.payload);
   }
 }
 
 void RoomClient::HandleAnswer(const json& a) {
-  int id = proto::IntOr(a, "id", 0);
-  int code = proto::IntOr(a, "code", -1);
-  std::string op = a.value("op", "");
+  int id = proto::IntField(a, "id").value_or(0);
+  int code = proto::IntField(a, "code").value_or(-1);
+  std::string op = proto::TextField(a, "op").value_or("");
   if (id != awaitedId_ || id == 0) {
-    if (code == proto::kRateLimited) Log::Warning("rooms: the room keeper is limiting this device's requests");
+    if (code == proto::kRateLimited) Log::Warning("rooms: the room keeper is limiting this device's " + std::string(op == "event" ? "events" : "requests"));
+    else if (code != proto::kOk)
+      Log::Warning("rooms: the room keeper refused " + (op.empty() ? std::string("a message") : op) + " (" + std::to_string(code) +
+                   " " + proto::TextField(a, "msg").value_or("") + ")");
     return;
   }
   awaitedId_ = 0;
   if (stage_ == Stage::Joining && (op == proto::kCreate || op == proto::kJoin)) {
     if (code != proto::kOk) {
-      EnterRoomFailed(code, a.value("msg", ""));
+      EnterRoomFailed(code, proto::TextField(a, "msg").value_or(""));
       return;
     }
-    pendingActor_ = proto::IntOr(a, "actor", 0);
+    pendingActor_ = proto::IntField(a, "actor").value_or(0);
     link_.Subscribe(proto::RoomTopic(Root(), joining_), 1);
     link_.Subscribe(proto::RelayedEventTopic(Root(), joining_, "all"), 1);
     link_.Subscribe(proto::RelayedEventTopic(Root(), joining_, std::to_string(pendingActor_)), 1);
@@ -493,17 +499,18 @@ void RoomClient::EnterRoomFailed(int code, const std::string& message) {
 }
 
 void RoomClient::HandleLobby(const std::string& payload) {
-  json j = json::parse(payload, nullptr, false);
-  if (!j.is_object() || !j.contains("rooms") || !j["rooms"].is_array()) return;
+  auto parsed = proto::ParseMessage(payload, proto::kMaxPacketBytes);
+  if (!parsed || !parsed->is_object() || !parsed->contains("rooms") || !(*parsed)["rooms"].is_array()) return;
   std::vector<RoomInfo> list;
-  for (auto& r : j["rooms"]) {
-    if (!r.is_object() || !r.contains("name") || !r["name"].is_string()) continue;
+  for (auto& r : (*parsed)["rooms"]) {
+    auto name = proto::TextField(r, "name");
+    if (!name) continue;
     RoomInfo info;
-    info.Name = r["name"].get<std::string>();
-    info.IsOpen = r.value("open", true);
-    info.PlayerCount = proto::IntOr(r, "players", 0);
-    info.MaxPlayers = proto::IntOr(r, "max", 0);
-    info.CustomProperties = proto::TableFromJson(r.value("props", json::object()));
+    info.Name = *name;
+    info.IsOpen = proto::BoolField(r, "open").value_or(true);
+    info.PlayerCount = proto::IntField(r, "players").value_or(0);
+    info.MaxPlayers = proto::IntField(r, "max").value_or(0);
+    if (r.contains("props")) info.CustomProperties = proto::TableFromJson(r["props"]);
     list.push_back(std::move(info));
   }
   // Rooms of the last list that are gone come flagged as removed.
@@ -521,26 +528,29 @@ void RoomClient::HandleLobby(const std::string& payload) {
 }
 
 void RoomClient::HandleRoomState(const std::string& payload) {
-  json j = json::parse(payload, nullptr, false);
+  // An empty retained state is a room gone; an unreadable one counts as the same.
+  json j = proto::ParseMessage(payload, proto::kMaxPacketBytes).value_or(json(nullptr));
   RoomState next;
   bool present = false;
   if (j.is_object()) {
-    next.Name = j.value("name", "");
-    next.IsOpen = j.value("open", true);
-    next.MaxPlayers = proto::IntOr(j, "max", 0);
-    next.MasterClientId = proto::IntOr(j, "master", 0);
-    next.CustomProperties = proto::TableFromJson(j.value("props", json::object()));
+    next.Name = proto::TextField(j, "name").value_or("");
+    next.IsOpen = proto::BoolField(j, "open").value_or(true);
+    next.MaxPlayers = proto::IntField(j, "max").value_or(0);
+    next.MasterClientId = proto::IntField(j, "master").value_or(0);
+    if (j.contains("props")) next.CustomProperties = proto::TableFromJson(j["props"]);
     if (j.contains("lobbyKeys") && j["lobbyKeys"].is_array())
       for (auto& k : j["lobbyKeys"])
         if (k.is_string()) next.LobbyKeys.push_back(k.get<std::string>());
     if (j.contains("players") && j["players"].is_array())
       for (auto& p : j["players"]) {
-        if (!p.is_object()) continue;
+        auto actor = proto::IntField(p, "actor");
+        auto user = proto::TextField(p, "user");
+        if (!actor || !user) continue;
         PlayerState ps;
-        ps.ActorNumber = proto::IntOr(p, "actor", 0);
-        ps.UserId = p.value("user", "");
-        ps.NickName = p.value("nick", "");
-        ps.CustomProperties = proto::TableFromJson(p.value("props", json::object()));
+        ps.ActorNumber = *actor;
+        ps.UserId = *user;
+        ps.NickName = proto::TextField(p, "nick").value_or("");
+        if (p.contains("props")) ps.CustomProperties = proto::TableFromJson(p["props"]);
         ps.IsMasterClient = ps.ActorNumber == next.MasterClientId;
         int mine = stage_ == Stage::Joining ? pendingActor_ : local_.ActorNumber;
         ps.IsLocal = ps.ActorNumber == mine && ps.UserId == settings_.broker.username;
@@ -568,12 +578,12 @@ void RoomClient::HandleRoomState(const std::string& payload) {
       if (stage_ == Stage::InRoom) Handle(e);
     // The room's cached events, oldest first, for this newcomer.
     if (stage_ == Stage::InRoom && j.contains("cache") && j["cache"].is_array())
-      for (auto& e : j["cache"])
-        if (e.is_object() && proto::IntOr(e, "a", 0) != local_.ActorNumber && stage_ == Stage::InRoom) {
-          uint8_t group = static_cast<uint8_t>(proto::IntOr(e, "g", 0));
-          if (std::find(groups_.begin(), groups_.end(), group) == groups_.end()) continue;
-          DeliverEvent(static_cast<uint8_t>(proto::IntOr(e, "c", 0)), e.value("d", json(nullptr)), room_.Player(proto::IntOr(e, "a", 0)));
-        }
+      for (auto& e : j["cache"]) {
+        auto event = proto::ReadEvent(e);
+        if (!event || event->actor == local_.ActorNumber || stage_ != Stage::InRoom) continue;
+        if (std::find(groups_.begin(), groups_.end(), event->group) == groups_.end()) continue;
+        DeliverEvent(event->code, event->data, room_.Player(event->actor));
+      }
     return;
   }
   if (!present) {
@@ -609,53 +619,55 @@ void RoomClient::HandleRoomState(const std::string& payload) {
     }
 }
 
-void RoomClient::HandleEvent(const std::string& user, const std::string& to, const std::string& payload) {
+void RoomClient::HandleEvent(const std::string& to, const std::string& payload) {
   if (to != "all" && to != std::to_string(local_.ActorNumber)) return;
-  json e = json::parse(payload, nullptr, false);
-  if (!e.is_object() || !e.contains("c") || !e["c"].is_number_unsigned() || e["c"].get<uint64_t>() > 255) return;
-  // The sender is the seated player of the topic's user (the broker vouches for the user).
-  int actor = proto::IntOr(e, "a", 0);
-  const PlayerState* sender = room_.Player(actor);
-  if (!sender || sender->UserId != user) return;
+  auto e = proto::ParseMessage(payload, proto::kMaxMessageBytes + 1024);  // the keeper adds the sender's user
+  auto user = e ? proto::TextField(*e, "u") : std::nullopt;
+  auto event = e && user ? proto::ReadEvent(*e) : std::nullopt;
+  if (!event) {
+    Log::Warning("rooms: dropped a malformed event");
+    return;
+  }
+  // The sender is the seated player of the keeper's user (the broker vouches for the user).
+  const PlayerState* sender = room_.Player(event->actor);
+  if (!sender || sender->UserId != *user) return;
   if (sender->ActorNumber == local_.ActorNumber) return;  // own events were delivered at once
   // Delivery is at least once: a repeated copy of an event is dropped.
-  if (e.contains("n") && e["n"].is_number_unsigned()) {
-    auto& seen = seenEvents_[user + "#" + std::to_string(actor)];  // a new seat starts afresh
-    uint64_t n = e["n"].get<uint64_t>();
-    if (std::find(seen.begin(), seen.end(), n) != seen.end()) return;
-    seen.push_back(n);
+  if (event->serial != 0) {
+    auto& seen = seenEvents_[*user + "#" + std::to_string(event->actor)];  // a new seat starts afresh
+    if (std::find(seen.begin(), seen.end(), event->serial) != seen.end()) return;
+    seen.push_back(event->serial);
     if (seen.size() > 128) seen.pop_front();
   }
-  uint8_t group = static_cast<uint8_t>(proto::IntOr(e, "g", 0));
-  if (std::find(groups_.begin(), groups_.end(), group) == groups_.end()) return;
+  if (std::find(groups_.begin(), groups_.end(), event->group) == groups_.end()) return;
   PlayerState copy = *sender;
-  DeliverEvent(static_cast<uint8_t>(e["c"].get<unsigned>()), e.value("d", json(nullptr)), &copy);
+  DeliverEvent(event->code, event->data, &copy);
 }
 
 void RoomClient::DeliverEvent(uint8_t code, const json& d, const PlayerState* sender) {
+  // The data's form, for the client's own codes too when raised by hand.
+  if (!proto::ReadEvent(json{{"c", code}, {"a", 0}, {"d", d}})) return;
   if (code == proto::kRpcEventCode) {
-    if (!d.is_object()) return;
-    auto it = views_.find(proto::IntOr(d, "v", 0));
+    auto it = views_.find(proto::IntField(d, "v").value_or(0));
     if (it == views_.end()) return;
     std::vector<Value> args;
-    if (d.contains("args") && d["args"].is_array())
-      for (auto& a : d["args"]) args.push_back(proto::FromJson(a).value_or(Value{}));
+    for (auto& a : d["args"]) args.push_back(proto::FromJson(a).value_or(Value{}));
     auto handler = it->second;
-    handler(d.value("m", ""), args, sender);
+    handler(proto::TextField(d, "m").value_or(""), args, sender);
     return;
   }
   if (code == proto::kInstantiateEventCode) {
-    if (!d.is_object() || !onInstantiate_) return;
-    glm::vec3 p(0);
-    glm::quat r(1, 0, 0, 0);
-    float pv[3], rv[4];
-    if (d.contains("p") && ReadFloats(d["p"], pv)) p = {pv[0], pv[1], pv[2]};
-    if (d.contains("r") && ReadFloats(d["r"], rv)) r = glm::quat(rv[0], rv[1], rv[2], rv[3]);
-    onInstantiate_(d.value("t", ""), p, r, static_cast<uint8_t>(proto::IntOr(d, "g", 0)), proto::IntOr(d, "v", 0), sender);
+    if (!onInstantiate_) return;
+    const auto& p = d["p"];
+    const auto& r = d["r"];
+    glm::vec3 position(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+    glm::quat rotation(r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>());
+    onInstantiate_(proto::TextField(d, "t").value_or(""), position, rotation, proto::ByteField(d, "g").value_or(0),
+                   proto::IntField(d, "v").value_or(0), sender);
     return;
   }
   if (code == proto::kDestroyEventCode) {
-    if (d.is_object() && onDestroy_) onDestroy_(proto::IntOr(d, "v", 0), sender);
+    if (onDestroy_) onDestroy_(proto::IntField(d, "v").value_or(0), sender);
     return;
   }
   EventData ev;

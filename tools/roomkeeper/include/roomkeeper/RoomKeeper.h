@@ -23,10 +23,13 @@ struct KeeperConfig {
   double perSecond = 20, burst = 50;
   // Events (remote calls and instantiations among them) relayed per sender, the same way.
   double eventsPerSecond = 40, eventBurst = 80;
+  // Seats found at a start whose connection is gone are kept this long for their user to
+  // come back (a broker restart drops every connection at once).
+  double restoreGraceSeconds = 20;
 };
 
 // Reads {"host","port","username","password","app","version","region","perSecond","burst",
-// "eventsPerSecond","eventBurst"};
+// "eventsPerSecond","eventBurst","restoreGraceSeconds"};
 // missing keys keep their defaults. An error text on failure.
 std::string LoadConfig(const std::string& path, KeeperConfig& out);
 
@@ -47,6 +50,7 @@ class RoomKeeper {
     int actor = 0;
     std::string user, nick;
     engine::rooms::PropertyTable props;
+    std::string conn;  // the connection that took the seat
   };
   struct Room {
     std::string name;
@@ -62,11 +66,15 @@ class RoomKeeper {
   const std::map<std::string, Room>& rooms() const { return rooms_; }
 
   // Handles one message as the broker delivered it (RunOnce's step; the fuzz target feeds
-  // it directly).
+  // it directly). Every message is handled on its own: one that cannot be is dropped with a
+  // log line.
   void Handle(const engine::rooms::MqttConnection::Incoming& in);
 
  private:
+  void HandleMessage(const engine::rooms::MqttConnection::Incoming& in);
   void HandleRequest(const std::string& user, const std::string& payload);
+  void HandleStatus(const std::string& user, const std::string& conn, const std::string& topic, const std::string& payload);
+  void RemoveConnection(const std::string& user, const std::string& conn);
   void FinishRestore();
   void RemoveUserEverywhere(const std::string& user, const std::string& exceptRoom = {});
   void RemovePlayer(Room& room, const std::string& user);
@@ -74,6 +82,8 @@ class RoomKeeper {
   void DropRoom(const std::string& name);
   void PublishLobby();
   void Answer(const std::string& user, const nlohmann::json& request, int code, const std::string& message, int actor = 0);
+  // Whether the room's state stays within the limits; when not, `before` is put back.
+  bool WithinLimits(Room& room, Room& before);
   struct Bucket {
     double tokens;
     std::chrono::steady_clock::time_point last;
@@ -90,10 +100,15 @@ class RoomKeeper {
   bool ready_ = false;
   std::string syncToken_;
   std::map<std::string, Room> rooms_;
-  std::map<std::string, bool> online_;
+  std::map<std::pair<std::string, std::string>, bool> online_;  // by user and connection
   std::vector<std::pair<std::string, std::string>> early_;  // requests that came during the restore
+  struct GraceDrop {
+    std::string user, conn;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::vector<GraceDrop> graceDrops_;
   std::map<std::string, Bucket> buckets_, eventBuckets_;
-  std::map<std::string, bool> limitedSenders_;
+  std::map<std::string, std::chrono::steady_clock::time_point> limitedSenders_;  // when last told
 };
 
 }  // namespace roomkeeper

@@ -35,6 +35,7 @@ class MqttConnection {
     int code = 0;  // the broker's or library's result for Connected, ConnectFailed, Disconnected
     int mid = 0;   // Subscribed: the subscription's message id
     int qos = 0;   // Message: the delivery's quality of service
+    bool retain = false;  // Message: a retained message (sent on subscribing)
     std::string topic, payload;
   };
   struct Will {
@@ -56,6 +57,11 @@ class MqttConnection {
   void Stop();
   bool running() const { return thread_.joinable(); }
   bool connected() const { return connected_; }
+
+  // Speak MQTT 5 and subscribe "retain as published", so that a message published retained
+  // is told apart on arrival too, not only when replayed to a new subscription. Set before
+  // Start.
+  void SetRetainAsPublished(bool on) { retainAsPublished_ = on; }
 
   bool Publish(const std::string& topic, const std::string& payload, int qos, bool retain);
   // The subscription's message id (its acknowledgement comes as Subscribed), or -1.
@@ -80,6 +86,8 @@ class MqttConnection {
   std::atomic<bool> stop_{false};
   std::atomic<bool> connected_{false};
   std::atomic<bool> refused_{false};
+  std::atomic<bool> everConnected_{false};
+  bool retainAsPublished_ = false;
   std::mutex mosqMutex_;  // guards mosq_ being set and cleared
   struct mosquitto* mosq_ = nullptr;
   std::mutex queueMutex_;

@@ -3,7 +3,9 @@
 // keeper (tools/roomkeeper). Every topic lives under a root "<app>/<version>/<region>".
 //
 //   <root>/p/<user>/req            client -> keeper   request (JSON, QoS 1)
-//   <root>/p/<user>/status         client, retained   "1" online, "0" offline (also the will)
+//   <root>/p/<user>/status/<conn>  client, retained   "1" online, "0" offline (also the will), per
+//                                                     connection: a stale connection's will
+//                                                     removes only the seats it took
 //   <root>/p/<user>/ev/<room>/<to> client -> keeper   event; <to> is "all" or an actor number
 //   <root>/k/ev/<room>/<to>        keeper -> players  the event relayed, with its sender's user
 //   <root>/k/status                keeper, retained   "1" up, "0" down (also the will)
@@ -61,6 +63,10 @@ inline constexpr int kGameIdAlreadyExists = 32766;
 inline constexpr int kGameDoesNotExist = 32758;
 inline constexpr int kNotInRoom = 32757;
 inline constexpr int kRateLimited = 32740;
+// A request the sender may not make (not the master client, a keeper-owned key).
+inline constexpr int kOperationNotAllowed = -3;
+// A message over the size limits, or a change that would take its room over them.
+inline constexpr int kTooLarge = -4;
 
 // Event codes the client itself uses for remote calls and network instantiation.
 inline constexpr uint8_t kRpcEventCode = 200;
@@ -77,6 +83,45 @@ inline constexpr int kDefaultMaxPlayers = 0;  // no limit
 inline constexpr size_t kMaxRoomNameLength = 128;
 inline constexpr size_t kMaxCachedEvents = 64;
 
+// Limits of what peers send. A request or event over kMaxMessageBytes, or nested deeper
+// than kMaxJsonDepth, is dropped unread; the broker refuses packets over kMaxPacketBytes.
+inline constexpr size_t kMaxMessageBytes = 64 * 1024;
+inline constexpr size_t kMaxPacketBytes = 1024 * 1024;
+inline constexpr int kMaxJsonDepth = 16;
+inline constexpr size_t kMaxNickBytes = 64;
+// A player's or a room's properties as JSON, one cached event's data, a whole room state.
+inline constexpr size_t kMaxPropsBytes = 8 * 1024;
+inline constexpr size_t kMaxCachedEventBytes = 4 * 1024;
+inline constexpr size_t kMaxRoomStateBytes = 768 * 1024;
+
+// Parses a peer's message: none when it is over kMaxMessageBytes (or `maxBytes`), nested
+// deeper than kMaxJsonDepth or not JSON.
+std::optional<nlohmann::json> ParseMessage(const std::string& text, size_t maxBytes = kMaxMessageBytes);
+// JSON text; strings that are not UTF-8 get replacement characters rather than failing.
+std::string Dump(const nlohmann::json& j);
+// At most `maxBytes` bytes of UTF-8 text, never cutting a character.
+std::string CutUtf8(const std::string& text, size_t maxBytes);
+
+// Typed fields of a JSON object: none when the key is missing or holds another type.
+std::optional<std::string> TextField(const nlohmann::json& j, const char* key);
+std::optional<int> IntField(const nlohmann::json& j, const char* key);
+std::optional<bool> BoolField(const nlohmann::json& j, const char* key);
+// An integer 0..255.
+std::optional<uint8_t> ByteField(const nlohmann::json& j, const char* key);
+
+// An event as sent by a client: "c" code 0..255, "a" actor, "d" data, "g" group 0..255
+// (0 when absent), "n" serial (0 when absent). The data of the client's own codes must
+// have their form: a remote call {"v" int,"m" text,"args" array}, an instantiation
+// {"t" text,"p" 3 numbers,"r" 4 numbers,"g" 0..255,"v" int}, a destroy {"v" int}.
+struct EventMessage {
+  uint8_t code = 0;
+  int actor = 0;
+  nlohmann::json data;
+  uint8_t group = 0;
+  uint64_t serial = 0;
+};
+std::optional<EventMessage> ReadEvent(const nlohmann::json& e);
+
 std::string Root(const std::string& app, const std::string& version, const std::string& region);
 // One topic level for a name: [A-Za-z0-9_.-] kept, every other byte as %XX.
 std::string EncodeLevel(const std::string& name);
@@ -85,7 +130,7 @@ std::optional<std::string> DecodeLevel(const std::string& level);
 bool ValidRoomName(const std::string& name);
 
 std::string RequestTopic(const std::string& root, const std::string& user);
-std::string PlayerStatusTopic(const std::string& root, const std::string& user);
+std::string PlayerStatusTopic(const std::string& root, const std::string& user, const std::string& connection);
 std::string EventTopic(const std::string& root, const std::string& user, const std::string& room,
                        const std::string& to);
 std::string EventFilter(const std::string& root, const std::string& room, const std::string& to);

@@ -33,7 +33,8 @@ struct ClientSettings {
   std::chrono::milliseconds answerTimeout{10000};
 };
 
-// Reads {"host","port","username","password","app","version","region"}; missing keys keep
+// Reads {"host","port","username","password","app","version","region","keepAlive"} (keepAlive:
+// the link's keep-alive in seconds, 5 to 600); missing keys keep
 // what `out` holds. An error text when the file cannot be read or is not a JSON object.
 std::string LoadClientSettings(const std::string& path, ClientSettings& out);
 
@@ -214,11 +215,12 @@ class RoomClient {
   friend struct RoomClientFuzz;
 
   std::string Root() const;
+  std::string StatusTopic() const;
   void Handle(const MqttConnection::Incoming& in);
   void HandleAnswer(const nlohmann::json& a);
   void HandleLobby(const std::string& payload);
   void HandleRoomState(const std::string& payload);
-  void HandleEvent(const std::string& user, const std::string& to, const std::string& payload);
+  void HandleEvent(const std::string& to, const std::string& payload);
   void DeliverEvent(uint8_t code, const nlohmann::json& data, const PlayerState* sender);
   bool SendRequest(nlohmann::json request);
   bool PublishEvent(uint8_t code, const nlohmann::json& data, const std::string& to, uint8_t group, bool reliable);
@@ -244,6 +246,9 @@ class RoomClient {
   int pendingActor_ = 0;
   int requestId_ = 0;
   int awaitedId_ = 0;
+  std::string lastRequest_;  // sent again when the keeper comes back
+  bool keeperDown_ = false;
+  std::string conn_;  // this connection's mark in its status topic and its requests
   RoomState room_;
   bool haveRoomState_ = false;
   PlayerState local_;

@@ -1,0 +1,178 @@
+// Shared sessions end to end: three build/bin/viewer processes against the local portal,
+// the real broker and the room keeper. What the viewers do is read from the keeper's room
+// document, as the keeper's account sees it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Files.h"
+#include "engine/rooms/MqttConnection.h"
+#include "engine/rooms/Protocol.h"
+#include "engine/rooms/RoomClient.h"
+#include "support/Spawn.h"
+#include "support/TempDir.h"
+#include "support/TestBroker.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace proto = engine::rooms::protocol;
+
+// The keeper's retained state of one room.
+class RoomWatch {
+ public:
+  RoomWatch(const testsupport::TestBroker& broker, const std::string& room) {
+    engine::rooms::ClientSettings s;
+    engine::rooms::LoadClientSettings(broker.dir() + "/keeper.json", s);
+    topic_ = proto::RoomTopic(proto::Root(s.app, s.version, s.region), room);
+    link_.Start(s.broker, "keeper-watch", std::nullopt);
+  }
+  void Poll() {
+    using Kind = engine::rooms::MqttConnection::Incoming::Kind;
+    for (auto& in : link_.Poll()) {
+      if (in.kind == Kind::Connected) link_.Subscribe(topic_, 1);
+      if (in.kind == Kind::Message && in.topic == topic_) doc_ = nlohmann::json::parse(in.payload, nullptr, false);
+    }
+  }
+  // Seated users in join order; the master's user.
+  std::vector<std::string> Users() const {
+    std::vector<std::string> out;
+    if (doc_.is_object() && doc_["players"].is_array())
+      for (auto& p : doc_["players"]) out.push_back(p.value("user", ""));
+    return out;
+  }
+  std::string Master() const {
+    if (!doc_.is_object() || !doc_["players"].is_array()) return "";
+    for (auto& p : doc_["players"])
+      if (p.value("actor", 0) == doc_.value("master", -1)) return p.value("user", "");
+    return "";
+  }
+
+ private:
+  engine::rooms::MqttConnection link_;
+  std::string topic_;
+  nlohmann::json doc_;
+};
+
+class SessionRunTest : public ::testing::Test {
+ protected:
+  testsupport::TempDir temp;
+  testsupport::TestBroker broker{3};
+  std::string assets = temp / "assets";
+  pid_t portal = -1;
+  std::vector<pid_t> viewers;
+
+  void SetUp() override {
+    ASSERT_TRUE(broker.ok());
+    std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(assets + "/Music/defaultBgm.mp3");  // quicker start, nothing to hear
+    const std::string out = temp / "portal.out";
+    portal = test_support::Spawn({test_support::BinaryDir() + "/bin/portal", "--port", "0", "--log", temp / "portal.log",
+                                  "--root", std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour"},
+                                 out);
+    ASSERT_GT(portal, 0);
+    int port = 0;
+    const std::string listening = "listening on ";
+    for (int i = 0; i < 500 && port == 0; ++i) {
+      auto text = engine::files::ReadAllText(out).value_or("");
+      if (auto at = text.find(listening); at != std::string::npos) port = std::atoi(text.c_str() + at + listening.size());
+      if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(port, 0);
+    auto path = assets + "/Settings/AppSettings.json";
+    auto settings = nlohmann::json::parse(engine::files::ReadAllText(path).value());
+    settings["GatewayUrl"] = "http://127.0.0.1:" + std::to_string(port);
+    ASSERT_TRUE(engine::files::WriteAllText(path, settings.dump()));
+  }
+  void TearDown() override {
+    for (pid_t v : viewers) {
+      kill(v, SIGCONT);
+      kill(v, SIGTERM);
+      waitpid(v, nullptr, 0);
+    }
+    if (portal > 0) {
+      kill(portal, SIGTERM);
+      waitpid(portal, nullptr, 0);
+    }
+  }
+  std::string Log(const std::string& user) { return engine::files::ReadAllText(temp / (user + ".log")).value_or(""); }
+
+  // A viewer as user `user` that opens the city walk tour; the broker drops its link after
+  // 7.5 s of silence (its keep-alive, 5 s, and a half).
+  pid_t StartViewer(const std::string& user, double openAt) {
+    const std::string data = temp / ("data-" + user);
+    std::filesystem::create_directories(data);
+    auto room = nlohmann::json::parse(engine::files::ReadAllText(broker.SettingsFile(user)).value());
+    room["keepAlive"] = 5;
+    EXPECT_TRUE(engine::files::WriteAllText(data + "/roomService.json", room.dump()));
+    char steps[256];
+    std::snprintf(steps, sizeof steps,
+                  "1.0 click ConsentYesButton\n7.0 click SkipButton\n11.0 click TutorialSkipButton\n"
+                  "%.1f click Tile_city-walk\n%.1f click VRNoButton\n",
+                  openAt, openAt + 0.5);
+    const std::string script = temp / (user + ".script");
+    EXPECT_TRUE(engine::files::WriteAllText(script, steps));
+    pid_t pid = test_support::Spawn({test_support::BinaryDir() + "/bin/viewer", "--headless", "--size", "270x480",
+                                     "--frames", "100000", "--fixed-dt", "0.0166667", "--data-dir", data,
+                                     "--storage-dir", data + "/sdcard", "--assets", assets, "--script", script},
+                                    temp / (user + ".log"));
+    viewers.push_back(pid);
+    return pid;
+  }
+  static bool Within(std::chrono::seconds limit, const std::function<bool()>& done) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+  }
+};
+
+TEST_F(SessionRunTest, ThreeViewersShareAToursRoomAndAStoppedMastersRoomGoesOnWithoutIt) {
+  RoomWatch room(broker, "city-walk");
+  // A opens the tour first and makes its room; B and C, opening the same tour, join it.
+  pid_t a = StartViewer("u1", 16.0);
+  ASSERT_GT(a, 0);
+  ASSERT_TRUE(Within(std::chrono::seconds(90), [&] {
+    room.Poll();
+    return room.Users() == std::vector<std::string>{"u1"};
+  })) << Log("u1");
+  ASSERT_GT(StartViewer("u2", 16.0), 0);
+  ASSERT_TRUE(Within(std::chrono::seconds(90), [&] {
+    room.Poll();
+    return room.Users().size() == 2;
+  })) << Log("u2");
+  ASSERT_GT(StartViewer("u3", 16.0), 0);
+  ASSERT_TRUE(Within(std::chrono::seconds(90), [&] {
+    room.Poll();
+    return room.Users().size() == 3;
+  })) << Log("u3");
+  EXPECT_EQ(room.Master(), "u1");
+  EXPECT_EQ(room.Users(), (std::vector<std::string>{"u1", "u2", "u3"}));
+
+  // A's process stops: the broker drops its link, and B, next in join order, leads.
+  kill(a, SIGSTOP);
+  ASSERT_TRUE(Within(std::chrono::seconds(30), [&] {
+    room.Poll();
+    return room.Master() == "u2" && room.Users().size() == 2;
+  })) << room.Master();
+  // A goes on: its lost link counts as leaving, and it finds its way back into the room.
+  kill(a, SIGCONT);
+  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] {
+    room.Poll();
+    return room.Users() == std::vector<std::string>{"u2", "u3", "u1"};
+  })) << Log("u1");
+  EXPECT_EQ(room.Master(), "u2");
+  for (pid_t v : viewers) EXPECT_EQ(waitpid(v, nullptr, WNOHANG), 0) << "a viewer quit";
+}
+
+}  // namespace
