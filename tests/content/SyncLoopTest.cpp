@@ -323,7 +323,7 @@ TEST_F(SyncLoopTest, TheParserHandsItsResultBackOnTheMainThread) {
   ASSERT_TRUE(StepUntilWithin([&] { return !ok->InProgress && !bad->InProgress; }));
   ASSERT_TRUE(ok->Result);
   EXPECT_FALSE(ok->Error);
-  EXPECT_EQ(Items(ok->Result->Galleries).size(), 2u);
+  EXPECT_EQ(Items(ok->Result->Galleries).size(), 3u);
   EXPECT_FALSE(bad->Result);
   EXPECT_TRUE(bad->Error);
 }
