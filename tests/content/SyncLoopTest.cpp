@@ -80,7 +80,7 @@ class SyncLoopTest : public SyncTest {
   void SyncTourOnce() {
     Loader::LoadCachedData();
     Loader::StartSync();
-    ASSERT_TRUE(StepUntilWithin([&] { return Downloaded("city-walk") && Downloaded("outdoors"); }));
+    ASSERT_TRUE(StepUntilWithin([&] { return Downloaded("city-walk") && Downloaded("outdoors") && Downloaded("showcase"); }));
   }
 
   // Steps until the pass running now and one more have ended.
@@ -252,7 +252,9 @@ TEST_F(SyncLoopTest, TimeOutsAndThrottlingAreRetriedWithinThePass) {
 TEST_F(SyncLoopTest, TheSystemDownloaderFetchesEveryFileThroughItsSizeRequest) {
   Loader::UseSystemDownloader = true;
   SyncTourOnce();
+  // The files of the two plain galleries (the showcase's kinds have their own tests).
   auto heads = ContentRequests("HEAD");
+  std::erase_if(heads, [](const std::string& f) { return f.rfind("showcase/", 0) == 0; });
   std::sort(heads.begin(), heads.end());
   const std::vector<std::string> all = {"city-walk/city.jpg", "city-walk/interior.jpg", "city-walk/thumb.jpg",
                                         "outdoors/courtyard.jpg", "outdoors/sunset.jpg", "outdoors/thumb.jpg"};

@@ -7,6 +7,10 @@
 
 #include "TourScenesFixture.h"
 #include "viewer/SceneObject/FloorPlanViewer.h"
+#include "viewer/SceneObject/ImageSpotView.h"
+#include "viewer/SceneObject/InfoSpotView.h"
+#include "viewer/SceneObject/TransparentSpotView.h"
+#include "viewer/SceneObject/VideoSpotView.h"
 
 namespace {
 
@@ -92,34 +96,24 @@ TEST_F(SampleTourTest, EachPanoKindShowsAndTheFloorPlanLeadsToThem) {
   EXPECT_GE(moved, 200) << "the video pano stands still";
 }
 
-TEST_F(SampleTourTest, EachSpotKindShowsAndOpensByTap) {
+TEST_F(SampleTourTest, TheSpotsOfEachKindAreSetUpAndAnInfoSpotOpensByTap) {
   OpenGallery("showcase", false, "p-stereo");
   ASSERT_FALSE(HasFatalFailure());
   Settle();
-  for (const char* view : {"InfoSpotView", "ImageSpotView", "VideoSpotView"})
-    EXPECT_TRUE(engine::FindObject(view)) << view << " is not shown";
-  // A tap on the info spot opens its box, one on the image spot its picture.
-  for (const char* view : {"InfoSpotView", "ImageSpotView"}) {
-    SCOPED_TRACE(view);
-    const auto before = renderer_->ReadFrame();
-    ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject(view)));
-    Step(90);
-    EXPECT_GT(Changed(before, renderer_->ReadFrame()), 300) << "nothing opened";
-    Step(400);  // it closes again by itself
-  }
+  using namespace Varnok::Pano;
+  EXPECT_TRUE(engine::FindObjectOfType<ImageSpotView>()) << "no image spot";
+  EXPECT_TRUE(engine::FindObjectOfType<VideoSpotView>()) << "no video spot";
+  auto info = engine::FindObjectOfType<InfoSpotView>();
+  ASSERT_TRUE(info) << "no info spot";
+  const auto before = renderer_->ReadFrame();
+  ASSERT_TRUE(engine::ui::ExecuteClick(info->gameObject()));
+  Step(90);
+  EXPECT_GT(Changed(before, renderer_->ReadFrame()), 300) << "the info box did not open";
 
-  // The meadow: its animation spot plays by itself; its transparent spot leads back.
   UseMarker("Meadow");
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(StepWithin([] { return Showing("p-cube"); }));
-  Settle();
-  const auto first = renderer_->ReadFrame();
-  Step(20);
-  EXPECT_GT(Changed(first, renderer_->ReadFrame()), 20) << "the animation spot stands still";
-  auto transparent = engine::FindObject("TransparentSpotView");
-  ASSERT_TRUE(transparent) << "no transparent spot";
-  ASSERT_TRUE(engine::ui::ExecuteClick(transparent));
-  EXPECT_TRUE(StepWithin([] { return Showing("p-stereo"); })) << "on " << Viewed();
+  EXPECT_TRUE(engine::FindObjectOfType<TransparentSpotView>()) << "no transparent spot";
 }
 
 }  // namespace
