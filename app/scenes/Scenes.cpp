@@ -937,6 +937,24 @@ void RegisterScenes() {
     viewport->AddComponent<Varnok::ScrollView::GallerySwipeCbd>()->m_pageScroller = pageScroller;
     auto galleryView = viewport->AddComponent<Varnok::ScrollView::GalleryView>();
     galleryView->m_scrollViewContentManager = grid;
+    // The page buttons at the ends of the row: small until there is a page that way.
+    auto pageButton = [&](const std::string& name, float anchor, glm::vec2 offsetMin, const char* label, bool forward) {
+      auto o = Node(name, tourView, {anchor, 0.5f}, {anchor, 0.5f}, offsetMin, offsetMin + glm::vec2(44, 60));
+      AddImage(o, kButton);
+      AddLabel(o, label, 28);
+      o->localScale = glm::vec3(0.6f);
+      o->AddComponent<ui::Button>()->onClick += [weak = std::weak_ptr<Varnok::ScrollView::PageScroller>(pageScroller), forward] {
+        auto scroller = weak.lock();
+        if (!engine::IsAlive(scroller)) return;
+        if (forward)
+          scroller->ScrollForward();
+        else
+          scroller->ScrollBackward();
+      };
+      return o->AddComponent<Varnok::ScrollView::PageScrollingButton>();
+    };
+    galleryView->m_scrollBackwardButton = pageButton("PageBackwardButton", 0, {4, -30}, "<", false);
+    galleryView->m_scrollForwardButton = pageButton("PageForwardButton", 1, {-48, -30}, ">", true);
 
     auto addTourView = Node("AddTourView", hud, {0, 0}, {1, 1}, {0, 70}, {0, 0});
     AddLabel(Node("AddTourText", addTourView, {0, 0}, {1, 0}, {20, 10}, {-20, 60}), "Add a tour by its code", 26);
@@ -959,6 +977,20 @@ void RegisterScenes() {
     };
     auto gyroToggle = makeSwitch("GyroToggle", 20, "Gyroscope", true);
     auto bgmToggle = makeSwitch("BGMToggle", 100, "Music", false);
+    // Under the switches: who is signed in (hidden while nobody is, or a tour link is in
+    // force) and the app's version.
+    {
+      auto banner = Node("SignInInfo", settingsView, {0, 0}, {1, 0}, {30, 180}, {-30, 220});
+      auto name = AddLabel(banner, "", 22);
+      auto info = settingsView->AddComponent<Varnok::SignInInfo>();
+      info->_signInInfoObject = banner;
+      info->_usernameLabel = name;
+      info->OnUserInfoSet();
+      auto version = Node("VersionLabel", settingsView, {1, 1}, {1, 1}, {-130, -44}, {-10, -10});
+      AddImage(Node("VersionLabelBackground", version, {0.5f, 0}, {0.5f, 1}), Color{0, 0, 0, 0.4f}, false);
+      AddLabel(version, "", 20);
+      version->AddComponent<Varnok::VersionLabel>();
+    }
     auto vrAskView = Node("VRAskView", hud, {0, 0}, {1, 1}, {0, 70}, {0, 0});
     AddLabel(Node("VRAskText", vrAskView, {0, 0}, {1, 0}, {20, 10}, {-20, 60}), "View in VR?", 28);
     auto vrYes = AddButton("VRYesButton", vrAskView, 90, "VR");
