@@ -96,19 +96,25 @@ TEST_F(SampleTourTest, EachPanoKindShowsAndTheFloorPlanLeadsToThem) {
   EXPECT_GE(moved, 200) << "the video pano stands still";
 }
 
-TEST_F(SampleTourTest, TheSpotsOfEachKindAreSetUpAndAnInfoSpotOpensByTap) {
+TEST_F(SampleTourTest, TheSpotsOfEachKindAreSetUpAndInfoAndImageSpotsOpenByTap) {
   OpenGallery("showcase", false, "p-stereo");
   ASSERT_FALSE(HasFatalFailure());
   Settle();
   using namespace Varnok::Pano;
-  EXPECT_TRUE(engine::FindObjectOfType<ImageSpotView>()) << "no image spot";
   EXPECT_TRUE(engine::FindObjectOfType<VideoSpotView>()) << "no video spot";
   auto info = engine::FindObjectOfType<InfoSpotView>();
+  auto image = engine::FindObjectOfType<ImageSpotView>();
   ASSERT_TRUE(info) << "no info spot";
-  const auto before = renderer_->ReadFrame();
-  ASSERT_TRUE(engine::ui::ExecuteClick(info->gameObject()));
-  Step(90);
-  EXPECT_GT(Changed(before, renderer_->ReadFrame()), 300) << "the info box did not open";
+  ASSERT_TRUE(image) << "no image spot";
+  // A tap opens the image spot's picture, then (once that has closed) the info spot's box.
+  for (auto view : {image->gameObject(), info->gameObject()}) {
+    SCOPED_TRACE(view->parent()->name());
+    const auto before = renderer_->ReadFrame();
+    ASSERT_TRUE(engine::ui::ExecuteClick(view));
+    Step(90);
+    EXPECT_GT(Changed(before, renderer_->ReadFrame()), 300) << "nothing opened";
+    Step(400);
+  }
 
   UseMarker("Meadow");
   ASSERT_FALSE(HasFatalFailure());
