@@ -8,6 +8,8 @@
 
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
+#include "foundation/Extensions/StringExtensions.h"
+#include "records/LoginPlugin/UserInfo.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/WebRequest.h"
@@ -32,20 +34,6 @@ namespace {
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
-}
-
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
-
-// Whole words: the keyword neither starts nor ends inside a word of the text.
-bool ContainsWords(const std::string& text, const std::string& keyword) {
-  if (keyword.empty()) return false;
-  for (size_t at = text.find(keyword); at != std::string::npos; at = text.find(keyword, at + 1)) {
-    const bool startOk = at == 0 || !IsWordChar(text[at - 1]);
-    const size_t end = at + keyword.size();
-    const bool endOk = end >= text.size() || !IsWordChar(text[end]);
-    if (startOk && endOk) return true;
-  }
-  return false;
 }
 
 std::string Trim(const std::string& s) {
@@ -214,9 +202,15 @@ void WhisperVoiceAssistant::Start() {
   _recordingRoutine = 0;
   InitCommandKeywords();
   if (VAenabled()) StartAssistant();
-  BurgerMenuCBD::ConditionMet("va", true);
-  RefreshIcon(VAenabled());
+  // The burger button shows while the current user's record allows the assistant.
   std::weak_ptr<WhisperVoiceAssistant> weak = std::static_pointer_cast<WhisperVoiceAssistant>(shared_from_this());
+  auto showButton = [] {
+    auto user = UserInfo::Instance();
+    BurgerMenuCBD::ConditionMet("va", user && user->VoiceAssistantAvailable.value_or(false));
+  };
+  showButton();
+  _userKey = UserInfo::E_Set.Add(showButton);
+  RefreshIcon(VAenabled());
   _iconKey = VARadialButton::E_VAStateChanged.Add([weak](bool on) {
     if (auto va = weak.lock(); engine::IsAlive(va)) va->RefreshIcon(on);
   });
@@ -228,6 +222,7 @@ void WhisperVoiceAssistant::Start() {
 void WhisperVoiceAssistant::OnDestroy() {
   StopRecording();
   VARadialButton::E_VAStateChanged.Remove(_iconKey);
+  UserInfo::E_Set.Remove(_userKey);
   ++_session;
 }
 
@@ -434,7 +429,7 @@ engine::Routine WhisperVoiceAssistant::SendForTranscription(std::weak_ptr<Whispe
 bool WhisperVoiceAssistant::Contains(const std::string& text, const std::vector<std::string>& keywords) {
   const std::string lower = Lower(text);
   for (const auto& k : keywords)
-    if (ContainsWords(lower, Lower(k))) return true;
+    if (StringExtensions::ContainsWholeWord(lower, Lower(k))) return true;
   return false;
 }
 

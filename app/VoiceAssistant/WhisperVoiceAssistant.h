@@ -184,6 +184,7 @@ class WhisperVoiceAssistant : public engine::Component {
   int _session = 0;  // a stop ends the session; answers of an older one are dropped
   int _inFlight = 0;
   engine::CallbackKey _iconKey{};
+  engine::CallbackKey _userKey{};
   static inline int s_nextRoutineId = 1;
 };
 

@@ -24,6 +24,7 @@
 #include "magiccodes/MagicCodePanelController.h"
 #include "ui/keyboards/CBDKeyboardController.h"
 #include "ui/widgets/LoadingCircle.h"
+#include "ui/widgets/LoadingIndicator.h"
 #include "accounts/links/DeepLink.h"
 #include "viewer/branding/CustomContentManager.h"
 #include "content/branding/GlobalCustomContentDownloader.h"
@@ -76,6 +77,7 @@
 #include "ui/widgets/AnimatedWindow.h"
 #include "ui/widgets/AnimationEvent.h"
 #include "ui/widgets/Faders.h"
+#include "ui/keyboards/TextKeyboardTemplate.h"
 #include "ui/keyboards/VRKeyboards.h"
 #include "ui/widgets/Toast.h"
 #include "ui/widgets/UIBlocks.h"
@@ -132,6 +134,18 @@ constexpr Color kBlack{0, 0, 0, 1};
 constexpr Color kPanel{0.12f, 0.13f, 0.16f, 0.96f};
 constexpr Color kButton{0.20f, 0.46f, 0.85f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
+constexpr const char* kSpinnerSprite = "Icons/loading";
+
+// A world-space canvas: `scale` world units per pixel of its rects.
+std::shared_ptr<Object> WorldCanvas(const std::string& name, float scale, int sortingOrder = 0) {
+  auto o = Object::Create(name);
+  o->layer = engine::LayerMask::NameToLayer("UI");
+  o->localScale = glm::vec3(scale);
+  auto canvas = o->AddComponent<ui::Canvas>();
+  canvas->renderMode = ui::RenderMode::WorldSpace;
+  canvas->sortingOrder = sortingOrder;
+  return o;
+}
 
 // An object under `parent` laid out in its parent's rect: anchors (fractions) and offsets.
 std::shared_ptr<Object> Node(const std::string& name, const std::shared_ptr<Object>& parent, glm::vec2 anchorMin,
@@ -193,11 +207,13 @@ void AddWindowAnimation(const std::shared_ptr<Object>& window) {
   clips->SetClip("Hiding", {0, 0.25f, reportEnd});
 }
 
-// The screen toast: a panel at the bottom of `canvas` that grows with its text, hidden
-// (alpha 0) between messages and never in the way of clicks.
+// The toast: a panel at the bottom of `canvas` (around its origin when `centred`, as a
+// world-space canvas places it) that grows with its text, hidden (alpha 0) between
+// messages and never in the way of clicks.
 template <class T>
-std::shared_ptr<T> AddToast(const std::string& name, const std::shared_ptr<Object>& canvas) {
-  auto toast = Node(name, canvas, {0.5f, 1}, {0.5f, 1}, {-150, -180}, {150, -110});
+std::shared_ptr<T> AddToast(const std::string& name, const std::shared_ptr<Object>& canvas, bool centred = false) {
+  auto toast = centred ? Node(name, canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, -35}, {150, 35})
+                       : Node(name, canvas, {0.5f, 1}, {0.5f, 1}, {-150, -180}, {150, -110});
   auto group = toast->AddComponent<ui::CanvasGroup>();
   group->alpha = 0;
   group->interactable = false;
@@ -227,7 +243,7 @@ std::shared_ptr<Varnok::MagicCodePanelController> AddMagicCodePanel(const std::s
   auto submit = AddButton("MagicCodeSubmitButton", panel, 190, "Open tour");
   auto back = AddButton("MagicCodeBackButton", panel, 280, "Back");
   auto spinner = Node("MagicCodeSpinner", panel, {1, 0}, {1, 0}, {-70, 100}, {-16, 154});
-  AddImage(spinner, kWhite, false);
+  AddImage(spinner, kWhite, false)->sprite = kSpinnerSprite;
   auto circle = spinner->AddComponent<Varnok::LoadingCircle>();
   circle->rotationSpeed = 180;
 
@@ -1019,6 +1035,24 @@ void RegisterScenes() {
     viewport->AddComponent<Varnok::ScrollView::GallerySwipeCbd>()->m_pageScroller = pageScroller;
     auto galleryView = viewport->AddComponent<Varnok::ScrollView::GalleryView>();
     galleryView->m_scrollViewContentManager = grid;
+    // The page buttons at the ends of the row: small until there is a page that way.
+    auto pageButton = [&](const std::string& name, float anchor, glm::vec2 offsetMin, const char* label, bool forward) {
+      auto o = Node(name, tourView, {anchor, 0.5f}, {anchor, 0.5f}, offsetMin, offsetMin + glm::vec2(44, 60));
+      AddImage(o, kButton);
+      AddLabel(o, label, 28);
+      o->localScale = glm::vec3(0.6f);
+      o->AddComponent<ui::Button>()->onClick += [weak = std::weak_ptr<Varnok::ScrollView::PageScroller>(pageScroller), forward] {
+        auto scroller = weak.lock();
+        if (!engine::IsAlive(scroller)) return;
+        if (forward)
+          scroller->ScrollForward();
+        else
+          scroller->ScrollBackward();
+      };
+      return o->AddComponent<Varnok::ScrollView::PageScrollingButton>();
+    };
+    galleryView->m_scrollBackwardButton = pageButton("PageBackwardButton", 0, {4, -30}, "<", false);
+    galleryView->m_scrollForwardButton = pageButton("PageForwardButton", 1, {-48, -30}, ">", true);
 
     auto addTourView = Node("AddTourView", hud, {0, 0}, {1, 1}, {0, 70}, {0, 0});
     AddLabel(Node("AddTourText", addTourView, {0, 0}, {1, 0}, {20, 10}, {-20, 60}), "Add a tour by its code", 26);
@@ -1041,6 +1075,20 @@ void RegisterScenes() {
     };
     auto gyroToggle = makeSwitch("GyroToggle", 20, "Gyroscope", true);
     auto bgmToggle = makeSwitch("BGMToggle", 100, "Music", false);
+    // Under the switches: who is signed in (hidden while nobody is, or a tour link is in
+    // force) and the app's version.
+    {
+      auto banner = Node("SignInInfo", settingsView, {0, 0}, {1, 0}, {30, 180}, {-30, 220});
+      auto name = AddLabel(banner, "", 22);
+      auto info = settingsView->AddComponent<Varnok::SignInInfo>();
+      info->_signInInfoObject = banner;
+      info->_usernameLabel = name;
+      info->OnUserInfoSet();
+      auto version = Node("VersionLabel", settingsView, {1, 1}, {1, 1}, {-130, -44}, {-10, -10});
+      AddImage(Node("VersionLabelBackground", version, {0.5f, 0}, {0.5f, 1}), Color{0, 0, 0, 0.4f}, false);
+      AddLabel(version, "", 20);
+      version->AddComponent<Varnok::VersionLabel>();
+    }
     auto vrAskView = Node("VRAskView", hud, {0, 0}, {1, 1}, {0, 70}, {0, 0});
     AddLabel(Node("VRAskText", vrAskView, {0, 0}, {1, 0}, {20, 10}, {-20, 60}), "View in VR?", 28);
     auto vrYes = AddButton("VRYesButton", vrAskView, 90, "VR");
@@ -1068,6 +1116,7 @@ void RegisterScenes() {
     viewPicker->CloseMenuButton = closeMenu;
     viewPicker->GyroToggle = gyroToggle;
     viewPicker->BGMToggle = bgmToggle;
+    viewPicker->ProjectPopButton = pop;
     viewMenu->SetActive(false);
     menuButton->AddComponent<ui::Button>()->onClick += [weak = std::weak_ptr<Varnok::ViewMenuPicker>(viewPicker)] {
       if (auto p = weak.lock(); engine::IsAlive(p)) p->Toggle();
@@ -1101,7 +1150,7 @@ void RegisterScenes() {
       if (auto h = weak.lock(); engine::IsAlive(h)) h->HideHUD();
     };
     auto spinner = Node("DownloadIndicator", hud, {0.5f, 0}, {0.5f, 0}, {-20, 15}, {20, 55});
-    AddImage(spinner, Color{1, 1, 1, 0.8f}, false);
+    AddImage(spinner, Color{1, 1, 1, 0.8f}, false)->sprite = kSpinnerSprite;
     auto circle = spinner->AddComponent<Varnok::LoadingCircle>();
     circle->rotationSpeed = 180;
     hudController->_downloadIndicator = circle;
@@ -1150,14 +1199,27 @@ void RegisterScenes() {
     vrSwitch->_sceneElementCanvasObject = Varnok::Pano::CreateSceneElementsCanvas();
     hudController->CBDVRController->VRActivator = vrSwitch;
 
-    // The toasts: on the screen, and in VR mode in front of the head (drawn over the eyes
-    // until world-space canvases are drawn).
+    // The toasts: on the screen, and in VR mode in the world in front of the head.
     auto toastCanvas = FullScreen("ToastCanvas", nullptr);
     toastCanvas->AddComponent<ui::Canvas>()->sortingOrder = 100;
     AddToast<Varnok::FlatToast>("FlatToast", toastCanvas);
-    auto vrCanvas = FullScreen("VrToastCanvas", nullptr);
-    vrCanvas->AddComponent<ui::Canvas>()->sortingOrder = 100;
-    AddToast<Varnok::VrToast>("VrToast", vrCanvas)->m_headTransform = cameraRig.headAnchor;
+    auto vrCanvas = WorldCanvas("VrToastCanvas", 0.002f, 100);
+    AddToast<Varnok::VrToast>("VrToast", vrCanvas, true)->m_headTransform = cameraRig.headAnchor;
+
+    // The loading indicator: a spinner in the world, put in front of the head while a
+    // pano loads under the cover.
+    std::shared_ptr<Varnok::LoadingIndicator> loadingIndicator;
+    {
+      auto canvas = WorldCanvas("LoadingIndicatorCanvas", 0.002f, 90);
+      auto o = Node("LoadingIndicator", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {-40, -40}, {40, 40});
+      o->layer = canvas->layer;
+      AddImage(o, kWhite, false)->sprite = kSpinnerSprite;
+      o->AddComponent<Varnok::LoadingCircle>()->rotationSpeed = 180;
+      auto fader = o->AddComponent<Varnok::ImageTimedFader>();
+      fader->Duration = 0.1f;
+      loadingIndicator = o->AddComponent<Varnok::LoadingIndicator>();
+      loadingIndicator->headTransform = cameraRig.headAnchor;
+    }
     Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
     AddErrorCanvas(cameraRig.headAnchor);
     // The branding's watermark in the top left corner over the pano (nothing without one).
@@ -1197,7 +1259,31 @@ void RegisterScenes() {
     codeCanvas->AddComponent<ui::Canvas>()->sortingOrder = 20;
     codeCanvas->AddComponent<ui::GraphicRaycaster>();
     auto codeArea = Node("MagicCodeArea", codeCanvas, {0.1f, 0.12f}, {0.9f, 0.5f});
-    AddMagicCodePanel(codeArea, addTour, nullptr);
+    auto codePanel = AddMagicCodePanel(codeArea, addTour, nullptr);
+    // In VR mode the code is typed on the in-world keyboard in front of the head, not on
+    // the phone's touch keyboard.
+    {
+      Varnok::RegisterTextKeyboardTemplates();
+      auto keyboard = engine::Resources::Instantiate(Varnok::VRKeyboardController::CurvedVRKeyboardTemplatePath)
+                          ->GetComponent<Varnok::VRKeyboardController>();
+      keyboard->eventCamera = cameraRig.centerEye;
+      codePanel->Keyboard = keyboard;
+      auto touch = codePanel->CBDKeyboard;
+      addTour->onClick += [weakKeyboard = std::weak_ptr<Varnok::VRKeyboardController>(keyboard),
+                           weakTouch = std::weak_ptr<Varnok::CBDKeyboardController>(touch)] {
+        auto k = weakKeyboard.lock();
+        auto t = weakTouch.lock();
+        if (!engine::IsAlive(k) || !engine::IsAlive(t)) return;
+        t->SetEnabled(!Varnok::Temp::_VRMode);
+        if (!Varnok::Temp::_VRMode) return;
+        Varnok::CBDKeyboardController::HideKeyboard();
+        k->Show();
+      };
+      if (auto back = engine::FindObject("MagicCodeBackButton", true))
+        back->GetComponent<ui::Button>()->onClick += [weakKeyboard = std::weak_ptr<Varnok::VRKeyboardController>(keyboard)] {
+          if (auto k = weakKeyboard.lock(); engine::IsAlive(k)) k->Hide();
+        };
+    }
 
     // What the analytics records measure: the frame rate and whether the headset is worn.
     auto watchers = Object::Create("AnalyticsWatchers");
@@ -1257,6 +1343,7 @@ void RegisterScenes() {
     manager->PanoViewerManager = rig.manager;
     manager->cameraController = cameraRig.controller;
     manager->HUDController = hudController;
+    manager->loadingIndicator = loadingIndicator;
     // The music: the audio source, its fader and loaders, and the player on one object.
     auto music = Object::Create("BgmPlayer");
     music->AddComponent<engine::audio::AudioSource>();

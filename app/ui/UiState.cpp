@@ -16,6 +16,7 @@
 #include "ui/keyboards/CBDKeyboardController.h"
 #include "ui/keyboards/VRKeyboards.h"
 #include "ui/widgets/ImageFillProgressor.h"
+#include "ui/widgets/LoadingIndicator.h"
 #include "ui/widgets/Toast.h"
 #include "ui/widgets/UIColorChanger.h"
 
@@ -26,6 +27,7 @@ void ResetUiState() {
   ResetInputState();
   ResetDevModeState();
   ImageFillProgressor::Reset();
+  LoadingIndicator::Reset();
   UIColorChanger::Reset();
   VRKeyboardController::Reset();
   VRNumericKeyboardController::Reset();

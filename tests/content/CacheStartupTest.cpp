@@ -70,7 +70,7 @@ TEST_F(CacheStartupTest, APreparedCacheOpensIntoDownloadedGalleriesWithoutANetwo
 
   StartFromCache();
 
-  EXPECT_EQ(handedOver, 2);
+  EXPECT_EQ(handedOver, 3);  // the sample tour's three galleries
   for (const char* id : {"city-walk", "outdoors"}) {
     auto g = Gallery(id);
     ASSERT_TRUE(g) << id;
@@ -95,7 +95,7 @@ TEST_F(CacheStartupTest, AGalleryWithAMissingFileOpensIncomplete) {
   StartFromCache();
   auto g = Gallery("outdoors");
   ASSERT_TRUE(g);
-  EXPECT_EQ(handedOver, 2);
+  EXPECT_EQ(handedOver, 3);
   EXPECT_EQ(g->DownloadStatus, DownloadStatus::Incomplete) << "the enable pass saw it incomplete";
   EXPECT_EQ(Gallery("city-walk")->DownloadStatus, DownloadStatus::Downloaded);
 }

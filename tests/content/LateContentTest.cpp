@@ -90,7 +90,7 @@ class LateContentTest : public SyncTest {
     Loader::StartSync();
     ASSERT_TRUE(StepUntil([&] {
       return fs::exists(cache + "city-walk/city.jpg") && fs::exists(cache + "outdoors/sunset.jpg") &&
-             Loader::CachedGalleries.size() == 2 && !Loader::IsDownloadingContent;
+             Loader::CachedGalleries.size() == 3 && !Loader::IsDownloadingContent;
     }));
   }
 

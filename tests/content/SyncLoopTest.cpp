@@ -80,7 +80,7 @@ class SyncLoopTest : public SyncTest {
   void SyncTourOnce() {
     Loader::LoadCachedData();
     Loader::StartSync();
-    ASSERT_TRUE(StepUntilWithin([&] { return Downloaded("city-walk") && Downloaded("outdoors"); }));
+    ASSERT_TRUE(StepUntilWithin([&] { return Downloaded("city-walk") && Downloaded("outdoors") && Downloaded("showcase"); }));
   }
 
   // Steps until the pass running now and one more have ended.
@@ -294,7 +294,9 @@ TEST_F(SyncLoopTest, TheSavedSystemDownloaderSettingFetchesEveryFileThroughItsSi
   Varnok::SettingsManager::SetCurrentDevSettings(dev);
   SyncTourOnce();
   EXPECT_TRUE(Loader::UseSystemDownloader) << "taken from the settings at the first load";
+  // The files of the two plain galleries (the showcase's kinds have their own tests).
   auto heads = ContentRequests("HEAD");
+  std::erase_if(heads, [](const std::string& f) { return f.rfind("showcase/", 0) == 0; });
   std::sort(heads.begin(), heads.end());
   const std::vector<std::string> all = {"city-walk/city.jpg", "city-walk/interior.jpg", "city-walk/thumb.jpg",
                                         "outdoors/courtyard.jpg", "outdoors/sunset.jpg", "outdoors/thumb.jpg"};
@@ -365,7 +367,7 @@ TEST_F(SyncLoopTest, TheParserHandsItsResultBackOnTheMainThread) {
   ASSERT_TRUE(StepUntilWithin([&] { return !ok->InProgress && !bad->InProgress; }));
   ASSERT_TRUE(ok->Result);
   EXPECT_FALSE(ok->Error);
-  EXPECT_EQ(Items(ok->Result->Galleries).size(), 2u);
+  EXPECT_EQ(Items(ok->Result->Galleries).size(), 3u);
   EXPECT_FALSE(bad->Result);
   EXPECT_TRUE(bad->Error);
 }

@@ -165,3 +165,19 @@ TEST(SmallHelpers, ToRelativeAndSetFlag) {
 }
 
 }  // namespace
+
+TEST(Strings, WholeWordsAndCharactersNotBytes) {
+  struct Case {
+    const char* text;
+    const char* word;
+    bool found;
+  };
+  for (const Case& c : {Case{"go to the hall", "hall", true}, Case{"shall we", "hall", false},
+                        Case{"halls", "hall", false}, Case{"hall, please", "hall", true},
+                        Case{"the hallé", "hall", false}, Case{"anything", "", false}})
+    EXPECT_EQ(Varnok::StringExtensions::ContainsWholeWord(c.text, c.word), c.found) << c.text << " / " << c.word;
+  EXPECT_EQ(Varnok::StringExtensions::CharacterCount("Café Zürich"), 11u);
+  EXPECT_EQ(Varnok::StringExtensions::DropLastCharacters("Grüße aus Köln", 5), "Grüße aus");
+  EXPECT_EQ(Varnok::StringExtensions::DropLastCharacters("Köln", 2), "Kö");
+  EXPECT_EQ(Varnok::StringExtensions::DropLastCharacters("ab", 5), "");
+}

@@ -1,6 +1,8 @@
 // The viewer scene's pointers as the person holding the phone sees them: the HUD closing
 // hides whichever pointer shows, the VR switch takes the centre cursor away in VR mode, and
 // the gaze heatmap pauses while the dwell ring fills.
+#include <optional>
+
 #include <glm/glm.hpp>
 
 #include "ScenesFixture.h"
@@ -10,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/EngineBridge.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Physics.h"
 #include "foundation/startup/CBDVRController.h"
 #include "foundation/startup/Temp.h"
@@ -17,7 +20,10 @@
 #include "input/InputManagement/LaserPointer.h"
 #include "ui/cursors/CenterCursor.h"
 #include "ui/gaze/GazeDwell.h"
+#include "records/LoginPlugin/UserInfo.h"
 #include "ui/hud/HUDController.h"
+#include "ui/menus/BurgerMenuCBD.h"
+#include "ui/menus/ViewMenuPicker.h"
 #include "viewer/ContentManagement/ContentManager.h"
 
 namespace {
@@ -65,6 +71,55 @@ class UiSeamsTest : public ScenesTest {
   std::shared_ptr<HUDController> hud_;
   std::shared_ptr<NonVRCenterCursor> cursor_;
 };
+
+// The burger menu's voice button follows the user record; the HUD's project "Back" button
+// shows only on the tour browser inside a project.
+TEST_F(UiSeamsTest, TheVoiceButtonFollowsTheUserRecordAndTheBackButtonItsTab) {
+  auto va = engine::FindObject("Burger_va", true)->GetComponent<Varnok::CBDBurgerMenuButton>();
+  EXPECT_FALSE(va->VisibilityCondition) << "nobody is signed in";
+  struct Case {
+    std::optional<bool> available;
+    bool shown;
+  };
+  for (const Case& c : {Case{true, true}, Case{false, false}, Case{true, true}, Case{std::nullopt, false}}) {
+    auto user = std::make_shared<Varnok::UserInfo>();
+    user->Name = "someone";
+    user->UserFullName = "Some One";
+    user->VoiceAssistantAvailable = c.available;
+    Varnok::UserInfo::Set(user);
+    EXPECT_EQ(va->VisibilityCondition, c.shown);
+  }
+  // The HUD's settings name the signed-in user and the version.
+  auto banner = engine::FindObject("SignInInfo", true);
+  ASSERT_TRUE(banner);
+  EXPECT_TRUE(banner->activeSelf());
+  EXPECT_EQ(banner->GetComponentInChildren<engine::ui::Text>(true)->text, "Some One");
+  auto version = engine::FindObject("VersionLabel", true)->GetComponentInChildren<engine::ui::Text>(true);
+  EXPECT_EQ(version->text.rfind("v", 0), 0u);
+  Varnok::UserInfo::Set(nullptr);
+  EXPECT_FALSE(va->VisibilityCondition);
+  EXPECT_FALSE(banner->activeSelf());
+
+  hud_->ShowHUD();
+  Step(2);
+  auto picker = engine::FindObjectOfType<Varnok::ViewMenuPicker>();
+  auto back = engine::FindObject("ProjectPopButton", true);
+  ASSERT_TRUE(picker && back);
+  back->SetActive(true);  // as opening a project does
+  picker->SetActiveView(1);
+  EXPECT_FALSE(back->activeSelf()) << "the add-tour tab has no Back button";
+  picker->SetActiveView(0);
+  EXPECT_FALSE(back->activeSelf()) << "no project is open";
+  // The page buttons on the first page of the row: back small and not taking clicks,
+  // forward grown to full size.
+  Step(40);
+  auto backward = engine::FindObject("PageBackwardButton", true), forward = engine::FindObject("PageForwardButton", true);
+  ASSERT_TRUE(backward && forward);
+  EXPECT_FALSE(backward->GetComponent<engine::ui::Button>()->interactable);
+  EXPECT_NEAR(backward->localScale.x, 0.6f, 1e-4f);
+  EXPECT_TRUE(forward->GetComponent<engine::ui::Button>()->interactable);
+  EXPECT_NEAR(forward->localScale.x, 1.0f, 1e-4f);
+}
 
 TEST_F(UiSeamsTest, VRModeTakesTheCentreCursorAwayAndFlatModeBringsItBack) {
   ASSERT_NO_FATAL_FAILURE(CloseHudInto(true));

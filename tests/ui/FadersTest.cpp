@@ -193,11 +193,12 @@ TYPED_TEST(TimedFaders, WithoutAGraphicAnActivationFailsAndALaterOneWorks) {
   f->OnFinished += [&] { ++finished; };
   f->Activate();
   EXPECT_FALSE(f->IsBusy);
+  EXPECT_EQ(finished, 1);  // whoever waits for the fader goes on
   o->template AddComponent<engine::ui::Image>()->color.a = 0;
   f->Activate();
   EXPECT_TRUE(f->IsBusy);
-  WidgetsTest::StepUntil([&] { return finished > 0; }, 200);
-  EXPECT_EQ(finished, 1);
+  WidgetsTest::StepUntil([&] { return finished > 1; }, 200);
+  EXPECT_EQ(finished, 2);
 }
 
 TEST_F(Faders, AFadeOutCoverStaysVisibleForItsDurationThenFadesOut) {

@@ -4,7 +4,9 @@
 #include "WidgetsFixture.h"
 #include "engine/ui/Canvas.h"
 #include "ui/cursors/CenterCursor.h"
+#include "ui/widgets/Faders.h"
 #include "ui/widgets/ImageFillProgressor.h"
+#include "ui/widgets/LoadingIndicator.h"
 #include "ui/widgets/LoadingCircle.h"
 
 using namespace Varnok;
@@ -28,6 +30,66 @@ class Spinner : public WidgetsTest {
   std::shared_ptr<engine::ui::Image> image;
   std::shared_ptr<engine::ui::CanvasGroup> group;
 };
+
+// The in-world loading indicator: an image with its timed fader on an object under its
+// canvas, placed ahead of the head.
+class Indicator : public WidgetsTest {
+ protected:
+  std::shared_ptr<LoadingIndicator> Make(const std::shared_ptr<engine::Object>& head) {
+    canvas = engine::Object::Create("IndicatorCanvas");
+    auto o = engine::Object::Create("Indicator", canvas);
+    o->SetActive(false);
+    image = o->AddComponent<engine::ui::Image>();
+    o->AddComponent<ImageTimedFader>()->Duration = 0.1f;
+    auto indicator = o->AddComponent<LoadingIndicator>();
+    indicator->headTransform = head;
+    o->SetActive(true);
+    Step();
+    return indicator;
+  }
+  std::shared_ptr<engine::Object> canvas;
+  std::shared_ptr<engine::ui::Image> image;
+};
+
+TEST_F(Indicator, FadesInAheadOfTheHeadByItsYawAndANewOneStartsWhereTheLastWas) {
+  auto head = engine::Object::Create("Head");
+  head->SetPosition({1, 1.5f, 0});
+  // Turned right and looking down: only the turn places the indicator.
+  head->SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)) *
+                    glm::angleAxis(glm::radians(40.0f), glm::vec3(1, 0, 0)));
+  auto indicator = Make(head);
+  int fadedIn = 0, fadedOut = 0;
+  indicator->E_FadedIn_OneShot += [&] { ++fadedIn; };
+  indicator->FadeIn();
+  const glm::vec3 at = canvas->position();
+  EXPECT_NEAR(at.x, 3, 1e-4f);
+  EXPECT_NEAR(at.y, 1.5f, 1e-4f);
+  EXPECT_NEAR(at.z, 0, 1e-4f);
+  const glm::vec3 forward = canvas->rotation() * glm::vec3(0, 0, 1);
+  EXPECT_NEAR(forward.x, 1, 1e-4f);
+  EXPECT_NEAR(forward.y, 0, 1e-4f) << "upright";
+  StepUntil([&] { return fadedIn > 0; }, 200);
+  ASSERT_EQ(fadedIn, 1);
+  EXPECT_GE(image->color.a, 1.0f);
+  indicator->FadeIn();  // already in: faded in again at once
+  Step(5);
+  EXPECT_EQ(fadedIn, 1) << "a one-shot";
+
+  // The fade out waits 4 frames and the hold before the alpha moves.
+  indicator->E_FadedOut_OneShot += [&] { ++fadedOut; };
+  indicator->FadeOut();
+  Step(6);
+  EXPECT_GE(image->color.a, 1.0f);
+  StepUntil([&] { return fadedOut > 0; }, 400);
+  EXPECT_EQ(fadedOut, 1);
+  EXPECT_LE(image->color.a, 0.0f);
+
+  // Without a head a new indicator fades in where the last one was placed.
+  engine::DestroyImmediate(canvas);
+  auto again = Make(nullptr);
+  again->FadeIn();
+  EXPECT_NEAR(glm::distance(canvas->position(), at), 0, 1e-4f);
+}
 
 TEST_F(Spinner, StaysWhileAnyOwnerHoldsABitAndFadesOutAfterTheLast) {
   auto circle = Make(true);

@@ -185,6 +185,35 @@ TEST_F(MusicTest, AChangedPlaylistFadesOutAndTheNewOnePlaysAnUnchangedOneCarries
   EXPECT_NEAR(Crossings(s, s.size() / 4, s.size() / 4), 1320, 60);
 }
 
+// Two pano changes inside one decode: what the second pano asked for plays, its playlist
+// or, without one, the default track.
+TEST_F(MusicTest, APanoChangeDuringADecodePlaysTheNewerPanosMusic) {
+  for (bool newerHasMusic : {true, false}) {
+    SCOPED_TRACE(newerHasMusic ? "newer playlist" : "no music on the newer pano");
+    std::vector<Bgm> first{Track("a", "tone440.mp3", -1)}, second{Track("b", "tone660.mp3", -1)};
+    const std::vector<Bgm> none;
+    player->PrepareForBgmsPlaylist(first, nullptr);
+    player->Play();
+    ASSERT_TRUE(player->IsPlaylistLoading());
+    player->PrepareForBgmsPlaylist(newerHasMusic ? second : none, nullptr);
+    player->Play();
+    StepUntilWithin([&] { return player->IsPlaylistRunning() && !player->IsPlaylistLoading(); });
+    Step(30);
+    if (newerHasMusic) {
+      ASSERT_TRUE(player->CurrentBgm());
+      EXPECT_EQ(player->CurrentBgm()->Name, "b");
+      auto s = Listen(0.4f);
+      EXPECT_NEAR(Crossings(s, s.size() / 4, s.size() / 4), 1320, 60);
+    } else {
+      StepUntilWithin([&] { return player->PlaysDefaultTrack(); });
+      EXPECT_TRUE(player->PlaysDefaultTrack());
+    }
+    if (!newerHasMusic) break;
+    player->PrepareForBgmsPlaylist(none, nullptr);  // the next case starts from silence
+    StepUntilWithin([&] { return !player->IsPlaylistRunning(); });
+  }
+}
+
 TEST_F(MusicTest, PlayEarlyStartsOnceTheOldMusicHasFadedOut) {
   std::vector<Bgm> first{Track("a", "tone440.mp3", -1)};
   player->PrepareForBgmsPlaylist(first, nullptr);

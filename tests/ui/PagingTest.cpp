@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "WidgetsFixture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/widgets/GalleryPaging.h"
@@ -133,6 +134,32 @@ TEST_F(PagingTest, PagesTurnWithAOneSecondEaseOneAtATime) {
   Step(62);
   EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 0.5f);
   EXPECT_EQ(scroller->CurrentPage, 1);
+}
+
+// The page buttons grow from the scale they start with to full size over half a second,
+// and shrink back the same way; one turned round half-way takes half the time back.
+TEST_F(PagingTest, APageButtonTweensBetweenItsStartScaleAndFullSize) {
+  auto o = engine::Object::Create("PageButton");
+  o->localScale = glm::vec3(0.5f);
+  auto button = o->AddComponent<engine::ui::Button>();
+  auto page = o->AddComponent<Varnok::ScrollView::PageScrollingButton>();
+  page->Disable();
+  Step(5);
+  EXPECT_FALSE(button->interactable);
+  EXPECT_FLOAT_EQ(o->localScale.x, 0.5f) << "no jump when disabled at the start";
+  page->Enable();
+  EXPECT_TRUE(button->interactable);
+  Step(16);  // about a quarter of a second
+  EXPECT_NEAR(o->localScale.x, 0.75f, 0.04f);
+  Step(16);
+  EXPECT_FLOAT_EQ(o->localScale.x, 1.0f);
+  page->Disable();
+  Step(16);
+  EXPECT_NEAR(o->localScale.x, 0.75f, 0.04f);
+  page->Enable();  // turned round half-way
+  Step(17);
+  EXPECT_FLOAT_EQ(o->localScale.x, 1.0f);
+  EXPECT_FLOAT_EQ(o->localScale.y, 1.0f);
 }
 
 TEST_F(PagingTest, APhoneDragTurnsThePageAndTheOtherWayInVrMode) {

@@ -233,4 +233,20 @@ TEST_F(Windows, TheConsoleKeepsAtMostItsMaximumOfMessages) {
   EXPECT_EQ(label->text.find("line 100"), std::string::npos);
 }
 
+TEST_F(Windows, TheConsoleShowsTheLogsStackTracesOnlyWhenAskedTo) {
+  engine::Log::SetStackTraceType(engine::LogLevel::Warning, engine::StackTraceType::Full);
+  for (bool withTraces : {false, true}) {
+    auto o = engine::Object::Create("Console");
+    auto console = o->AddComponent<ConsoleWindow>();
+    console->LogStackTrace = withTraces;
+    Step();
+    engine::Log::Warning("traced warning");
+    Step();
+    EXPECT_EQ(console->text().rfind("traced warning\n", 0), 0u);
+    EXPECT_EQ(console->text().find("    at ") != std::string::npos, withTraces);
+    engine::DestroyImmediate(o);
+  }
+  engine::Log::SetStackTraceType(engine::LogLevel::Warning, engine::StackTraceType::None);
+}
+
 }  // namespace

@@ -14,6 +14,38 @@ void StringExtensions::LogErrorIfNullOrEmpty(const std::optional<std::string>& s
   if (IsNullOrEmpty(str)) engine::Log::Info(errorPrefix + ": String is null/empty");
 }
 
+bool StringExtensions::ContainsWholeWord(const std::string& text, const std::string& word) {
+  if (word.empty()) return false;
+  auto wordChar = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || std::isalnum(u) != 0;
+  };
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const size_t end = at + word.size();
+    if ((at == 0 || !wordChar(text[at - 1])) && (end >= text.size() || !wordChar(text[end]))) return true;
+  }
+  return false;
+}
+
+namespace {
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+size_t StringExtensions::CharacterCount(const std::string& text) {
+  size_t n = 0;
+  for (char c : text) n += IsContinuationByte(c) ? 0 : 1;
+  return n;
+}
+
+std::string StringExtensions::DropLastCharacters(const std::string& text, size_t count) {
+  size_t end = text.size();
+  for (size_t dropped = 0; dropped < count && end > 0; ++dropped) {
+    --end;
+    while (end > 0 && IsContinuationByte(text[end])) --end;
+  }
+  return text.substr(0, end);
+}
+
 std::string StringExtensions::FormList(const std::string& str, const std::vector<std::string>& args) {
   std::string out;
   for (size_t i = 0; i < str.size(); ++i) {

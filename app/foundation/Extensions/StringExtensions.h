@@ -29,6 +29,14 @@ struct StringExtensions {
     return FormList(str, texts);
   }
   static std::string FormList(const std::string& str, const std::vector<std::string>& args);
+  // Whether `word` occurs in `text` as whole words: it neither starts nor ends inside a
+  // word of the text (letters, digits and any non-ASCII character count as word
+  // characters). Case-sensitive; an empty word is never found.
+  static bool ContainsWholeWord(const std::string& text, const std::string& word);
+  // Characters (UTF-8 code points) of a text, and the text without its last `count`
+  // characters (empty when it has no more).
+  static size_t CharacterCount(const std::string& text);
+  static std::string DropLastCharacters(const std::string& text, size_t count);
 
  private:
   static std::string ToText(const std::string& s) { return s; }

@@ -30,7 +30,8 @@ const engine::json::MemberTable<UserInfo>& UserInfo::JsonTable() {
                             .Field("Email", &U::Email)
                             .Field("PublicId", &U::PublicId)
                             .Field("Source", &U::Source, engine::json::EnumNumber())
-                            .Field("ForcedFollowMode", &U::ForcedFollowMode, engine::json::OmitNull());
+                            .Field("ForcedFollowMode", &U::ForcedFollowMode, engine::json::OmitNull())
+                            .Field("VoiceAssistantAvailable", &U::VoiceAssistantAvailable, engine::json::OmitNull());
   return t;
 }
 

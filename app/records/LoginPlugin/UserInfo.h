@@ -51,6 +51,8 @@ class UserInfo {
   UserInfoSource Source = UserInfoSource::Raw;
   // A FollowMode value imposed on the user's shared sessions; none when not set.
   std::optional<int> ForcedFollowMode;
+  // Whether the account may use the voice assistant; written only when the portal said.
+  std::optional<bool> VoiceAssistantAvailable;
   // Not stored: a record restored from the device after a sign-in found no portal. It is
   // good for viewing only; nothing that needs a live session treats it as signed in.
   bool IsOffline = false;

@@ -1,6 +1,7 @@
 #include "ui/Music/BgmPlayer.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"
@@ -23,7 +24,7 @@ void BgmPlayer::InitializeInstance() {
   if (!m_loader) m_loader = object->AddComponent<BgmPlaylistLoader>();
   auto weak = std::weak_ptr<BgmPlayer>(std::static_pointer_cast<BgmPlayer>(shared_from_this()));
   m_loader->E_LoadingSucceeded = [weak](const std::vector<Bgm>& list) {
-    if (auto self = weak.lock(); engine::IsAlive(self)) self->PlayBgmPlaylist(list);
+    if (auto self = weak.lock(); engine::IsAlive(self)) self->HandlePlaylistLoaded(list);
   };
   m_loader->E_LoadingFailed = [weak] {
     if (auto self = weak.lock(); engine::IsAlive(self)) self->HandlePlaylistLoadFailure();
@@ -91,7 +92,11 @@ void BgmPlayer::PrepareForBgmsPlaylist(const std::vector<Bgm>& bgmPlaylist, cons
 }
 
 void BgmPlayer::Play() {
-  if (m_isPlaylistRunning || m_isPlaylistLoading) return;
+  if (m_isPlaylistLoading) {
+    m_playWanted = true;
+    return;
+  }
+  if (m_isPlaylistRunning) return;
   if (!m_nextBgmPlaylist || m_nextBgmPlaylist->empty()) {
     PlayFallback();
     return;
@@ -101,7 +106,26 @@ void BgmPlayer::Play() {
     return;
   }
   m_isPlaylistLoading = true;
+  m_playWanted = false;
+  m_loadingBgmPlaylist = m_nextBgmPlaylist;
   m_loader->Load(*m_nextBgmPlaylist);
+}
+
+bool BgmPlayer::FollowNewerRequest() {
+  const bool changed = !m_nextBgmPlaylist || !m_loadingBgmPlaylist ||
+                       !Bgm::BaseComparer.Equals(*m_nextBgmPlaylist, *m_loadingBgmPlaylist);
+  m_loadingBgmPlaylist.reset();
+  if (!changed) return false;
+  m_isPlaylistLoading = false;
+  // The newer pano's music starts when it is in view, or now when it already is.
+  if (std::exchange(m_playWanted, false)) Play();
+  return true;
+}
+
+void BgmPlayer::HandlePlaylistLoaded(const std::vector<Bgm>& list) {
+  if (FollowNewerRequest()) return;
+  m_playWanted = false;
+  PlayBgmPlaylist(list);
 }
 
 void BgmPlayer::PlayFallback() {
@@ -125,6 +149,8 @@ void BgmPlayer::PlayFallback() {
 }
 
 void BgmPlayer::HandlePlaylistLoadFailure() {
+  if (FollowNewerRequest()) return;
+  m_playWanted = false;
   m_isPlaylistLoading = false;
   m_nextBgmPlaylist.reset();
   PlayFallback();

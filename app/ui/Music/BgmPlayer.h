@@ -77,6 +77,9 @@ class BgmPlayer : public MonoSingleton<BgmPlayer> {
   static bool Playable(const std::vector<Bgm>* list, const std::optional<std::vector<Bgm>>& current);
   void PlayFallback();
   void HandlePlaylistLoadFailure();
+  void HandlePlaylistLoaded(const std::vector<Bgm>& list);
+  // A playlist load has ended while another pano's music was asked for: that one plays.
+  bool FollowNewerRequest();
   void PlayBgmPlaylist(const std::vector<Bgm>& list);
   void PlayNextBgm();
   void PlayCurrent();
@@ -101,6 +104,9 @@ class BgmPlayer : public MonoSingleton<BgmPlayer> {
   std::optional<std::vector<Bgm>> m_nextBgmPlaylist;
   bool m_isPlaylistRunning = false;
   bool m_isPlaylistLoading = false;
+  // What is decoding, and whether Play was asked for meanwhile.
+  std::optional<std::vector<Bgm>> m_loadingBgmPlaylist;
+  bool m_playWanted = false;
   std::shared_ptr<engine::audio::AudioClip> m_defaultClip;
   // The default track was asked for before its clip had decoded.
   bool m_fallbackWanted = false;

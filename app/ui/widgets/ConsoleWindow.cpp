@@ -42,8 +42,15 @@ void ConsoleWindow::Append(const std::string& line) {
     StopListening();
     return;
   }
-  stringBuilder += line;
+  // The log puts a stack trace after the message as lines starting "\n    at "; it is
+  // kept only with LogStackTrace.
+  const size_t trace = line.find("\n    at ");
+  stringBuilder.append(line, 0, trace);
   stringBuilder += '\n';
+  if (LogStackTrace && trace != std::string::npos) {
+    stringBuilder.append(line, trace + 1);
+    stringBuilder += '\n';
+  }
   if (OutputText) OutputText->text = stringBuilder;
   ++counter;
 }

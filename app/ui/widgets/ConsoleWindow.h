@@ -2,8 +2,8 @@
 // An on-screen copy of the log: from its start it collects every logged line (kept across
 // scene loads) and shows the text in OutputText when set. At most MaxNumberOfMessages
 // lines are kept; after that it stops listening. Lines logged on other threads are taken
-// in on the main thread at the next Update. Stack traces come inside the lines when the
-// log's stack-trace policy adds them, so LogStackTrace adds nothing of its own. With
+// in on the main thread at the next Update. When the log's stack-trace policy adds a
+// trace to a line, it is shown after the line only with LogStackTrace. With
 // ShowOnGUI set at its start, the text also shows in a Dear ImGui scroll view over the
 // frame. Main thread only.
 #include <mutex>

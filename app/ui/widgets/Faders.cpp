@@ -183,9 +183,10 @@ bool TimedFader::EnsureFader() {
 void TimedFader::BeginSequence() {
   gameObject()->SetActive(true);
   IsBusy = true;
-  // Without a graphic this activation fails; a later one looks for the graphic again.
+  // Without a graphic this activation fails; it still finishes, so whoever waits for the
+  // fader goes on, and a later activation looks for the graphic again.
   if (!EnsureFader()) {
-    IsBusy = false;
+    OnFullyFinished();
     return;
   }
   const Step first = StepsFor(FadingType).onActivation;

@@ -20,8 +20,9 @@
 // routines on the shared routine host and can be restarted while busy; the graphic fader
 // runs its fades on its own component. Holds always run on the shared host. A step that
 // the order cannot reach (a fade out of a FadeIn fader, moved by someone else) is logged
-// and finishes the sequence. An activation without a graphic on the object fails (logged,
-// IsBusy cleared, no OnFinished); a later activation looks for the graphic again.
+// and finishes the sequence. An activation without a graphic on the object fails (logged)
+// and finishes at once (OnFinished, IsBusy cleared); a later activation looks for the
+// graphic again.
 // Main thread only.
 #include <memory>
 #include <vector>

@@ -159,11 +159,46 @@ void PageScroller::Update() {
   if (engine::Input::GetKeyDown(engine::KeyCode::DownArrow)) ScrollBackward();
 }
 
+void ActivatableTweener::Initialize(std::weak_ptr<engine::Component> owner, float duration,
+                                    std::function<void(float)> apply) {
+  m_owner = std::move(owner);
+  m_duration = duration;
+  m_apply = std::move(apply);
+  m_progress = 0;
+}
+
+void ActivatableTweener::SetActive(bool active) {
+  const float target = active ? 1.0f : 0.0f;
+  if (m_tweener) m_tweener->Kill();
+  m_tweener.reset();
+  if (m_progress == target || !m_apply) return;
+  auto apply = m_apply;
+  m_tweener = engine::ui::Tween::To(
+      m_owner, [this] { return m_progress; },
+      [this, apply](float p) {
+        m_progress = p;
+        apply(p);
+      },
+      target, m_duration * std::abs(target - m_progress));
+}
+
+void PageScrollingButton::EnsureTweener() {
+  if (m_buttonTweener) return;
+  if (!m_button) m_button = GetComponent<engine::ui::Button>();
+  m_buttonTweener = std::make_unique<ActivatableTweener>();
+  // From the scale the button has now to full size.
+  auto object = std::weak_ptr<engine::Object>(gameObject());
+  const glm::vec3 start = gameObject()->localScale;
+  m_buttonTweener->Initialize(weak_from_this(), 0.5f, [object, start](float p) {
+    if (auto o = object.lock()) o->localScale = start + (glm::vec3(1) - start) * p;
+  });
+}
+
 void PageScrollingButton::SetActive(bool active) {
+  EnsureTweener();
   m_enabled = active;
-  if (auto button = GetComponent<engine::ui::Button>()) button->interactable = active;
-  // Full size when enabled, shrunk when not (the tween's end points).
-  if (auto o = gameObject()) o->localScale = active ? glm::vec3(1) : glm::vec3(0.6f);
+  if (m_button) m_button->interactable = active;
+  m_buttonTweener->SetActive(active);
 }
 
 void GalleryView::Start() {

@@ -14,7 +14,9 @@
 #include "engine/Delegate.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Tween.h"
 #include "foundation/singletons/SingletonBasis.h"
 #include "ui/widgets/ScrollViewContentManager.h"
 
@@ -88,7 +90,28 @@ class PageScroller : public engine::Component {
   engine::Coroutine m_scroll;
 };
 
-// A page button: interactable and grown to full size when enabled, shrunk back when not.
+// A tween kept paused between uses: Enable plays it forward to its end, Disable back to
+// its start, each from wherever it is (a half-played tween takes half its time back).
+class ActivatableTweener {
+ public:
+  virtual ~ActivatableTweener() = default;
+  // `apply` is called with the progress, 0 at the start and 1 at the end.
+  virtual void Initialize(std::weak_ptr<engine::Component> owner, float duration, std::function<void(float)> apply);
+  virtual void Enable() { SetActive(true); }
+  virtual void Disable() { SetActive(false); }
+  void SetActive(bool active);
+  float Progress() const { return m_progress; }
+
+ private:
+  std::weak_ptr<engine::Component> m_owner;
+  float m_duration = 0;
+  float m_progress = 0;
+  std::function<void(float)> m_apply;
+  std::shared_ptr<engine::ui::Tween> m_tweener;
+};
+
+// A page button: interactable and grown to full size (over 0.5 s) when enabled, not
+// interactable and shrunk back to the scale it started with when not.
 class PageScrollingButton : public engine::Component {
  public:
   void Enable() { SetActive(true); }
@@ -97,6 +120,9 @@ class PageScrollingButton : public engine::Component {
   bool IsEnabled() const { return m_enabled; }
 
  private:
+  void EnsureTweener();
+  std::shared_ptr<engine::ui::Button> m_button;
+  std::unique_ptr<ActivatableTweener> m_buttonTweener;
   bool m_enabled = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/ui/FontText.h"
 #include "records/LoginPlugin/UserInfo.h"
 #include "foundation/startup/BuildInfo.h"
 #include "foundation/startup/Temp.h"
@@ -49,9 +50,8 @@ void SignInInfo::Hide() {
   if (_signInInfoObject) _signInInfoObject->SetActive(false);
 }
 
-float PreferredWidth(const engine::ui::Text& text) {
-  return static_cast<float>(text.text.size()) * static_cast<float>(text.fontSize) * 0.5f;
-}
+// Measured with the font the text is drawn in.
+float PreferredWidth(const engine::ui::Text& text) { return engine::ui::PreferredSize(text).x; }
 
 void TextUtil::Place(const std::shared_ptr<engine::ui::RectTransform>& element, float offset, float scale, float sign) {
   if (!text) text = GetComponent<engine::ui::Text>();

@@ -69,6 +69,9 @@ engine::Routine ScreenShotManager::Capture(std::weak_ptr<engine::render::Camera>
   auto previous = camera->targetTexture;
   camera->targetTexture = target;
   camera->Render();
+  // The record names what the picture shows, whatever happens while the file is written.
+  const std::string panoId = Pano::SpotLinks::ViewedPanoId();
+  const auto galleryId = Pano::SpotLinks::SelectedGalleryId();
   engine::image::Image pixels = engine::image::WithChannels(target->ReadPixels(), 3);
   // The camera goes back to its own target before the texture is released.
   camera->targetTexture = previous;
@@ -91,8 +94,7 @@ engine::Routine ScreenShotManager::Capture(std::weak_ptr<engine::render::Camera>
     co_return;
   }
 
-  KafkaAPI::LogEvent(std::make_shared<KafkaEvents::ScreenshotTaken>(Pano::SpotLinks::SelectedPanoId(),
-                                                                     Pano::SpotLinks::SelectedGalleryId()));
+  KafkaAPI::LogEvent(std::make_shared<KafkaEvents::ScreenshotTaken>(panoId, galleryId));
   try {
     engine::android::MediaScannerConnection::scanFile({path});
   } catch (const engine::android::JavaException& e) {

@@ -7,6 +7,7 @@
 #include "analytics/KafkaAPI.h"
 #include "analytics/KafkaEvents.h"
 #include "viewer/branding/CustomContentManager.h"
+#include "foundation/Extensions/StringExtensions.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -115,9 +116,9 @@ void FloorPlanWarp::SetLabel() {
   m_nameLabel->text = name;
   float preferred = engine::ui::PreferredSize(*m_nameLabel).x;
   while (preferred > width) {
-    if (m_nameLabel->text.size() <= 5)
+    if (StringExtensions::CharacterCount(m_nameLabel->text) <= 5)
       throw std::runtime_error("Invalid " + FullTypeName(typeid(FloorPlanWarp)) + " label length");
-    m_nameLabel->text = m_nameLabel->text.substr(0, m_nameLabel->text.size() - 5) + "...";
+    m_nameLabel->text = StringExtensions::DropLastCharacters(m_nameLabel->text, 5) + "...";
     preferred = engine::ui::PreferredSize(*m_nameLabel).x;
   }
   if (m_labelBackground) {
@@ -360,9 +361,9 @@ bool FloorPlanViewer::HandleWarpUsedByName(const std::string& name) {
   const std::string spoken = lower(name);
   for (auto& marker : m_warps) {
     if (!engine::IsAlive(marker)) continue;
-    // Both sides ignore case; a marker without a name matches nothing.
-    const std::string markerName = lower(marker->Name());
-    if (markerName.empty() || spoken.find(markerName) == std::string::npos) continue;
+    // Both sides ignore case; the name must be whole words of the speech ("hall" is not
+    // in "shall"); a marker without a name matches nothing.
+    if (!StringExtensions::ContainsWholeWord(spoken, lower(marker->Name()))) continue;
     KafkaAPI::LogEvent(std::make_shared<KafkaEvents::VoiceCommand>("Floorplan warp: " + name, true));
     marker->UseWarp();
     return true;

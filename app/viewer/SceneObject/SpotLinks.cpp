@@ -21,6 +21,12 @@ std::string SpotLinks::SelectedPanoId() {
   return manager->SelectedPanoramic ? manager->SelectedPanoramic->Id() : std::string();
 }
 
+std::string SpotLinks::ViewedPanoId() {
+  if (!ContentManager::HasInstance()) return {};
+  auto manager = ContentManager::Instance();
+  return manager->ViewedPano ? manager->ViewedPano->Id() : std::string();
+}
+
 std::optional<std::string> SpotLinks::SelectedGalleryId() {
   auto gallery = ContentManagerLink::SelectedGallery ? ContentManagerLink::SelectedGallery() : nullptr;
   if (!gallery) return std::nullopt;

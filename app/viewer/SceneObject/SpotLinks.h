@@ -13,6 +13,8 @@ struct SpotLinks {
   // Sends SpotLinkUsed and hands the address to the system browser.
   static void OpenUrl(const std::string& url);
   static std::string SelectedPanoId();
+  // The pano on screen now (empty when none).
+  static std::string ViewedPanoId();
   static std::optional<std::string> SelectedGalleryId();
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "foundation/Extensions/StringExtensions.h"
 #include "engine/Engine.h"
 #include "engine/Layers.h"
 #include "engine/Log.h"
@@ -183,9 +184,9 @@ void TransparentSpotView::SetLabel() {
   const float width = engine::ui::RectTransform::Of(Label->gameObject())->LocalRect().width;
   float preferred = engine::ui::PreferredSize(*Label).x;
   while (preferred > width) {
-    if (Label->text.size() <= 5)
+    if (StringExtensions::CharacterCount(Label->text) <= 5)
       throw std::runtime_error("Invalid " + FullTypeName(typeid(TransparentSpotView)) + " label length");
-    Label->text = Label->text.substr(0, Label->text.size() - 5) + "...";
+    Label->text = StringExtensions::DropLastCharacters(Label->text, 5) + "...";
     preferred = engine::ui::PreferredSize(*Label).x;
   }
   animationController->TriggerNormal();

@@ -5,6 +5,7 @@
 
 #include "records/Remote/RemoteCustomSettings.h"
 #include "viewer/branding/CustomContentManager.h"
+#include "foundation/Extensions/StringExtensions.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -105,9 +106,9 @@ void WarpViewObject::SetLabel() {
   nameLabel->text = text;
   float preferred = engine::ui::PreferredSize(*nameLabel).x;
   while (preferred > width) {
-    if (nameLabel->text.size() <= 5)
+    if (StringExtensions::CharacterCount(nameLabel->text) <= 5)
       throw std::runtime_error("Invalid " + FullTypeName(typeid(WarpViewObject)) + " label length");
-    nameLabel->text = nameLabel->text.substr(0, nameLabel->text.size() - 5) + "...";
+    nameLabel->text = StringExtensions::DropLastCharacters(nameLabel->text, 5) + "...";
     preferred = engine::ui::PreferredSize(*nameLabel).x;
   }
   if (labelBackground) {

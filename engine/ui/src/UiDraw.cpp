@@ -37,6 +37,14 @@ struct Item {
 struct View {
   Rect viewport;  // frame pixels, bottom-left origin
   glm::mat4 viewProjection;
+  glm::vec3 eye;  // the camera's world position
+};
+
+// One root canvas of a frame: its range in the item list and, in the world, its centre.
+struct CanvasItems {
+  bool world = false;
+  glm::vec3 centre{0.0f};
+  size_t first = 0, count = 0;
 };
 
 // One small program drawing a coloured, optionally textured rect. Render thread only.
@@ -232,20 +240,36 @@ void Draw(render::Renderer& renderer) {
   for (auto& o : Engine::Get().Objects())
     if (o->alive() && o->activeInHierarchy() && o->GetComponent<Canvas>() && !(o->parent() && Canvas::Of(o->parent())))
       roots.push_back(o);
-  std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) {
-    return a->template GetComponent<Canvas>()->sortingOrder < b->template GetComponent<Canvas>()->sortingOrder;
-  });
-  // World-space canvases first: the screen-space UI lies over the scene.
-  std::stable_partition(roots.begin(), roots.end(),
-                        [](auto& o) { return o->template GetComponent<Canvas>()->IsWorldSpace(); });
+  // Canvases are drawn by sortingOrder, and at one order the world-space ones first: the
+  // screen-space UI lies over the scene unless a world-space canvas sorts above it.
+  auto rank = [](const std::shared_ptr<Object>& o) {
+    auto c = o->GetComponent<Canvas>();
+    return std::pair(c->sortingOrder, c->IsWorldSpace() ? 0 : 1);
+  };
+  std::stable_sort(roots.begin(), roots.end(), [&](auto& a, auto& b) { return rank(a) < rank(b); });
   std::vector<Item> items;
-  for (auto& root : roots) Collect(root, root->GetComponent<Canvas>()->IsWorldSpace(), items);
+  std::vector<CanvasItems> canvases;
+  for (auto& root : roots) {
+    CanvasItems c;
+    c.world = root->GetComponent<Canvas>()->IsWorldSpace();
+    c.first = items.size();
+    Collect(root, c.world, items);
+    c.count = items.size() - c.first;
+    if (c.count == 0) continue;
+    if (c.world) {
+      for (size_t i = c.first; i < items.size(); ++i)
+        for (auto& corner : items[i].corners) c.centre += corner;
+      c.centre /= static_cast<float>(c.count * 4);
+    }
+    canvases.push_back(c);
+  }
   std::vector<View> views;
   const bool anyWorld = std::any_of(items.begin(), items.end(), [](const Item& i) { return i.world; });
   if (anyWorld) {
     for (auto& camera : render::Camera::AllEnabled()) {
       for (const Rect& vp : camera->FrameViewports(renderer.Width(), renderer.Height()))
-        views.push_back({vp, camera->ProjectionMatrix(camera->AspectFor(vp)) * camera->worldToCameraMatrix()});
+        views.push_back({vp, camera->ProjectionMatrix(camera->AspectFor(vp)) * camera->worldToCameraMatrix(),
+                         glm::vec3(glm::inverse(camera->worldToCameraMatrix())[3])});
     }
   }
   // Drop text pictures not shown for a while.
@@ -267,7 +291,7 @@ void Draw(render::Renderer& renderer) {
   auto program = s.program;
   int w = renderer.Width(), h = renderer.Height();
   auto* r = &renderer;
-  renderer.Post([program, items = std::move(items), views = std::move(views), w, h, r] {
+  renderer.Post([program, items = std::move(items), views = std::move(views), canvases = std::move(canvases), w, h, r] {
     if (program->failed) return;
     if (!program->program) {
       const bool built = program->Build();
@@ -300,25 +324,47 @@ void Draw(render::Renderer& renderer) {
       glBindTexture(GL_TEXTURE_2D, tex);
       glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     };
-    for (auto& view : views) {
-      glViewport(static_cast<GLint>(view.viewport.x), static_cast<GLint>(view.viewport.y),
-                 static_cast<GLsizei>(view.viewport.width), static_cast<GLsizei>(view.viewport.height));
-      for (auto& it : items) {
-        if (!it.world) continue;
+    auto drawWorld = [&](const View& view, const CanvasItems& c) {
+      for (size_t n = c.first; n < c.first + c.count; ++n) {
+        const Item& it = items[n];
         glm::vec4 corners[4];
         for (int i = 0; i < 4; ++i) corners[i] = view.viewProjection * glm::vec4(it.corners[i], 1.0f);
         // Drawn only when wholly in front of the camera (w is the depth in front of it).
         if (corners[0].w <= 0 || corners[1].w <= 0 || corners[2].w <= 0 || corners[3].w <= 0) continue;
         draw(it, corners);
       }
-    }
-    glViewport(0, 0, w, h);
-    for (auto& it : items) {
-      if (it.world) continue;
-      const float x0 = it.rect.x / w * 2 - 1, x1 = (it.rect.x + it.rect.width) / w * 2 - 1;
-      const float y0 = 1 - (it.rect.y + it.rect.height) / h * 2, y1 = 1 - it.rect.y / h * 2;
-      const glm::vec4 corners[4] = {{x0, y0, 0, 1}, {x1, y0, 0, 1}, {x0, y1, 0, 1}, {x1, y1, 0, 1}};
-      draw(it, corners);
+    };
+    auto drawScreen = [&](const CanvasItems& c) {
+      for (size_t n = c.first; n < c.first + c.count; ++n) {
+        const Item& it = items[n];
+        const float x0 = it.rect.x / w * 2 - 1, x1 = (it.rect.x + it.rect.width) / w * 2 - 1;
+        const float y0 = 1 - (it.rect.y + it.rect.height) / h * 2, y1 = 1 - it.rect.y / h * 2;
+        const glm::vec4 corners[4] = {{x0, y0, 0, 1}, {x1, y0, 0, 1}, {x0, y1, 0, 1}, {x1, y1, 0, 1}};
+        draw(it, corners);
+      }
+    };
+    for (size_t c = 0; c < canvases.size();) {
+      if (!canvases[c].world) {
+        glViewport(0, 0, w, h);
+        drawScreen(canvases[c++]);
+        continue;
+      }
+      // A run of world-space canvases: each eye draws them over its view, the farther one
+      // first, so they hide each other by distance and nothing else.
+      size_t end = c;
+      while (end < canvases.size() && canvases[end].world) ++end;
+      std::vector<size_t> order;
+      for (auto& view : views) {
+        glViewport(static_cast<GLint>(view.viewport.x), static_cast<GLint>(view.viewport.y),
+                   static_cast<GLsizei>(view.viewport.width), static_cast<GLsizei>(view.viewport.height));
+        order.clear();
+        for (size_t i = c; i < end; ++i) order.push_back(i);
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+          return glm::distance(canvases[a].centre, view.eye) > glm::distance(canvases[b].centre, view.eye);
+        });
+        for (size_t i : order) drawWorld(view, canvases[i]);
+      }
+      c = end;
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

@@ -204,8 +204,9 @@ TEST_F(FloorPlanTest, OpeningPlacesThePanelBeforeTheHeadAndClosingFadesItOut) {
   EXPECT_FALSE(canvas->activeSelf());
 }
 
-TEST_F(FloorPlanTest, SpokenNamesUseTheFirstMatchingMarkerWhileOpenIgnoringCase) {
+TEST_F(FloorPlanTest, SpokenNamesUseTheFirstMatchingMarkerWhileOpenIgnoringCaseAsWholeWords) {
   viewer->SetPlan(Plan("plan", 100, 100, {overlaytest::MakeWarp("w-n", "", "n", 5, 0),
+                                          overlaytest::MakeWarp("w-h", "Hall", "h", 2, 0),
                                           overlaytest::MakeWarp("w-k", "Kitchen", "k", 0, 0),
                                           overlaytest::MakeWarp("w-g", "Garden", "g", 10, 0)}));
   EXPECT_FALSE(viewer->HandleWarpUsedByName("go to the kitchen"));  // closed
@@ -213,7 +214,10 @@ TEST_F(FloorPlanTest, SpokenNamesUseTheFirstMatchingMarkerWhileOpenIgnoringCase)
   EXPECT_TRUE(viewer->HandleWarpUsedByName("go to the KITCHEN"));
   EXPECT_TRUE(viewer->HandleWarpUsedByName("Garden please"));
   EXPECT_FALSE(viewer->HandleWarpUsedByName("the cellar")) << "the marker without a name matches nothing";
-  EXPECT_EQ(selected, (std::vector<std::string>{"w-k", "w-g"}));
+  EXPECT_FALSE(viewer->HandleWarpUsedByName("shall we go")) << "a name inside another word is no match";
+  EXPECT_FALSE(viewer->HandleWarpUsedByName("kitchens"));
+  EXPECT_TRUE(viewer->HandleWarpUsedByName("the hall, please"));
+  EXPECT_EQ(selected, (std::vector<std::string>{"w-k", "w-g", "w-h"}));
 }
 
 TEST_F(FloorPlanTest, TheBurgerMenuButtonFollowsThePlanAndTogglesThePanel) {

@@ -41,6 +41,7 @@ std::string DefaultAccountJson() {
   j["Email"] = "demo@example.org";
   j["PublicId"] = PortalServer::kDefaultPublicId;
   j["Source"] = 0;
+  j["VoiceAssistantAvailable"] = true;
   return j.dump();
 }
 

@@ -4,8 +4,10 @@
 // A Canvas is the root of a UI tree. A screen-space canvas's rect is the screen; canvases
 // with a higher sortingOrder are drawn, and hit, above lower ones. A world-space canvas
 // lays its graphics out in the local planes of their objects (RectTransform::WorldCorners)
-// and is drawn by the scene's cameras under the screen-space UI; its raycaster casts from
-// worldCamera, else the default event camera. A CanvasGroup scales the alpha
+// and is drawn into every camera's view (each eye in VR), over the scene and, at the same
+// sortingOrder, under the screen-space UI; world-space canvases drawn together hide each
+// other by their distance from the eye. Its raycaster casts from worldCamera, else the
+// default event camera. A CanvasGroup scales the alpha
 // of everything under it and can make that subtree non-interactable or transparent to
 // raycasts; groups multiply (alpha) and combine (flags) up to the first group that ignores
 // its parents. Main thread only.

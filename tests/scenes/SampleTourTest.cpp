@@ -1,0 +1,125 @@
+// The sample tour's "showcase" gallery in the running viewer: each kind of pano comes on
+// screen and looks like a pano, the floor plan opens from the burger menu and its markers
+// lead to their panos, and the spots of each kind show and open. The real viewer scene
+// against the local portal, read back by screenshot.
+#include <cmath>
+#include <string>
+
+#include "TourScenesFixture.h"
+#include "viewer/SceneObject/FloorPlanViewer.h"
+#include "viewer/SceneObject/ImageSpotView.h"
+#include "viewer/SceneObject/InfoSpotView.h"
+#include "viewer/SceneObject/TransparentSpotView.h"
+#include "viewer/SceneObject/VideoSpotView.h"
+
+namespace {
+
+// What a pano on screen looks like: not a flat colour, not black, nothing cut off.
+void ExpectAPicture(const engine::image::Image& frame, const std::string& what) {
+  ASSERT_FALSE(frame.Empty()) << what;
+  double sum = 0, squares = 0;
+  int n = 0;
+  for (int y = 0; y < frame.height; y += 2)
+    for (int x = 0; x < frame.width; x += 2) {
+      const uint8_t* p = frame.At(x, y);
+      const double v = (p[0] + p[1] + p[2]) / 3.0;
+      sum += v;
+      squares += v * v;
+      ++n;
+    }
+  const double mean = sum / n, spread = std::sqrt(std::max(0.0, squares / n - mean * mean));
+  EXPECT_GT(mean, 25) << what << " is dark";
+  EXPECT_GT(spread, 8) << what << " is one flat colour";
+}
+
+// How many pixels differ clearly between two frames.
+int Changed(const engine::image::Image& a, const engine::image::Image& b) {
+  int n = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const uint8_t *p = a.At(x, y), *q = b.At(x, y);
+      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 40) ++n;
+    }
+  return n;
+}
+
+class SampleTourTest : public TourScenesTest {
+ protected:
+  // The burger menu's floor-plan button, then the marker of that name.
+  void UseMarker(const std::string& name) {
+    ASSERT_TRUE(StepWithin([] { return engine::FindObject("Burger_menutoggle") != nullptr; }));
+    if (!engine::FindObject("Burger_floorplan")) engine::ui::ExecuteClick(engine::FindObject("Burger_menutoggle"));
+    ASSERT_TRUE(StepWithin([] { return engine::FindObject("Burger_floorplan") != nullptr; })) << "no floor-plan button";
+    ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("Burger_floorplan")));
+    std::shared_ptr<Varnok::Pano::FloorPlanWarp> marker;
+    ASSERT_TRUE(StepWithin([&] {
+      for (auto& m : engine::FindObjectsOfType<Varnok::Pano::FloorPlanWarp>())
+        if (m->Name() == name) marker = m;
+      return Varnok::Pano::FloorPlanViewer::IsShowingFloorplan() && marker;
+    })) << "the floor plan never showed the marker " << name;
+    Step(40);  // its fade in
+    ASSERT_TRUE(engine::ui::ExecuteClick(marker->gameObject()));
+  }
+  void Settle() {
+    ASSERT_TRUE(StepWithin([] { return engine::FindObject("LoadingIndicator") == nullptr ||
+                                       engine::FindObject("LoadingIndicator")->GetComponent<engine::ui::Image>()->color.a <= 0; }));
+    Step(30);
+  }
+};
+
+TEST_F(SampleTourTest, EachPanoKindShowsAndTheFloorPlanLeadsToThem) {
+  OpenGallery("showcase", false, "p-stereo");
+  ASSERT_FALSE(HasFatalFailure());
+  Settle();
+  ExpectAPicture(renderer_->ReadFrame(), "the stereo pano");
+
+  struct Stop {
+    const char* marker;
+    const char* pano;
+  };
+  for (const Stop& stop : {Stop{"Meadow", "p-cube"}, Stop{"Street", "p-depth"}, Stop{"Courtyard", "p-video"}}) {
+    SCOPED_TRACE(stop.pano);
+    UseMarker(stop.marker);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(StepWithin([&] { return Showing(stop.pano); })) << "on " << Viewed();
+    Settle();
+    ExpectAPicture(renderer_->ReadFrame(), stop.pano);
+  }
+  // The video plays: the picture moves.
+  const auto now = renderer_->ReadFrame();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int moved = 0;
+  while (moved < 200 && std::chrono::steady_clock::now() < end) {
+    Step(10);
+    moved = Changed(now, renderer_->ReadFrame());
+  }
+  EXPECT_GE(moved, 200) << "the video pano stands still";
+}
+
+TEST_F(SampleTourTest, TheSpotsOfEachKindAreSetUpAndInfoAndImageSpotsOpenByTap) {
+  OpenGallery("showcase", false, "p-stereo");
+  ASSERT_FALSE(HasFatalFailure());
+  Settle();
+  using namespace Varnok::Pano;
+  EXPECT_TRUE(engine::FindObjectOfType<VideoSpotView>()) << "no video spot";
+  auto info = engine::FindObjectOfType<InfoSpotView>();
+  auto image = engine::FindObjectOfType<ImageSpotView>();
+  ASSERT_TRUE(info) << "no info spot";
+  ASSERT_TRUE(image) << "no image spot";
+  // A tap opens the image spot's picture, then (once that has closed) the info spot's box.
+  for (auto view : {image->gameObject(), info->gameObject()}) {
+    SCOPED_TRACE(view->parent()->name());
+    const auto before = renderer_->ReadFrame();
+    ASSERT_TRUE(engine::ui::ExecuteClick(view));
+    Step(90);
+    EXPECT_GT(Changed(before, renderer_->ReadFrame()), 300) << "nothing opened";
+    Step(400);
+  }
+
+  UseMarker("Meadow");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(StepWithin([] { return Showing("p-cube"); }));
+  EXPECT_TRUE(engine::FindObjectOfType<TransparentSpotView>()) << "no transparent spot";
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#pragma once
+// The real scenes against the local portal serving a copy of the sample tour, rendered
+// headless at a size where a screenshot shows what a person would see.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ScenesFixture.h"
+#include "engine/BackgroundDownloads.h"
+#include "engine/ui/Button.h"
+#include "portal/PortalServer.h"
+#include "foundation/Directories.h"
+#include "viewer/ContentManagement/ContentManager.h"
+#include "viewer/content_model/PanoramicContent.h"
+#include "viewer/libraries/MainLibrary.h"
+#include "viewer/sync/RemoteContentLoaderV2.h"
+
+class TourScenesTest : public ScenesTest {
+ protected:
+  testsupport::TempDir tourDir;
+  std::string tour = tourDir / "tour";
+  std::unique_ptr<tools::portal::PortalServer> portal;
+
+  void SetUp() override {
+    ScenesTest::SetUp();
+    engine::ui::ShutdownUiDrawing();
+    engine::render::DetachFromEngine();
+    engine::render::RendererConfig config;
+    config.headless = true;
+    config.width = 320;
+    config.height = 200;
+    renderer_ = std::make_unique<engine::render::Renderer>(config);
+    ASSERT_TRUE(renderer_->Start());
+    engine::render::AttachToEngine(*renderer_);
+    engine::ui::InstallUiDrawing();
+    engine::Screen::SetSize(config.width, config.height);
+
+    std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour", tour,
+                          std::filesystem::copy_options::recursive);
+    portal = std::make_unique<tools::portal::PortalServer>(tour);
+    ASSERT_TRUE(portal->Start());
+    WriteAsset("Settings/AppSettings.json",
+               R"({"GatewayUrl":")" + portal->BaseUrl() + R"(","GatewayKey":")" +
+                   tools::portal::PortalServer::kDefaultKey + R"(","GatewayAppId":")" +
+                   tools::portal::PortalServer::kDefaultAppId + R"("})");
+    Varnok::RemoteContentLoaderV2::MinSyncLoopInterval = 1;
+  }
+
+  void TearDown() override {
+    engine::Engine::Get().Reset();
+    portal->Stop();
+    engine::net::BackgroundDownloads::Shutdown();
+    ScenesTest::TearDown();
+  }
+
+  static std::shared_ptr<Varnok::Pano::ContentManager> Manager() {
+    return Varnok::Pano::ContentManager::HasInstance() ? Varnok::Pano::ContentManager::Instance() : nullptr;
+  }
+  static std::string Viewed() {
+    auto manager = Manager();
+    return manager && manager->ViewedPano ? manager->ViewedPano->Id() : std::string();
+  }
+  // The pano is on screen and the cover has gone.
+  static bool Showing(const std::string& id) {
+    auto manager = Manager();
+    return Viewed() == id && manager->isReady && !manager->IsPanoLoadingIntoMemory;
+  }
+
+  // The viewer scene up, then a gallery of the tour opened by its tile, answered in VR mode
+  // or flat mode, until its landing pano shows.
+  void OpenGallery(const std::string& id, bool vr, const std::string& landing) {
+    engine::SceneManager::LoadScene(scenes::kViewer);
+    ASSERT_TRUE(StepWithin([] { return !Viewed().empty(); }));
+    // A tile opens its gallery once the gallery has downloaded; until then a click asks
+    // nothing.
+    const char* answer = vr ? "VRYesButton" : "VRNoButton";
+    int frames = 0;
+    bool opened = StepWithin([&] {
+      if (engine::FindObject(answer)) return true;
+      auto tile = engine::FindObject("Tile_" + id);
+      if (tile && frames++ % 30 == 0) engine::ui::ExecuteClick(tile);
+      return false;
+    });
+    if (!opened) {
+      for (auto& e : std::filesystem::recursive_directory_iterator(Varnok::Directories::USER_GALLERIES())) fprintf(stderr, "CACHE %s\n", e.path().c_str());
+      for (auto& r : portal->Requests()) fprintf(stderr, "REQ %s\n", r.path.c_str());
+    }
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject(answer)));
+    ASSERT_TRUE(StepWithin([&] {
+      auto m = Manager();
+      return m->SelectedGallery && m->SelectedGallery->Id() == id && Showing(landing);
+    })) << id << " never showed " << landing << " (on " << Viewed() << ")";
+  }
+};
