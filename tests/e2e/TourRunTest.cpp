@@ -149,10 +149,13 @@ TEST_F(TourRunTest, TheTourIsSynchronisedOnceShownAsATileAndOpened) {
   EXPECT_TRUE(Has(lastLog, "script: click Tile_city-walk")) << "the tile was not there by 19 s\n" << lastLog;
   EXPECT_TRUE(Has(lastLog, "Viewing pano p-city")) << lastLog;
   EXPECT_GE(Passes(), 10);
-  const std::map<std::string, int> once = {{"city-walk/city.jpg", 1},      {"city-walk/interior.jpg", 1},
-                                           {"city-walk/thumb.jpg", 1},     {"outdoors/courtyard.jpg", 1},
-                                           {"outdoors/sunset.jpg", 1},     {"outdoors/thumb.jpg", 1}};
-  EXPECT_EQ(ContentFetches(), once) << "each file once, however many passes";
+  // Every file of the tour once, however many passes (the showcase's too, whose animation
+  // frames both eyes share).
+  const auto fetched = ContentFetches();
+  for (const char* file : {"city-walk/city.jpg", "city-walk/interior.jpg", "city-walk/thumb.jpg", "outdoors/courtyard.jpg",
+                           "outdoors/sunset.jpg", "outdoors/thumb.jpg", "showcase/a-rings/frame0.png"})
+    EXPECT_EQ(fetched.count(file), 1u) << file << " never fetched";
+  for (const auto& [file, times] : fetched) EXPECT_EQ(times, 1) << file << " fetched " << times << " times";
 
   // What the screen showed: the bundled landing pano (photographed with R), then the city.
   std::vector<std::string> photos;

@@ -1,5 +1,6 @@
 // The files of one pano in the cache: download and removal lists, the diff against a
 // fresh record, the on-disk check and the single-element patches.
+#include <set>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -146,7 +147,10 @@ void ForEachTexture(const AnimationSpotDTO& spot, Fn&& fn) {
 
 void AddAnimationDownloads(ElementRequests& out, const std::string& panoId, const AnimationSpotDTO& spot,
                            const std::string& D, const std::string& U, bool onlyMissing) {
+  // A picture both eyes (or several frames) show is one file: fetched once.
+  std::set<std::string> seen;
   ForEachTexture(spot, [&](const std::string& textureId) {
+    if (!seen.insert(textureId).second) return;
     auto local = CachePaths::Nested(D, spot.Id, textureId);
     if (!local) {
       CachePaths::LogRefused("animation texture");

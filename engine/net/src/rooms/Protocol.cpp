@@ -301,7 +301,8 @@ namespace {
 bool Numbers(const nlohmann::json& j, const char* key, size_t count) {
   auto it = j.find(key);
   if (it == j.end() || !it->is_array() || it->size() != count) return false;
-  return std::all_of(it->begin(), it->end(), [](const nlohmann::json& x) { return x.is_number(); });
+  // Each must fit a float: a peer's 1e300 would place an object at infinity.
+  return std::all_of(it->begin(), it->end(), [](const nlohmann::json& x) { return FloatFromJson(x).has_value(); });
 }
 }  // namespace
 
