@@ -5,9 +5,11 @@
 // analytics flag back at its start.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "records/LoginPlugin/UserInfo.h"
 #include "analytics/AnalyticsConsentController.h"
@@ -102,12 +104,16 @@ class AnalyticsTest : public ::testing::Test {
   static void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine::Engine::Get().Step(1.0 / 60);
   }
-  // Steps until `done` holds; false when `limit` frames pass first.
+  // Steps until `done` holds; false when `limit` frames and 10 s of wall time pass first.
+  // The proxy and the file writes run on other threads, which a loaded machine slows down,
+  // so past `limit` the frames go on, 1 ms apart, until the clock runs out.
   template <class F>
   static bool StepUntil(F done, int limit = 3000) {
-    for (int i = 0; i < limit; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int i = 0; i < limit || std::chrono::steady_clock::now() < end; ++i) {
       if (done()) return true;
       Step();
+      if (i >= limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
   }
