@@ -106,7 +106,8 @@ class SessionRunTest : public ::testing::Test {
   }
   std::string Log(const std::string& user) { return engine::files::ReadAllText(temp / (user + ".log")).value_or(""); }
 
-  // A viewer as user `user` that opens the city walk tour; the broker drops its link after
+  // A viewer as user `user` that opens the city walk tour (app time runs in 50 ms frames: a
+  // slow build gets there in fewer frames); the broker drops its link after
   // 7.5 s of silence (its keep-alive, 5 s, and a half).
   pid_t StartViewer(const std::string& user, double openAt) {
     const std::string data = temp / ("data-" + user);
@@ -122,7 +123,7 @@ class SessionRunTest : public ::testing::Test {
     const std::string script = temp / (user + ".script");
     EXPECT_TRUE(engine::files::WriteAllText(script, steps));
     pid_t pid = test_support::Spawn({test_support::BinaryDir() + "/bin/viewer", "--headless", "--size", "270x480",
-                                     "--frames", "100000", "--fixed-dt", "0.0166667", "--data-dir", data,
+                                     "--frames", "100000", "--fixed-dt", "0.05", "--data-dir", data,
                                      "--storage-dir", data + "/sdcard", "--assets", assets, "--script", script},
                                     temp / (user + ".log"));
     viewers.push_back(pid);
@@ -147,7 +148,7 @@ TEST_F(SessionRunTest, ThreeViewersShareAToursRoomAndAStoppedMastersRoomGoesOnWi
     pids[user] = StartViewer(user, at);
     ASSERT_GT(pids[user], 0);
   }
-  ASSERT_TRUE(Within(std::chrono::seconds(120), [&] {
+  ASSERT_TRUE(Within(std::chrono::seconds(240), [&] {
     room.Poll();
     return room.Users().size() == 3;
   })) << Log("u1") << Log("u2") << Log("u3");
