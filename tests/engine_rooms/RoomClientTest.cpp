@@ -618,6 +618,13 @@ TEST_F(RoomClientTest, RequestsWaitOutTheKeeperAndAStaleConnectionsWillRemovesNo
   EXPECT_FALSE(a.rec.Saw("createFailed:-1"));
   ASSERT_TRUE(broker.StartKeeper());
   ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }, 10000));
+  // So does a property write made while it is down.
+  broker.StopKeeper();
+  Settle(300);
+  ASSERT_TRUE(a.client.SetRoomProperties({{"panoId", std::string("p9")}}));
+  ASSERT_TRUE(broker.StartKeeper());
+  ASSERT_TRUE(PumpUntil([&] { return a.rec.roomChanges.count("panoId") > 0; }, 10000));
+  EXPECT_EQ(std::get<std::string>(a.rec.roomChanges.at("panoId")), "p9");
 
   // The same user on a second device (connection) takes the seat over; the first one's
   // offline mark, as its will would leave it, then removes nothing.
