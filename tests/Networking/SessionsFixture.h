@@ -22,6 +22,7 @@
 #include "foundation/Settings/DevSettings.h"
 #include "foundation/Settings/SettingsManager.h"
 #include "support/TempDir.h"
+#include "Networking/Mark/MarkController.h"
 #include "viewer/content_model/ContentManagerLink.h"
 #include "viewer/content_model/Gallery.h"
 #include "viewer/content_model/Pano.h"
@@ -53,6 +54,7 @@ class SessionsTest : public ::testing::Test {
     Networking::NetStateManager::Reset();
     Networking::SessionContentLink::Reset();
     Networking::SessionManager::Reset();
+    Networking::MarkController::Reset();  // its shown-mark listeners capture a test's locals
     Varnok::Pano::ContentManagerLink::SelectedGallery = nullptr;
     Varnok::UserInfo::E_Set.Clear();
     Varnok::UserInfo::Set(nullptr);

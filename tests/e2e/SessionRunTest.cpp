@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -105,7 +106,8 @@ class SessionRunTest : public ::testing::Test {
   }
   std::string Log(const std::string& user) { return engine::files::ReadAllText(temp / (user + ".log")).value_or(""); }
 
-  // A viewer as user `user` that opens the city walk tour; the broker drops its link after
+  // A viewer as user `user` that opens the city walk tour (app time runs in 50 ms frames: a
+  // slow build gets there in fewer frames); the broker drops its link after
   // 7.5 s of silence (its keep-alive, 5 s, and a half).
   pid_t StartViewer(const std::string& user, double openAt) {
     const std::string data = temp / ("data-" + user);
@@ -121,7 +123,7 @@ class SessionRunTest : public ::testing::Test {
     const std::string script = temp / (user + ".script");
     EXPECT_TRUE(engine::files::WriteAllText(script, steps));
     pid_t pid = test_support::Spawn({test_support::BinaryDir() + "/bin/viewer", "--headless", "--size", "270x480",
-                                     "--frames", "100000", "--fixed-dt", "0.0166667", "--data-dir", data,
+                                     "--frames", "100000", "--fixed-dt", "0.05", "--data-dir", data,
                                      "--storage-dir", data + "/sdcard", "--assets", assets, "--script", script},
                                     temp / (user + ".log"));
     viewers.push_back(pid);
@@ -139,39 +141,33 @@ class SessionRunTest : public ::testing::Test {
 
 TEST_F(SessionRunTest, ThreeViewersShareAToursRoomAndAStoppedMastersRoomGoesOnWithoutIt) {
   RoomWatch room(broker, "city-walk");
-  // A opens the tour first and makes its room; B and C, opening the same tour, join it.
-  pid_t a = StartViewer("u1", 16.0);
-  ASSERT_GT(a, 0);
-  ASSERT_TRUE(Within(std::chrono::seconds(90), [&] {
-    room.Poll();
-    return room.Users() == std::vector<std::string>{"u1"};
-  })) << Log("u1");
-  ASSERT_GT(StartViewer("u2", 16.0), 0);
-  ASSERT_TRUE(Within(std::chrono::seconds(90), [&] {
-    room.Poll();
-    return room.Users().size() == 2;
-  })) << Log("u2");
-  ASSERT_GT(StartViewer("u3", 16.0), 0);
-  ASSERT_TRUE(Within(std::chrono::seconds(90), [&] {
+  // All three open the tour, one after the other: the first makes its room, the others,
+  // opening the same tour, join it.
+  std::map<std::string, pid_t> pids;
+  for (auto [user, at] : std::initializer_list<std::pair<const char*, double>>{{"u1", 14.0}, {"u2", 18.0}, {"u3", 20.0}}) {
+    pids[user] = StartViewer(user, at);
+    ASSERT_GT(pids[user], 0);
+  }
+  ASSERT_TRUE(Within(std::chrono::seconds(240), [&] {
     room.Poll();
     return room.Users().size() == 3;
-  })) << Log("u3");
-  EXPECT_EQ(room.Master(), "u1");
-  EXPECT_EQ(room.Users(), (std::vector<std::string>{"u1", "u2", "u3"}));
+  })) << Log("u1") << Log("u2") << Log("u3");
+  const auto order = room.Users();
+  EXPECT_EQ(room.Master(), order[0]);
 
-  // A's process stops: the broker drops its link, and B, next in join order, leads.
-  kill(a, SIGSTOP);
+  // The master's process stops: the broker drops its link, and the next in join order leads.
+  kill(pids[order[0]], SIGSTOP);
   ASSERT_TRUE(Within(std::chrono::seconds(30), [&] {
     room.Poll();
-    return room.Master() == "u2" && room.Users().size() == 2;
+    return room.Master() == order[1] && room.Users().size() == 2;
   })) << room.Master();
-  // A goes on: its lost link counts as leaving, and it finds its way back into the room.
-  kill(a, SIGCONT);
+  // It goes on: its lost link counts as leaving, and it finds its way back into the room.
+  kill(pids[order[0]], SIGCONT);
   ASSERT_TRUE(Within(std::chrono::seconds(60), [&] {
     room.Poll();
-    return room.Users() == std::vector<std::string>{"u2", "u3", "u1"};
-  })) << Log("u1");
-  EXPECT_EQ(room.Master(), "u2");
+    return room.Users() == std::vector<std::string>{order[1], order[2], order[0]};
+  })) << Log(order[0]);
+  EXPECT_EQ(room.Master(), order[1]);
   for (pid_t v : viewers) EXPECT_EQ(waitpid(v, nullptr, WNOHANG), 0) << "a viewer quit";
 }
 

@@ -604,3 +604,42 @@ TEST_F(RoomClientTest, AFloodingRoomNeitherDelaysNorDropsTheEventsOfAnother) {
   EXPECT_LT(busy.rec.events.size(), static_cast<size_t>(flooded + 150));
   EXPECT_NE(broker.KeeperOutput().find("limiting the events"), std::string::npos);
 }
+
+TEST_F(RoomClientTest, RequestsWaitOutTheKeeperAndAStaleConnectionsWillRemovesNothing) {
+  ASSERT_TRUE(broker.ok());
+  auto& a = Add("u1");
+  ASSERT_TRUE(ToLobby(a));
+  // Asked while the keeper is down: the request waits (past its answer time) and is sent
+  // again when the keeper is back.
+  broker.StopKeeper();
+  Settle(300);
+  ASSERT_TRUE(a.client.CreateRoom("later", {}));
+  Settle(3500);  // longer than the answer time of 3 s
+  EXPECT_FALSE(a.rec.Saw("createFailed:-1"));
+  ASSERT_TRUE(broker.StartKeeper());
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }, 10000));
+  // So does a property write made while it is down.
+  broker.StopKeeper();
+  Settle(300);
+  ASSERT_TRUE(a.client.SetRoomProperties({{"panoId", std::string("p9")}}));
+  ASSERT_TRUE(broker.StartKeeper());
+  ASSERT_TRUE(PumpUntil([&] { return a.rec.roomChanges.count("panoId") > 0; }, 10000));
+  EXPECT_EQ(std::get<std::string>(a.rec.roomChanges.at("panoId")), "p9");
+
+  // The same user on a second device (connection) takes the seat over; the first one's
+  // offline mark, as its will would leave it, then removes nothing.
+  auto& again = Add("u1");
+  ASSERT_TRUE(ToLobby(again));
+  ASSERT_TRUE(again.client.JoinRoom("later"));
+  ASSERT_TRUE(PumpUntil([&] { return again.client.InRoom(); }));
+  EXPECT_EQ(again.client.LocalPlayer().ActorNumber, a.client.LocalPlayer().ActorNumber);
+  a.client.Disconnect();  // its offline mark, as its will would leave it
+  Settle(500);
+  ASSERT_TRUE(again.client.InRoom());
+  EXPECT_EQ(again.client.CurrentRoom()->PlayerCount(), 1);
+
+  // The broker goes away: a lost link is told as such, not as a failed connect.
+  ASSERT_TRUE(broker.RestartBroker());
+  ASSERT_TRUE(PumpUntil([&] { return again.rec.Saw("disconnected"); }, 10000));
+  EXPECT_EQ(again.rec.cause, DisconnectCause::Exception);
+}

@@ -33,6 +33,7 @@
 #include "portal/PortalServer.h"
 #include "support/TestBroker.h"
 #include "ui/hud/HUDController.h"
+#include "ui/menus/BurgerMenuCBD.h"
 #include "ui/widgets/ScrollViewContentManager.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/ViewableObjects/ViewableObject.h"
@@ -330,6 +331,15 @@ TEST_F(SessionRoomTest, OpeningATourOnlineMakesItsRoomWhichFollowsThePresentersP
   ASSERT_TRUE(StepWithin([&] { return listed("city-walk"); }, std::chrono::seconds(10)));
   ASSERT_TRUE(other.client.JoinRoom("city-walk"));
   ASSERT_TRUE(StepWithin([&] { return other.client.InRoom(); }, std::chrono::seconds(10)));
+
+  // In the room, the burger menu offers the microphone (without a headset it says so); the
+  // presenter command waits for a signed-in user.
+  ASSERT_TRUE(StepWithin([] { auto b = engine::FindObject("Burger_mic", true); return b && b->activeSelf(); },
+                         std::chrono::seconds(10)));
+  EXPECT_FALSE(engine::FindObject("Burger_presenter", true)->activeSelf());
+  Varnok::BurgerMenuCBD::CallAction("mic", nullptr);
+  ASSERT_TRUE(StepWithin([] { return Label("FlatToast").find("connect a headset") != std::string::npos; },
+                         std::chrono::seconds(10))) << Label("FlatToast");
 
   // The viewer presents (its presenter button): its gaze and pano changes reach the other.
   Networking::SessionManager::TakeoverSession();

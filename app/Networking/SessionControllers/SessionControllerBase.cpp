@@ -61,7 +61,10 @@ void SessionControllerBase::CreationStep() {
   Varnok::BurgerMenuCBD::ConditionMet("mic", false);
   BurgerIcon("mic", false);
   Varnok::BurgerMenuCBD::ConditionMet("presenter", false);
-  Varnok::BurgerMenuCBD::RegisterAction("mic", [this] { ToggleVoip(); });
+  // The menu may outlive this base: the command acts only while it is the live one.
+  Varnok::BurgerMenuCBD::RegisterAction("mic", [this] {
+    if (Instance == this) ToggleVoip();
+  });
   Varnok::BurgerMenuCBD::RegisterAction("presenter", [] { SessionManager::TakeoverSession(); });
   // The room callbacks reach the base through the active module only, so that joining and
   // leaving a room run its voice-chat set-up and teardown once.

@@ -131,6 +131,7 @@ bool RoomClient::ConnectUsingSettings() {
   // another secret number, so nobody who reads room states can take this connection over.
   conn_ = RandomHex();
   keeperDown_ = false;
+  sentWhileDown_.clear();
   MqttConnection::Will will{StatusTopic(), "0", 1, true};
   link_.Start(settings_.broker, settings_.broker.username + "-" + RandomHex(), will);
   return true;
@@ -170,6 +171,8 @@ bool RoomClient::SendRequest(json request) {
   request["id"] = ++requestId_;
   request["conn"] = conn_;
   lastRequest_ = proto::Dump(request);
+  // What goes out while the keeper is down goes again, in order, when it is back.
+  if (keeperDown_ && sentWhileDown_.size() < 64) sentWhileDown_.push_back(lastRequest_);
   return link_.Publish(proto::RequestTopic(Root(), settings_.broker.username), lastRequest_, 1, false);
 }
 
@@ -194,6 +197,7 @@ bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& options)
   early_.clear();
   if (!SendRequest(r)) return false;
   awaitedId_ = requestId_;
+  awaitedRequest_ = lastRequest_;
   fromLobby_ = stage_ == Stage::InLobby;
   stage_ = Stage::Joining;
   joining_ = name;
@@ -212,6 +216,7 @@ bool RoomClient::JoinRoom(const std::string& name) {
   early_.clear();
   if (!SendRequest(r)) return false;
   awaitedId_ = requestId_;
+  awaitedRequest_ = lastRequest_;
   fromLobby_ = stage_ == Stage::InLobby;
   stage_ = Stage::Joining;
   joining_ = name;
@@ -224,6 +229,7 @@ bool RoomClient::LeaveRoom(bool) {
   if (stage_ != Stage::InRoom) return false;
   if (!SendRequest({{"op", proto::kLeave}, {"room", room_.Name}})) return false;
   awaitedId_ = requestId_;
+  awaitedRequest_ = lastRequest_;
   link_.Unsubscribe(proto::RoomTopic(Root(), room_.Name));
   link_.Unsubscribe(proto::RelayedEventTopic(Root(), room_.Name, "all"));
   link_.Unsubscribe(proto::RelayedEventTopic(Root(), room_.Name, std::to_string(local_.ActorNumber)));
@@ -424,8 +430,11 @@ void RoomClient::Handle(const MqttConnection::Incoming& in) {
     } else if (in.payload == "1" && keeperDown_) {
       // Back: what it may have missed is asked again (a repeated join keeps its seat).
       keeperDown_ = false;
-      if (awaitedId_ != 0 && !lastRequest_.empty())
-        link_.Publish(proto::RequestTopic(Root(), settings_.broker.username), lastRequest_, 1, false);
+      auto again = std::move(sentWhileDown_);
+      sentWhileDown_.clear();
+      if (awaitedId_ != 0 && !awaitedRequest_.empty() && std::find(again.begin(), again.end(), awaitedRequest_) == again.end())
+        again.insert(again.begin(), awaitedRequest_);
+      for (auto& request : again) link_.Publish(proto::RequestTopic(Root(), settings_.broker.username), request, 1, false);
     }
     if (in.payload == "1" && stage_ == Stage::Connecting && !greeted_) {
       greeted_ = true;

@@ -246,7 +246,8 @@ class RoomClient {
   int pendingActor_ = 0;
   int requestId_ = 0;
   int awaitedId_ = 0;
-  std::string lastRequest_;  // sent again when the keeper comes back
+  std::string lastRequest_, awaitedRequest_;
+  std::vector<std::string> sentWhileDown_;  // sent again when the keeper comes back
   bool keeperDown_ = false;
   std::string conn_;  // this connection's mark in its status topic and its requests
   RoomState room_;
