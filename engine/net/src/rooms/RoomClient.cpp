@@ -50,7 +50,7 @@ void Dropping(const char* what, F&& handle) {
 }
 
 // The numbers of a JSON array as floats; false (out untouched) unless it holds exactly
-// `n` numbers in float's range.
+// N numbers in float's range.
 template <size_t N>
 bool ReadFloats(const json& j, float (&out)[N]) {
   if (!j.is_array() || j.size() != N) return false;
