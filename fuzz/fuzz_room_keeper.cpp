@@ -73,10 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end == std::string_view::npos) end = input.size();
     const std::string_view line = input.substr(at, end - at);
     at = end + 1;
-    if (line.size() < 2) continue;
-    const std::string user = line[1] == 'a' ? "alice" : line[1] == 'b' ? "bob" : line[1] == 'x' ? "%64ave" : "carol";
+    if (line.empty()) continue;
+    const char who = line.size() > 1 ? line[1] : 'c';
+    const std::string user = who == 'a' ? "alice" : who == 'b' ? "bob" : who == 'x' ? "%64ave" : "carol";
     const std::string player = root + "/p/" + user;
-    std::string payload(line.substr(2));
+    std::string payload(line.substr(std::min<size_t>(2, line.size())));
     switch (line[0]) {
       case 'r': keeper.Handle(Message(proto::RoomTopic(root, "room"), std::move(payload))); break;
       // A keeper that never started waits for an empty marker.

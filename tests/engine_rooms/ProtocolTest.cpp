@@ -41,3 +41,17 @@ TEST(RoomProtocol, NamesBecomeOneTopicLevelAndOnlyPlayerTopicsOfTheRootParse) {
   EXPECT_FALSE(proto::ValidRoomName("a\nb"));
   EXPECT_TRUE(proto::ValidRoomName("5f0c-gallery"));
 }
+
+TEST(RoomProtocol, NumbersBeyondTheirTypesAreNoValues) {
+  using nlohmann::json;
+  // Converting them would be undefined, or would hand on an infinity typed as a float.
+  for (const json& j : {json{{"f", 1e300}}, json{{"f", -1e39}}, json{{"v3", {1, 1e39, 0}}}, json{{"f", "1"}}})
+    EXPECT_FALSE(proto::FromJson(j).has_value()) << j.dump();
+  EXPECT_EQ(proto::TableFromJson(json{{"x", {{"f", 1e300}}}, {"y", {{"f", 2.5}}}}), (engine::rooms::PropertyTable{{"y", 2.5f}}));
+  struct Case {
+    json member;
+    int want;
+  } cases[] = {{-7, -7}, {3.3e45, -1}, {2.0, -1}, {"2", -1}, {4294967297ull, -1}, {-4294967297ll, -1}, {nullptr, -1}};
+  for (const auto& c : cases) EXPECT_EQ(proto::IntOr(json{{"a", c.member}}, "a", -1), c.want) << c.member.dump();
+  EXPECT_EQ(proto::IntOr(json::array(), "a", 5), 5);
+}
