@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 'r': keeper.Handle(Message(proto::RoomTopic(root, "room"), std::move(payload))); break;
       // A keeper that never started waits for an empty marker.
       case 'y': keeper.Handle(Message(root + "/k/sync", "")); break;
-      case 's': keeper.Handle(Message(player + "/status", std::move(payload))); break;
+      // Each user's one connection (statuses are per connection).
+      case 's': keeper.Handle(Message(proto::PlayerStatusTopic(root, user, "c1"), std::move(payload))); break;
       case 'q': keeper.Handle(Message(player + "/req", std::move(payload))); break;
       case 'e': keeper.Handle(Message(player + "/ev/room/all", std::move(payload))); break;
       case 'E': keeper.Handle(Message(player + "/ev/room/1", std::move(payload))); break;
