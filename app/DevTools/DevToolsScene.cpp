@@ -5,6 +5,7 @@
 #include "DevTools/DebugAids.h"
 #include "DevTools/DebugInfoDisplayController.h"
 #include "DevTools/DevModeController.h"
+#include "DevTools/DevPanelTabManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -153,8 +154,7 @@ DevToolsScene DevToolsScene::Build(const std::shared_ptr<engine::Object>& camera
 
   // Depth maps: the keyboard tab's three values, and the slider overlay it opens.
   RegisterNumericKeyboardTemplates();
-  const float d0 = b0 + 2 * kRow;
-  auto depthTab = Box("DepthmapTab", general, 0, d0, 520, 3 * kRow)->AddComponent<DepthmapTabController>();
+  auto depthTab = Box("DepthmapTab", panel, 0, 10, 520, 3 * kRow)->AddComponent<DepthmapTabController>();
   std::weak_ptr<DepthmapTabController> weakTab = depthTab;
   const char* names[] = {"Min", "Max", "Scale"};
   std::shared_ptr<ui::Text>* texts[] = {&depthTab->_minText, &depthTab->_maxText, &depthTab->_scaleText};
@@ -211,6 +211,19 @@ DevToolsScene DevToolsScene::Build(const std::shared_ptr<engine::Object>& camera
   fpsBox->SetActive(false);
   controller->m_fpsBox = fpsBox;
 
+  // The tab bar at the panel's foot; the warning screen covers it too.
+  auto tabs = panel->AddComponent<DevPanelTabManager>();
+  tabs->GeneralTab = general;
+  tabs->DepthmapTab = depthTab->gameObject();
+  std::weak_ptr<DevPanelTabManager> weakTabs = tabs;
+  const char* tabNames[] = {"GeneralTabButton", "DepthmapTabButton"};
+  const char* tabTitles[] = {"General", "Depth maps"};
+  for (int i = 0; i < 2; ++i)
+    ButtonAt(tabNames[i], panel, 10 + i * 255, 760 - kRow, 245, tabTitles[i])->onClick += [weakTabs, i] {
+      if (auto t = weakTabs.lock(); engine::IsAlive(t)) t->ShowTab(i);
+    };
+  depthTab->gameObject()->SetActive(false);
+
   // The warning screen stands before the tabs on each new scene.
   auto warning = Box("WarningScreen", panel, 0, 0, 520, 760);
   warning->AddComponent<ui::Image>()->color = {0.3f, 0.05f, 0.05f, 1};
@@ -222,6 +235,7 @@ DevToolsScene DevToolsScene::Build(const std::shared_ptr<engine::Object>& camera
     if (auto c = weak.lock(); engine::IsAlive(c)) c->CloseDevSettings();
   };
   controller->_warningScreen = warning;
+  tabs->WarningScreen = warning;
   panel->SetActive(false);
 
   controller->SetupPanels();

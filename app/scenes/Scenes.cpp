@@ -56,6 +56,8 @@
 #include "startup/RftSplashFlowController.h"
 #include "startup/SplashFlowController.h"
 #include "startup/StartupState.h"
+#include "ui/Music/MuteButton.h"
+#include "ui/menus/OrientationController.h"
 #include "ui/hud/HUDController.h"
 #include "engine/ui/Animator.h"
 #include "input/InputManagement/CustomInputModule.h"
@@ -1097,6 +1099,15 @@ void RegisterScenes() {
     auto menuButton = Node("ViewMenuButton", hud, {0, 0}, {0, 0}, {10, 10}, {130, 60});
     AddImage(menuButton, kButton);
     AddLabel(menuButton, "Menu", 24);
+    {
+      auto mute = Node("MuteButton", hud, {0, 0}, {0, 0}, {140, 10}, {190, 60});
+      AddImage(mute, kButton);
+      mute->AddComponent<ui::Button>();
+      auto muteButton = mute->AddComponent<Varnok::MuteButton>();
+      muteButton->m_iconImage = AddImage(Node("MuteIcon", mute, {0, 0}, {1, 1}, {6, 6}, {-6, -6}), kWhite, false);
+      muteButton->m_soundOnIcon = "Icons/RadialMenu/on";
+      muteButton->m_soundOffIcon = "Icons/RadialMenu/off";
+    }
     auto viewMenu = Node("ViewMenu", hud, {0, 0}, {0, 0}, {10, 65}, {230, 305});
     AddImage(viewMenu, kPanel);
     auto pop = Node("ProjectPopButton", hud, {1, 0}, {1, 0}, {-190, 10}, {-10, 60});
@@ -1136,6 +1147,7 @@ void RegisterScenes() {
     ConnectPointerAndDwellSeams(pointers, cameraRig.laser);
     auto hudObject = Object::Create("HUDController");
     auto hudController = hudObject->AddComponent<Varnok::HUDController>();
+    hudObject->AddComponent<Varnok::OrientationController>();
     hudController->HUDPanel = hud;
     hudController->HeadTransform = cameraRig.centerEye ? cameraRig.centerEye->gameObject() : nullptr;
     auto vrChoice = hudObject->AddComponent<Varnok::CBDVRController>();

@@ -55,13 +55,14 @@ class DepthmapToolsTest : public ::testing::Test {
     auto o = engine::FindObject(name, true);
     return o ? o->GetComponent<engine::ui::Text>()->text : "?";
   }
-  // Unlocks the panel and opens its general tab, where the keyboard tab lives.
+  // Unlocks the panel and opens its depth-map tab.
   void OpenPanel() {
     for (int i = 0; i < 10; ++i) {
       Step(1, 0.1);
       scene.controller->HandleDevActivationButtonClicked();
     }
     Click("AcknowledgeButton");
+    Click("DepthmapTabButton");
     Step(2);
   }
   std::shared_ptr<DepthmapTabController> Tab() {

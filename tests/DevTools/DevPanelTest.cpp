@@ -4,6 +4,7 @@
 
 #include "DevTools/DebugInfoDisplayController.h"
 #include "DevTools/DevModeController.h"
+#include "DevTools/DevPanelTabManager.h"
 #include "DevTools/DevToolsScene.h"
 #include "DevTools/LoadTimeNotifier.h"
 #include "records/LoginPlugin/UserInfo.h"
@@ -151,6 +152,34 @@ TEST_F(DevPanelTest, ToggleSavedSurvivesARestartAndResetRestoresDefaultsWithoutS
   SettingsManager::Forget();
   SettingsManager::LoadDevSettings();
   EXPECT_TRUE(SettingsManager::CurrentDevSettings()->MipMaps());  // reset did not write the file
+}
+
+// The tab bar shows one tab at a time, and does nothing while the warning stands.
+TEST_F(DevPanelTest, TheTabBarShowsOneTabAtATimeOnceTheWarningIsAcknowledged) {
+  auto tabs = DevPanelTabManager::Instance();
+  ASSERT_TRUE(tabs);
+  auto general = engine::FindObject("GeneralTab", true), depth = engine::FindObject("DepthmapTab", true);
+  Press(10);
+  tabs->ShowTab(DevPanelTabManager::kDepthmapTab);
+  EXPECT_FALSE(tabs->tabActive) << "behind the warning";
+  EXPECT_FALSE(depth->activeSelf());
+  Click("AcknowledgeButton");
+  struct Case {
+    const char* button;
+    bool depthShown;
+  };
+  for (const Case& c : {Case{"DepthmapTabButton", true}, Case{"GeneralTabButton", false}, Case{"DepthmapTabButton", true}}) {
+    EXPECT_TRUE(engine::ui::ExecuteClick(engine::FindObject(c.button))) << c.button;
+    EXPECT_EQ(tabs->tabActive, c.depthShown) << c.button;
+    EXPECT_EQ(depth->activeSelf(), c.depthShown) << c.button;
+    EXPECT_EQ(general->activeSelf(), !c.depthShown) << c.button;
+  }
+  tabs->ShowTab(2);
+  EXPECT_TRUE(tabs->tabActive) << "an unknown tab changes nothing";
+  EXPECT_TRUE(depth->activeSelf());
+  Press(1);  // the unlock control closes the panel
+  EXPECT_FALSE(scene.controller->IsPanelOpen());
+  EXPECT_FALSE(tabs->tabActive) << "a hidden tab manager shows no tab";
 }
 
 TEST_F(DevPanelTest, ClosingReportsOnlyChangedSwitches) {

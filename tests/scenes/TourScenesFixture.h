@@ -9,7 +9,6 @@
 #include "engine/BackgroundDownloads.h"
 #include "engine/ui/Button.h"
 #include "portal/PortalServer.h"
-#include "foundation/Directories.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/content_model/PanoramicContent.h"
 #include "viewer/libraries/MainLibrary.h"
@@ -75,17 +74,19 @@ class TourScenesTest : public ScenesTest {
     // nothing.
     const char* answer = vr ? "VRYesButton" : "VRNoButton";
     int frames = 0;
-    bool opened = StepWithin([&] {
+    const bool opened = StepWithin([&] {
       if (engine::FindObject(answer)) return true;
       auto tile = engine::FindObject("Tile_" + id);
       if (tile && frames++ % 30 == 0) engine::ui::ExecuteClick(tile);
       return false;
     });
     if (!opened) {
-      for (auto& e : std::filesystem::recursive_directory_iterator(Varnok::Directories::USER_GALLERIES())) fprintf(stderr, "CACHE %s\n", e.path().c_str());
-      for (auto& r : portal->Requests()) fprintf(stderr, "REQ %s\n", r.path.c_str());
+      // What the viewer asked the portal for tells which file kept the gallery incomplete.
+      std::string asked;
+      for (const auto& r : portal->Requests())
+        if (r.path.rfind("/content/" + id + "/", 0) == 0) asked += " " + r.path;
+      FAIL() << "the sample tour's " << id << " never opened from its tile; asked for:" << asked;
     }
-    ASSERT_TRUE(opened);
     ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject(answer)));
     ASSERT_TRUE(StepWithin([&] {
       auto m = Manager();

@@ -13,11 +13,14 @@
 #include "engine/render/EngineBridge.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Physics.h"
+#include "engine/video/VideoPlayer.h"
 #include "foundation/startup/CBDVRController.h"
 #include "foundation/startup/Temp.h"
 #include "input/InputManagement/InputManager.h"
 #include "input/InputManagement/LaserPointer.h"
+#include "ui/Music/BgmPlayer.h"
 #include "ui/cursors/CenterCursor.h"
 #include "ui/gaze/GazeDwell.h"
 #include "records/LoginPlugin/UserInfo.h"
@@ -182,6 +185,31 @@ TEST_F(UiSeamsTest, ClosingTheHudBringsThePointerBackHiddenThenFadesItIn) {
     hud_->ShowHUD();
     Step(2);
   }
+}
+
+// The HUD's mute button mutes the music and the video player together, and its icon
+// follows the mute state whoever changes it (here the burger menu's sound command).
+TEST_F(UiSeamsTest, TheMuteButtonMutesMusicAndVideoAndItsIconFollowsTheMuteState) {
+  hud_->ShowHUD();
+  Step(2);
+  auto button = engine::FindObject("MuteButton");
+  ASSERT_TRUE(button && button->activeInHierarchy());
+  auto icon = engine::FindObject("MuteIcon")->GetComponent<engine::ui::Image>();
+  auto manager = Pano::ContentManager::Instance();
+  ASSERT_TRUE(manager->vidPlayerOne && manager->vidPlayerTwo);
+  const bool before = BgmPlayer::IsMuted();
+  EXPECT_EQ(icon->sprite, before ? "Icons/RadialMenu/off" : "Icons/RadialMenu/on");
+  for (bool muted : {!before, before}) {
+    ASSERT_TRUE(engine::ui::ExecuteClick(button));
+    EXPECT_EQ(BgmPlayer::IsMuted(), muted);
+    EXPECT_EQ(manager->vidPlayerOne->IsMuted(), muted);
+    EXPECT_EQ(manager->vidPlayerTwo->IsMuted(), muted);
+    EXPECT_EQ(icon->sprite, muted ? "Icons/RadialMenu/off" : "Icons/RadialMenu/on");
+  }
+  BgmPlayer::SetMute(true);
+  EXPECT_EQ(icon->sprite, "Icons/RadialMenu/off");
+  EXPECT_TRUE(manager->vidPlayerOne->IsMuted());
+  BgmPlayer::SetMute(before);
 }
 
 // Samples counted where they go: the heatmap pipeline's current message, on a clock that

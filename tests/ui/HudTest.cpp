@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "WidgetsFixture.h"
+#include "engine/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/Settings/SettingsManager.h"
@@ -16,6 +17,7 @@
 #include "ui/hud/CustomToggle.h"
 #include "ui/hud/HUDController.h"
 #include "ui/menus/BurgerMenuCBD.h"
+#include "ui/menus/OrientationController.h"
 #include "ui/menus/ViewMenuPicker.h"
 
 namespace widgetstest {
@@ -164,6 +166,20 @@ TEST_F(HudTest, UpdateHudPositionKeepsTheFlatDirection) {
   EXPECT_EQ(hud->OffsetVector().y, 0);
   hud->UpdateHUDPosition(glm::vec3(0, 1, 0));
   EXPECT_EQ(hud->OffsetVector(), glm::vec3(0));
+}
+
+// The scene's orientation controller asks for portrait when it starts, and its two
+// controls for portrait or landscape with the home side to the right.
+TEST_F(HudTest, TheOrientationControllerAsksForPortraitAtStartAndOnItsControls) {
+  engine::Screen::SetOrientation(engine::ScreenOrientation::LandscapeRight);
+  engine::Object::Create("Orientation")->AddComponent<Varnok::OrientationController>();
+  EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeRight) << "not before its start";
+  Step();
+  EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::Portrait);
+  Varnok::OrientationController::SetLandscape();
+  EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
+  Varnok::OrientationController::SetPortrait();
+  EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::Portrait);
 }
 
 class BurgerTest : public HudTest {
