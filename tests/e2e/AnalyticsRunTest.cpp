@@ -26,31 +26,7 @@ namespace {
 using test_support::BinaryDir;
 using test_support::Spawn;
 
-// A local server process on a free loopback port, stopped with the object.
-class Server {
- public:
-  Server(std::vector<std::string> args, const std::string& out) {
-    args.insert(args.end(), {"--port", "0"});
-    pid_ = Spawn(args, out);
-    const std::string listening = "listening on ";
-    for (int i = 0; i < 500 && pid_ > 0 && port_ == 0; ++i) {
-      auto text = engine::files::ReadAllText(out).value_or("");
-      if (auto at = text.find(listening); at != std::string::npos) port_ = std::atoi(text.c_str() + at + listening.size());
-      if (port_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  ~Server() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
+using Server = test_support::ServerProcess;
 
 class AnalyticsRunTest : public ::testing::Test {
  protected:

@@ -1,11 +1,17 @@
 #pragma once
 // Starting the built programs (viewer, portal, ...) from end-to-end tests.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "engine/Files.h"
 
 extern char** environ;
 
@@ -31,5 +37,34 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::string& outp
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
 }
+
+// A local server process on a free loopback port ("--port 0"; it prints "listening on
+// PORT"), stopped with the object.
+class ServerProcess {
+ public:
+  ServerProcess(std::vector<std::string> args, const std::string& out) {
+    args.insert(args.end(), {"--port", "0"});
+    pid_ = Spawn(args, out);
+    const std::string listening = "listening on ";
+    for (int i = 0; i < 500 && pid_ > 0 && port_ == 0; ++i) {
+      auto text = engine::files::ReadAllText(out).value_or("");
+      if (auto at = text.find(listening); at != std::string::npos) port_ = std::atoi(text.c_str() + at + listening.size());
+      if (port_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ~ServerProcess() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
 
 }  // namespace test_support
