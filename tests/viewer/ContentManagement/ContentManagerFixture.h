@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "accounts/links/DeepLink.h"
+#include "analytics/KafkaAPI.h"
 #include "viewer/sync/RemoteContentLoaderV2.h"
 #include "android/Plugins.h"
 #include "engine/Engine.h"
@@ -86,6 +87,8 @@ inline void ResetStatics() {
   PanoViewerManager::ResetInScene();
   PanoMemoryLoader::ResetStatics();
   Varnok::SettingsManager::SetCurrentDevSettings(std::make_shared<Varnok::DevSettings>());
+  // Records held before consent are capped: earlier tests' records would crowd out a test's own.
+  Varnok::KafkaAPI::Reset();
 }
 
 class ContentManagerTest : public ::testing::Test {
