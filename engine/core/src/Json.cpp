@@ -32,25 +32,9 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Outside strings every bracket is structure, so for any text the parser accepts this is
-// its exact depth.
 void CheckDepth(std::string_view text) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limits::kJsonDepth)
-        throw FormatError("not a JSON document: nested deeper than " + std::to_string(limits::kJsonDepth) + " levels");
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
+  if (limits::JsonNestedDeeperThan(text, limits::kJsonDepth))
+    throw FormatError("not a JSON document: nested deeper than " + std::to_string(limits::kJsonDepth) + " levels");
 }
 
 namespace {

@@ -14,6 +14,11 @@ namespace engine::limits {
 // below 20; the readers recurse once per level, so this also bounds their stack use.
 inline constexpr int kJsonDepth = 64;
 
+// True when `text` nests arrays and objects deeper than `limit` levels. Outside strings every
+// bracket is structure, so for any text a JSON parser accepts this is its exact depth; it is
+// counted before parsing because copies and destruction of parsed values recurse.
+bool JsonNestedDeeperThan(std::string_view text, int limit);
+
 // Bytes of offending input an error text may quote.
 inline constexpr size_t kErrorExcerptBytes = 40;
 

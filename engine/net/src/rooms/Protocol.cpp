@@ -1,5 +1,7 @@
 #include "engine/rooms/Protocol.h"
 
+#include "engine/Limits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -232,22 +234,7 @@ PropertyTable TableFromJson(const nlohmann::json& j) {
 
 std::optional<nlohmann::json> ParseMessage(const std::string& text, size_t maxBytes) {
   if (text.size() > maxBytes) return std::nullopt;
-  // The nesting is counted before parsing: copies and destruction of parsed values recurse.
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return std::nullopt;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
+  if (engine::limits::JsonNestedDeeperThan(text, kMaxJsonDepth)) return std::nullopt;
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded()) return std::nullopt;
   return j;
