@@ -15,7 +15,7 @@
 #include "engine/BackgroundDownloads.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "portal/PortalServer.h"
+#include "SampleTourPortal.h"
 #include "records/Remote/RemoteGallery.h"
 #include "ui/widgets/ScrollViewContentManager.h"
 #include "viewer/ContentManagement/ContentManager.h"
@@ -32,26 +32,20 @@ using Loader = Varnok::RemoteContentLoaderV2;
 
 class ContentSeamsTest : public ScenesTest {
  protected:
-  testsupport::TempDir tourDir;
-  std::string tour = tourDir / "tour";
-  std::unique_ptr<tools::portal::PortalServer> portal;
+  SampleTourPortal sample;
+  const std::string tour = sample.tour;
+  tools::portal::PortalServer* portal = nullptr;
 
   void SetUp() override {
     ScenesTest::SetUp();
-    std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour", tour,
-                          std::filesystem::copy_options::recursive);
-    portal = std::make_unique<tools::portal::PortalServer>(tour);
-    ASSERT_TRUE(portal->Start());
-    WriteAsset("Settings/AppSettings.json",
-               R"({"GatewayUrl":")" + portal->BaseUrl() + R"(","GatewayKey":")" +
-                   tools::portal::PortalServer::kDefaultKey + R"(","GatewayAppId":")" +
-                   tools::portal::PortalServer::kDefaultAppId + R"("})");
-    Loader::MinSyncLoopInterval = 1;
+    portal = sample.Start();
+    ASSERT_TRUE(portal);
+    WriteAsset("Settings/AppSettings.json", sample.AppSettings());
   }
 
   void TearDown() override {
     engine::Engine::Get().Reset();
-    portal->Stop();
+    sample.Stop();
     engine::net::BackgroundDownloads::Shutdown();
     ScenesTest::TearDown();
   }

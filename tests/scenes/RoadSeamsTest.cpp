@@ -28,7 +28,7 @@
 #include "kafka_rest/KafkaRestServer.h"
 #include "Networking/SessionContentLink.h"
 #include "android/Plugins.h"
-#include "portal/PortalServer.h"
+#include "SampleTourPortal.h"
 #include "records/SceneObject/Warp.h"
 #include "foundation/startup/CBDVRController.h"
 #include "foundation/startup/Temp.h"
@@ -54,30 +54,23 @@ using Varnok::Pano::ContentManager;
 
 class RoadSeamsTest : public ScenesTest {
  protected:
-  testsupport::TempDir tourDir;
-  std::string tour = tourDir / "tour";
-  std::unique_ptr<tools::portal::PortalServer> portal;
+  SampleTourPortal sample;
+  const std::string tour = sample.tour;
+  tools::portal::PortalServer* portal = nullptr;
   tools::kafka_rest::KafkaRestServer proxy;
 
   void SetUp() override {
     ScenesTest::SetUp();
-    std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour", tour,
-                          std::filesystem::copy_options::recursive);
     // The tours belong to a user of their own, and the city walk covers its pano changes.
     auto document = json::parse(*engine::files::ReadAllText(tour + "/galleries.json"));
     document["UserInfo"] = {{"PublicId", "owner-7"}};
     for (auto& gallery : document["Galleries"])
       if (gallery["Id"] == "city-walk") gallery["FadeStyle"] = "ToBlack";
     ASSERT_TRUE(engine::files::WriteAllText(tour + "/galleries.json", document.dump()));
-    portal = std::make_unique<tools::portal::PortalServer>(tour);
-    ASSERT_TRUE(portal->Start());
+    portal = sample.Start();
+    ASSERT_TRUE(portal);
     ASSERT_TRUE(proxy.Start());
-    WriteAsset("Settings/AppSettings.json",
-               R"({"GatewayUrl":")" + portal->BaseUrl() + R"(","GatewayKey":")" +
-                   tools::portal::PortalServer::kDefaultKey + R"(","GatewayAppId":")" +
-                   tools::portal::PortalServer::kDefaultAppId + R"(","KafkaRestProxyUrl":")" + proxy.BaseUrl() +
-                   R"("})");
-    Varnok::RemoteContentLoaderV2::MinSyncLoopInterval = 1;
+    WriteAsset("Settings/AppSettings.json", sample.AppSettings({{"KafkaRestProxyUrl", proxy.BaseUrl()}}));
     // Consent was given at the first start; its audit has not gone yet.
     engine::files::CreateDirectories(data);
     ASSERT_TRUE(engine::files::WriteAllBytes(Varnok::AnalyticsConsentController::ConsentFilepath(), {1}));
@@ -91,7 +84,7 @@ class RoadSeamsTest : public ScenesTest {
 
   void TearDown() override {
     engine::Engine::Get().Reset();
-    portal->Stop();
+    sample.Stop();
     proxy.Stop();
     engine::net::BackgroundDownloads::Shutdown();
     ScenesTest::TearDown();

@@ -30,7 +30,7 @@
 #include "engine/ui/Graphic.h"
 #include "foundation/Settings/DevSettings.h"
 #include "foundation/android/HeadsetDetector.h"
-#include "portal/PortalServer.h"
+#include "SampleTourPortal.h"
 #include "support/TestBroker.h"
 #include "ui/hud/HUDController.h"
 #include "ui/menus/BurgerMenuCBD.h"
@@ -97,9 +97,9 @@ double FirstNoteHz(const std::vector<float>& s) {
 
 class SessionRoomTest : public ScenesTest {
  protected:
-  testsupport::TempDir tourDir;
-  std::string tour = tourDir / "tour";
-  std::unique_ptr<tools::portal::PortalServer> portal;
+  SampleTourPortal sample;
+  const std::string tour = sample.tour;
+  tools::portal::PortalServer* portal = nullptr;
   testsupport::TestBroker broker{4};
   std::vector<std::unique_ptr<Peer>> peers;
   std::vector<float> mixed;  // what this device sounded like since the last TakeMixed
@@ -108,16 +108,10 @@ class SessionRoomTest : public ScenesTest {
   void SetUp() override {
     ScenesTest::SetUp();
     ASSERT_TRUE(broker.ok());
-    std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour", tour,
-                          std::filesystem::copy_options::recursive);
-    portal = std::make_unique<tools::portal::PortalServer>(tour);
-    ASSERT_TRUE(portal->Start());
-    WriteAsset("Settings/AppSettings.json",
-               R"({"GatewayUrl":")" + portal->BaseUrl() + R"(","GatewayKey":")" +
-                   tools::portal::PortalServer::kDefaultKey + R"(","GatewayAppId":")" +
-                   tools::portal::PortalServer::kDefaultAppId + R"("})");
+    portal = sample.Start();
+    ASSERT_TRUE(portal);
+    WriteAsset("Settings/AppSettings.json", sample.AppSettings());
     engine::PlayerPrefs::SetInt("TutorialFirstLaunch", 1);
-    Varnok::RemoteContentLoaderV2::MinSyncLoopInterval = 1;
     // No music: what is heard is the session's own sound.
     std::filesystem::remove(assets + "/Music/defaultBgm.mp3");
     // The viewer's room service account, as scripts/run gives it one.
@@ -144,7 +138,7 @@ class SessionRoomTest : public ScenesTest {
     engine::Engine::Get().RemoveHook(hook);
     engine::Engine::Get().Reset();
     peers.clear();
-    if (portal) portal->Stop();
+    sample.Stop();
     engine::net::BackgroundDownloads::Shutdown();
     native::android::SetHeadsetPlugged(-1);
     engine::audio::AudioOutput::Reset();

@@ -8,7 +8,7 @@
 #include "ScenesFixture.h"
 #include "engine/BackgroundDownloads.h"
 #include "engine/ui/Button.h"
-#include "portal/PortalServer.h"
+#include "SampleTourPortal.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/content_model/PanoramicContent.h"
 #include "viewer/libraries/MainLibrary.h"
@@ -16,9 +16,9 @@
 
 class TourScenesTest : public ScenesTest {
  protected:
-  testsupport::TempDir tourDir;
-  std::string tour = tourDir / "tour";
-  std::unique_ptr<tools::portal::PortalServer> portal;
+  SampleTourPortal sample;
+  const std::string tour = sample.tour;
+  tools::portal::PortalServer* portal = nullptr;
 
   void SetUp() override {
     ScenesTest::SetUp();
@@ -34,20 +34,14 @@ class TourScenesTest : public ScenesTest {
     engine::ui::InstallUiDrawing();
     engine::Screen::SetSize(config.width, config.height);
 
-    std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour", tour,
-                          std::filesystem::copy_options::recursive);
-    portal = std::make_unique<tools::portal::PortalServer>(tour);
-    ASSERT_TRUE(portal->Start());
-    WriteAsset("Settings/AppSettings.json",
-               R"({"GatewayUrl":")" + portal->BaseUrl() + R"(","GatewayKey":")" +
-                   tools::portal::PortalServer::kDefaultKey + R"(","GatewayAppId":")" +
-                   tools::portal::PortalServer::kDefaultAppId + R"("})");
-    Varnok::RemoteContentLoaderV2::MinSyncLoopInterval = 1;
+    portal = sample.Start();
+    ASSERT_TRUE(portal);
+    WriteAsset("Settings/AppSettings.json", sample.AppSettings());
   }
 
   void TearDown() override {
     engine::Engine::Get().Reset();
-    portal->Stop();
+    sample.Stop();
     engine::net::BackgroundDownloads::Shutdown();
     ScenesTest::TearDown();
   }
