@@ -109,7 +109,9 @@
 #include "ui/menus/BurgerMenuCBD.h"
 #include "ui/menus/RadialMenu.h"
 #include "uishell/menus/RadialMenuButtons.h"
+#include "ui/menus/SafeAreaCanvas.h"
 #include "ui/menus/ViewMenuPicker.h"
+#include "ui/menus/WorldRaycaster.h"
 #include "ui/widgets/GalleryPaging.h"
 #include "ui/widgets/LoadingCircle.h"
 #include "viewer/ContentManagement/ContentLoader.h"
@@ -1172,8 +1174,12 @@ void RegisterScenes() {
     // The phone's burger menu over the pano: the burger button, its stack above it.
     auto burgerCanvas = FullScreen("BurgerMenuCanvas", nullptr);
     burgerCanvas->AddComponent<ui::Canvas>()->sortingOrder = 20;
+    auto burgerScaler = burgerCanvas->AddComponent<ui::CanvasScaler>();
+    burgerScaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     burgerCanvas->AddComponent<ui::GraphicRaycaster>();
+    // The menu keeps clear of a notch: its root is the safe area.
     auto burgerRoot = FullScreen("BurgerMenu", burgerCanvas);
+    burgerRoot->AddComponent<Varnok::SafeAreaCanvas>();
     auto burgerGroup = burgerRoot->AddComponent<ui::CanvasGroup>();
     auto makeBurgerButton = [&](const std::string& name, const std::shared_ptr<Object>& parent, const std::string& command,
                                 const std::string& label) {
@@ -1196,6 +1202,7 @@ void RegisterScenes() {
     burger->_buttons = stackButtons;
     burger->_menuToggle = menuToggle;
     burger->_canvasGroup = burgerGroup;
+    burger->_canvasScaler = burgerScaler;
     burger->ButtonStack = stack;
     hudController->_BurgerMenuCbd = burger;
 
@@ -1325,7 +1332,9 @@ void RegisterScenes() {
       canvasObject->localScale = glm::vec3(0.001f);
       auto canvas = canvasObject->AddComponent<ui::Canvas>();
       canvas->renderMode = ui::RenderMode::WorldSpace;
-      canvasObject->AddComponent<ui::GraphicRaycaster>();
+      // Its markers take the pointer over the HUD's canvas (10), the burger menu (20),
+      // whose button closes the plan, over them.
+      canvasObject->AddComponent<Varnok::WorldRaycaster>()->SortOrder = 15;
       auto plan = Object::Create("Plan", canvasObject);
       plan->layer = canvasObject->layer;
       plan->localScale = glm::vec3(0.8f);
