@@ -31,6 +31,10 @@ class SafeAreaDebug : public engine::Component {
   void Update() override;
 
   static std::string VectorText(const glm::vec3& v);
+  // The view's labels in a hidden panel under `canvas`, and a "Debug view" button on
+  // `buttonParent` (the developer panel) that toggles it; the rig references are the scene's.
+  static std::shared_ptr<SafeAreaDebug> BuildView(const std::shared_ptr<engine::Object>& canvas,
+                                                  const std::shared_ptr<engine::Object>& buttonParent);
 };
 
 }  // namespace Varnok
