@@ -1,5 +1,6 @@
 #include "DevTools/SafeAreaDebug.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/Rotation.h"
@@ -19,8 +20,10 @@ void Show(const std::shared_ptr<engine::ui::Text>& label, const std::string& tex
 }  // namespace
 
 std::string SafeAreaDebug::VectorText(const glm::vec3& v) {
+  // Values that print as zero read "0.00", not "-0.00".
+  auto shown = [](float f) { return std::abs(f) < 0.005f ? 0.0 : static_cast<double>(f); };
   char buffer[96];
-  std::snprintf(buffer, sizeof buffer, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+  std::snprintf(buffer, sizeof buffer, "(%.2f, %.2f, %.2f)", shown(v.x), shown(v.y), shown(v.z));
   return buffer;
 }
 
