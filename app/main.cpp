@@ -45,12 +45,14 @@ struct Options {
   long long frames = 0;  // 0: until the window is closed
   double fixedDt = 0;    // 0: real time
   std::string screenshot, logFile, script, link;
+  std::string safeArea;  // empty: the whole screen
 };
 
 const char* kUsage =
     "usage: viewer [--data-dir DIR] [--storage-dir DIR] [--assets DIR] [--headless]\n"
     "              [--size WxH] [--frames N] [--fixed-dt S] [--screenshot FILE]\n"
-    "              [--log-file FILE] [--script FILE] [--link URL] [--probe-url URL]\n";
+    "              [--log-file FILE] [--script FILE] [--link URL] [--probe-url URL]\n"
+    "              [--safe-area X,Y,W,H]\n";
 
 // Argument errors: one line saying what is wrong, then the usage; exit status 2.
 int Usage(const std::string& why) {
@@ -81,6 +83,24 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   auto w = Number<int>(text.substr(0, x)), h = Number<int>(text.substr(x + 1));
   if (!w || !h || *w < 1 || *h < 1) return false;
   width = *w, height = *h;
+  return true;
+}
+
+// "X,Y,W,H": the safe area in pixels from the top-left corner, inside the screen.
+bool ParseSafeArea(const std::string& text, int width, int height, engine::Rect& area) {
+  int v[4];
+  size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = i < 3 ? text.find(',', start) : text.size();
+    if (comma == std::string::npos) return false;
+    auto n = Number<int>(text.substr(start, comma - start));
+    if (!n || *n < 0) return false;
+    v[i] = *n;
+    start = comma + 1;
+  }
+  if (v[2] < 1 || v[3] < 1 || v[0] + v[2] > width || v[1] + v[3] > height) return false;
+  area = engine::Rect{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+                      static_cast<float>(v[3])};
   return true;
 }
 
@@ -141,7 +161,7 @@ int main(int argc, char** argv) {
     }
     const bool takesValue = a == "--data-dir" || a == "--storage-dir" || a == "--assets" || a == "--size" ||
                             a == "--frames" || a == "--fixed-dt" || a == "--screenshot" || a == "--log-file" ||
-                            a == "--script" || a == "--link" || a == "--probe-url";
+                            a == "--script" || a == "--link" || a == "--probe-url" || a == "--safe-area";
     if (!takesValue) return Usage("unknown option " + a);
     if (i + 1 >= argc) return Usage(a + " needs a value");
     const std::string v = argv[++i];
@@ -182,8 +202,13 @@ int main(int argc, char** argv) {
     } else if (a == "--script") {
       if (v.empty()) return Usage("--script needs a file name");
       o.script = v;
+    } else if (a == "--safe-area") {
+      o.safeArea = v;
     }
   }
+  engine::Rect safeArea;
+  if (!o.safeArea.empty() && !ParseSafeArea(o.safeArea, o.width, o.height, safeArea))
+    return Usage("--safe-area takes X,Y,W,H in whole pixels inside the --size screen (got " + o.safeArea + ")");
   if (!o.logFile.empty() && !engine::Log::SetLogFile(o.logFile)) {
     const int err = errno;
     return Refuse("cannot open the log file " + Quoted(o.logFile) + ": " + std::strerror(err ? err : EACCES));
@@ -197,6 +222,7 @@ int main(int argc, char** argv) {
 
   engine::platform::Frame::InstallQuitSignals();
   engine::Screen::SetSize(o.width, o.height);
+  engine::Screen::SetSafeArea(safeArea);
   engine::render::RendererConfig rc;
   rc.headless = o.headless;
   rc.width = o.width;

@@ -2,6 +2,9 @@
 
 #include "DevMode/DebugCredentials.h"
 #include "DevTools/DevToolsScene.h"
+#include "DevTools/DebugInfoDisplayController.h"
+#include "DevTools/DevModeController.h"
+#include "DevTools/SafeAreaDebug.h"
 #include "DevTools/DevToolsState.h"
 #include "DevTools/LoadTimeNotifier.h"
 #include "GoogleDrive/GoogleDriveState.h"
@@ -92,6 +95,7 @@
 #include "ui/hud/HUDController.h"
 #include "ui/widgets/ScreenFaders.h"
 #include "ui/widgets/ScrollViewContentManager.h"
+#include "ui/widgets/SliderScrollRectController.h"
 #include "analytics/AnalyticsLogger.h"
 #include "analytics/Heatmaps/HeatmapRecorder.h"
 #include "analytics/Heatmaps/KafkaHeatmapAPI.h"
@@ -99,6 +103,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Slider.h"
 #include "foundation/startup/Temp.h"
 #include "input/InputManagement/StateManager.h"
 #include "input/InputManagement/VirtualButtonController.h"
@@ -109,7 +115,9 @@
 #include "ui/menus/BurgerMenuCBD.h"
 #include "ui/menus/RadialMenu.h"
 #include "uishell/menus/RadialMenuButtons.h"
+#include "ui/menus/SafeAreaCanvas.h"
 #include "ui/menus/ViewMenuPicker.h"
+#include "ui/menus/WorldRaycaster.h"
 #include "ui/widgets/GalleryPaging.h"
 #include "ui/widgets/LoadingCircle.h"
 #include "viewer/ContentManagement/ContentLoader.h"
@@ -118,6 +126,8 @@
 #include "content/sync/GalleryJsonParserThread.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/Viewer/DepthmapViewer2D.h"
+#include "viewer/Viewer/SphericalViewer.h"
+#include "viewer/Viewer/SubViewer.h"
 #include "viewer/Viewer/PanoViewerManager.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
 #include "viewer/libraries/MainLibrary.h"
@@ -1033,6 +1043,26 @@ void RegisterScenes() {
     auto grid = list->AddComponent<Varnok::ScrollViewContentManager>();
     grid->ScrollRect = scrollRect;
     grid->Orientation = Varnok::ScrollViewContentManager::OrientationMode::Horizontal;
+    // Under the row: a thin bar showing the visible share of the row (drag it to scroll),
+    // and a slider below it to scrub along the row.
+    {
+      auto bar = Node("ContentScrollbar", tourView, {0, 1}, {1, 1}, {10, -20}, {-10, -14});
+      AddImage(bar, Color{1, 1, 1, 0.15f});
+      auto handle = Node("ContentScrollbarHandle", bar, {0, 0}, {1, 1});
+      AddImage(handle, Color{1, 1, 1, 0.6f}, false);
+      auto scrollbar = bar->AddComponent<ui::Scrollbar>();
+      scrollbar->handleRect = ui::RectTransform::Of(handle);
+      scrollRect->SetHorizontalScrollbar(scrollbar);
+      grid->ScrollViewScrollbar = scrollbar;
+      auto track = Node("ContentSlider", tourView, {0, 1}, {1, 1}, {60, -12}, {-60, -2});
+      AddImage(track, Color{1, 1, 1, 0.1f});
+      auto knob = Node("ContentSliderHandle", track, {0, 0.5f}, {0, 0.5f}, {-6, -6}, {6, 6});
+      AddImage(knob, kButton, false);
+      auto slider = track->AddComponent<ui::Slider>();
+      slider->handleRect = ui::RectTransform::Of(knob);
+      auto binding = viewport->AddComponent<Varnok::SliderScrollRectController>();
+      binding->slider = slider;
+    }
     auto pageScroller = viewport->AddComponent<Varnok::ScrollView::PageScroller>();
     viewport->AddComponent<Varnok::ScrollView::GallerySwipeCbd>()->m_pageScroller = pageScroller;
     auto galleryView = viewport->AddComponent<Varnok::ScrollView::GalleryView>();
@@ -1172,8 +1202,12 @@ void RegisterScenes() {
     // The phone's burger menu over the pano: the burger button, its stack above it.
     auto burgerCanvas = FullScreen("BurgerMenuCanvas", nullptr);
     burgerCanvas->AddComponent<ui::Canvas>()->sortingOrder = 20;
+    auto burgerScaler = burgerCanvas->AddComponent<ui::CanvasScaler>();
+    burgerScaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     burgerCanvas->AddComponent<ui::GraphicRaycaster>();
+    // The menu keeps clear of a notch: its root is the safe area.
     auto burgerRoot = FullScreen("BurgerMenu", burgerCanvas);
+    burgerRoot->AddComponent<Varnok::SafeAreaCanvas>();
     auto burgerGroup = burgerRoot->AddComponent<ui::CanvasGroup>();
     auto makeBurgerButton = [&](const std::string& name, const std::shared_ptr<Object>& parent, const std::string& command,
                                 const std::string& label) {
@@ -1196,6 +1230,7 @@ void RegisterScenes() {
     burger->_buttons = stackButtons;
     burger->_menuToggle = menuToggle;
     burger->_canvasGroup = burgerGroup;
+    burger->_canvasScaler = burgerScaler;
     burger->ButtonStack = stack;
     hudController->_BurgerMenuCbd = burger;
 
@@ -1325,7 +1360,9 @@ void RegisterScenes() {
       canvasObject->localScale = glm::vec3(0.001f);
       auto canvas = canvasObject->AddComponent<ui::Canvas>();
       canvas->renderMode = ui::RenderMode::WorldSpace;
-      canvasObject->AddComponent<ui::GraphicRaycaster>();
+      // Its markers take the pointer over the HUD's canvas (10), the burger menu (20),
+      // whose button closes the plan, over them.
+      canvasObject->AddComponent<Varnok::WorldRaycaster>()->SortOrder = 15;
       auto plan = Object::Create("Plan", canvasObject);
       plan->layer = canvasObject->layer;
       plan->localScale = glm::vec3(0.8f);
@@ -1381,7 +1418,29 @@ void RegisterScenes() {
     ConnectSessionContent(manager, cameraRig.controller, hudController, cameraRig.headAnchor, cameraRig.centerEye);
 
     // Last, so the panel's switches find the content manager and the viewer they act on.
-    Varnok::DevToolsScene::Build(rig.player);
+    auto devTools = Varnok::DevToolsScene::Build(rig.player);
+    {
+      auto debugView = Varnok::SafeAreaDebug::BuildView(devTools.overlay->gameObject(), devTools.controller->GeneralTab);
+      debugView->Player = rig.player;
+      debugView->Head = cameraRig.headAnchor;
+      debugView->CenterEye = cameraRig.centerEye ? cameraRig.centerEye->gameObject() : nullptr;
+      auto rendererObject = [](const std::shared_ptr<engine::render::MeshRenderer>& r) {
+        return r ? r->gameObject() : nullptr;
+      };
+      if (auto sub = rig.spherical && rig.spherical->PrimarySubViewerTransform
+                         ? rig.spherical->PrimarySubViewerTransform->GetComponent<Varnok::Pano::SubViewer>()
+                         : nullptr) {
+          debugView->LeftRndererObject = rendererObject(sub->LeftViewRenderer);
+          debugView->RightRndererObject = rendererObject(sub->RightViewRenderer);
+        }
+      for (auto& sub : rig.subViewers)
+        if (auto depth = std::dynamic_pointer_cast<Varnok::Pano::DepthmapSubviewer2D>(sub)) {
+          debugView->LeftDepthRndererObject = rendererObject(depth->LeftViewRenderer);
+          debugView->RightDepthRndererObject = rendererObject(depth->RightViewRenderer);
+          debugView->LeftDepthRndererObject2 = rendererObject(depth->SecondaryLeftViewRenderer);
+          debugView->RightDepthRndererObject2 = rendererObject(depth->SecondaryRightViewRenderer);
+        }
+    }
   });
 }
 

@@ -275,6 +275,9 @@ TEST_F(StartupRunTest, BadArgumentsAreRefusedAtStartWithTheReason) {
        "cannot read the script file \"" + (temp / "no-script.txt") + "\": no such file"},
       // Larger than the renderer's largest render target: found once it starts, still refused.
       {{"--headless", "--size", "100000x100000"}, 2, "--size 100000x100000 is larger than the renderer can make"},
+      {{"--safe-area", "0,40,540"}, 2, "--safe-area takes X,Y,W,H in whole pixels inside the --size screen (got 0,40,540)"},
+      {{"--size", "270x480", "--safe-area", "0,40,270,480"}, 2, "--safe-area takes X,Y,W,H"},
+      {{"--safe-area", "-1,0,100,100"}, 2, "--safe-area takes X,Y,W,H"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"--data-dir", data, "--assets", assets};
@@ -367,4 +370,46 @@ TEST_F(StartupRunTest, TheDeveloperPanelSavesASwitchThatTheNextStartReadsBack) {
 
   ASSERT_EQ(Run(args, log), 0) << log;
   EXPECT_FALSE(fpsBoxSaved());
+}
+
+// A phone with a notch and a gesture bar: the burger menu over the pano (the HUD closed by
+// opening a tile) keeps clear of the bottom inset, at its reference size for the screen.
+TEST_F(StartupRunTest, TheBurgerMenuKeepsToThePhonesSafeArea) {
+  Portal portal(temp);
+  ASSERT_GT(portal.port(), 0);
+  PointGatewayAt(portal.port());
+  ASSERT_TRUE(engine::files::WriteAllText(script, "1.0 click ConsentYesButton\n7.0 click SkipButton\n"
+                                                  "11.0 click TutorialSkipButton\n12.0 click Tile_courtyard\n"));
+  auto shoot = [&](const std::vector<std::string>& extra, const std::string& name) {
+    const std::string shot = temp / name;
+    std::vector<std::string> args{"--headless", "--frames", "960", "--fixed-dt", "0.0166667", "--size", "270x480",
+                                  "--data-dir", temp / ("data-" + name), "--assets", assets, "--script", script,
+                                  "--screenshot", shot};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::string log;
+    EXPECT_EQ(Run(args, log), 0) << log;
+    auto decoded = engine::image::DecodeFile(shot);
+    EXPECT_TRUE(decoded) << log;
+    return decoded ? decoded.image : engine::image::Image{};
+  };
+  const auto plain = shoot({}, "plain.png");
+  const auto notched = shoot({"--safe-area", "0,24,270,416"}, "notched.png");
+  ASSERT_GT(plain.width, 0);
+  ASSERT_GT(notched.width, 0);
+  // The burger button (60 units at 270/520 pixels a unit, 20 units in from the corner):
+  // at the screen's bottom right, or 40 pixels higher over the gesture bar.
+  auto isButton = [](const engine::image::Image& image, int x0, int y0) {
+    double sum[3] = {0, 0, 0};
+    for (int y = y0; y < y0 + 6; ++y)
+      for (int x = x0; x < x0 + 6; ++x)
+        for (int c = 0; c < 3; ++c) sum[c] += image.At(x, y)[c];
+    const int want[3] = {51, 117, 217};
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(sum[c] / 36 - want[c]) > 20) return false;
+    return true;
+  };
+  EXPECT_TRUE(isButton(plain, 231, 441));
+  EXPECT_FALSE(isButton(plain, 231, 401));
+  EXPECT_TRUE(isButton(notched, 231, 401));
+  EXPECT_FALSE(isButton(notched, 231, 441)) << "the button is still over the gesture bar";
 }

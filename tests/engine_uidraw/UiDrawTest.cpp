@@ -135,3 +135,53 @@ TEST(UiDraw, LongTextWrapsInsideItsBox) {
   render::DetachFromEngine();
   Engine::Get().Reset();
 }
+
+// A canvas scaled against a reference half the screen's width draws its boxes and its
+// text's glyphs twice as large.
+TEST(UiDraw, AScaledCanvasDrawsBoxesAndTextAtItsScale) {
+  Engine::Get().Reset();
+  Screen::SetSize(200, 200);
+  render::RendererConfig rc;
+  rc.width = rc.height = 200;
+  render::Renderer renderer(rc);
+  render::AttachToEngine(renderer);
+  ui::InstallUiDrawing();
+  auto canvas = Object::Create("canvas");
+  canvas->AddComponent<ui::Canvas>();
+  ui::RectTransform::Of(canvas)->Stretch();
+  canvas->AddComponent<ui::Image>()->color = {0, 0, 0, 1};  // no camera clears the frame
+  auto scaler = canvas->AddComponent<ui::CanvasScaler>();
+  auto box = Object::Create("box", canvas);
+  ui::RectTransform::Of(box)->SetRect({10, 10}, {40, 20});
+  box->AddComponent<ui::Image>()->color = {0, 0, 1, 1};
+  auto label = Object::Create("label", canvas);
+  ui::RectTransform::Of(label)->SetRect({0, 50}, {100, 50});
+  auto text = label->AddComponent<ui::Text>();
+  text->text = "Hi";
+  text->fontSize = 20;
+  text->color = {1, 1, 1, 1};
+  auto measure = [&](int* blue, int* glyphs) {
+    Engine::Get().Step(1.0 / 60);
+    auto frame = renderer.ReadFrame();
+    *blue = *glyphs = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const Px p = At(frame, x, y);
+        if (p.b > 200 && p.g < 50) ++*blue;
+        if (p.g > 128) ++*glyphs;
+      }
+  };
+  int blue1, glyphs1, blue2, glyphs2;
+  measure(&blue1, &glyphs1);
+  EXPECT_EQ(blue1, 40 * 20);
+  scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {100, 100};
+  measure(&blue2, &glyphs2);
+  EXPECT_EQ(blue2, 80 * 40);
+  EXPECT_EQ(At(renderer.ReadFrame(), 95, 55).b, 255) << "the box from (20, 20) to (100, 60)";
+  ASSERT_GT(glyphs1, 20);
+  EXPECT_GT(glyphs2, glyphs1 * 3) << "glyphs of twice the size cover about four times the pixels";
+  ui::ShutdownUiDrawing();
+  render::DetachFromEngine();
+  Engine::Get().Reset();
+}

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/keyboards/VRKeyboards.h"
+#include "ui/menus/WorldRaycaster.h"
 
 namespace Varnok {
 namespace {
@@ -42,7 +43,8 @@ std::shared_ptr<engine::Object> BuildTextKeyboard() {
   root->localScale = glm::vec3(0.001f);
   auto canvas = root->AddComponent<ui::Canvas>();
   canvas->renderMode = ui::RenderMode::WorldSpace;
-  root->AddComponent<ui::GraphicRaycaster>();
+  // Its keys take the pointer over the magic-code canvas (20) they type into.
+  root->AddComponent<WorldRaycaster>()->SortOrder = 25;
   // The panel's origin is the keyboard's: the keyboard is placed around its centre.
   auto panel = Cell("KeyboardPanel", root, -width / 2, -height / 2, width, height);
   panel->AddComponent<ui::Image>()->color = {0.1f, 0.1f, 0.12f, 0.95f};

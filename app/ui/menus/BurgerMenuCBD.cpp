@@ -119,6 +119,15 @@ void BurgerMenuCBD::Awake() {
   }
   isFadingIn = isFadingOut = FadedOut = false;
   FadedIn = true;
+  _screenOrientation = engine::Screen::orientation();
+  RescaleUI(_screenOrientation);
+}
+
+void BurgerMenuCBD::RescaleUI(engine::ScreenOrientation orientation) {
+  if (!_canvasScaler) return;
+  const bool portrait =
+      orientation == engine::ScreenOrientation::Portrait || orientation == engine::ScreenOrientation::PortraitUpsideDown;
+  _canvasScaler->referenceResolution = portrait ? glm::vec2(520, 960) : glm::vec2(960, 520);
 }
 
 void BurgerMenuCBD::Start() { RefreshAllButtons(); }
@@ -232,6 +241,10 @@ void BurgerMenuCBD::OnTouchEnded(glm::vec2 position) {
 }
 
 void BurgerMenuCBD::Update() {
+  if (const auto orientation = engine::Screen::orientation(); orientation != _screenOrientation) {
+    _screenOrientation = orientation;
+    RescaleUI(orientation);
+  }
   if (engine::Input::touchCount() > 0) {
     auto touch = engine::Input::GetTouch(0);
     if (touch.phase == engine::TouchPhase::Ended) OnTouchEnded(touch.position);

@@ -4,7 +4,9 @@
 // whether its button shows (ConditionMet) and set its icon state. Bindings and conditions
 // given before the menu exists are kept and applied when it is created. A double tap on
 // the pano fades the whole overlay out or back in (0.8 s). Hidden while the HUD is open and
-// in the phone's VR mode. Main thread only.
+// in the phone's VR mode. Its canvas is laid out for 520 x 960 in portrait and 960 x 520
+// in landscape; each frame it checks the screen's orientation and rescales on a change.
+// Main thread only.
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,9 +17,11 @@
 
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/Screen.h"
 
 namespace engine::ui {
 class CanvasGroup;
+class CanvasScaler;
 class Image;
 class Button;
 }  // namespace engine::ui
@@ -66,6 +70,7 @@ class BurgerMenuCBD : public engine::Component {
   std::vector<std::shared_ptr<CBDBurgerMenuButton>> _buttons;
   std::shared_ptr<CBDBurgerMenuButton> _menuToggle;
   std::shared_ptr<engine::ui::CanvasGroup> _canvasGroup;
+  std::shared_ptr<engine::ui::CanvasScaler> _canvasScaler;
   std::shared_ptr<engine::Object> ButtonStack;
   std::shared_ptr<CustomToggle> _bgmToggle;
   float offset = 60;
@@ -86,6 +91,8 @@ class BurgerMenuCBD : public engine::Component {
   void FadeOut();
   void RefreshAllButtons();
   void RecalculatePositions();
+  // The canvas's reference resolution for that orientation.
+  void RescaleUI(engine::ScreenOrientation orientation);
   void RefreshButton(CBDBurgerMenuButton& button);
   // Re-reads the music switch from the settings.
   void RefreshMusicToggle();
@@ -107,6 +114,7 @@ class BurgerMenuCBD : public engine::Component {
   bool m_hasTapped = false;
   double m_lastTapTime = 0;
   glm::vec2 tapPosition{0, 0};
+  engine::ScreenOrientation _screenOrientation = engine::ScreenOrientation::Unknown;
   engine::Coroutine m_fade;
   static inline std::weak_ptr<BurgerMenuCBD> s_instance;
   // Given before the menu existed; applied at its creation.

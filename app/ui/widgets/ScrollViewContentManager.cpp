@@ -7,14 +7,14 @@
 #include "engine/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 
 namespace Varnok {
 
 void ScrollViewContentManager::Initialize() {
   if (isInitialized) return;
   isInitialized = true;
-  const auto rect = engine::ui::RectTransform::Of(gameObject())->ScreenRect();
-  initialContentViewerSize = {rect.width, rect.height};
+  initialContentViewerSize = engine::ui::RectTransform::Of(gameObject())->Size();
   m_size = initialContentViewerSize;
 }
 
@@ -145,6 +145,8 @@ void ScrollViewContentManager::ClearContent(const std::function<void(const Tile&
       ScrollRect->SetHorizontalNormalizedPosition(0);
     ScrollRect->StopMovement();
   }
+  // Back at the start of the axis: the top of a vertical bar (1), the left of a horizontal one.
+  if (ScrollViewScrollbar) ScrollViewScrollbar->SetValue(Orientation == OrientationMode::Vertical ? 1.0f : 0.0f);
 }
 
 }  // namespace Varnok

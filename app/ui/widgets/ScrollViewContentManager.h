@@ -23,7 +23,8 @@
 
 namespace engine::ui {
 class ScrollRect;
-}
+class Scrollbar;
+}  // namespace engine::ui
 
 namespace Varnok {
 
@@ -32,6 +33,8 @@ class ScrollViewContentManager : public engine::Component {
   using Tile = std::shared_ptr<engine::Object>;
   enum class OrientationMode { Horizontal = 0, Vertical = 1 };
 
+  // Optional; ClearContent puts it back to 1.
+  std::shared_ptr<engine::ui::Scrollbar> ScrollViewScrollbar;
   std::shared_ptr<engine::ui::ScrollRect> ScrollRect;
   OrientationMode Orientation = OrientationMode::Vertical;
   int ElementsPerLine = 1;

@@ -1,5 +1,6 @@
 #include "engine/Screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Engine.h"
@@ -11,6 +12,7 @@ ScreenOrientation g_orientation = ScreenOrientation::Portrait;
 std::string g_loadedDevice;
 std::string g_pendingDevice;
 int g_hook = 0;
+Rect g_safeArea;  // empty: the whole screen
 }  // namespace
 
 bool Screen::autorotateToPortrait = true, Screen::autorotateToPortraitUpsideDown = true,
@@ -29,6 +31,15 @@ void Screen::SetSize(int w, int h) {
   g_width = w;
   g_height = h;
 }
+Rect Screen::safeArea() {
+  const float w = static_cast<float>(g_width), h = static_cast<float>(g_height);
+  if (g_safeArea.width <= 0 || g_safeArea.height <= 0) return Rect{0, 0, w, h};
+  const float x0 = std::clamp(g_safeArea.x, 0.0f, w), y0 = std::clamp(g_safeArea.y, 0.0f, h);
+  const float x1 = std::clamp(g_safeArea.x + g_safeArea.width, x0, w);
+  const float y1 = std::clamp(g_safeArea.y + g_safeArea.height, y0, h);
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+void Screen::SetSafeArea(const Rect& area) { g_safeArea = area; }
 Resolution Screen::currentResolution() { return Resolution{g_width, g_height, 60}; }
 std::vector<Resolution> Screen::resolutions() { return {currentResolution()}; }
 void Screen::SetResolution(int w, int h, bool full) {
@@ -76,6 +87,7 @@ void Screen::SetOrientation(ScreenOrientation o) {
 
 void ResetDisplaySettings() {
   g_width = 540, g_height = 960;
+  g_safeArea = Rect{};
   g_orientation = ScreenOrientation::Portrait;
   g_physical = g_lastResolved = ScreenOrientation::Portrait;
   Screen::autorotateToPortrait = Screen::autorotateToPortraitUpsideDown = Screen::autorotateToLandscapeLeft =

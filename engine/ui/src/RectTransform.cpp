@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine::ui {
 
@@ -14,11 +15,20 @@ Rect ParentRect(const std::shared_ptr<Object>& object) {
 
 Rect RectTransform::ScreenRect() const {
   Rect p = ParentRect(gameObject());
-  float x0 = p.x + p.width * anchorMin.x + offsetMin.x;
-  float y0 = p.y + p.height * anchorMin.y + offsetMin.y;
-  float x1 = p.x + p.width * anchorMax.x + offsetMax.x;
-  float y1 = p.y + p.height * anchorMax.y + offsetMax.y;
+  const float s = ScaleFactor();
+  float x0 = p.x + p.width * anchorMin.x + offsetMin.x * s;
+  float y0 = p.y + p.height * anchorMin.y + offsetMin.y * s;
+  float x1 = p.x + p.width * anchorMax.x + offsetMax.x * s;
+  float y1 = p.y + p.height * anchorMax.y + offsetMax.y * s;
   return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+float RectTransform::ScaleFactor() const { return CanvasScaler::For(gameObject()); }
+
+glm::vec2 RectTransform::Size() const {
+  const Rect r = ScreenRect();
+  const float s = ScaleFactor();
+  return {r.width / s, r.height / s};
 }
 
 Rect RectTransform::LocalRect() const {
@@ -54,7 +64,8 @@ void RectTransform::SetRect(glm::vec2 position, glm::vec2 size) {
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
-  const Rect r = ScreenRect();
+  const glm::vec2 current = Size();
+  const Rect r{0, 0, current.x, current.y};
   if (axis == Axis::Horizontal) {
     const float delta = size - r.width;
     offsetMin.x -= delta * pivot.x;
@@ -73,7 +84,7 @@ glm::vec2 RectTransform::PivotPoint() const {
 }
 
 void RectTransform::SetPivotPoint(glm::vec2 point) {
-  const glm::vec2 shift = point - PivotPoint();
+  const glm::vec2 shift = (point - PivotPoint()) / ScaleFactor();
   offsetMin += shift;
   offsetMax += shift;
 }

@@ -13,7 +13,20 @@ void Slider::Set(float v, bool notify) {
   if (wholeNumbers) v = std::round(v);
   if (v == value_) return;
   value_ = v;
+  UpdateVisuals();
   if (notify) onValueChanged(v);
+}
+
+void Slider::Awake() {
+  Selectable::Awake();
+  UpdateVisuals();
+}
+
+void Slider::UpdateVisuals() {
+  if (!handleRect) return;
+  const float range = maxValue - minValue;
+  const float t = range != 0 ? std::clamp((value_ - minValue) / range, 0.0f, 1.0f) : 0.0f;
+  handleRect->anchorMin.x = handleRect->anchorMax.x = t;
 }
 
 float Slider::ValueAtScreenX(float x) const {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -146,19 +147,20 @@ std::shared_ptr<render::Texture2D> SpriteTexture(const std::string& path) {
   return tex;
 }
 
-std::shared_ptr<render::Texture2D> TextTexture(const Text& t, float boxWidth, glm::vec2* size) {
+// `fontSize` in pixels: the text's size in canvas units times its canvas's scale.
+std::shared_ptr<render::Texture2D> TextTexture(const Text& t, int fontSize, float boxWidth, glm::vec2* size) {
   auto font = Font::Default();
   if (!font || t.text.empty()) return nullptr;
-  const std::string shown = t.richText ? t.text : t.wrap ? font->Wrap(t.text, t.fontSize, boxWidth) : t.text;
+  const std::string shown = t.richText ? t.text : t.wrap ? font->Wrap(t.text, fontSize, boxWidth) : t.text;
   Color c = t.color;
   c.a = 1;
   const float richWidth = t.richText && t.wrap ? boxWidth : 0;
-  std::string key = std::to_string(t.fontSize) + (t.richText ? "|rich" + std::to_string(richWidth) : "") + "|" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+  std::string key = std::to_string(fontSize) + (t.richText ? "|rich" + std::to_string(richWidth) : "") + "|" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
                     std::to_string(c.b) + "|" + shown;
   auto& s = S();
   auto it = s.texts.find(key);
   if (it == s.texts.end()) {
-    auto picture = t.richText ? RichText::Rasterize(shown, t.fontSize, richWidth, c) : font->Rasterize(shown, t.fontSize, c);
+    auto picture = t.richText ? RichText::Rasterize(shown, fontSize, richWidth, c) : font->Rasterize(shown, fontSize, c);
     if (picture.width <= 0 || picture.height <= 0) return nullptr;
     auto tex = std::make_shared<render::Texture2D>(picture.width, picture.height, render::TextureFormat::RGBA32, false);
     tex->SetImage(picture);
@@ -211,7 +213,9 @@ void Collect(const std::shared_ptr<Object>& o, bool world, std::vector<Item>& ou
       c.a = a;
       if (auto text = std::dynamic_pointer_cast<Text>(g)) {
         glm::vec2 size;
-        if (auto tex = TextTexture(*text, r.width, &size)) {
+        const int px = world ? text->fontSize
+                             : std::max(1, static_cast<int>(std::lround(text->fontSize * rt->ScaleFactor())));
+        if (auto tex = TextTexture(*text, px, r.width, &size)) {
           Rect tr{r.x + (r.width - size.x) / 2, r.y + (r.height - size.y) / 2, size.x, size.y};
           push(tr, Color{1, 1, 1, a}, tex);
         }

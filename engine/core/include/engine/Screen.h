@@ -3,6 +3,8 @@
 // recorded and read back (the desktop window does not rotate).
 #include <vector>
 
+#include "engine/Math.h"
+
 namespace engine {
 
 struct Resolution {
@@ -21,6 +23,12 @@ class Screen {
   static int width();
   static int height();
   static void SetSize(int width, int height);
+  // The part of the screen that notches and rounded corners leave free, in pixels with the
+  // origin at the top left (as rects are laid out). The whole screen unless the platform
+  // layer gave insets; SetSafeArea with an empty rect goes back to the whole screen. A
+  // given area is kept inside the screen when the size changes.
+  static Rect safeArea();
+  static void SetSafeArea(const Rect& area);
   // The orientation set, or under AutoRotation the one the screen has turned to.
   static ScreenOrientation orientation();
   static void SetOrientation(ScreenOrientation o);
@@ -61,8 +69,8 @@ class QualitySettings {
   static int antiAliasing;
 };
 
-// The screen, XR and quality settings back at their start-up values (540x960 portrait, XR
-// off, no device, scales 1, no anti-aliasing).
+// The screen, XR and quality settings back at their start-up values (540x960 portrait, the
+// whole screen safe, XR off, no device, scales 1, no anti-aliasing).
 void ResetDisplaySettings();
 
 }  // namespace engine

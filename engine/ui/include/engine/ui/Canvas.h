@@ -13,6 +13,8 @@
 // its parents. Main thread only.
 #include <memory>
 
+#include <glm/glm.hpp>
+
 #include "engine/Object.h"
 
 namespace engine::render {
@@ -41,11 +43,32 @@ class CanvasGroup : public Component {
   bool ignoreParentGroups = false;
 };
 
-// Kept for templates that set canvas scaling; layout does not read it.
+// How a screen-space canvas maps its units to screen pixels. The rects under the canvas
+// lay out their offsets (and texts their font sizes) in canvas units, multiplied by
+// ScaleFactor(); anchors stay fractions of the parent. ConstantPixelSize uses scaleFactor
+// as given; ScaleWithScreenSize compares the screen with referenceResolution:
+// MatchWidthOrHeight blends the width and height ratios logarithmically by
+// matchWidthOrHeight (0 the width, 1 the height), Expand takes the smaller ratio (the
+// whole reference fits on the screen), Shrink the larger. The factor is read on every
+// layout, so a screen or reference change shows at once. World-space canvases are not
+// scaled (their object's scale sizes them). Main thread only.
 class CanvasScaler : public Component {
  public:
+  enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+  enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+  ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
+  float scaleFactor = 1;
+  glm::vec2 referenceResolution{800, 600};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  float matchWidthOrHeight = 0;
   float referencePixelsPerUnit = 100;
   float dynamicPixelsPerUnit = 1;
+
+  // Screen pixels per canvas unit at the current screen size (1 when a size is not usable).
+  float ScaleFactor() const;
+  // The factor in force for rects on `object`: that of the nearest enabled scaler on a
+  // screen-space canvas at or above it, else 1.
+  static float For(const std::shared_ptr<Object>& object);
 };
 
 // What the groups above (and on) an object say about it.
