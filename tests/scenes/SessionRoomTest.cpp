@@ -385,9 +385,10 @@ TEST_F(SessionRoomTest, OpeningATourOnlineMakesItsRoomWhichFollowsThePresentersP
 class RoomDocument {
  public:
   RoomDocument(const testsupport::TestBroker& broker, const std::string& room) {
+    // As the keeper's user: only it reads the state of a room it does not sit in.
     RoomClient reader;
-    engine::rooms::LoadClientSettings(broker.SettingsFile("u4"), reader.settings());
-    link_.Start(reader.settings().broker, "u4-reader", std::nullopt);
+    engine::rooms::LoadClientSettings(broker.SettingsFile("keeper"), reader.settings());
+    link_.Start(reader.settings().broker, "keeper-reader", std::nullopt);
     topic_ = kRoot + "/k/room/" + engine::rooms::protocol::EncodeLevel(room);
   }
   ~RoomDocument() { link_.Stop(); }
