@@ -586,6 +586,9 @@ TEST_F(SessionRoomTest, TheSessionControlsShowTheirIconsAndThePanelOnlyInARoom) 
   EXPECT_TRUE(mic->VisibilityCondition);
   EXPECT_EQ(mic->ButtonImage->sprite, "Icons/Session/micOff");
   EXPECT_EQ(engine::FindObject("Burger_mic", true)->GetComponentInChildren<engine::ui::Text>(true), nullptr) << "an icon, no label";
+  auto lead = engine::FindObject("Burger_presenter", true)->GetComponent<Varnok::CBDBurgerMenuButton>();
+  EXPECT_TRUE(lead->VisibilityCondition);
+  EXPECT_EQ(lead->ButtonImage->sprite, "Icons/Session/presenterOn") << "a follower may take over";
 
   // The microphone button switches voice chat; it and the burger's command show it on.
   native::android::SetHeadsetPlugged(1);
