@@ -13,7 +13,7 @@
 
 namespace Networking {
 
-void SessionSceneObjects::Build(SessionEdition edition) {
+void SessionSceneObjects::Build(SessionEdition edition, const SessionControlObjects& controls) {
   engine::Object::Create("NetStateManager")->AddComponent<NetStateManager>();
   engine::Object::Create("NetActionRequirements")->AddComponent<NetActionRequirements>();
   auto session = engine::Object::Create("SessionManager");
@@ -26,10 +26,13 @@ void SessionSceneObjects::Build(SessionEdition edition) {
   engine::Object::Create("NetClient")->AddComponent<NetClient>();
   engine::Object::Create("VoiceChat")->AddComponent<VoiceChat>();
   engine::Object::Create("MarkController")->AddComponent<MarkController>();
-  auto controls = engine::Object::Create("SessionControls");
-  controls->AddComponent<TakeoverButton>();
-  controls->AddComponent<TempTakeoverButton>();
-  controls->AddComponent<VoIPButton>();
+  // Each on its own object: the buttons show and hide theirs.
+  auto control = [](const std::shared_ptr<engine::Object>& given, const char* name) {
+    return given ? given : engine::Object::Create(name);
+  };
+  control(controls.takeoverPanel, "TakeoverPanel")->AddComponent<TakeoverButton>();
+  control(controls.tempTakeoverButton, "TempTakeoverButton")->AddComponent<TempTakeoverButton>();
+  control(controls.voipButton, "VoIPButton")->AddComponent<VoIPButton>();
   // The controller looks the mark controller and the takeover button up as it is made.
   auto controller = engine::Object::Create("SessionController");
   switch (edition) {

@@ -18,6 +18,7 @@
 #include "Networking/SessionsState.h"
 #include "scenes/TutorialScene.h"
 #include "uishell/UiShellState.h"
+#include <map>
 #include <glm/gtc/quaternion.hpp>
 
 #include "accounts/LoginPlugin/AccountsServices.h"
@@ -71,6 +72,8 @@
 #include "input/camera/CameraRig.h"
 #include "Networking/Mark/MarkController.h"
 #include "Networking/SessionControllers/SessionControllerBase.h"
+#include "Networking/SessionControllers/TakeoverButtons.h"
+#include "ui/widgets/MultiTransitionButton.h"
 #include "VoiceAssistant/VoiceAssistantState.h"
 #include "VoiceAssistant/WhisperVoiceAssistant.h"
 #include "foundation/Settings/AppSettings.h"
@@ -147,6 +150,16 @@ constexpr Color kPanel{0.12f, 0.13f, 0.16f, 0.96f};
 constexpr Color kButton{0.20f, 0.46f, 0.85f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr const char* kSpinnerSprite = "Icons/loading";
+// The session commands' icons: enabled and disabled, and the one shown before any state.
+struct IconPair {
+  const char* enabled;
+  const char* disabled;
+  const char* initial;
+};
+const std::map<std::string, IconPair> kSessionIcons{
+    {"mic", {"Icons/Session/micOn", "Icons/Session/micOff", "Icons/Session/micOff"}},
+    {"presenter", {"Icons/Session/presenterOn", "Icons/Session/presenterOff", "Icons/Session/presenterOn"}},
+};
 
 // A world-space canvas: `scale` world units per pixel of its rects.
 std::shared_ptr<Object> WorldCanvas(const std::string& name, float scale, int sortingOrder = 0) {
@@ -1147,6 +1160,26 @@ void RegisterScenes() {
     auto closeMenu = Node("CloseMenuButton", hud, {1, 0}, {1, 0}, {-60, 10}, {-10, 60});
     AddImage(closeMenu, kButton);
     AddLabel(closeMenu, "X", 24);
+    // The session controls of the HUD's bar: the microphone button (shown in a room) and
+    // the session panel with the takeover button (seen in a room by a signed-in user).
+    Networking::SessionControlObjects sessionControls;
+    std::shared_ptr<ui::Image> voipIcon;
+    std::shared_ptr<Varnok::MultiTransitionButton> takeoverClick;
+    {
+      auto mic = Node("VoIPButton", hud, {0, 0}, {0, 0}, {200, 10}, {250, 60});
+      voipIcon = AddImage(mic, kWhite);
+      voipIcon->sprite = kSessionIcons.at("mic").disabled;
+      mic->AddComponent<ui::Button>();
+      sessionControls.voipButton = mic;
+      auto panel = Node("SessionPanel", hud, {0.5f, 0}, {0.5f, 0}, {28, 10}, {78, 60});
+      auto group = panel->AddComponent<ui::CanvasGroup>();
+      group->alpha = 0;
+      group->interactable = false;
+      auto takeover = Node("TakeoverButton", panel, {0, 0}, {1, 1});
+      AddImage(takeover, kWhite)->sprite = kSessionIcons.at("presenter").enabled;
+      takeoverClick = takeover->AddComponent<Varnok::MultiTransitionButton>();
+      sessionControls.takeoverPanel = panel;
+    }
 
     auto viewPicker = hud->AddComponent<Varnok::ViewMenuPicker>();
     viewPicker->TourView = tourView;
@@ -1213,17 +1246,27 @@ void RegisterScenes() {
                                 const std::string& label) {
       auto o = Node(name, parent, {1, 1}, {1, 1}, {-80, -80}, {-20, -20});
       auto image = AddImage(o, kButton);
-      AddLabel(o, label, 20);
+      // A command with icons shows the one of its state; the others their label.
+      if (auto icons = kSessionIcons.find(command); icons != kSessionIcons.end()) {
+        image->color = kWhite;
+        image->sprite = icons->second.initial;
+      } else {
+        AddLabel(o, label, 20);
+      }
       o->AddComponent<ui::Button>();
       auto button = o->AddComponent<Varnok::CBDBurgerMenuButton>();
       button->command = command;
       button->ButtonImage = image;
+      if (auto icons = kSessionIcons.find(command); icons != kSessionIcons.end()) {
+        button->EnableIcon = icons->second.enabled;
+        button->DisableIcon = icons->second.disabled;
+      }
       return button;
     };
     auto stack = FullScreen("ButtonStack", burgerRoot);
     std::vector<std::shared_ptr<Varnok::CBDBurgerMenuButton>> stackButtons;
     for (auto [command, label] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"gyro", "Gyro"}, {"sound", "Sound"}, {"floorplan", "Plan"}, {"va", "Voice"}, {"mic", "Mic"}, {"presenter", "Lead"}})
+             {"gyro", "Gyro"}, {"sound", "Sound"}, {"floorplan", "Plan"}, {"va", "Voice"}, {"mic", ""}, {"presenter", ""}})
       stackButtons.push_back(makeBurgerButton(std::string("Burger_") + command, stack, command, label));
     auto menuToggle = makeBurgerButton("Burger_menutoggle", burgerRoot, "menutoggle", "=");
     auto burger = burgerRoot->AddComponent<Varnok::BurgerMenuCBD>();
@@ -1279,7 +1322,33 @@ void RegisterScenes() {
       image->SetEnabled(false);
       watermark->AddComponent<Varnok::UserWatermark>();
     }
-    Networking::SessionSceneObjects::Build();
+    // The phone's temporary-takeover button over the pano, below the watermark (a
+    // follower's one pano lead; shown by its own rule).
+    std::shared_ptr<ui::Image> tempTakeoverIcon;
+    {
+      auto temp = Node("TempTakeoverButton", burgerRoot, {0, 0}, {0, 0}, {12, 70}, {62, 120});
+      tempTakeoverIcon = AddImage(temp, kWhite);
+      tempTakeoverIcon->sprite = kSessionIcons.at("presenter").disabled;
+      temp->AddComponent<ui::Button>();
+      sessionControls.tempTakeoverButton = temp;
+    }
+    Networking::SessionSceneObjects::Build(Networking::SessionEdition::CBD, sessionControls);
+    if (auto b = sessionControls.voipButton->GetComponent<Networking::VoIPButton>()) {
+      b->_icon = voipIcon;
+      b->_enabledSprite = kSessionIcons.at("mic").enabled;
+      b->_disabledSprite = kSessionIcons.at("mic").disabled;
+    }
+    if (auto b = sessionControls.takeoverPanel->GetComponent<Networking::TakeoverButton>()) {
+      b->_sePanelCanvasGroup = sessionControls.takeoverPanel->GetComponent<ui::CanvasGroup>();
+      takeoverClick->onClick += [weak = std::weak_ptr<Networking::TakeoverButton>(b)] {
+        if (auto t = weak.lock(); engine::IsAlive(t)) t->OnClick();
+      };
+    }
+    if (auto b = sessionControls.tempTakeoverButton->GetComponent<Networking::TempTakeoverButton>()) {
+      b->_icon = tempTakeoverIcon;
+      b->_enabledSprite = kSessionIcons.at("presenter").enabled;
+      b->_disabledSprite = kSessionIcons.at("presenter").disabled;
+    }
 
     // The voice assistant: spoken commands through the speech-to-text service of the
     // settings; the burger menu's "va" button switches it.

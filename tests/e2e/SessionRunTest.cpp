@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -63,10 +64,39 @@ class RoomWatch {
   nlohmann::json doc_;
 };
 
+// What one account reads of the given subscriptions: the topics, in arrival order.
+class Listener {
+ public:
+  Listener(const std::string& settingsFile, const std::string& clientId, std::vector<std::string> filters)
+      : filters_(std::move(filters)) {
+    engine::rooms::LoadClientSettings(settingsFile, settings_);
+    link_.Start(settings_.broker, clientId, std::nullopt);
+  }
+  std::string Root() const { return proto::Root(settings_.app, settings_.version, settings_.region); }
+  const std::vector<std::string>& Poll() {
+    using Kind = engine::rooms::MqttConnection::Incoming::Kind;
+    for (auto& in : link_.Poll()) {
+      if (in.kind == Kind::Connected)
+        for (auto& f : filters_) link_.Subscribe(f, 1);
+      if (in.kind == Kind::Subscribed) ++subscribed_;
+      if (in.kind == Kind::Message) heard_.push_back(in.topic);
+    }
+    return heard_;
+  }
+  bool Subscribed() const { return subscribed_ == filters_.size(); }
+
+ private:
+  size_t subscribed_ = 0;
+  engine::rooms::ClientSettings settings_;
+  std::vector<std::string> filters_;
+  engine::rooms::MqttConnection link_;
+  std::vector<std::string> heard_;
+};
+
 class SessionRunTest : public ::testing::Test {
  protected:
   testsupport::TempDir temp;
-  testsupport::TestBroker broker{3};
+  testsupport::TestBroker broker{4};  // u4: a device seated nowhere
   std::string assets = temp / "assets";
   pid_t portal = -1;
   std::vector<pid_t> viewers;
@@ -155,6 +185,17 @@ TEST_F(SessionRunTest, ThreeViewersShareAToursRoomAndAStoppedMastersRoomGoesOnWi
   const auto order = room.Users();
   EXPECT_EQ(room.Master(), order[0]);
 
+  // A device not seated in the room subscribes to its state, events and voice, and to
+  // everything: of what follows (the room's changes of state, whatever the players send)
+  // it reads none.
+  const std::string root = proto::Root("panoviewer", "3", "Eu");
+  Listener outsider(broker.SettingsFile("u4"), "u4-outsider",
+                    {proto::RoomTopic(root, "city-walk"), root + "/k/ev/city-walk/#", root + "/p/+/voice/city-walk", "#"});
+  ASSERT_TRUE(Within(std::chrono::seconds(10), [&] {
+    outsider.Poll();
+    return outsider.Subscribed();
+  }));
+
   // The master's process stops: the broker drops its link, and the next in join order leads.
   kill(pids[order[0]], SIGSTOP);
   ASSERT_TRUE(Within(std::chrono::seconds(30), [&] {
@@ -169,6 +210,10 @@ TEST_F(SessionRunTest, ThreeViewersShareAToursRoomAndAStoppedMastersRoomGoesOnWi
   })) << Log(order[0]);
   EXPECT_EQ(room.Master(), order[1]);
   for (pid_t v : viewers) EXPECT_EQ(waitpid(v, nullptr, WNOHANG), 0) << "a viewer quit";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto& read = outsider.Poll();
+  EXPECT_NE(std::find(read.begin(), read.end(), root + "/k/lobby"), read.end()) << "the outsider read not even the lobby";
+  for (auto& t : read) EXPECT_TRUE(t == root + "/k/status" || t == root + "/k/lobby") << t;
 }
 
 }  // namespace

@@ -570,6 +570,12 @@ TEST_F(RoomClientTest, AFloodingRoomNeitherDelaysNorDropsTheEventsOfAnother) {
   ASSERT_TRUE(receiver.client.JoinRoom("calm"));
   ASSERT_TRUE(PumpUntil([&] { return busy.client.InRoom() && receiver.client.InRoom(); }));
 
+  // What of the flooder's events reaches the keeper, seen as the keeper's user sees it.
+  RawPeer tap(broker, flooder.client.settings().broker, "keeper");
+  ASSERT_TRUE(PumpUntil([&] { return tap.link.connected(); }));
+  tap.link.Subscribe(tap.root + "/p/u1/ev/#", 1);
+  Settle(100);
+
   // For 1.5 s one player sends 100 events a second, with a burst of 150 in the middle;
   // in the other room one event goes every 50 ms.
   using Clock = std::chrono::steady_clock;
@@ -592,6 +598,7 @@ TEST_F(RoomClientTest, AFloodingRoomNeitherDelaysNorDropsTheEventsOfAnother) {
       sent.push_back(Clock::now());
     }
     for (auto& p : peers) p->client.Service();
+    tap.Take();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(PumpUntil([&] { return receiver.rec.events.size() >= sent.size(); }, 2000));
@@ -600,9 +607,13 @@ TEST_F(RoomClientTest, AFloodingRoomNeitherDelaysNorDropsTheEventsOfAnother) {
     EXPECT_EQ(std::get<int32_t>(receiver.rec.events[i].CustomData.at("k")), static_cast<int32_t>(i));
     EXPECT_LT(receiver.rec.eventTimes[i] - sent[i], std::chrono::milliseconds(200)) << "event " << i;
   }
-  // The flooder was held to its rate and told so.
+  // The flooder was held to its rate at the broker: the keeper got no more than the rate
+  // allows (a burst of 80, then 40 a second) of what it sent.
+  tap.Take();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_GT(tap.heard.size(), 80u);
+  EXPECT_LE(static_cast<double>(tap.heard.size()), 80 + 40 * seconds + 5) << "of " << flooded + 150;
   EXPECT_LT(busy.rec.events.size(), static_cast<size_t>(flooded + 150));
-  EXPECT_NE(broker.KeeperOutput().find("limiting the events"), std::string::npos);
 }
 
 TEST_F(RoomClientTest, RequestsWaitOutTheKeeperAndAStaleConnectionsWillRemovesNothing) {
@@ -642,4 +653,112 @@ TEST_F(RoomClientTest, RequestsWaitOutTheKeeperAndAStaleConnectionsWillRemovesNo
   ASSERT_TRUE(broker.RestartBroker());
   ASSERT_TRUE(PumpUntil([&] { return again.rec.Saw("disconnected"); }, 10000));
   EXPECT_EQ(again.rec.cause, DisconnectCause::Exception);
+}
+
+TEST_F(RoomClientTest, ARoomsTopicsReachOnlyItsSeatedPlayersAlsoAfterABrokerRestart) {
+  ASSERT_TRUE(broker.ok());
+  auto& a = Add("u1");
+  auto& b = Add("u2");
+  auto& c = Add("u4");
+  for (auto* p : {&a, &b, &c}) ASSERT_TRUE(ToLobby(*p));
+  ASSERT_TRUE(a.client.CreateRoom("r", {}));
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
+  for (auto* p : {&b, &c}) ASSERT_TRUE(p->client.JoinRoom("r"));
+  ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom() && c.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 3; }));
+
+  // Second links of the players a and b (as voice chat opens) and a device seated nowhere,
+  // all subscribed to the room's state, its relayed events and its voice; the outsider to
+  // everything as well.
+  RawPeer linkA(broker, a.client.settings().broker, "u1");
+  RawPeer linkB(broker, a.client.settings().broker, "u2");
+  RawPeer outsider(broker, a.client.settings().broker, "u3");
+  auto pump = [&](const std::function<bool()>& done, int ms = 5000) {
+    return PumpUntil([&] {
+      for (auto* r : {&linkA, &linkB, &outsider}) r->Take();
+      return done();
+    }, ms);
+  };
+  ASSERT_TRUE(pump([&] { return linkA.link.connected() && linkB.link.connected() && outsider.link.connected(); }));
+  const std::string root = outsider.root;
+  const std::string roomTopic = proto::RoomTopic(root, "r");
+  auto voice = [&](const std::string& user) { return root + "/p/" + user + "/voice/r"; };
+  const std::vector<std::string> filters{roomTopic, root + "/k/ev/r/#", root + "/p/+/voice/r"};
+  for (auto* r : {&linkA, &linkB, &outsider})
+    for (auto& f : filters) r->link.Subscribe(f, 1);
+  outsider.link.Subscribe("#", 1);
+  Settle(200);
+  auto heard = [](const RawPeer& r, const std::string& topic) {
+    return std::find(r.heard.begin(), r.heard.end(), topic) != r.heard.end();
+  };
+  auto ofRoom = [&](const std::string& t) {
+    return t == roomTopic || t.rfind(root + "/k/ev/r/", 0) == 0 || t.find("/voice/r") != std::string::npos;
+  };
+
+  // The seated exchange events, state and voice; the outsider tries to speak into the room.
+  ASSERT_TRUE(a.client.RaiseEvent(1, {}, {}, true));
+  ASSERT_TRUE(b.client.RaiseEvent(2, {}, {}, true));
+  ASSERT_TRUE(a.client.SetRoomProperties({{"panoId", std::string("p2")}}));
+  linkA.link.Publish(voice("u1"), "frame-a", 0, false);
+  linkB.link.Publish(voice("u2"), "frame-b", 0, false);
+  outsider.link.Publish(voice("u3"), "frame-x", 0, false);
+  auto got = [](const Recorder& r, int code) {
+    return std::any_of(r.events.begin(), r.events.end(), [&](const EventData& e) { return e.Code == code; });
+  };
+  ASSERT_TRUE(pump([&] {
+    return got(a.rec, 2) && got(b.rec, 1) && got(c.rec, 1) && b.rec.roomChanges.count("panoId") && heard(linkA, voice("u2")) &&
+           heard(linkB, voice("u1")) && heard(linkB, root + "/k/ev/r/all") && heard(linkB, roomTopic);
+  }));
+  Settle(200);
+  for (auto* r : {&linkA, &linkB}) r->Take();
+  EXPECT_FALSE(heard(linkA, voice("u3")));
+  EXPECT_FALSE(heard(linkB, voice("u3")));
+  // Of all there is, the outsider reads the keeper's status and the lobby only.
+  outsider.Take();
+  EXPECT_FALSE(outsider.heard.empty());
+  for (auto& t : outsider.heard) EXPECT_TRUE(t == root + "/k/status" || t == root + "/k/lobby") << t;
+
+  // b leaves: from then on its links read nothing of the room, while the seated still do.
+  ASSERT_TRUE(b.client.LeaveRoom());
+  ASSERT_TRUE(PumpUntil([&] { return !b.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 2; }));
+  Settle(100);
+  linkB.Take();
+  linkB.heard.clear();
+  linkA.heard.clear();
+  c.rec.events.clear();
+  ASSERT_TRUE(a.client.RaiseEvent(3, {}, {}, true));
+  ASSERT_TRUE(a.client.SetRoomProperties({{"panoId", std::string("p3")}}));
+  linkA.link.Publish(voice("u1"), "frame-a2", 0, false);
+  linkB.link.Publish(voice("u2"), "frame-b2", 0, false);  // no longer seated: not relayed
+  ASSERT_TRUE(pump([&] { return got(c.rec, 3) && heard(linkA, voice("u1")) && heard(linkA, roomTopic); }));
+  Settle(200);
+  linkB.Take();
+  for (auto& t : linkB.heard) EXPECT_FALSE(ofRoom(t)) << t;
+  EXPECT_FALSE(heard(linkA, voice("u2")));
+  for (auto& t : outsider.heard) EXPECT_FALSE(ofRoom(t)) << t;
+
+  // The broker restarts: its retained states come back from disk. Once the keeper is back a
+  // seated player's new link reads the room again, an outsider's still reads nothing of it.
+  auto ups = [&] {
+    std::string out = broker.KeeperOutput();
+    int n = 0;
+    for (size_t at = out.find("up with"); at != std::string::npos; at = out.find("up with", at + 1)) ++n;
+    return n;
+  };
+  const int before = ups();
+  ASSERT_TRUE(broker.RestartBroker());
+  RawPeer seatedAgain(broker, a.client.settings().broker, "u1");
+  RawPeer outsiderAgain(broker, a.client.settings().broker, "u3");
+  auto pumpAgain = [&](const std::function<bool()>& done, int ms = 10000) {
+    return PumpUntil([&] {
+      for (auto* r : {&seatedAgain, &outsiderAgain}) r->Take();
+      return done();
+    }, ms);
+  };
+  ASSERT_TRUE(pumpAgain([&] { return seatedAgain.link.connected() && outsiderAgain.link.connected(); }));
+  for (auto* r : {&seatedAgain, &outsiderAgain}) r->link.Subscribe(roomTopic, 1);
+  outsiderAgain.link.Subscribe("#", 1);
+  ASSERT_TRUE(pumpAgain([&] { return ups() > before && heard(seatedAgain, roomTopic); }));
+  Settle(200);
+  outsiderAgain.Take();
+  for (auto& t : outsiderAgain.heard) EXPECT_FALSE(ofRoom(t)) << t;
 }

@@ -17,6 +17,7 @@
 #include "ScenesFixture.h"
 #include "Networking/NetStates/NetStateManager.h"
 #include "Networking/SessionControllers/SessionControllerBase.h"
+#include "Networking/SessionControllers/TakeoverButtons.h"
 #include "Networking/SessionManager.h"
 #include "Networking/Voice/VoiceChat.h"
 #include "engine/BackgroundDownloads.h"
@@ -27,10 +28,12 @@
 #include "engine/rooms/Protocol.h"
 #include "engine/rooms/RoomClient.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/Settings/DevSettings.h"
 #include "foundation/android/HeadsetDetector.h"
 #include "SampleTourPortal.h"
+#include "records/LoginPlugin/UserInfo.h"
 #include "support/TestBroker.h"
 #include "ui/hud/HUDController.h"
 #include "ui/menus/BurgerMenuCBD.h"
@@ -379,9 +382,10 @@ TEST_F(SessionRoomTest, OpeningATourOnlineMakesItsRoomWhichFollowsThePresentersP
 class RoomDocument {
  public:
   RoomDocument(const testsupport::TestBroker& broker, const std::string& room) {
+    // As the keeper's user: only it reads the state of a room it does not sit in.
     RoomClient reader;
-    engine::rooms::LoadClientSettings(broker.SettingsFile("u4"), reader.settings());
-    link_.Start(reader.settings().broker, "u4-reader", std::nullopt);
+    engine::rooms::LoadClientSettings(broker.SettingsFile("keeper"), reader.settings());
+    link_.Start(reader.settings().broker, "keeper-reader", std::nullopt);
     topic_ = kRoot + "/k/room/" + engine::rooms::protocol::EncodeLevel(room);
   }
   ~RoomDocument() { link_.Stop(); }
@@ -515,3 +519,99 @@ TEST_F(SessionRoomTest, APlayersVoiceObjectGoneSilencesWhatIsLeftOfTheirVoice) {
 }
 
 }  // namespace
+
+TEST_F(SessionRoomTest, TheSessionControlsShowTheirIconsAndThePanelOnlyInARoom) {
+  auto& presenter = AddPeer("u2");
+  ASSERT_TRUE(CreateTourRoom(presenter, "city-walk", "p-interior"));
+  const std::string wav = temp / "silence.wav";
+  WriteSilence(wav);
+  Networking::VoiceChat::MakeMicrophone = [wav] { return std::make_unique<engine::audio::FileMicrophone>(wav); };
+  auto sprite = [](const std::string& name) {
+    auto o = engine::FindObject(name, true);
+    auto image = o ? o->GetComponent<engine::ui::Image>() : nullptr;
+    return image ? image->sprite : std::string("<none>");
+  };
+  auto active = [](const std::string& name) {
+    auto o = engine::FindObject(name, true);
+    return o && o->activeInHierarchy();
+  };
+  auto panel = [] {
+    auto o = engine::FindObject("SessionPanel", true);
+    return o ? o->GetComponent<engine::ui::CanvasGroup>() : nullptr;
+  };
+  // The HUD, where the microphone button and the session panel are (a guided room's pano
+  // closes it when it comes).
+  auto hudOpen = [] {
+    if (!Varnok::HUDController::IsHUDOpen) Varnok::HUDController::Instance()->ShowHUD();
+    return StepWithin([] { return Varnok::HUDController::IsHUDOpen; }, std::chrono::seconds(10));
+  };
+  OpenViewer();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(hudOpen());
+  Step(2);
+  ASSERT_TRUE(panel());
+  // Outside a room: no microphone button, no temporary takeover, the panel unseen.
+  EXPECT_FALSE(active("VoIPButton"));
+  EXPECT_FALSE(active("TempTakeoverButton"));
+  EXPECT_EQ(panel()->alpha, 0);
+  EXPECT_FALSE(panel()->interactable);
+
+  // A signed-in follower in a guided room.
+  auto user = std::make_shared<Varnok::UserInfo>();
+  user->Name = "someone";
+  Varnok::UserInfo::Set(user);
+  OpenGalleryByItsTile("city-walk");
+  ASSERT_FALSE(HasFatalFailure());
+  SwitchSessionsOnWithTheHudOpen();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(StepWithin([] { return RoomName() == "city-walk" && Networking::NetStateManager::CurrentStateType() == Networking::NetStateType::InRoom; },
+                         std::chrono::seconds(40)));
+  ASSERT_FALSE(NetworkService::IsMasterClient());
+  Step(2);
+  ASSERT_TRUE(hudOpen());
+  EXPECT_TRUE(active("VoIPButton"));
+  EXPECT_EQ(sprite("VoIPButton"), "Icons/Session/micOff");
+  EXPECT_EQ(panel()->alpha, 1);
+  EXPECT_TRUE(panel()->interactable) << "a follower may ask to present";
+  EXPECT_EQ(sprite("TakeoverButton"), "Icons/Session/presenterOn");
+  EXPECT_TRUE(engine::FindObject("TempTakeoverButton", true)->activeSelf()) << "a follower of a guided room may lead one pano";
+  EXPECT_EQ(sprite("TempTakeoverButton"), "Icons/Session/presenterOff");
+  auto mic = engine::FindObject("Burger_mic", true)->GetComponent<Varnok::CBDBurgerMenuButton>();
+  EXPECT_TRUE(mic->VisibilityCondition);
+  EXPECT_EQ(mic->ButtonImage->sprite, "Icons/Session/micOff");
+  EXPECT_EQ(engine::FindObject("Burger_mic", true)->GetComponentInChildren<engine::ui::Text>(true), nullptr) << "an icon, no label";
+  auto lead = engine::FindObject("Burger_presenter", true)->GetComponent<Varnok::CBDBurgerMenuButton>();
+  EXPECT_TRUE(lead->VisibilityCondition);
+  EXPECT_EQ(lead->ButtonImage->sprite, "Icons/Session/presenterOn") << "a follower may take over";
+
+  // The microphone button switches voice chat; it and the burger's command show it on.
+  native::android::SetHeadsetPlugged(1);
+  engine::Object::Create("HeadsetDetector")->AddComponent<Varnok::HeadsetDetector>();
+  ASSERT_TRUE(StepWithin([] { return Networking::SessionContentLink::IsHeadsetPlugged(); }, std::chrono::seconds(10)));
+  auto* base = Networking::SessionControllerBase::Instance;
+  ASSERT_NE(base, nullptr);
+  ASSERT_TRUE(hudOpen());
+  ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("VoIPButton")));
+  ASSERT_TRUE(StepWithin([&] { return base->VoipEnabled(); }, std::chrono::seconds(20)));
+  Step(2);
+  EXPECT_EQ(sprite("VoIPButton"), "Icons/Session/micOn");
+  EXPECT_EQ(mic->ButtonImage->sprite, "Icons/Session/micOn");
+  ASSERT_TRUE(hudOpen());
+  ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("VoIPButton")));
+  ASSERT_TRUE(StepWithin([&] { return !base->VoipEnabled(); }, std::chrono::seconds(10)));
+  Step(2);
+  EXPECT_EQ(sprite("VoIPButton"), "Icons/Session/micOff");
+  EXPECT_EQ(mic->ButtonImage->sprite, "Icons/Session/micOff");
+
+  // The presenter leaves: the viewer is the master client now, which neither asks to
+  // present nor leads a single pano.
+  presenter.client.LeaveRoom();
+  ASSERT_TRUE(StepWithin([] { return NetworkService::IsMasterClient(); }, std::chrono::seconds(20)));
+  Step(5);
+  ASSERT_TRUE(hudOpen());
+  EXPECT_TRUE(active("VoIPButton"));
+  EXPECT_FALSE(engine::FindObject("TempTakeoverButton", true)->activeSelf());
+  EXPECT_EQ(panel()->alpha, 1);
+  EXPECT_FALSE(panel()->interactable);
+  Varnok::UserInfo::Set(nullptr);
+}

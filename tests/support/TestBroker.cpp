@@ -87,7 +87,8 @@ std::string Read(const std::string& path) {
 
 TestBroker::TestBroker(int users, double restoreGraceSeconds) {
   port_ = FreePort();
-  std::string cmd = SourceDir() + "/tools/roomkeeper/broker-setup '" + dir_.path() + "' " + std::to_string(port_);
+  std::string cmd = SourceDir() + "/tools/roomkeeper/broker-setup --plugin '" + BinaryDir() + "/lib/roomaccess.so' '" +
+                    dir_.path() + "' " + std::to_string(port_);
   for (int i = 1; i <= users; ++i) cmd += " u" + std::to_string(i);
   if (std::system(cmd.c_str()) != 0) return;
   auto keeper = nlohmann::json::parse(Read(dir_ / "keeper.json"), nullptr, false);

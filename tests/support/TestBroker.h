@@ -1,7 +1,8 @@
 #pragma once
 // The room service on loopback for tests: Debian's mosquitto on a free port with a
-// generated configuration (password file, pattern ACL; tools/roomkeeper/broker-setup) and
-// the room keeper (build/bin/roomkeeper), stopped with the object.
+// generated configuration (password file, the room access plugin build/lib/roomaccess.so;
+// tools/roomkeeper/broker-setup) and the room keeper (build/bin/roomkeeper), stopped with
+// the object. The keeper's user ("keeper", SettingsFile("keeper")) reads every topic.
 #include <sys/types.h>
 
 #include <atomic>

@@ -210,6 +210,9 @@ void RoomKeeper::FinishRestore() {
     for (auto& p : room.players)
       if (!online_.count({p.user, p.conn})) graceDrops_.push_back({p.user, p.conn, at});
   ready_ = true;
+  // Once after every (re)connect: the broker's access rule learns a room's seats from these
+  // publishes, and a restarted broker reloads its retained states without showing them to it.
+  for (auto& [name, room] : rooms_) PublishRoom(room);
   PublishLobby();
   link_.Publish(proto::KeeperStatusTopic(root_), "1", 1, true);
   Say("up with " + std::to_string(rooms_.size()) + " rooms");

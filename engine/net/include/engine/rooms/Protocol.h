@@ -13,10 +13,22 @@
 //   <root>/k/room/<room>           keeper, retained   the whole state of one room
 //   <root>/k/to/<user>             keeper -> client   answer to a request
 //
-// The broker's pattern ACL lets a user write only under <root>/p/<own user>/, and read the
-// keeper's topics and its own answers; so the user in a topic is the real sender. Events
-// reach the players only through the keeper, which relays those of seated players within
-// their rate. Room names are percent-encoded into one topic level.
+// The access rule, applied in the broker (tools/roomkeeper/plugin/RoomAccess.cpp; a
+// clustered broker applies the same): the keeper's user reads and writes everything. Any
+// other user writes only under <root>/p/<own user>/ (so the user in a topic is the real
+// sender), its events (ev/...) at most 40 a second in bursts of 80 and its requests (req)
+// 20 a second in bursts of 50; it reads <root>/k/status, <root>/k/lobby and
+// <root>/k/to/<own user>. It reads <root>/k/room/<room>, <root>/k/ev/<room>/... and
+// <root>/p/+/voice/<room>, and writes <root>/p/<own user>/voice/<room>, only while the
+// keeper's latest publish on <root>/k/room/<room> lists the user among its "players" (an
+// empty one: the room is gone). Reads are checked per delivered message, so a wildcard
+// subscription gets nothing of rooms its user does not sit in. A role-based broker plugin
+// would disconnect a player at every change of its roles, and per-room keys would need
+// handing out and rotating at every leave: the rule follows the keeper's own state instead.
+// The keeper publishes every room's state once after each connect, since a restarted broker
+// reloads the retained ones without showing them to the rule.
+// Events reach the players only through the keeper, which relays those of seated players
+// within their rate. Room names are percent-encoded into one topic level.
 //
 // Values are typed: JSON null (remove the key), true/false, or a one-key object naming the
 // type: {"u8":6}, {"i":3}, {"f":1.5}, {"s":"text"}, {"v3":[x,y,z]}, {"bin":"base64"}.

@@ -1,0 +1,206 @@
+// The room service's access rule inside mosquitto (plugin API 5), for every user but the
+// keeper, which may read and write everything:
+//   write  <root>/p/<own user>/...               events (ev/...) and requests (req) within a
+//                                                per-user rate; voice/<room> only while seated
+//   read   <root>/k/status, <root>/k/lobby, <root>/k/to/<own user>
+//   read   <root>/k/room/<room>, <root>/k/ev/<room>/..., <root>/p/+/voice/<room>
+//                                                only while the keeper's latest state of
+//                                                <room> lists the user among its players
+// Seats are learnt from the keeper's own publishes on <root>/k/room/<room> before they are
+// delivered (an empty payload: the room is gone). Reads are checked per delivered message,
+// so a wildcard subscription gets nothing of the rooms its user does not sit in.
+//
+// Options: plugin_opt_keeper (the keeper's user, "keeper"), plugin_opt_events_per_second
+// (40), plugin_opt_event_burst (80), plugin_opt_requests_per_second (20),
+// plugin_opt_request_burst (50).
+//
+// mosquitto runs its plugins on its one network thread: no locking.
+#include <mosquitto.h>
+#include <mosquitto_broker.h>
+#include <mosquitto_plugin.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Bucket {
+  double tokens;
+  std::chrono::steady_clock::time_point last;
+};
+
+struct Rate {
+  double perSecond;
+  double burst;
+  std::map<std::string, Bucket> buckets;  // by user
+
+  bool Take(const std::string& user) {
+    const auto now = std::chrono::steady_clock::now();
+    auto [it, fresh] = buckets.try_emplace(user, Bucket{burst, now});
+    Bucket& b = it->second;
+    if (!fresh) {
+      b.tokens = std::min(burst, b.tokens + std::chrono::duration<double>(now - b.last).count() * perSecond);
+      b.last = now;
+    }
+    if (b.tokens < 1) return false;
+    b.tokens -= 1;
+    return true;
+  }
+};
+
+struct State {
+  mosquitto_plugin_id_t* id = nullptr;
+  std::string keeper = "keeper";
+  Rate events{40, 80, {}};
+  Rate requests{20, 50, {}};
+  // "<root>/<room level>" -> the users the keeper seats there.
+  std::map<std::string, std::set<std::string>> seats;
+};
+
+std::vector<std::string_view> Levels(std::string_view topic) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  while (true) {
+    size_t slash = topic.find('/', start);
+    out.push_back(topic.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    if (slash == std::string_view::npos) return out;
+    start = slash + 1;
+  }
+}
+
+std::string RoomKey(const std::vector<std::string_view>& l, std::string_view room) {
+  std::string key;
+  for (int i = 0; i < 3; ++i) key.append(l[i]).push_back('/');
+  return key.append(room);
+}
+
+bool Seated(const State& s, const std::vector<std::string_view>& l, std::string_view room, const std::string& user) {
+  auto it = s.seats.find(RoomKey(l, room));
+  return it != s.seats.end() && it->second.count(user) > 0;
+}
+
+bool MayRead(const State& s, const std::vector<std::string_view>& l, const std::string& user) {
+  if (l.size() < 5) return false;
+  if (l[3] == "k") {
+    if (l.size() == 5) return l[4] == "status" || l[4] == "lobby";
+    if (l[4] == "to") return l.size() == 6 && l[5] == user;
+    if (l[4] == "room") return l.size() == 6 && Seated(s, l, l[5], user);
+    if (l[4] == "ev") return Seated(s, l, l[5], user);
+    return false;
+  }
+  return l[3] == "p" && l.size() == 7 && l[5] == "voice" && Seated(s, l, l[6], user);
+}
+
+bool MayWrite(State& s, const std::vector<std::string_view>& l, const std::string& user) {
+  if (l.size() < 5 || l[3] != "p" || l[4] != user) return false;
+  if (l.size() == 5) return true;
+  if (l[5] == "ev") return s.events.Take(user);
+  if (l[5] == "req" && l.size() == 6) return s.requests.Take(user);
+  if (l[5] == "voice") return l.size() == 7 && Seated(s, l, l[6], user);
+  return true;
+}
+
+int OnAclCheck(int, void* event_data, void* userdata) {
+  auto& s = *static_cast<State*>(userdata);
+  auto* ed = static_cast<mosquitto_evt_acl_check*>(event_data);
+  const char* name = mosquitto_client_username(ed->client);
+  if (!name || !ed->topic) return MOSQ_ERR_ACL_DENIED;
+  const std::string user = name;
+  if (user == s.keeper) return MOSQ_ERR_SUCCESS;
+  // A user name that is not one plain topic level could pose as a pattern or another level.
+  if (user.empty() || user.find_first_of("/+#") != std::string::npos) return MOSQ_ERR_ACL_DENIED;
+  const auto levels = Levels(ed->topic);
+  switch (ed->access) {
+    case MOSQ_ACL_SUBSCRIBE:
+    case MOSQ_ACL_UNSUBSCRIBE:
+      // Any filter: each message it would deliver passes the read rule first.
+      return MOSQ_ERR_SUCCESS;
+    case MOSQ_ACL_READ:
+      return MayRead(s, levels, user) ? MOSQ_ERR_SUCCESS : MOSQ_ERR_ACL_DENIED;
+    case MOSQ_ACL_WRITE:
+      return MayWrite(s, levels, user) ? MOSQ_ERR_SUCCESS : MOSQ_ERR_ACL_DENIED;
+    default:
+      return MOSQ_ERR_ACL_DENIED;
+  }
+}
+
+int OnMessage(int, void* event_data, void* userdata) {
+  auto& s = *static_cast<State*>(userdata);
+  auto* ed = static_cast<mosquitto_evt_message*>(event_data);
+  const char* name = mosquitto_client_username(ed->client);
+  if (!name || s.keeper != name || !ed->topic) return MOSQ_ERR_SUCCESS;
+  const auto l = Levels(ed->topic);
+  if (l.size() != 6 || l[3] != "k" || l[4] != "room") return MOSQ_ERR_SUCCESS;
+  const std::string key = RoomKey(l, l[5]);
+  if (ed->payloadlen == 0) {
+    s.seats.erase(key);
+    return MOSQ_ERR_SUCCESS;
+  }
+  const auto* text = static_cast<const char*>(ed->payload);
+  auto j = nlohmann::json::parse(text, text + ed->payloadlen, nullptr, false);
+  std::set<std::string> users;
+  if (j.is_object() && j.contains("players") && j["players"].is_array())
+    for (auto& p : j["players"])
+      if (p.is_object() && p.contains("user") && p["user"].is_string()) users.insert(p["user"].get<std::string>());
+  // An unreadable state seats nobody.
+  s.seats[key] = std::move(users);
+  return MOSQ_ERR_SUCCESS;
+}
+
+double Number(const char* text, double fallback) {
+  char* end = nullptr;
+  double v = std::strtod(text, &end);
+  return end != text && *end == '\0' && v > 0 ? v : fallback;
+}
+
+}  // namespace
+
+extern "C" {
+
+int mosquitto_plugin_version(int supported_version_count, const int* supported_versions) {
+  for (int i = 0; i < supported_version_count; ++i)
+    if (supported_versions[i] == 5) return 5;
+  return -1;
+}
+
+int mosquitto_plugin_init(mosquitto_plugin_id_t* identifier, void** userdata, struct mosquitto_opt* options,
+                          int option_count) {
+  auto* s = new State;
+  s->id = identifier;
+  for (int i = 0; i < option_count; ++i) {
+    const std::string key = options[i].key ? options[i].key : "";
+    const char* value = options[i].value ? options[i].value : "";
+    if (key == "keeper" && *value) s->keeper = value;
+    else if (key == "events_per_second") s->events.perSecond = Number(value, s->events.perSecond);
+    else if (key == "event_burst") s->events.burst = Number(value, s->events.burst);
+    else if (key == "requests_per_second") s->requests.perSecond = Number(value, s->requests.perSecond);
+    else if (key == "request_burst") s->requests.burst = Number(value, s->requests.burst);
+  }
+  if (mosquitto_callback_register(identifier, MOSQ_EVT_ACL_CHECK, OnAclCheck, nullptr, s) != MOSQ_ERR_SUCCESS ||
+      mosquitto_callback_register(identifier, MOSQ_EVT_MESSAGE, OnMessage, nullptr, s) != MOSQ_ERR_SUCCESS) {
+    delete s;
+    return MOSQ_ERR_UNKNOWN;
+  }
+  *userdata = s;
+  mosquitto_log_printf(MOSQ_LOG_NOTICE, "room access: keeper user \"%s\", events %.0f/s (burst %.0f), requests %.0f/s (burst %.0f)",
+                       s->keeper.c_str(), s->events.perSecond, s->events.burst, s->requests.perSecond, s->requests.burst);
+  return MOSQ_ERR_SUCCESS;
+}
+
+int mosquitto_plugin_cleanup(void* userdata, struct mosquitto_opt*, int) {
+  auto* s = static_cast<State*>(userdata);
+  if (!s) return MOSQ_ERR_SUCCESS;
+  mosquitto_callback_unregister(s->id, MOSQ_EVT_ACL_CHECK, OnAclCheck, nullptr);
+  mosquitto_callback_unregister(s->id, MOSQ_EVT_MESSAGE, OnMessage, nullptr);
+  delete s;
+  return MOSQ_ERR_SUCCESS;
+}
+
+}  // extern "C"
