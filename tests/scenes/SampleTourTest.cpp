@@ -1,11 +1,13 @@
 // The sample tour's "showcase" gallery in the running viewer: each kind of pano comes on
 // screen and looks like a pano, the floor plan opens from the burger menu and its markers
-// lead to their panos, and the spots of each kind show and open. The real viewer scene
+// lead to their panos, the spots of each kind show and open, and a tap on a transparent spot leads through it. The real viewer scene
 // against the local portal, read back by screenshot.
 #include <cmath>
 #include <string>
 
 #include "TourScenesFixture.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
 #include "viewer/SceneObject/FloorPlanViewer.h"
 #include "viewer/SceneObject/ImageSpotView.h"
 #include "viewer/SceneObject/InfoSpotView.h"
@@ -116,10 +118,39 @@ TEST_F(SampleTourTest, TheSpotsOfEachKindAreSetUpAndInfoAndImageSpotsOpenByTap) 
     Step(400);
   }
 
+}
+
+// The meadow's transparent spot is on screen but away from the centre cursor, whose dwell
+// would use it too: only the tap on the spot can open the forest behind it.
+TEST_F(SampleTourTest, ATapOnTheTransparentSpotOpensThePanoBehindIt) {
+  OpenGallery("showcase", false, "p-stereo");
+  ASSERT_FALSE(HasFatalFailure());
+  Settle();
   UseMarker("Meadow");
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(StepWithin([] { return Showing("p-cube"); }));
-  EXPECT_TRUE(engine::FindObjectOfType<TransparentSpotView>()) << "no transparent spot";
+  Settle();
+  auto spot = engine::FindObjectOfType<Varnok::Pano::TransparentSpotView>();
+  ASSERT_TRUE(spot && !spot->world_points.empty()) << "no transparent spot";
+  ASSERT_EQ(Viewed(), "p-cube") << "the spot was used before the tap";
+
+  glm::vec3 centre(0);
+  for (auto& p : spot->world_points) centre += p;
+  const glm::vec3 onScreen = engine::render::Camera::main()->WorldToScreenPoint(centre / float(spot->world_points.size()));
+  const glm::vec2 at(onScreen.x, engine::Screen::height() - onScreen.y);
+  ASSERT_GT(onScreen.z, 0);
+  const glm::vec2 screenCentre(engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f);
+  ASSERT_TRUE(at.x > 0 && at.y > 0 && at.x < engine::Screen::width() && at.y < engine::Screen::height() &&
+              glm::length(at - screenCentre) > 40)
+      << "the spot is not on screen away from the centre: " << at.x << ", " << at.y;
+  const auto before = renderer_->ReadFrame();
+  engine::Input::QueuePointerDown(at);
+  engine::Input::QueuePointerUp(at);
+  ASSERT_TRUE(StepWithin([] { return Showing("p-stereo"); }, std::chrono::seconds(30))) << "on " << Viewed();
+  Settle();
+  const auto after = renderer_->ReadFrame();
+  ExpectAPicture(after, "the forest");
+  EXPECT_GT(Changed(before, after), 3000) << "the screen still shows the meadow";
 }
 
 }  // namespace
