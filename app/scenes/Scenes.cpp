@@ -106,6 +106,10 @@
 #include "ui/Music/BgmLoader.h"
 #include "ui/UiLinks.h"
 #include "ui/hud/CustomToggle.h"
+#include "ui/hud/HUDAnimator.h"
+#include "ui/hud/UIClickController.h"
+#include "ui/widgets/HeadPositioner.h"
+#include "ui/widgets/ScreenFaders.h"
 #include "ui/menus/BurgerMenuCBD.h"
 #include "ui/menus/RadialMenu.h"
 #include "uishell/menus/RadialMenuButtons.h"
@@ -1149,6 +1153,17 @@ void RegisterScenes() {
     auto hudController = hudObject->AddComponent<Varnok::HUDController>();
     hudObject->AddComponent<Varnok::OrientationController>();
     hudController->HUDPanel = hud;
+    // The panel's open and close relay, and a double click on its background closes it
+    // (the HUD's own double tap skips taps over the UI).
+    auto hudAnimator = hud->AddComponent<ui::Animator>();
+    hudAnimator->AddState("Open");
+    hudAnimator->AddTransition("", Varnok::HUDAnimator::kCloseTrigger, "Closed");
+    hudAnimator->AddTransition("", Varnok::HUDAnimator::kOpenTrigger, "Open");
+    auto relay = hud->AddComponent<Varnok::HUDAnimator>();
+    hudAnimator->onStateEntered += [weak = std::weak_ptr<Varnok::HUDAnimator>(relay)](const std::string& state) {
+      if (auto r = weak.lock(); engine::IsAlive(r) && state == "Closed") r->OnFinishClosingAnimation();
+    };
+    hud->AddComponent<Varnok::UIClickController>();
     hudController->HeadTransform = cameraRig.centerEye ? cameraRig.centerEye->gameObject() : nullptr;
     auto vrChoice = hudObject->AddComponent<Varnok::CBDVRController>();
     hudController->CBDVRController = vrChoice;
@@ -1370,6 +1385,9 @@ void RegisterScenes() {
     manager->vidPlayerTwo = Object::Create("VideoPlayerTwo")->AddComponent<engine::video::VideoPlayer>();
     manager->ContentViewManager = grid;
     manager->ProjectPopButton = popButton;
+    // The black full-screen cover on the main camera, and the rig's turn under it.
+    cameraRig.centerEye->gameObject()->AddComponent<Varnok::ScreenFader>();
+    cameraRig.root->AddComponent<Varnok::HeadPositioner>();
     // The transparent spots' colliders are hit from the centre eye; the manager enables
     // the raycaster while the pano has spots.
     auto spotRaycaster = cameraRig.centerEye->gameObject()->AddComponent<ui::PhysicsRaycaster>();

@@ -1,7 +1,8 @@
 #pragma once
 // A button that passes every selection-state change to each of its graphic transitions
 // (only while its object is active in the hierarchy). Priority is its sort key among the
-// settings menu's entries. Main thread only.
+// settings menu's entries; shown or hidden, it asks the settings menu on its parent to
+// re-stack. Main thread only.
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,9 @@ class MultiTransitionButton : public engine::ui::Button, public ISortable {
   std::vector<GraphicTransition>& GraphicTransitions() { return m_graphics; }
   int Priority() const override { return _priority; }
   std::shared_ptr<engine::Object> gameObject() const override { return engine::Component::gameObject(); }
+
+ void OnEnable() override;
+  void OnDisable() override;
 
  protected:
   void DoStateTransition(engine::ui::SelectionState state, bool instant) override;
