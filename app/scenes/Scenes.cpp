@@ -733,6 +733,14 @@ struct HUDTapInput : engine::Component {
   }
 };
 
+// Keeps a raycaster answering only in phone VR mode.
+struct VRModeOnlyRaycaster : engine::Component {
+  std::shared_ptr<engine::ui::BaseRaycaster> raycaster;
+  void Update() override {
+    if (raycaster) raycaster->SetEnabled(Varnok::InputManagement::InputManager::CBD_VRMode);
+  }
+};
+
 // The viewer's content loading and the synchroniser's first pass drive the HUD's spinner.
 struct HUDLoadingLink : engine::Component {
   std::shared_ptr<Varnok::HUDController> hud;
@@ -1153,8 +1161,7 @@ void RegisterScenes() {
     auto hudController = hudObject->AddComponent<Varnok::HUDController>();
     hudObject->AddComponent<Varnok::OrientationController>();
     hudController->HUDPanel = hud;
-    // The panel's open and close relay, and a double click on its background closes it
-    // (the HUD's own double tap skips taps over the UI).
+    // The panel's open and close relay.
     auto hudAnimator = hud->AddComponent<ui::Animator>();
     hudAnimator->AddState("Open");
     hudAnimator->AddTransition("", Varnok::HUDAnimator::kCloseTrigger, "Closed");
@@ -1163,7 +1170,6 @@ void RegisterScenes() {
     hudAnimator->onStateEntered += [weak = std::weak_ptr<Varnok::HUDAnimator>(relay)](const std::string& state) {
       if (auto r = weak.lock(); engine::IsAlive(r) && state == "Closed") r->OnFinishClosingAnimation();
     };
-    hud->AddComponent<Varnok::UIClickController>();
     hudController->HeadTransform = cameraRig.centerEye ? cameraRig.centerEye->gameObject() : nullptr;
     auto vrChoice = hudObject->AddComponent<Varnok::CBDVRController>();
     hudController->CBDVRController = vrChoice;
@@ -1385,8 +1391,21 @@ void RegisterScenes() {
     manager->vidPlayerTwo = Object::Create("VideoPlayerTwo")->AddComponent<engine::video::VideoPlayer>();
     manager->ContentViewManager = grid;
     manager->ProjectPopButton = popButton;
-    // The black full-screen cover on the main camera, and the rig's turn under it.
-    cameraRig.centerEye->gameObject()->AddComponent<Varnok::ScreenFader>();
+    // The pano's double click in phone VR mode, where the HUD's double tap does not apply:
+    // a far backdrop ahead of the head, behind every spot and warp, takes the laser's
+    // clicks. Flat mode never hits it, so a double tap there stays the HUD's own (once).
+    auto backdrop = Object::Create("PanoClickBackdrop", cameraRig.headAnchor);
+    backdrop->localPosition = {0, 0, 900};
+    backdrop->AddComponent<ui::BoxCollider>()->size = {4000, 4000, 1};
+    backdrop->AddComponent<Varnok::UIClickController>();
+    auto backdropRaycaster = backdrop->AddComponent<ui::PhysicsRaycaster>();
+    backdropRaycaster->camera = cameraRig.centerEye;
+    backdropRaycaster->eventMask = 1u << backdrop->layer;
+    backdropRaycaster->SetEnabled(false);
+    backdrop->AddComponent<VRModeOnlyRaycaster>()->raycaster = backdropRaycaster;
+    // The black full-screen cover, and the rig's turn under it. The centre eye draws
+    // nothing on screen, so the cover sits on the eye that draws the flat view.
+    Varnok::HeadPositioner::_fader = cameraRig.leftEye->gameObject()->AddComponent<Varnok::ScreenFader>();
     cameraRig.root->AddComponent<Varnok::HeadPositioner>();
     // The transparent spots' colliders are hit from the centre eye; the manager enables
     // the raycaster while the pano has spots.

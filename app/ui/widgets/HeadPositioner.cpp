@@ -10,6 +10,7 @@
 namespace Varnok {
 
 void HeadPositioner::Start() {
+  if (engine::IsAlive(_fader.lock())) return;
   if (auto camera = engine::render::Camera::main())
     _fader = camera->gameObject()->GetComponent<ScreenFader>();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Turns the camera rig under a black cover: FadeOutRotateFadeIn fades the screen fader on
 // the main camera to black, turns its own object to yaw `angle` (degrees; pitch and roll
-// 0), calls the callback and fades back, so no frame shows the turn. The fader is found on
-// the main camera at start. Main thread only.
+// 0), calls the callback and fades back, so no frame shows the turn. The fader is the one
+// the scene sets, else the one on the main camera at start. Main thread only.
 #include <functional>
 #include <memory>
 
