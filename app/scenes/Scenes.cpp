@@ -115,6 +115,7 @@
 #include "uishell/menus/RadialMenuButtons.h"
 #include "ui/menus/ViewMenuPicker.h"
 #include "ui/widgets/GalleryPaging.h"
+#include "ui/widgets/MultiTransitionButton.h"
 #include "ui/widgets/LoadingCircle.h"
 #include "viewer/ContentManagement/ContentLoader.h"
 #include "scenes/VRModeServices.h"
@@ -1052,10 +1053,13 @@ void RegisterScenes() {
     // The page buttons at the ends of the row: small until there is a page that way.
     auto pageButton = [&](const std::string& name, float anchor, glm::vec2 offsetMin, const char* label, bool forward) {
       auto o = Node(name, tourView, {anchor, 0.5f}, {anchor, 0.5f}, offsetMin, offsetMin + glm::vec2(44, 60));
-      AddImage(o, kButton);
+      auto image = AddImage(o, kButton);
       AddLabel(o, label, 28);
       o->localScale = glm::vec3(0.6f);
-      o->AddComponent<ui::Button>()->onClick += [weak = std::weak_ptr<Varnok::ScrollView::PageScroller>(pageScroller), forward] {
+      auto button = o->AddComponent<Varnok::MultiTransitionButton>();
+      button->transition = Varnok::MultiTransitionButton::Transition::ColorTint;
+      button->targetGraphic = image;
+      button->onClick += [weak = std::weak_ptr<Varnok::ScrollView::PageScroller>(pageScroller), forward] {
         auto scroller = weak.lock();
         if (!engine::IsAlive(scroller)) return;
         if (forward)
