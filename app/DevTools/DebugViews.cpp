@@ -5,7 +5,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "DevMode/GyroTrackingSetupForTesting.h"
+#include "DevMode/ResourceServices.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Physics.h"
 #include "foundation/Extensions/Extensions.h"
 
 namespace Varnok {
@@ -34,6 +39,61 @@ void CameraRotationDebug::Update() {
   if (label1) label1->text = Format(t1);
   if (label2) label2->text = Format(t2);
   if (label3) label3->text = Format(t3);
+}
+
+void DebugBandit::Awake() {
+  if (!_label) _label = GetComponent<engine::ui::Text>();
+}
+
+float DebugBandit::Yaw(const glm::quat& rotation) {
+  const glm::vec3 f = rotation * glm::vec3(0, 0, 1);
+  const float yaw = glm::degrees(std::atan2(f.x, f.z));
+  return yaw < 0 ? yaw + 360 : yaw;
+}
+
+void DebugBandit::Update() {
+  if (!_label) return;
+  auto yaw = [](const std::shared_ptr<engine::Object>& o) { return o ? Yaw(o->localRotation) : 0.0f; };
+  char text[256];
+  std::snprintf(text, sizeof text, "HP: %g\nCR: %g\nTS: %g\nCE: %g\nF: %g\n", yaw(_headPositioner), yaw(_cameraRotator),
+                yaw(_trackingSpace), yaw(_centerEye), _centerEye ? Yaw(_centerEye->rotation()) : 0.0f);
+  _label->text = text;
+}
+
+void DebugBandit::OnPlayerConnected(int playerId, float viewCorrection) {
+  _playersWithViewCorrection[playerId] = viewCorrection;
+  RewritePlayers();
+}
+
+void DebugBandit::OnPlayerDisconnected(int playerId) {
+  _playersWithViewCorrection.erase(playerId);
+  RewritePlayers();
+}
+
+void DebugBandit::RewritePlayers() {
+  if (!_playersLabel) return;
+  std::string text;
+  for (auto& [player, correction] : _playersWithViewCorrection) {
+    char line[64];
+    std::snprintf(line, sizeof line, "player #%d::[%g]\n", player, correction);
+    text += line;
+  }
+  _playersLabel->text = text;
+}
+
+void RaycaterDebug::Update() {
+  auto camera = engine::render::Camera::main();
+  if (!camera) return;
+  const glm::vec2 pointer = engine::Input::mousePosition();
+  (void)engine::ui::Physics::Raycast(
+      camera->ScreenPointToRay({pointer.x, static_cast<float>(engine::Screen::height()) - pointer.y}), 1000,
+      engine::ui::Physics::kAllLayers);
+}
+
+void ResTest::Start() {
+  RetrieveResourceRequest request(Resource(kTexturePath, ResourceType::ModelData));
+  request.SetResourceStoragePathModifier(kModifier);
+  LocalResourceRetriever().GetResource(request);
 }
 
 void RuntimeTester::Update() {

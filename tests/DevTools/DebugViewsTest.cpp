@@ -94,3 +94,25 @@ TEST_F(DebugViewsTest, TheRuntimeTesterFollowsItsLongitudeAndLatitude) {
 }
 
 }  // namespace
+
+namespace {
+
+// The yaw lines read 0 to 360 degrees; the players' lines follow connects and disconnects.
+TEST_F(DebugViewsTest, TheBanditShowsTheRigsYawsAndThePlayersViewCorrections) {
+  auto o = engine::Object::Create("Bandit");
+  auto label = o->AddComponent<engine::ui::Text>();
+  auto head = engine::Object::Create("HeadPositioner");
+  head->localRotation = glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 1, 0));
+  auto bandit = o->AddComponent<DebugBandit>();
+  bandit->_headPositioner = head;
+  bandit->_playersLabel = engine::Object::Create("Players")->AddComponent<engine::ui::Text>();
+  Step();
+  EXPECT_EQ(label->text, "HP: 270\nCR: 0\nTS: 0\nCE: 0\nF: 0\n");
+  bandit->OnPlayerConnected(2, 45.5f);
+  bandit->OnPlayerConnected(1, 10);
+  EXPECT_EQ(bandit->_playersLabel->text, "player #1::[10]\nplayer #2::[45.5]\n");
+  bandit->OnPlayerDisconnected(1);
+  EXPECT_EQ(bandit->_playersLabel->text, "player #2::[45.5]\n");
+}
+
+}  // namespace
