@@ -98,26 +98,32 @@ TEST_F(SampleTourTest, EachPanoKindShowsAndTheFloorPlanLeadsToThem) {
   EXPECT_GE(moved, 200) << "the video pano stands still";
 }
 
-TEST_F(SampleTourTest, TheSpotsOfEachKindAreSetUpAndInfoAndImageSpotsOpenByTap) {
+TEST_F(SampleTourTest, TheForestsSpotsAreSetUpAndItsInfoAndImageSpotsOpenByATapOnThem) {
   OpenGallery("showcase", false, "p-stereo");
   ASSERT_FALSE(HasFatalFailure());
   Settle();
   using namespace Varnok::Pano;
-  EXPECT_TRUE(engine::FindObjectOfType<VideoSpotView>()) << "no video spot";
+  auto video = engine::FindObjectOfType<VideoSpotView>();
   auto info = engine::FindObjectOfType<InfoSpotView>();
   auto image = engine::FindObjectOfType<ImageSpotView>();
+  EXPECT_TRUE(video) << "no video spot";
   ASSERT_TRUE(info) << "no info spot";
   ASSERT_TRUE(image) << "no image spot";
-  // A tap opens the image spot's picture, then (once that has closed) the info spot's box.
-  for (auto view : {image->gameObject(), info->gameObject()}) {
+  // A tap on each opens it: the info spot's box, then (once that has closed) the image
+  // spot's picture. (The video spot's screen shows while it is pointed at, not on a tap.)
+  for (auto view : {info->gameObject(), image->gameObject()}) {
     SCOPED_TRACE(view->parent()->name());
+    const glm::vec3 p = engine::render::Camera::main()->WorldToScreenPoint(view->position());
+    const glm::vec2 at(p.x, engine::Screen::height() - p.y);
+    ASSERT_TRUE(p.z > 0 && at.x > 0 && at.y > 0 && at.x < engine::Screen::width() && at.y < engine::Screen::height())
+        << "the spot is off screen";
     const auto before = renderer_->ReadFrame();
-    ASSERT_TRUE(engine::ui::ExecuteClick(view));
+    engine::Input::QueuePointerDown(at);
+    engine::Input::QueuePointerUp(at);
     Step(90);
     EXPECT_GT(Changed(before, renderer_->ReadFrame()), 300) << "nothing opened";
     Step(400);
   }
-
 }
 
 // The meadow's transparent spot is on screen but away from the centre cursor, whose dwell
