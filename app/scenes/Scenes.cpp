@@ -115,6 +115,10 @@
 #include "ui/Music/BgmLoader.h"
 #include "ui/UiLinks.h"
 #include "ui/hud/CustomToggle.h"
+#include "ui/hud/HUDAnimator.h"
+#include "ui/hud/UIClickController.h"
+#include "ui/widgets/HeadPositioner.h"
+#include "ui/widgets/ScreenFaders.h"
 #include "ui/menus/BurgerMenuCBD.h"
 #include "ui/menus/RadialMenu.h"
 #include "uishell/menus/RadialMenuButtons.h"
@@ -122,6 +126,7 @@
 #include "ui/menus/ViewMenuPicker.h"
 #include "ui/menus/WorldRaycaster.h"
 #include "ui/widgets/GalleryPaging.h"
+#include "ui/widgets/MultiTransitionButton.h"
 #include "ui/widgets/LoadingCircle.h"
 #include "viewer/ContentManagement/ContentLoader.h"
 #include "scenes/VRModeServices.h"
@@ -752,6 +757,14 @@ struct HUDTapInput : engine::Component {
   }
 };
 
+// Keeps a raycaster answering only in phone VR mode.
+struct VRModeOnlyRaycaster : engine::Component {
+  std::shared_ptr<engine::ui::BaseRaycaster> raycaster;
+  void Update() override {
+    if (raycaster) raycaster->SetEnabled(Varnok::InputManagement::InputManager::CBD_VRMode);
+  }
+};
+
 // The viewer's content loading and the synchroniser's first pass drive the HUD's spinner.
 struct HUDLoadingLink : engine::Component {
   std::shared_ptr<Varnok::HUDController> hud;
@@ -1083,10 +1096,13 @@ void RegisterScenes() {
     // The page buttons at the ends of the row: small until there is a page that way.
     auto pageButton = [&](const std::string& name, float anchor, glm::vec2 offsetMin, const char* label, bool forward) {
       auto o = Node(name, tourView, {anchor, 0.5f}, {anchor, 0.5f}, offsetMin, offsetMin + glm::vec2(44, 60));
-      AddImage(o, kButton);
+      auto image = AddImage(o, kButton);
       AddLabel(o, label, 28);
       o->localScale = glm::vec3(0.6f);
-      o->AddComponent<ui::Button>()->onClick += [weak = std::weak_ptr<Varnok::ScrollView::PageScroller>(pageScroller), forward] {
+      auto button = o->AddComponent<Varnok::MultiTransitionButton>();
+      button->transition = Varnok::MultiTransitionButton::Transition::ColorTint;
+      button->targetGraphic = image;
+      button->onClick += [weak = std::weak_ptr<Varnok::ScrollView::PageScroller>(pageScroller), forward] {
         auto scroller = weak.lock();
         if (!engine::IsAlive(scroller)) return;
         if (forward)
@@ -1212,6 +1228,15 @@ void RegisterScenes() {
     auto hudController = hudObject->AddComponent<Varnok::HUDController>();
     hudObject->AddComponent<Varnok::OrientationController>();
     hudController->HUDPanel = hud;
+    // The panel's open and close relay.
+    auto hudAnimator = hud->AddComponent<ui::Animator>();
+    hudAnimator->AddState("Open");
+    hudAnimator->AddTransition("", Varnok::HUDAnimator::kCloseTrigger, "Closed");
+    hudAnimator->AddTransition("", Varnok::HUDAnimator::kOpenTrigger, "Open");
+    auto relay = hud->AddComponent<Varnok::HUDAnimator>();
+    hudAnimator->onStateEntered += [weak = std::weak_ptr<Varnok::HUDAnimator>(relay)](const std::string& state) {
+      if (auto r = weak.lock(); engine::IsAlive(r) && state == "Closed") r->OnFinishClosingAnimation();
+    };
     hudController->HeadTransform = cameraRig.centerEye ? cameraRig.centerEye->gameObject() : nullptr;
     auto vrChoice = hudObject->AddComponent<Varnok::CBDVRController>();
     hudController->CBDVRController = vrChoice;
@@ -1476,6 +1501,22 @@ void RegisterScenes() {
     manager->vidPlayerTwo = Object::Create("VideoPlayerTwo")->AddComponent<engine::video::VideoPlayer>();
     manager->ContentViewManager = grid;
     manager->ProjectPopButton = popButton;
+    // The pano's double click in phone VR mode, where the HUD's double tap does not apply:
+    // a far backdrop ahead of the head, behind every spot and warp, takes the laser's
+    // clicks. Flat mode never hits it, so a double tap there stays the HUD's own (once).
+    auto backdrop = Object::Create("PanoClickBackdrop", cameraRig.headAnchor);
+    backdrop->localPosition = {0, 0, 900};
+    backdrop->AddComponent<ui::BoxCollider>()->size = {4000, 4000, 1};
+    backdrop->AddComponent<Varnok::UIClickController>();
+    auto backdropRaycaster = backdrop->AddComponent<ui::PhysicsRaycaster>();
+    backdropRaycaster->camera = cameraRig.centerEye;
+    backdropRaycaster->eventMask = 1u << backdrop->layer;
+    backdropRaycaster->SetEnabled(false);
+    backdrop->AddComponent<VRModeOnlyRaycaster>()->raycaster = backdropRaycaster;
+    // The black full-screen cover, and the rig's turn under it. The centre eye draws
+    // nothing on screen, so the cover sits on the eye that draws the flat view.
+    Varnok::HeadPositioner::_fader = cameraRig.leftEye->gameObject()->AddComponent<Varnok::ScreenFader>();
+    cameraRig.root->AddComponent<Varnok::HeadPositioner>();
     // The transparent spots' colliders are hit from the centre eye; the manager enables
     // the raycaster while the pano has spots.
     auto spotRaycaster = cameraRig.centerEye->gameObject()->AddComponent<ui::PhysicsRaycaster>();

@@ -8,6 +8,8 @@
 #include "ui/cursors/CenterCursor.h"
 #include "ui/gaze/GazeDwell.h"
 #include "ui/hud/HUDController.h"
+#include "ui/hud/UIClickController.h"
+#include "ui/widgets/HeadPositioner.h"
 #include "ui/menus/BurgerMenuCBD.h"
 #include "ui/menus/RadialMenu.h"
 #include "ui/menus/ViewMenuPicker.h"
@@ -36,6 +38,8 @@ void ResetUiState() {
   BgmPlayer::Reset();
   BurgerMenuCBD::Reset();
   ViewMenuPicker::ResetStatics();
+  UIClickController::ResetStatics();
+  HeadPositioner::ResetStatics();
   ScrollView::GalleryView::ResetStatics();
   engine::audio::AudioOutput::Reset();
   FlatToast::Reset();

@@ -1,11 +1,13 @@
 // The sample tour's "showcase" gallery in the running viewer: each kind of pano comes on
 // screen and looks like a pano, the floor plan opens from the burger menu and its markers
-// lead to their panos, and the spots of each kind show and open. The real viewer scene
+// lead to their panos, the spots of each kind show and open, and a tap on a transparent spot leads through it. The real viewer scene
 // against the local portal, read back by screenshot.
 #include <cmath>
 #include <string>
 
 #include "TourScenesFixture.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
 #include "viewer/SceneObject/FloorPlanViewer.h"
 #include "viewer/SceneObject/ImageSpotView.h"
 #include "viewer/SceneObject/InfoSpotView.h"
@@ -96,30 +98,65 @@ TEST_F(SampleTourTest, EachPanoKindShowsAndTheFloorPlanLeadsToThem) {
   EXPECT_GE(moved, 200) << "the video pano stands still";
 }
 
-TEST_F(SampleTourTest, TheSpotsOfEachKindAreSetUpAndInfoAndImageSpotsOpenByTap) {
+TEST_F(SampleTourTest, TheForestsSpotsAreSetUpAndItsInfoAndImageSpotsOpenByATapOnThem) {
   OpenGallery("showcase", false, "p-stereo");
   ASSERT_FALSE(HasFatalFailure());
   Settle();
   using namespace Varnok::Pano;
-  EXPECT_TRUE(engine::FindObjectOfType<VideoSpotView>()) << "no video spot";
+  auto video = engine::FindObjectOfType<VideoSpotView>();
   auto info = engine::FindObjectOfType<InfoSpotView>();
   auto image = engine::FindObjectOfType<ImageSpotView>();
+  EXPECT_TRUE(video) << "no video spot";
   ASSERT_TRUE(info) << "no info spot";
   ASSERT_TRUE(image) << "no image spot";
-  // A tap opens the image spot's picture, then (once that has closed) the info spot's box.
-  for (auto view : {image->gameObject(), info->gameObject()}) {
+  // A tap on each opens it: the info spot's box, then (once that has closed) the image
+  // spot's picture. (The video spot's screen shows while it is pointed at, not on a tap.)
+  for (auto view : {info->gameObject(), image->gameObject()}) {
     SCOPED_TRACE(view->parent()->name());
+    const glm::vec3 p = engine::render::Camera::main()->WorldToScreenPoint(view->position());
+    const glm::vec2 at(p.x, engine::Screen::height() - p.y);
+    ASSERT_TRUE(p.z > 0 && at.x > 0 && at.y > 0 && at.x < engine::Screen::width() && at.y < engine::Screen::height())
+        << "the spot is off screen";
     const auto before = renderer_->ReadFrame();
-    ASSERT_TRUE(engine::ui::ExecuteClick(view));
+    engine::Input::QueuePointerDown(at);
+    engine::Input::QueuePointerUp(at);
     Step(90);
     EXPECT_GT(Changed(before, renderer_->ReadFrame()), 300) << "nothing opened";
     Step(400);
   }
+}
 
+// The meadow's transparent spot is on screen but away from the centre cursor, whose dwell
+// would use it too: only the tap on the spot can open the forest behind it.
+TEST_F(SampleTourTest, ATapOnTheTransparentSpotOpensThePanoBehindIt) {
+  OpenGallery("showcase", false, "p-stereo");
+  ASSERT_FALSE(HasFatalFailure());
+  Settle();
   UseMarker("Meadow");
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(StepWithin([] { return Showing("p-cube"); }));
-  EXPECT_TRUE(engine::FindObjectOfType<TransparentSpotView>()) << "no transparent spot";
+  Settle();
+  auto spot = engine::FindObjectOfType<Varnok::Pano::TransparentSpotView>();
+  ASSERT_TRUE(spot && !spot->world_points.empty()) << "no transparent spot";
+  ASSERT_EQ(Viewed(), "p-cube") << "the spot was used before the tap";
+
+  glm::vec3 centre(0);
+  for (auto& p : spot->world_points) centre += p;
+  const glm::vec3 onScreen = engine::render::Camera::main()->WorldToScreenPoint(centre / float(spot->world_points.size()));
+  const glm::vec2 at(onScreen.x, engine::Screen::height() - onScreen.y);
+  ASSERT_GT(onScreen.z, 0);
+  const glm::vec2 screenCentre(engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f);
+  ASSERT_TRUE(at.x > 0 && at.y > 0 && at.x < engine::Screen::width() && at.y < engine::Screen::height() &&
+              glm::length(at - screenCentre) > 40)
+      << "the spot is not on screen away from the centre: " << at.x << ", " << at.y;
+  const auto before = renderer_->ReadFrame();
+  engine::Input::QueuePointerDown(at);
+  engine::Input::QueuePointerUp(at);
+  ASSERT_TRUE(StepWithin([] { return Showing("p-stereo"); }, std::chrono::seconds(30))) << "on " << Viewed();
+  Settle();
+  const auto after = renderer_->ReadFrame();
+  ExpectAPicture(after, "the forest");
+  EXPECT_GT(Changed(before, after), 3000) << "the screen still shows the meadow";
 }
 
 }  // namespace

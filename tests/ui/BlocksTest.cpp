@@ -7,6 +7,7 @@
 #include "engine/ui/Animator.h"
 #include "foundation/startup/BuildInfo.h"
 #include "ui/widgets/GraphicTransition.h"
+#include "ui/menus/HUDSettingsMenuController.h"
 #include "ui/widgets/MultiTransitionButton.h"
 #include "ui/widgets/SelectableEvents.h"
 #include "ui/widgets/UIBlocks.h"
@@ -120,6 +121,83 @@ TEST_F(Blocks, APressedMultiTransitionRunsSwapColourTintAndTrigger) {
   Step(40);
   EXPECT_EQ(image->color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
   EXPECT_EQ(image->tint, (engine::Color{1, 1, 1, 1}));
+}
+
+// The button's own transition, by kind: the tint tweens to the state's colour, the sprite
+// swap only clears the image's override, the trigger replaces the earlier state triggers.
+TEST_F(Blocks, AMultiTransitionButtonsOwnTransitionFollowsItsKind) {
+  using Kind = MultiTransitionButton::Transition;
+  for (Kind kind : {Kind::ColorTint, Kind::SpriteSwap, Kind::Animation}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    auto o = Inactive("Own");
+    auto image = o->AddComponent<engine::ui::Image>();
+    image->overrideSprite = "Icons/left-over";
+    auto animator = o->AddComponent<engine::ui::Animator>();
+    animator->AddState("Normal");
+    auto button = o->AddComponent<MultiTransitionButton>();
+    button->transition = kind;
+    button->targetGraphic = image;
+    button->animator = animator;
+    button->fadeDuration = 0.5f;
+    o->SetActive(true);
+    auto d = PressOn(o);
+    button->OnPointerEnter(d);
+    animator->SetTrigger("Disabled");
+    button->OnPointerDown(d);
+    Step(40);
+    switch (kind) {
+      case Kind::ColorTint:
+        EXPECT_EQ(image->tint, button->colors[2]);
+        EXPECT_EQ(image->color, (engine::Color{1, 1, 1, 1})) << "the tint leaves the colour alone";
+        EXPECT_EQ(image->overrideSprite, "Icons/left-over");
+        break;
+      case Kind::SpriteSwap:
+        EXPECT_EQ(image->overrideSprite, "");
+        EXPECT_EQ(image->tint, (engine::Color{1, 1, 1, 1}));
+        break;
+      default:
+        EXPECT_TRUE(animator->IsTriggerSet("Pressed"));
+        EXPECT_FALSE(animator->IsTriggerSet("Disabled"));
+        EXPECT_FALSE(animator->IsTriggerSet("Highlighted"));
+        EXPECT_EQ(image->overrideSprite, "Icons/left-over");
+    }
+  }
+}
+
+// A settings menu stacks its active buttons by priority along its direction; a button
+// shown or hidden re-stacks the others at once, and hidden ones keep their place.
+TEST_F(Blocks, TheSettingsMenuStacksItsActiveButtonsByPriority) {
+  auto menuObject = Inactive("SettingsMenu");
+  menuObject->AddComponent<engine::ui::RectTransform>();
+  auto menu = menuObject->AddComponent<HUDSettingsMenuController>();
+  auto add = [&](const char* name, int priority, bool active) {
+    auto o = engine::Object::Create(name, menuObject);
+    auto rect = o->AddComponent<engine::ui::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {1, 0};
+    rect->offsetMin = {-20, -20};
+    rect->offsetMax = {20, 20};
+    o->AddComponent<MultiTransitionButton>()->_priority = priority;
+    o->SetActive(active);
+    return o;
+  };
+  // Scene order differs from priority order.
+  auto c = add("C", 3, true);
+  auto a = add("A", 1, true);
+  auto b = add("B", 2, false);
+  const glm::vec2 bRest = HUDSettingsMenuController::AnchoredPosition(b);
+  menuObject->SetActive(true);
+  Step();
+  EXPECT_EQ(HUDSettingsMenuController::AnchoredPosition(a), glm::vec2(0, 0));
+  EXPECT_EQ(HUDSettingsMenuController::AnchoredPosition(c), glm::vec2(-45, 0));
+  EXPECT_EQ(HUDSettingsMenuController::AnchoredPosition(b), bRest);
+
+  b->SetActive(true);
+  EXPECT_EQ(HUDSettingsMenuController::AnchoredPosition(b), glm::vec2(-45, 0));
+  EXPECT_EQ(HUDSettingsMenuController::AnchoredPosition(c), glm::vec2(-90, 0));
+  a->SetActive(false);
+  EXPECT_EQ(HUDSettingsMenuController::AnchoredPosition(b), glm::vec2(0, 0));
+  EXPECT_EQ(HUDSettingsMenuController::AnchoredPosition(c), glm::vec2(-45, 0));
+  EXPECT_EQ(HUDSettingsMenuController::AnchoredPosition(a), glm::vec2(0, 0)) << "a hidden button keeps its place";
 }
 
 TEST_F(Blocks, TheSignInLabelStaysHiddenWhileATourLinkIsSet) {

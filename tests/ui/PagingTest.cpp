@@ -141,7 +141,7 @@ TEST_F(PagingTest, PagesTurnWithAOneSecondEaseOneAtATime) {
 TEST_F(PagingTest, APageButtonTweensBetweenItsStartScaleAndFullSize) {
   auto o = engine::Object::Create("PageButton");
   o->localScale = glm::vec3(0.5f);
-  auto button = o->AddComponent<engine::ui::Button>();
+  auto button = o->AddComponent<Varnok::MultiTransitionButton>();
   auto page = o->AddComponent<Varnok::ScrollView::PageScrollingButton>();
   page->Disable();
   Step(5);

@@ -9,6 +9,7 @@
 #include "engine/render/EngineBridge.h"
 #include "engine/render/Renderer.h"
 #include "support/PixelSupport.h"
+#include "ui/widgets/HeadPositioner.h"
 #include "ui/widgets/ScreenFaders.h"
 
 using namespace Varnok;
@@ -167,6 +168,43 @@ TEST(MaskFaders, SizesAreComparedAsWholeNumbers) {
   EXPECT_TRUE(fader->isFadedOut());
   EXPECT_FALSE(fader->isFadedIn());
   engine::Engine::Get().Reset();
+}
+
+}  // namespace
+
+namespace {
+
+class HeadPositionerTest : public widgetstest::WidgetsTest {
+ protected:
+  void TearDown() override {
+    HeadPositioner::ResetStatics();
+    WidgetsTest::TearDown();
+  }
+};
+
+// Turning at once: a look along a direction (with a correction on top) and back to rest;
+// the correction undoes the camera rotator's yaw while XR is off.
+TEST_F(HeadPositionerTest, LooksAlongADirectionAndUndoesTheRotatorsYaw) {
+  auto rig = engine::Object::Create("Rig");
+  auto positioner = rig->AddComponent<HeadPositioner>();
+  Step();
+  EXPECT_EQ(positioner->GetViewCorrection(), glm::quat(1, 0, 0, 0)) << "no rotator: no correction";
+
+  positioner->LookAt({1, 0, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_TRUE(positioner->IsViewCorrectionApplied());
+  EXPECT_NEAR(glm::distance(rig->forward(), glm::vec3(1, 0, 0)), 0, 1e-5f);
+  positioner->LookAt({0, 0, 1}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  EXPECT_NEAR(positioner->GetPlayerTransformRotation(), 90, 1e-3f);
+  positioner->ResetAnchor();
+  EXPECT_FALSE(positioner->IsViewCorrectionApplied());
+  EXPECT_NEAR(positioner->GetPlayerTransformRotation(), 0, 1e-3f);
+
+  auto rotator = engine::Object::Create("Rotator")->AddComponent<CameraRotator>();
+  rotator->SetRotation({0, 30, 0});
+  EXPECT_FLOAT_EQ(rotator->mouseX, 30);
+  HeadPositioner::_cameraRotator = rotator;
+  const glm::quat corrected = positioner->GetViewCorrection() * rotator->gameObject()->localRotation;
+  EXPECT_NEAR(HeadPositioner::Yaw(corrected), 0, 1e-3f);
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ std::shared_ptr<engine::render::Camera> Eye(const char* name, const std::shared_
                                             const char* layer, engine::render::StereoTargetEye eye) {
   auto object = engine::Object::Create(name, parent);
   auto camera = object->AddComponent<engine::render::Camera>();
-  camera->cullingMask = 1u;
+  // A physics raycaster hits only layers its camera draws, so every eye takes the
+  // transparent spots' layer (their colliders have no renderer outside debug mode).
+  camera->cullingMask = 1u | (1u << engine::LayerMask::NameToLayer("TransparentSpot"));
   if (layer) camera->cullingMask |= 1u << engine::LayerMask::NameToLayer(layer);
   camera->stereoTargetEye = eye;
   camera->nearClipPlane = 0.1f;

@@ -184,7 +184,7 @@ void ActivatableTweener::SetActive(bool active) {
 
 void PageScrollingButton::EnsureTweener() {
   if (m_buttonTweener) return;
-  if (!m_button) m_button = GetComponent<engine::ui::Button>();
+  if (!m_button) m_button = GetComponent<MultiTransitionButton>();
   m_buttonTweener = std::make_unique<ActivatableTweener>();
   // From the scale the button has now to full size.
   auto object = std::weak_ptr<engine::Object>(gameObject());

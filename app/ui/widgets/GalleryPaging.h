@@ -18,6 +18,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Tween.h"
 #include "foundation/singletons/SingletonBasis.h"
+#include "ui/widgets/MultiTransitionButton.h"
 #include "ui/widgets/ScrollViewContentManager.h"
 
 namespace engine::ui {
@@ -121,7 +122,7 @@ class PageScrollingButton : public engine::Component {
 
  private:
   void EnsureTweener();
-  std::shared_ptr<engine::ui::Button> m_button;
+  std::shared_ptr<MultiTransitionButton> m_button;
   std::unique_ptr<ActivatableTweener> m_buttonTweener;
   bool m_enabled = true;
 };
