@@ -118,9 +118,11 @@ TEST_F(SessionManagerTest, ViewersMeetInTheRoomOfTheirGalleryAndTheMasterRoleMov
   ASSERT_TRUE(c.client.SetRoomProperties({{"panoId", std::string("forged")}}));
   // The master's write goes through (its pano selection sets "panoId").
   SessionContentLink::E_PanoSelected(selected->Panoramics[1]);
+  // The viewer's own copy comes back from the keeper like the others', in real time.
   ASSERT_TRUE(StepUntil([&] {
     return std::get<std::string>(b.client.CurrentRoom()->CustomProperties.at("panoId")) == "p2" &&
-           std::get<std::string>(c.client.CurrentRoom()->CustomProperties.at("panoId")) == "p2";
+           std::get<std::string>(c.client.CurrentRoom()->CustomProperties.at("panoId")) == "p2" &&
+           std::get<std::string>(NetworkService::CurrentRoom()->CustomProperties.at("panoId")) == "p2";
   }, 5));
   Step(20);
   EXPECT_EQ(std::get<std::string>(NetworkService::CurrentRoom()->CustomProperties.at("panoId")), "p2");
