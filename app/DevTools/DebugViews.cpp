@@ -96,6 +96,24 @@ void ResTest::Start() {
   LocalResourceRetriever().GetResource(request);
 }
 
+std::string DebugSpam::Line() {
+  const engine::Rect a = engine::Screen::safeArea();
+  const char* orientation = "Unknown";
+  switch (engine::Screen::orientation()) {
+    case engine::ScreenOrientation::Portrait: orientation = "Portrait"; break;
+    case engine::ScreenOrientation::PortraitUpsideDown: orientation = "PortraitUpsideDown"; break;
+    case engine::ScreenOrientation::LandscapeLeft: orientation = "LandscapeLeft"; break;
+    case engine::ScreenOrientation::LandscapeRight: orientation = "LandscapeRight"; break;
+    case engine::ScreenOrientation::AutoRotation: orientation = "AutoRotation"; break;
+    case engine::ScreenOrientation::Unknown: break;
+  }
+  char rect[160];
+  std::snprintf(rect, sizeof rect, "(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", a.x, a.y, a.width, a.height);
+  return std::string("SArea: ") + rect + " " + orientation;
+}
+
+void DebugSpam::Update() { engine::Log::Info(Line()); }
+
 void RuntimeTester::Update() {
   gameObject()->SetPosition(Vector3Extensions::CylindricalToCartesian({Longitude, Latitude, 1}));
 }

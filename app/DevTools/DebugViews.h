@@ -57,6 +57,14 @@ class DebugBandit : public engine::Component {
   void RewritePlayers();
 };
 
+// Each frame logs at info level "SArea: ", the screen's safe area as
+// "(x:0.00, y:0.00, width:0.00, height:0.00)", a blank and the screen orientation's name.
+class DebugSpam : public engine::Component {
+ public:
+  void Update() override;
+  static std::string Line();
+};
+
 // Each frame casts a physics ray of at most 1000 units from the main camera through the
 // pointer's screen position; the hit is not used.
 class RaycaterDebug : public engine::Component {

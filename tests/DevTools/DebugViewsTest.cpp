@@ -8,6 +8,7 @@
 #include "DevMode/GyroTrackingSetupForTesting.h"
 #include "DevTools/DebugViews.h"
 #include "engine/Engine.h"
+#include "engine/Screen.h"
 #include "support/LogCapture.h"
 
 using namespace Varnok;
@@ -50,6 +51,27 @@ TEST_F(DebugViewsTest, TheActivationCheckerLogsEachEnableAndDisable) {
   EXPECT_TRUE(has(errors[2], "Enabled"));
   EXPECT_TRUE(has(errors[3], "Script deactivated")) << errors[3];
   EXPECT_TRUE(has(errors[4], "Enabled"));
+}
+
+// Each frame one line with the safe area in force and the orientation.
+TEST_F(DebugViewsTest, TheSafeAreaLineFollowsTheScreen) {
+  engine::Screen::SetSize(1080, 1920);
+  engine::Screen::SetSafeArea({0, 80, 1080, 1800});
+  engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
+  testsupport::LogCapture log;
+  engine::Object::Create("Spam")->AddComponent<DebugSpam>();
+  Step();
+  engine::Screen::SetSize(1920, 1080);
+  engine::Screen::SetSafeArea({});
+  engine::Screen::SetOrientation(engine::ScreenOrientation::LandscapeLeft);
+  Step();
+  std::vector<std::string> lines;
+  for (auto& [level, line] : log.Lines())
+    if (level == engine::LogLevel::Info && line.find("SArea: ") != std::string::npos) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("SArea: (x:0.00, y:80.00, width:1080.00, height:1800.00) Portrait"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("SArea: (x:0.00, y:0.00, width:1920.00, height:1080.00) LandscapeLeft"), std::string::npos) << lines[1];
+  engine::ResetDisplaySettings();
 }
 
 // The rotation labels right-align each quaternion part in ten characters.
