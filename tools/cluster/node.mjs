@@ -98,6 +98,28 @@ async function main () {
     maxClientsIdLength: 256
   })
 
+  // One client's publishes reach the emitter in the order they came: aedes runs a read's
+  // packets side by side and a retained one waits for its store, so a room state could go
+  // out behind the answer sent after it (and then be dropped as an older duplicate).
+  const emit = broker.mq.emit.bind(broker.mq)
+  broker.mq.emit = (packet, done) => {
+    const client = packet.clientId ? broker.clients[packet.clientId] : null
+    if (client && client._emitted) client._emitted()
+    emit(packet, done)
+  }
+  const publish = broker.publish.bind(broker)
+  broker.publish = (packet, client, done) => {
+    if (!client || typeof client === 'function') return publish(packet, client, done)
+    const previous = client._publishing || Promise.resolve()
+    client._publishing = previous.then(() => new Promise((resolve) => {
+      client._emitted = resolve
+      publish(packet, client, (err) => {
+        resolve()
+        if (done) done(err)
+      })
+    }))
+  }
+
   // The seat map follows every node's keeper publishes through the shared emitter.
   broker.mq.on('+/+/+/k/room/+', (packet, done) => {
     access.roomState(packet.topic, packet.payload)
