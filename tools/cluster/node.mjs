@@ -184,11 +184,8 @@ async function main () {
     if (stopping) return
     stopping = true
     server.close()
-    broker.close(() => {
-      Promise.resolve(mq.close ? new Promise((resolve) => mq.close(resolve)) : null)
-        .finally(() => process.exit(0))
-    })
-    setTimeout(() => process.exit(0), 3000).unref()
+    broker.close(() => process.exit(0))
+    setTimeout(() => process.exit(0), 1000).unref()
   }
   process.on('SIGTERM', stop)
   process.on('SIGINT', stop)
