@@ -265,3 +265,38 @@ TEST_F(RoomClusterTest, AStandbyKeeperTakesOverTheRoomsOfAKilledOneWithItsPlayer
     EXPECT_TRUE(m->rec.left.empty()) << m->user;
   }
 }
+
+TEST_F(RoomClusterTest, AKilledNodesClientsWillsFireAndTheRetainedStateStays) {
+  testsupport::TestCluster cluster(2, 1, 2);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  Peer& a = Add(cluster, "u1", 1);
+  ASSERT_TRUE(ToLobby(a));
+  ASSERT_TRUE(Seat("r", {&a}));
+
+  // u2's link on node 2 leaves its will there; the keeper's user watches from node 1.
+  BrokerSettings s;
+  s.port = cluster.NodePort(2);
+  s.username = "u2";
+  s.password = cluster.Password("u2");
+  MqttConnection doomed;
+  const std::string status = proto::PlayerStatusTopic(root, "u2", "c2");
+  doomed.Start(s, "u2-doomed", MqttConnection::Will{status, "0", 1, true});
+  Raw watcher(cluster, "keeper", 1);
+  raws = {&watcher};
+  ASSERT_TRUE(PumpUntil([&] { return doomed.connected() && watcher.link.connected(); }));
+  watcher.link.Subscribe(root + "/p/u2/status/+", 1);
+  doomed.Publish(status, "1", 1, true);
+  ASSERT_TRUE(PumpUntil([&] { return !watcher.got.empty() && watcher.got.back().payload == "1"; }));
+
+  ASSERT_TRUE(cluster.Kill("node", 2));
+  ASSERT_TRUE(PumpUntil([&] { return watcher.got.back().payload == "0"; }, 6000));
+  doomed.Stop();
+
+  // The retained state lives in Redis, not in a node: a late subscriber still gets the room.
+  Raw late(cluster, "keeper", 1);
+  raws.push_back(&late);
+  ASSERT_TRUE(PumpUntil([&] { return late.link.connected(); }));
+  late.link.Subscribe(root + "/k/room/+", 1);
+  ASSERT_TRUE(PumpUntil([&] { return late.Topics().count(proto::RoomTopic(root, "r")); }));
+  EXPECT_TRUE(a.client.InRoom());
+}
