@@ -285,6 +285,7 @@ TEST_F(RoomClusterTest, AKilledNodesClientsWillsFireAndTheRetainedStateStays) {
   raws = {&watcher};
   ASSERT_TRUE(PumpUntil([&] { return doomed.connected() && watcher.link.connected(); }));
   watcher.link.Subscribe(root + "/p/u2/status/+", 1);
+  doomed.Publish(root + "/p/u2/kept", "k", 1, true);
   doomed.Publish(status, "1", 1, true);
   ASSERT_TRUE(PumpUntil([&] { return !watcher.got.empty() && watcher.got.back().payload == "1"; }));
 
@@ -292,11 +293,13 @@ TEST_F(RoomClusterTest, AKilledNodesClientsWillsFireAndTheRetainedStateStays) {
   ASSERT_TRUE(PumpUntil([&] { return watcher.got.back().payload == "0"; }, 6000));
   doomed.Stop();
 
-  // The retained state lives in Redis, not in a node: a late subscriber still gets the room.
+  // Retained messages live in Redis, not in a node: a late subscriber on node 1 gets the
+  // room and what u2 kept through node 2.
   Raw late(cluster, "keeper", 1);
   raws.push_back(&late);
   ASSERT_TRUE(PumpUntil([&] { return late.link.connected(); }));
   late.link.Subscribe(root + "/k/room/+", 1);
-  ASSERT_TRUE(PumpUntil([&] { return late.Topics().count(proto::RoomTopic(root, "r")); }));
+  late.link.Subscribe(root + "/p/u2/kept", 1);
+  ASSERT_TRUE(PumpUntil([&] { return late.Topics().count(proto::RoomTopic(root, "r")) && late.Topics().count(root + "/p/u2/kept"); }));
   EXPECT_TRUE(a.client.InRoom());
 }
