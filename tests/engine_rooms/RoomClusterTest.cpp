@@ -1,8 +1,10 @@
 // Room clients on the broker cluster (tools/cluster): nodes sharing Redis, keepers sharing
 // the rooms through leases.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -302,4 +304,36 @@ TEST_F(RoomClusterTest, AKilledNodesClientsWillsFireAndTheRetainedStateStays) {
   late.link.Subscribe(root + "/p/u2/kept", 1);
   ASSERT_TRUE(PumpUntil([&] { return late.Topics().count(proto::RoomTopic(root, "r")) && late.Topics().count(root + "/p/u2/kept"); }));
   EXPECT_TRUE(a.client.InRoom());
+}
+
+TEST_F(RoomClusterTest, APlayerJoiningAnotherKeepersRoomLeavesItsOldRoom) {
+  testsupport::TestCluster cluster(2, 1, 3);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  Peer& a = Add(cluster, "u1", 1);
+  Peer& b = Add(cluster, "u2", 2);
+  Peer& c = Add(cluster, "u3", 1);
+  for (auto* p : {&a, &b, &c}) ASSERT_TRUE(ToLobby(*p));
+  ASSERT_TRUE(Seat("old", {&a, &c}));  // keeper 1's: the only one yet
+  ASSERT_TRUE(cluster.Start("keeper", 2));
+  // While keeper 1 is held (well within its lease), only keeper 2 can take the new room.
+  std::ifstream pidFile(cluster.dir() + "/pids/keeper-1.pid");
+  pid_t first = 0;
+  pidFile >> first;
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(kill(first, SIGSTOP), 0);
+  const bool seated = Seat("new", {&b});
+  kill(first, SIGCONT);
+  ASSERT_TRUE(seated);
+  Settle(500);
+  EXPECT_EQ(cluster.KeeperOutput(2).find("took over"), std::string::npos);  // "old" stayed keeper 1's
+
+  // u1 sits down in keeper 2's room from another device: keeper 1 sees it seated there and
+  // frees its old seat, as one keeper would.
+  Raw other(cluster, "u1", 2);
+  raws = {&other};
+  ASSERT_TRUE(PumpUntil([&] { return other.link.connected(); }));
+  other.link.Publish(proto::RequestTopic(root, "u1"), R"({"op":"join","room":"new","id":1,"conn":"d2"})", 1, false);
+  ASSERT_TRUE(PumpUntil([&] { return b.client.CurrentRoom()->PlayerCount() == 2 && c.client.CurrentRoom()->PlayerCount() == 1; }));
+  EXPECT_EQ(c.rec.left, std::vector<std::string>{"1"});
+  EXPECT_TRUE(c.client.IsMasterClient());
 }
