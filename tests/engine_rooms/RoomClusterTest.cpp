@@ -172,6 +172,10 @@ TEST_F(RoomClusterTest, PlayersSpreadOverThreeNodesAndTwoKeepersHearTheirOwnRoom
       for (auto& pano : m->rec.panos) EXPECT_EQ(pano.substr(0, 7), "pano-" + std::to_string(r) + "-") << m->user;
     }
   EXPECT_TRUE(lobby.rec.events.empty());
+  // Renewed leases stay their keepers' all along.
+  for (int k = 1; k <= 2; ++k)
+    for (const char* change : {"lost the lease", "took over"})
+      EXPECT_EQ(cluster.KeeperOutput(k).find(change), std::string::npos) << cluster.KeeperOutput(k);
 }
 
 TEST_F(RoomClusterTest, NodesCheckPasswordsTopicsSeatsAndPacketSizes) {
