@@ -471,7 +471,7 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
     if (!room || !proto::ValidRoomName(*room)) {
       if (!lobbyOwner_) return;
     } else if (!rooms_.count(*room)) {
-      if (!leases_->Acquire(LeaseKey(*room))) return;
+      if (!leases_->AcquireOne(LeaseKey(*room))) return;
       TakeOver(*room);
     }
   }
@@ -701,6 +701,8 @@ void RoomKeeper::RemovePlayer(Room& room, const std::string& user) {
 }
 
 void RoomKeeper::DropRoom(const std::string& name) {
+  // A shared room's lease is left to run out unrenewed: a standby that has not yet seen
+  // the room go cannot take it back from its last state meanwhile.
   link_.Publish(proto::RoomTopic(root_, name), "", 1, true);  // clears the retained state
   rooms_.erase(name);
 }

@@ -31,12 +31,15 @@ bool RoomLeases::Connect() {
   if (ctx_) redisFree(ctx_);
   ctx_ = redisConnectWithTimeout(settings_.host.c_str(), settings_.port, timeval{1, 0});
   if (!ctx_ || ctx_->err) {
-    std::printf("roomkeeper: cannot reach redis: %s\n", ctx_ ? ctx_->errstr : "out of memory");
+    // Said once per outage, not at every try.
+    if (!unreachable_) std::printf("roomkeeper: cannot reach redis: %s\n", ctx_ ? ctx_->errstr : "out of memory");
+    unreachable_ = true;
     std::fflush(stdout);
     if (ctx_) redisFree(ctx_);
     ctx_ = nullptr;
     return false;
   }
+  unreachable_ = false;
   redisSetTimeout(ctx_, timeval{1, 0});
   if (!settings_.password.empty()) {
     auto* r = static_cast<redisReply*>(redisCommand(ctx_, "AUTH %b", settings_.password.data(), settings_.password.size()));

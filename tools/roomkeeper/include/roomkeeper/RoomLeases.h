@@ -26,7 +26,7 @@ class RoomLeases {
   // Whether each key is now this keeper's: taken when free or already held. False for all
   // while Redis cannot be reached (it is tried again at the next call).
   std::vector<bool> Acquire(const std::vector<std::string>& keys);
-  bool Acquire(const std::string& key) { return Acquire(std::vector<std::string>{key}).front(); }
+  bool AcquireOne(const std::string& key) { return Acquire(std::vector<std::string>{key}).front(); }
   // Extends the keys held; false where the key is no longer this keeper's.
   std::vector<bool> Renew(const std::vector<std::string>& keys);
   // Gives a held key up at once.
@@ -41,6 +41,7 @@ class RoomLeases {
   std::string token_;
   std::chrono::milliseconds ttl_;
   redisContext* ctx_ = nullptr;
+  bool unreachable_ = false;
 };
 
 }  // namespace roomkeeper
