@@ -295,7 +295,9 @@ TEST_F(RoomClusterTest, AKilledNodesClientsWillsFireAndTheRetainedStateStays) {
   doomed.Publish(status, "1", 1, true);
   ASSERT_TRUE(PumpUntil([&] { return !watcher.got.empty() && watcher.got.back().payload == "1"; }));
 
+  // Started again at once, the node comes back as a new one: the wills of its last run fire.
   ASSERT_TRUE(cluster.Kill("node", 2));
+  ASSERT_TRUE(cluster.Start("node", 2));
   ASSERT_TRUE(PumpUntil([&] { return watcher.got.back().payload == "0"; }, 6000));
   doomed.Stop();
 

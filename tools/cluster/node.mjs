@@ -3,6 +3,7 @@
 //
 // node --port PORT --redis-port PORT [--redis-host HOST] [--redis-password-file FILE]
 //      --passwd FILE [--host 127.0.0.1] [--id NAME] [--heartbeat MS]
+// (NAME: unique to this run, not reused by a restarted node.)
 //
 // It enforces what the mosquitto set-up (tools/roomkeeper/broker-setup) does: the users
 // and PBKDF2-SHA512 hashes of its password file, no anonymous access, users write only
