@@ -129,6 +129,7 @@ async function main () {
   for await (const packet of broker.persistence.createRetainedStream('+/+/+/k/room/+')) {
     access.roomState(packet.topic, packet.payload, true)
   }
+  access.loaded()
 
   broker.preConnect = (client, packet, callback) => {
     // A will is checked with the rights of the user that connects, as mosquitto does; a
