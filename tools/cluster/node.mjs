@@ -21,7 +21,7 @@ import { Access } from './access.mjs'
 const MAX_PACKET_BYTES = 1024 * 1024
 
 function args (argv) {
-  const out = { host: '127.0.0.1', 'redis-host': '127.0.0.1', heartbeat: '500' }
+  const out = { host: '127.0.0.1', 'redis-host': '127.0.0.1', heartbeat: '1000' }
   for (let i = 0; i < argv.length; i += 2) {
     if (!argv[i].startsWith('--') || i + 1 >= argv.length) usage()
     out[argv[i].slice(2)] = argv[i + 1]
