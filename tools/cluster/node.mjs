@@ -159,8 +159,9 @@ async function main () {
   }
   broker.authorizeForward = (client, packet) => {
     // A room state changes the seats before it is itself forwarded, whatever order the
-    // emitter calls its subscribers in.
-    access.roomStateOnce(packet.topic, packet.payload)
+    // emitter calls its subscribers in. Not a stored one sent on subscribing (no broker id):
+    // a newer state may have come meanwhile.
+    if (packet.brokerId) access.roomStateOnce(packet.topic, packet.payload)
     return access.mayRead(client._username, packet.topic) ? packet : null
   }
 
