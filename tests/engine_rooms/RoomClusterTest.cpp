@@ -271,6 +271,18 @@ TEST_F(RoomClusterTest, AStandbyKeeperTakesOverTheRoomsOfAKilledOneWithItsPlayer
     EXPECT_EQ(m->client.CurrentRoom()->PlayerCount(), 4) << m->user;
     EXPECT_TRUE(m->rec.left.empty()) << m->user;
   }
+
+  // A keeper stopped on purpose hands its rooms on at once, not when its leases run out.
+  ASSERT_TRUE(cluster.Start("keeper", 1));
+  std::ifstream pidFile(cluster.dir() + "/pids/keeper-2.pid");
+  pid_t second = 0;
+  pidFile >> second;
+  ASSERT_GT(second, 0);
+  ASSERT_EQ(kill(second, SIGTERM), 0);
+  const auto stopped = std::chrono::steady_clock::now();
+  ASSERT_TRUE(PumpUntil([&] { return cluster.KeeperOutput(1).find("took over a room") != std::string::npos; }, 5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(1500));
+  ASSERT_TRUE(Exchange(members, "handed on", 3));
 }
 
 TEST_F(RoomClusterTest, AKilledNodesClientsWillsFireAndTheRetainedStateStays) {
