@@ -157,9 +157,9 @@ engine::Task<void> RemoteContentLoaderV2::ThumbnailsDownloadLoop() {
         OnDownloadFinished(Status::ThumbnailsDownload);
         auto queued = [] { return !ThumbnailsDownloadQueue.empty(); };
         while (!queued()) {
-        auto idle = IdleStep(queued, token);
-        co_await idle;
-      }
+          auto idle = IdleStep(queued, token);
+          co_await idle;
+        }
         continue;
       }
       _syncingThumbnails = true;
