@@ -148,10 +148,14 @@ int main(int argc, char** argv) {
     Loader::Reset();
     engine::http::InstallFramePolling(std::chrono::milliseconds(1));
     const std::string cache = Varnok::Directories::USER_GALLERIES();
+    // A file that has arrived stays, so each frame asks only about the first one missing:
+    // the check must not load the frames it measures.
+    size_t arrived = 0;
     auto complete = [&] {
-      for (const auto& f : files)
-        if (engine::files::FileLength(cache + f.relative) != static_cast<int64_t>(f.size)) return false;
-      return true;
+      while (arrived < files.size() &&
+             engine::files::FileLength(cache + files[arrived].relative) == static_cast<int64_t>(files[arrived].size))
+        ++arrived;
+      return arrived == files.size();
     };
 
     auto t0 = Clock::now();

@@ -6,6 +6,7 @@
 #include "SyncFixture.h"
 #include "content/sync/GalleryJsonParserThread.h"
 #include "engine/BackgroundDownloads.h"
+#include "support/LogCapture.h"
 #include "viewer/content_model/Gallery.h"
 #include "viewer/content_model/Project.h"
 #include "viewer/libraries/MainLibrary.h"
@@ -165,6 +166,32 @@ TEST_F(SyncLoopTest, AGalleryTheDocumentNoLongerListsIsGoneAtThePassEnd) {
   EXPECT_FALSE(Loader::CachedGalleries.count("outdoors"));
   EXPECT_TRUE(Downloaded("city-walk"));
   EXPECT_TRUE(engine::files::FileExists(cache + "city-walk/city.jpg"));
+}
+
+TEST_F(SyncLoopTest, APassThatFetchesTheSameDocumentParsesNothingAndStillConfirmsItsGalleries) {
+  auto parser = engine::Object::Create("Parser")->AddComponent<GalleryJsonParserThread>();
+  SyncTourOnce();
+  WaitPasses(1);
+  testsupport::LogCapture log;
+  parser->json = "not handed over";
+  const auto lastParse = parser->resultRemoteData;
+  ASSERT_TRUE(lastParse);
+  WaitPasses(2);
+
+  EXPECT_EQ(parser->json, "not handed over");
+  EXPECT_EQ(parser->resultRemoteData, lastParse);
+  EXPECT_TRUE(log.Contains("Gallery document [UserGalleries] unchanged"));
+  for (const char* id : {"city-walk", "outdoors", "showcase"}) EXPECT_TRUE(Downloaded(id)) << id;
+  EXPECT_TRUE(engine::files::FileExists(cache + "galleries.json"));
+
+  // Other bytes are parsed and applied.
+  auto doc = nlohmann::json::parse(Document());
+  doc["Galleries"].erase(1);  // "outdoors"
+  portal->SetGalleriesDocument(doc.dump());
+  WaitPasses(2);
+  EXPECT_NE(parser->json, "not handed over");
+  EXPECT_FALSE(Gallery("outdoors"));
+  EXPECT_TRUE(Downloaded("city-walk"));
 }
 
 TEST_F(SyncLoopTest, AThumbnailUpdateThatFailsLeavesTheOldThumbnail) {

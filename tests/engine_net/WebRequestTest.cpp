@@ -286,6 +286,15 @@ TEST(WebRequest, TimeOutsEndWithAConnectionError) {
   EXPECT_EQ(stall->DownloadedBytes(), 10u);
 }
 
+TEST(WebRequest, AWaitThatIsNotSatisfiedLastsItsWholeLimit) {
+  // Also below a millisecond left: the rest is waited, not given up (nor spun).
+  for (auto limit : {1ms, 3ms}) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Client::Instance().PollUntil([] { return false; }, limit));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, limit) << limit.count() << " ms";
+  }
+}
+
 TEST(WebRequest, FileHandlerWritesTheBodyAndReportsWriteFailures) {
   const auto blob = Pattern(256 * 1024);
   nettest::TestServer server;

@@ -48,6 +48,22 @@ TEST_F(MaterialDraw, AlphaOverrideAndColourFadeTheWholeSphereOverTheBackground) 
   }
 }
 
+TEST_F(MaterialDraw, APicturesOwnAlphaIsIgnoredAtEveryAlphaOverride) {
+  auto clear = std::make_shared<engine::render::Texture2D>(2, 2, engine::render::TextureFormat::RGBA32, false);
+  // Red, fully transparent.
+  clear->SetPixelData(std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0});
+  clear->SetFilterMode(engine::render::FilterMode::Point);
+  clear->Apply();
+  auto material = BlendMaterial(Keep(clear));
+  AddRenderer("Sphere", Sphere(), material);
+  AddCamera("Camera");
+  for (const auto& [alpha, expected] : {std::pair{1.0f, kRed}, std::pair{0.25f, Rgb{64, 191, 0}}}) {
+    material->SetFloat("_AlphaOverride", alpha);
+    const Rgb seen = Centre(Frame());
+    EXPECT_TRUE(Near(seen, expected)) << "alpha " << alpha << ": " << ToString(seen);
+  }
+}
+
 TEST_F(MaterialDraw, TopBottomHalvesGoToTheirEyeViewportsSideBySide) {
   // Upper half red, lower half blue; each eye's renderer on its own layer, seen by its eye's
   // camera only.

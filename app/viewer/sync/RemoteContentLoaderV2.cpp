@@ -327,6 +327,7 @@ void RemoteContentLoaderV2::Reset() {
   MaxQueryRetriesPerPass = 3;
   RetryBackoffMs = 500;
   _queryAttempts.clear();
+  _appliedDocuments.clear();
   DepthmapSettingsOverrideInfos.reset();
 }
 

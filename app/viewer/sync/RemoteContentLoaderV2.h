@@ -90,6 +90,13 @@ class RemoteContentLoaderV2 {
   static inline int MaxQueryRetriesPerPass = 3;
   static inline int RetryBackoffMs = 500;
   static inline std::map<std::string, int> _queryAttempts;  // failures per query this pass
+  // The last document each query's file was written from, with its parse: a pass that
+  // fetches the same bytes again compares the kept records and parses nothing.
+  struct AppliedDocument {
+    std::string json;
+    std::shared_ptr<RemoteData> data;
+  };
+  static inline std::map<std::string, AppliedDocument> _appliedDocuments;  // by document path
   // Loaded from "depthOverride.json"; none until loaded.
   static inline std::optional<std::vector<DepthmapSettingsOverrideInfo>> DepthmapSettingsOverrideInfos;
 

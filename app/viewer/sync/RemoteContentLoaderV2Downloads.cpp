@@ -2,6 +2,7 @@
 // thumbnail pass that hands new and changed galleries over before their files.
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "analytics/KafkaAPI.h"
@@ -70,6 +71,17 @@ void Patch(RemoteGallery& outdated, const RemoteGallery& fresh, const PanoElemen
     outdated.UpdateSingleCustomElement(path, fresh.GetCustomContentInfo(path), type);
 }
 
+// One idle step of a download loop: up to 100 ms, ended at the frame work arrives, so the
+// next transfer starts as soon as the one before it has queued it.
+engine::Task<void> IdleStep(std::function<bool()> hasWork, engine::CancellationToken token) {
+  const double until = engine::Delay::RealtimeNow() + 0.1;
+  while (!hasWork() && engine::Delay::RealtimeNow() < until) {
+    token.ThrowIfCancellationRequested();
+    co_await engine::NextFrame{};
+  }
+  token.ThrowIfCancellationRequested();
+}
+
 }  // namespace
 
 engine::Task<void> RemoteContentLoaderV2::ContentDownloadLoop() {
@@ -116,7 +128,11 @@ engine::Task<void> RemoteContentLoaderV2::ContentDownloadLoop() {
       }
       OnDownloadFinished(Status::ContentDownload);
       // Either queue wakes the loop.
-      while (GalleriesDownloadQueue.empty() && ProjectsDownloadQueue.empty()) co_await engine::Delay(100, token);
+      auto queued = [] { return !GalleriesDownloadQueue.empty() || !ProjectsDownloadQueue.empty(); };
+      while (!queued()) {
+        auto idle = IdleStep(queued, token);
+        co_await idle;
+      }
     }
   } catch (const engine::OperationCanceled&) {
   } catch (const std::exception& e) {
@@ -139,7 +155,11 @@ engine::Task<void> RemoteContentLoaderV2::ThumbnailsDownloadLoop() {
       if (ThumbnailsDownloadQueue.empty()) {
         _syncingThumbnails = false;
         OnDownloadFinished(Status::ThumbnailsDownload);
-        while (ThumbnailsDownloadQueue.empty()) co_await engine::Delay(100, token);
+        auto queued = [] { return !ThumbnailsDownloadQueue.empty(); };
+        while (!queued()) {
+          auto idle = IdleStep(queued, token);
+          co_await idle;
+        }
         continue;
       }
       _syncingThumbnails = true;

@@ -184,6 +184,8 @@ engine::Task<void> RemoteContentLoaderV2::DownloadLateContent(std::string url) {
       toDelete.push_back(cache + "outdatedGalleries.json");
     }
 
+    // The link rewrites and deletes document files: every query is read afresh after it.
+    _appliedDocuments.clear();
     before = Collections::Take();
     if (shouldRefreshContent) Collections::Clear();
     linkBefore = DeepLink::Save();

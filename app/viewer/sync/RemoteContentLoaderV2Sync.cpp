@@ -171,8 +171,14 @@ engine::Task<void> RemoteContentLoaderV2::SyncQuery(std::optional<GalleriesJsonQ
 
     std::shared_ptr<RemoteData> data;
     std::optional<std::string> parseError;
-    auto parser = GalleryJsonParserThread::Instance.lock();
-    if (engine::IsAlive(parser)) {
+    auto applied = _appliedDocuments.find(*documentPath);
+    // The stored file must still be the one written from it (a cleared cache parses again).
+    const bool unchanged = applied != _appliedDocuments.end() && applied->second.json == json &&
+                           engine::files::FileLength(*documentPath) == static_cast<int64_t>(json.size());
+    if (unchanged) {
+      data = applied->second.data;
+      engine::Log::Info("Gallery document [" + syncId + "] unchanged: not parsed again");
+    } else if (auto parser = GalleryJsonParserThread::Instance.lock(); engine::IsAlive(parser)) {
       parser->SetJsonString(json);
       parser->ParseJson();
       while (parser->ThreadInProgress) co_await engine::Delay(10);
@@ -188,7 +194,10 @@ engine::Task<void> RemoteContentLoaderV2::SyncQuery(std::optional<GalleriesJsonQ
       outcome = Outcome::Unparsable;
       message = *parseError;
     } else {
-      engine::files::WriteAllText(*documentPath, json);
+      if (!unchanged) {
+        _appliedDocuments.erase(*documentPath);
+        if (engine::files::WriteAllText(*documentPath, json)) _appliedDocuments[*documentPath] = {json, data};
+      }
       bool hasGalleriesToUpdate = false;
       SyncWithData(data, hasGalleriesToUpdate);
       // The current link's own query: its resolved copy follows the portal too.
@@ -231,7 +240,10 @@ engine::Task<void> RemoteContentLoaderV2::SyncQuery(std::optional<GalleriesJsonQ
           // The portal says the content is gone: the query and its own files go, and its
           // galleries stay marked, so the pass end removes them.
           std::erase_if(RefreshQueries, [&](const auto& q) { return SameQuery(q, query); });
-          if (documentPath) DeleteFileQuietly(*documentPath);
+          if (documentPath) {
+            DeleteFileQuietly(*documentPath);
+            _appliedDocuments.erase(*documentPath);
+          }
           if (DeepLink::IsSet && queryId && query->GalleryId && !query->GalleryId->empty())
             DeleteCacheFolder(*query->GalleryId);
           // A linked tour the portal no longer has: say so rather than let it vanish.

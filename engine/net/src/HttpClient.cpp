@@ -100,9 +100,11 @@ bool Client::PollUntil(const std::function<bool()>& done, std::chrono::milliseco
   while (true) {
     Poll();
     if (done()) return true;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    int waitMs = static_cast<int>(std::min<int64_t>(left.count(), 10));
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    // Rounded up: a limit below a whole millisecond left must still wait, not spin.
+    const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    const int waitMs = static_cast<int>(std::min<int64_t>(leftMs, 10));
     curl_multi_poll(impl_->multi, nullptr, 0, waitMs, nullptr);
   }
 }

@@ -39,7 +39,8 @@ void main() {
 }
 )";
 
-// Variants skip the texture that the blend factor makes invisible.
+// Variants skip the texture that the blend factor makes invisible, and the alpha product
+// at a full alpha override: the software rasteriser pays for it in every pixel.
 constexpr const char* kTwoSlotFragment = R"(
 in vec2 v_UV;
 out vec4 o_Color;
@@ -52,7 +53,11 @@ void main() {
   c = mix(c, texture(_SecondaryTex, TransformTex(v_UV, _SecondaryTex_ST)).rgb, _BlendFactor);
 #endif
 #endif
+#ifdef FULL_ALPHA
+  o_Color = vec4(c, 1.0) * _Color;
+#else
   o_Color = vec4(c * _Color.rgb, _AlphaOverride * _Color.a);
+#endif
 }
 )";
 
@@ -84,7 +89,9 @@ ShaderDesc TwoSlot(std::string name, bool displaced) {
     d.properties.push_back(Tex("_DepthSecondaryTex", DefaultTexture::Black));
     d.properties.push_back(Float("_DisplacementAmount", 0.0f));
   }
-  d.variants = {{"SECONDARY", "_BlendFactor", 0.0f, false}, {"ONLY_SECONDARY", "_BlendFactor", 1.0f, true}};
+  d.variants = {{"SECONDARY", "_BlendFactor", 0.0f, false},
+                {"ONLY_SECONDARY", "_BlendFactor", 1.0f, true},
+                {"FULL_ALPHA", "_AlphaOverride", 1.0f, true}};
   d.renderQueue = RenderQueue::Transparent;
   d.blend = BlendMode::Alpha;
   d.depthWrite = false;
