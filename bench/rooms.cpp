@@ -1,0 +1,428 @@
+// Shared sessions under load: N simulated clients (RoomClient each, one libmosquitto link
+// each) seated in rooms of 4 on the real broker and room keeper; every room's master sends
+// 10 events a second (QoS 1) to the other three. In the same run, the same traffic goes
+// once as a bare relay (each master publishing straight to a topic its room's players
+// read, no keeper in the path) and once through the keeper. Prints, for each, events
+// delivered per second, latency p50/p99, lost events, and the keeper's CPU and memory;
+// last "ratio X.XX": the keeper's p99 over the bare relay's.
+//
+//   bench_rooms [--quick] [--clients N] [--seconds S]
+//
+// --quick: 40 clients for 3 s (the ctest smoke run). Default: 1000 clients for 20 s. The
+// clients run in worker processes of 60 rooms each (the same program, --worker).
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/rooms/MqttConnection.h"
+#include "engine/rooms/Protocol.h"
+#include "engine/rooms/RoomClient.h"
+#include "support/TestBroker.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using engine::rooms::MqttConnection;
+using engine::rooms::RoomClient;
+namespace proto = engine::rooms::protocol;
+
+constexpr int kRoomSize = 4;
+constexpr double kEventsPerSecond = 10;
+
+int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+struct Figures {
+  double deliveredPerSecond = 0, p50 = 0, p99 = 0;
+  long sent = 0, expected = 0, received = 0;
+};
+
+double Percentile(std::vector<double>& v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
+}
+
+// Receivers of one run: latencies and, per receiver, the sequence numbers seen once.
+struct Tally {
+  std::vector<double> latencies;
+  std::vector<std::vector<bool>> seen;
+  long received = 0;
+  void Take(int receiver, int seq, int64_t sentNs) {
+    auto& s = seen[receiver];
+    if (seq < 0) return;
+    if (static_cast<size_t>(seq) >= s.size()) s.resize(seq + 1, false);
+    if (s[seq]) return;
+    s[seq] = true;
+    ++received;
+    latencies.push_back((NowNs() - sentNs) / 1e6);
+  }
+};
+
+// Sends each master's events on its own schedule, offsets spread over one period.
+struct Schedule {
+  std::vector<Clock::time_point> next;
+  std::vector<int> seq;
+  Clock::duration period = std::chrono::microseconds(static_cast<int64_t>(1e6 / kEventsPerSecond));
+  Schedule(int masters, Clock::time_point start) : next(masters), seq(masters, 0) {
+    for (int m = 0; m < masters; ++m) next[m] = start + period * m / std::max(1, masters);
+  }
+  template <class Send>
+  long Run(double seconds, Send&& send, const std::function<void()>& pump) {
+    std::this_thread::sleep_until(next.empty() ? Clock::now() : next.front());
+    const auto end = next.front() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    long sent = 0;
+    while (Clock::now() < end) {
+      const auto now = Clock::now();
+      for (size_t m = 0; m < next.size(); ++m)
+        while (next[m] <= now) {
+          if (send(static_cast<int>(m), seq[m])) ++sent;
+          ++seq[m];
+          next[m] += period;
+        }
+      pump();
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return sent;
+  }
+};
+
+struct ProcSample {
+  double cpuSeconds = 0;
+  long rssKiB = 0, peakKiB = 0;
+};
+ProcSample Sample(pid_t pid) {
+  ProcSample s;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  auto close = text.rfind(')');
+  if (close != std::string::npos) {
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+      if (i == 14) utime = std::stol(field);
+      if (i == 15) stime = std::stol(field);
+    }
+    s.cpuSeconds = static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
+  }
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) s.rssKiB = std::stol(line.substr(6));
+    if (line.rfind("VmHWM:", 0) == 0) s.peakKiB = std::stol(line.substr(6));
+  }
+  return s;
+}
+
+struct Seated : engine::rooms::Callbacks {
+  RoomClient client;
+  int index = 0;
+  Tally* tally = nullptr;
+  explicit Seated(engine::rooms::ClientSettings s) : client(std::move(s)) { client.AddCallbackTarget(this); }
+  void OnEvent(const engine::rooms::EventData& e) override {
+    if (!tally) return;
+    auto t = e.CustomData.find("t");
+    auto q = e.CustomData.find("q");
+    if (t == e.CustomData.end() || q == e.CustomData.end()) return;
+    tally->Take(index, std::get<int32_t>(q->second), std::stoll(std::get<std::string>(t->second)));
+  }
+};
+
+bool PumpUntil(std::vector<std::unique_ptr<Seated>>& all, const std::function<bool()>& done, int seconds) {
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < end) {
+    for (auto& s : all) s->client.Service();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+Figures Summarise(Tally& t, long sent, double seconds) {
+  Figures f;
+  f.sent = sent;
+  f.expected = sent * (kRoomSize - 1);
+  f.received = t.received;
+  f.deliveredPerSecond = t.received / seconds;
+  f.p50 = Percentile(t.latencies, 0.50);
+  f.p99 = Percentile(t.latencies, 0.99);
+  return f;
+}
+
+void Print(const char* what, const Figures& f) {
+  std::printf("%-10s delivered %.0f/s, latency p50 %.1f ms, p99 %.1f ms, lost %ld of %ld\n", what, f.deliveredPerSecond, f.p50,
+              f.p99, std::max(0L, f.expected - f.received), f.expected);
+}
+
+// One worker process: rooms [first, first + count) of one run, started when the "go" file
+// appears (it holds the start on the steady clock), results into `out`. libmosquitto's
+// loop takes no descriptor past FD_SETSIZE, so a process holds at most a few hundred links.
+int Worker(const std::string& mode, const std::string& dir, int first, int count, double seconds, const std::string& out) {
+  const int clients = count * kRoomSize;
+  auto settingsOf = [&](int i) {
+    engine::rooms::ClientSettings s;
+    engine::rooms::LoadClientSettings(dir + "/u" + std::to_string(first * kRoomSize + i + 1) + ".json", s);
+    s.answerTimeout = std::chrono::seconds(60);
+    return s;
+  };
+  const auto any = settingsOf(0);
+  const std::string root = proto::Root(any.app, any.version, any.region);
+  auto roomName = [&](int r) { return "bench" + std::to_string(first + r); };
+  auto isMaster = [](int i) { return i % kRoomSize == 0; };
+  Tally tally;
+  tally.seen.resize(clients);
+  auto signalReady = [&] { std::ofstream(out + ".ready") << "1"; };
+  auto waitGo = [&]() -> Clock::time_point {
+    for (;;) {
+      std::ifstream go(dir + "/go");
+      int64_t at = 0;
+      if (go >> at) return Clock::time_point(std::chrono::nanoseconds(at));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  long sent = 0;
+  if (mode == "bare") {
+    // Each master publishes on a topic of its own that its room reads.
+    std::vector<std::unique_ptr<MqttConnection>> links;
+    std::vector<std::string> topic(clients);
+    for (int i = 0; i < clients; ++i) {
+      auto s = settingsOf(i);
+      topic[i] = root + "/p/" + s.broker.username + "/voice/" + proto::EncodeLevel(roomName(i / kRoomSize));
+      links.push_back(std::make_unique<MqttConnection>());
+      links.back()->Start(s.broker, s.broker.username + "-bare", std::nullopt);
+    }
+    std::vector<bool> subscribed(clients, false);
+    int ready = 0;
+    auto pump = [&] {
+      for (int i = 0; i < clients; ++i)
+        for (auto& in : links[i]->Poll()) {
+          if (in.kind == MqttConnection::Incoming::Kind::Connected && !isMaster(i)) {
+            links[i]->Subscribe(topic[i - i % kRoomSize], 1);
+          } else if (in.kind == MqttConnection::Incoming::Kind::Connected || in.kind == MqttConnection::Incoming::Kind::Subscribed) {
+            if (!subscribed[i]) ++ready;
+            subscribed[i] = true;
+          } else if (in.kind == MqttConnection::Incoming::Kind::Message) {
+            auto j = nlohmann::json::parse(in.payload, nullptr, false);
+            if (j.is_object()) tally.Take(i, j["d"]["q"]["i"].get<int>(), std::stoll(j["d"]["t"]["s"].get<std::string>()));
+          }
+        }
+    };
+    const auto setupEnd = Clock::now() + std::chrono::seconds(90);
+    while (ready < clients && Clock::now() < setupEnd) {
+      pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (ready < clients) {
+      std::fprintf(stderr, "bench_rooms: only %d of %d bare links are up\n", ready, clients);
+      return 1;
+    }
+    signalReady();
+    Schedule schedule(count, waitGo());
+    sent = schedule.Run(
+        seconds,
+        [&](int room, int seq) {
+          // The message a relayed event is, with the same fields.
+          nlohmann::json e{{"c", 1}, {"a", 1}, {"g", 0}, {"n", seq + 1}, {"u", "bench"},
+                           {"d", {{"t", {{"s", std::to_string(NowNs())}}}, {"q", {{"i", seq}}}, {"x", {{"f", 12.5}}}, {"y", {{"f", -3.25}}}}}};
+          return links[room * kRoomSize]->Publish(topic[room * kRoomSize], proto::Dump(e), 1, false);
+        },
+        pump);
+    const auto drainEnd = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < drainEnd && tally.received < sent * (kRoomSize - 1)) {
+      pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (auto& l : links) l->Stop();
+  } else {
+    // Seated with the room client; events raised to the others through the keeper.
+    std::vector<std::unique_ptr<Seated>> all;
+    for (int i = 0; i < clients; ++i) {
+      all.push_back(std::make_unique<Seated>(settingsOf(i)));
+      all.back()->index = i;
+      all.back()->client.ConnectUsingSettings();
+    }
+    auto onMaster = [&] {
+      return std::all_of(all.begin(), all.end(), [](auto& s) { return s->client.stage() == RoomClient::Stage::OnMaster; });
+    };
+    if (!PumpUntil(all, onMaster, 90)) {
+      std::fprintf(stderr, "bench_rooms: not every client reached the service\n");
+      return 1;
+    }
+    for (int r = 0; r < count; ++r) all[r * kRoomSize]->client.CreateRoom(roomName(r), {});
+    auto made = [&] {
+      for (int r = 0; r < count; ++r)
+        if (!all[r * kRoomSize]->client.InRoom()) return false;
+      return true;
+    };
+    if (!PumpUntil(all, made, 90)) {
+      std::fprintf(stderr, "bench_rooms: not every room was made\n");
+      return 1;
+    }
+    for (int i = 0; i < clients; ++i)
+      if (!isMaster(i)) all[i]->client.JoinRoom(roomName(i / kRoomSize));
+    auto full = [&] {
+      for (auto& s : all)
+        if (!s->client.InRoom() || s->client.CurrentRoom()->PlayerCount() != kRoomSize) return false;
+      return true;
+    };
+    if (!PumpUntil(all, full, 90)) {
+      std::fprintf(stderr, "bench_rooms: not every player was seated\n");
+      return 1;
+    }
+    for (auto& s : all) s->tally = &tally;
+    signalReady();
+    Schedule schedule(count, waitGo());
+    sent = schedule.Run(
+        seconds,
+        [&](int room, int seq) {
+          engine::rooms::PropertyTable d{{"t", std::to_string(NowNs())}, {"q", int32_t{seq}}, {"x", 12.5f}, {"y", -3.25f}};
+          return all[room * kRoomSize]->client.RaiseEvent(1, d, {}, true);
+        },
+        [&] {
+          for (auto& s : all) s->client.Service();
+        });
+    PumpUntil(all, [&] { return tally.received >= sent * (kRoomSize - 1); }, 3);
+  }
+  std::ofstream result(out);
+  result << sent << " " << tally.received << "\n";
+  for (double l : tally.latencies) result << l << "\n";
+  return result ? 0 : 1;
+}
+
+pid_t SpawnSelf(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  return posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+// One run (bare or keeper) over every room, in workers of `perWorker` rooms. Samples the
+// keeper process over the traffic.
+bool Run(const std::string& mode, const testsupport::TestBroker& broker, int rooms, double seconds, Figures& figures,
+         ProcSample& keeperBefore, ProcSample& keeperAfter) {
+  constexpr int perWorker = 60;
+  std::filesystem::remove(broker.dir() + "/go");
+  std::vector<pid_t> pids;
+  std::vector<std::string> outs;
+  for (int first = 0; first < rooms; first += perWorker) {
+    outs.push_back(broker.dir() + "/" + mode + "." + std::to_string(first));
+    std::filesystem::remove(outs.back());
+    std::filesystem::remove(outs.back() + ".ready");
+    pids.push_back(SpawnSelf({"bench_rooms", "--worker", mode, broker.dir(), std::to_string(first),
+                              std::to_string(std::min(perWorker, rooms - first)), std::to_string(seconds), outs.back()}));
+  }
+  auto alive = [&] {
+    for (auto pid : pids) {
+      int status = 0;
+      if (pid <= 0 || waitpid(pid, &status, WNOHANG) == pid) return false;
+    }
+    return true;
+  };
+  const auto setupEnd = Clock::now() + std::chrono::seconds(200);
+  auto allReady = [&] {
+    return std::all_of(outs.begin(), outs.end(), [](auto& o) { return std::filesystem::exists(o + ".ready"); });
+  };
+  while (!allReady()) {
+    if (!alive() || Clock::now() > setupEnd) {
+      std::fprintf(stderr, "bench_rooms: a %s worker did not get ready\n", mode.c_str());
+      for (auto pid : pids)
+        if (pid > 0) kill(pid, SIGKILL);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const auto start = Clock::now() + std::chrono::milliseconds(200);
+  {
+    std::ofstream go(broker.dir() + "/go.tmp");
+    go << std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count() << "\n";
+  }
+  std::filesystem::rename(broker.dir() + "/go.tmp", broker.dir() + "/go");
+  std::this_thread::sleep_until(start);
+  keeperBefore = Sample(broker.keeperPid());
+  std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+  keeperAfter = Sample(broker.keeperPid());
+  bool ok = true;
+  for (auto pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  if (!ok) return false;
+  Tally all;
+  long sent = 0;
+  for (auto& o : outs) {
+    std::ifstream in(o);
+    long s = 0, r = 0;
+    if (!(in >> s >> r)) return false;
+    sent += s;
+    all.received += r;
+    for (double l; in >> l;) all.latencies.push_back(l);
+  }
+  figures = Summarise(all, sent, seconds);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 8 && std::string(argv[1]) == "--worker")
+    return Worker(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]), argv[7]);
+  int clients = 1000;
+  double seconds = 20;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--quick") {
+      clients = 40;
+      seconds = 3;
+    } else if (a == "--clients" && i + 1 < argc) {
+      clients = std::atoi(argv[++i]);
+    } else if (a == "--seconds" && i + 1 < argc) {
+      seconds = std::atof(argv[++i]);
+    } else {
+      std::fprintf(stderr, "usage: bench_rooms [--quick] [--clients N] [--seconds S]\n");
+      return 2;
+    }
+  }
+  clients = std::max(kRoomSize, clients / kRoomSize * kRoomSize);
+  const int rooms = clients / kRoomSize;
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;  // the broker holds a socket per link
+  setrlimit(RLIMIT_NOFILE, &files);
+
+  testsupport::TestBroker broker(clients, 20);
+  if (!broker.ok()) {
+    std::fprintf(stderr, "bench_rooms: the broker and keeper did not start\n");
+    return 1;
+  }
+  std::printf("bench_rooms: %d clients in %d rooms of %d, %.0f events/s per master (QoS 1), %.0f s, one mosquitto node\n",
+              clients, rooms, kRoomSize, kEventsPerSecond, seconds);
+  Figures bare, kept;
+  ProcSample idle0, idle1, before, after;
+  if (!Run("bare", broker, rooms, seconds, bare, idle0, idle1) || !Run("keeper", broker, rooms, seconds, kept, before, after))
+    return 1;
+  Print("bare relay", bare);
+  Print("keeper", kept);
+  std::printf("keeper     CPU %.0f%% of one core, memory %.1f MiB (peak %.1f MiB)\n",
+              100 * (after.cpuSeconds - before.cpuSeconds) / seconds, after.rssKiB / 1024.0, after.peakKiB / 1024.0);
+  std::printf("ratio %.2f\n", bare.p99 > 0 ? kept.p99 / bare.p99 : 0.0);
+  return 0;
+}
