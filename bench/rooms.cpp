@@ -6,8 +6,9 @@
 // delivered per second, latency p50/p99, lost events, and the keeper's CPU and memory;
 // last "ratio X.XX": the keeper's p99 over the bare relay's.
 //
-//   bench_rooms [--quick] [--clients N] [--seconds S]
+//   bench_rooms [--quick] [--clients N] [--seconds S] [--relay-links N]
 //
+// --relay-links: the keeper's relay links (its "relayLinks"; default its own default).
 // --quick: 40 clients for 3 s (the ctest smoke run). Default: 1000 clients for 20 s. The
 // clients run in worker processes of 60 rooms each (the same program, --worker).
 #include <signal.h>
@@ -385,7 +386,7 @@ bool Run(const std::string& mode, const testsupport::TestBroker& broker, int roo
 int main(int argc, char** argv) {
   if (argc == 8 && std::string(argv[1]) == "--worker")
     return Worker(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]), argv[7]);
-  int clients = 1000;
+  int clients = 1000, relayLinks = -1;
   double seconds = 20;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -396,8 +397,10 @@ int main(int argc, char** argv) {
       clients = std::atoi(argv[++i]);
     } else if (a == "--seconds" && i + 1 < argc) {
       seconds = std::atof(argv[++i]);
+    } else if (a == "--relay-links" && i + 1 < argc) {
+      relayLinks = std::atoi(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: bench_rooms [--quick] [--clients N] [--seconds S]\n");
+      std::fprintf(stderr, "usage: bench_rooms [--quick] [--clients N] [--seconds S] [--relay-links N]\n");
       return 2;
     }
   }
@@ -412,6 +415,14 @@ int main(int argc, char** argv) {
   if (!broker.ok()) {
     std::fprintf(stderr, "bench_rooms: the broker and keeper did not start\n");
     return 1;
+  }
+  if (relayLinks >= 0) {
+    broker.StopKeeper();
+    const std::string path = broker.dir() + "/keeper.json";
+    auto config = nlohmann::json::parse(std::ifstream(path), nullptr, false);
+    config["relayLinks"] = relayLinks;
+    std::ofstream(path) << config.dump();
+    if (!broker.StartKeeper()) return 1;
   }
   std::printf("bench_rooms: %d clients in %d rooms of %d, %.0f events/s per master (QoS 1), %.0f s, one mosquitto node\n",
               clients, rooms, kRoomSize, kEventsPerSecond, seconds);
