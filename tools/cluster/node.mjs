@@ -1,0 +1,178 @@
+// One MQTT node of the room service's cluster: an aedes broker whose retained messages,
+// wills and message flow are shared with the other nodes through Redis.
+//
+// node --port PORT --redis-port PORT [--redis-host HOST] [--redis-password-file FILE]
+//      --passwd FILE [--host 127.0.0.1] [--id NAME] [--heartbeat MS]
+//
+// It enforces what the mosquitto set-up (tools/roomkeeper/broker-setup) does: the users
+// and PBKDF2-SHA512 hashes of its password file, no anonymous access, users write only
+// under <root>/p/<user>/, 1 MiB packets at most. A room's topics are read only by its
+// seated players (taken from the keeper's room states), the keeper reads everything.
+import fs from 'node:fs'
+import net from 'node:net'
+import { Transform, Duplex } from 'node:stream'
+import { Aedes } from 'aedes'
+import persistenceRedis from 'aedes-persistence-redis'
+import mqemitterRedis from 'mqemitter-redis'
+import { loadPasswd, checkPassword } from './passwd.mjs'
+import { Access } from './access.mjs'
+
+const MAX_PACKET_BYTES = 1024 * 1024
+
+function args (argv) {
+  const out = { host: '127.0.0.1', 'redis-host': '127.0.0.1', heartbeat: '500' }
+  for (let i = 0; i < argv.length; i += 2) {
+    if (!argv[i].startsWith('--') || i + 1 >= argv.length) usage()
+    out[argv[i].slice(2)] = argv[i + 1]
+  }
+  if (!out.port || !out['redis-port'] || !out.passwd) usage()
+  return out
+}
+
+function usage () {
+  console.error('usage: node.mjs --port PORT --redis-port PORT [--redis-host HOST] [--redis-password-file FILE] ' +
+    '--passwd FILE [--host HOST] [--id NAME] [--heartbeat MS]')
+  process.exit(2)
+}
+
+// Closes a connection whose next packet announces more than the limit, before it is
+// buffered: the MQTT fixed header carries the length up front.
+class PacketLimit extends Transform {
+  constructor (limit) {
+    super()
+    this.limit = limit
+    this.skip = 0 // bytes left of the current packet's body
+    this.header = [] // the fixed header read so far
+  }
+
+  _transform (chunk, _enc, done) {
+    let i = 0
+    while (i < chunk.length) {
+      if (this.skip > 0) {
+        const n = Math.min(this.skip, chunk.length - i)
+        this.skip -= n
+        i += n
+        continue
+      }
+      this.header.push(chunk[i++])
+      if (this.header.length === 1) continue
+      const b = this.header[this.header.length - 1]
+      if (b & 0x80) {
+        if (this.header.length > 4) return done(new Error('malformed packet length'))
+        continue
+      }
+      let length = 0
+      for (let k = this.header.length - 1; k >= 1; --k) length = length * 128 + (this.header[k] & 0x7f)
+      if (length + this.header.length > this.limit) return done(new Error('packet over the size limit'))
+      this.skip = length
+      this.header = []
+    }
+    done(null, chunk)
+  }
+}
+
+async function main () {
+  const opt = args(process.argv.slice(2))
+  const redis = { host: opt['redis-host'], port: Number(opt['redis-port']), family: 4 }
+  if (opt['redis-password-file']) redis.password = fs.readFileSync(opt['redis-password-file'], 'utf8').trim()
+
+  let users = loadPasswd(fs.readFileSync(opt.passwd, 'utf8'))
+  // As mosquitto does, SIGHUP reads the password file again.
+  process.on('SIGHUP', () => {
+    try {
+      users = loadPasswd(fs.readFileSync(opt.passwd, 'utf8'))
+    } catch (e) {
+      console.error('node: cannot read the password file again:', e.message)
+    }
+  })
+
+  const access = new Access()
+  const mq = mqemitterRedis({ ...redis })
+  const persistence = persistenceRedis({ ...redis })
+  const broker = await Aedes.createBroker({
+    mq,
+    persistence,
+    id: opt.id,
+    heartbeatInterval: Number(opt.heartbeat),
+    drainTimeout: 30000,
+    maxClientsIdLength: 256
+  })
+
+  // The seat map follows every node's keeper publishes through the shared emitter.
+  broker.mq.on('+/+/+/k/room/+', (packet, done) => {
+    access.roomState(packet.topic, packet.payload)
+    done()
+  })
+  for await (const packet of broker.persistence.createRetainedStream('+/+/+/k/room/+')) {
+    access.roomState(packet.topic, packet.payload, true)
+  }
+
+  broker.preConnect = (client, packet, callback) => {
+    // A will is checked with the rights of the user that connects, as mosquitto does; a
+    // node publishing the will of another node's dead client cannot check it any more.
+    if (packet.will && !access.mayWrite(packet.username || '', packet.will.topic, true)) return callback(null, false)
+    callback(null, true)
+  }
+  broker.authenticate = (client, username, password, callback) => {
+    const ok = typeof username === 'string' && password && Access.validUser(username) &&
+      checkPassword(users.get(username), password.toString('utf8'))
+    if (!ok) {
+      const err = new Error('not authorized')
+      err.returnCode = 5
+      return callback(err, false)
+    }
+    client._username = username
+    callback(null, true)
+  }
+  broker.authorizePublish = (client, packet, callback) => {
+    if (packet.topic.startsWith('$SYS')) return callback(new Error('$SYS is reserved'))
+    if (!client) return callback(null) // a dead node's client's will, checked at its connect
+    if (!access.mayWrite(client._username, packet.topic)) return callback(new Error('not authorized'))
+    callback(null)
+  }
+  broker.authorizeSubscribe = (client, sub, callback) => {
+    callback(null, sub.topic.startsWith('$SYS') && client._username !== Access.KEEPER ? null : sub)
+  }
+  broker.authorizeForward = (client, packet) => {
+    // A room state changes the seats before it is itself forwarded, whatever order the
+    // emitter calls its subscribers in.
+    access.roomStateOnce(packet.topic, packet.payload)
+    return access.mayRead(client._username, packet.topic) ? packet : null
+  }
+
+  const server = net.createServer((socket) => {
+    const limit = new PacketLimit(MAX_PACKET_BYTES)
+    socket.pipe(limit)
+    const conn = Duplex.from({ readable: limit, writable: socket })
+    limit.on('error', () => socket.destroy())
+    socket.on('error', () => socket.destroy())
+    conn.on('error', () => socket.destroy())
+    conn.on('close', () => socket.destroy())
+    broker.handle(conn)
+  })
+  server.listen(Number(opt.port), opt.host, () => {
+    console.log(`node: ${broker.id} listening on ${opt.host}:${opt.port}`)
+  })
+  broker.on('clientError', (client, err) => {
+    if (err.name !== 'AbortError') console.log(`node: client ${client && client.id} error: ${err.message}`)
+  })
+
+  let stopping = false
+  const stop = () => {
+    if (stopping) return
+    stopping = true
+    server.close()
+    broker.close(() => {
+      Promise.resolve(mq.close ? new Promise((resolve) => mq.close(resolve)) : null)
+        .finally(() => process.exit(0))
+    })
+    setTimeout(() => process.exit(0), 3000).unref()
+  }
+  process.on('SIGTERM', stop)
+  process.on('SIGINT', stop)
+}
+
+main().catch((e) => {
+  console.error('node:', e.message)
+  process.exit(1)
+})
