@@ -58,6 +58,7 @@ std::string LoadConfig(const std::string& path, KeeperConfig& out) {
     out.restoreGraceSeconds = j["restoreGraceSeconds"].get<double>();
   if (j.contains("relayLinks") && j["relayLinks"].is_number_integer())
     out.relayLinks = std::clamp(j["relayLinks"].get<int>(), 0, 16);
+  if (j.contains("mqtt5") && j["mqtt5"].is_boolean()) out.mqtt5 = j["mqtt5"].get<bool>();
   return {};
 }
 
@@ -70,7 +71,7 @@ bool RoomKeeper::Start() {
   std::random_device rd;
   syncToken_ = std::to_string(rd()) + std::to_string(rd());
   MqttConnection::Will will{proto::KeeperStatusTopic(root_), "0", 1, true};
-  link_.SetRetainAsPublished(true);  // a request published retained is refused at once
+  link_.SetRetainAsPublished(config_.mqtt5);  // a request published retained is refused at once
   link_.Start(config_.broker, "roomkeeper-" + syncToken_, will);
   relays_.clear();
   for (int i = 0; i < config_.relayLinks; ++i) {

@@ -31,10 +31,13 @@ struct KeeperConfig {
   // on one of them (so its order holds): the broker reads a client's packets one at a time
   // between its other clients', so a single link caps what the keeper can relay.
   int relayLinks = 4;
+  // MQTT 5 tells a request published retained apart when it arrives; brokers that speak
+  // only 3.1.1 (the aedes cluster) get that.
+  bool mqtt5 = true;
 };
 
 // Reads {"host","port","username","password","app","version","region","perSecond","burst",
-// "eventsPerSecond","eventBurst","restoreGraceSeconds","relayLinks"};
+// "eventsPerSecond","eventBurst","restoreGraceSeconds","relayLinks","mqtt5"};
 // missing keys keep their defaults. An error text on failure.
 std::string LoadConfig(const std::string& path, KeeperConfig& out);
 
