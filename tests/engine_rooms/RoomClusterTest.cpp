@@ -174,7 +174,8 @@ TEST(RoomClusterTest, ClientsOfAKilledNodeComeBackOnAnotherWithTheirRoomMasterAn
       if ((code == 1 && i == 0) || (code == 5 && i == 2)) continue;
       int32_t next = 0;
       for (auto& e : players[i]->events) {
-        if (e.Code == code) EXPECT_EQ(std::get<int32_t>(e.CustomData.at("n")), next++) << "player " << i;
+        if (e.Code != code) continue;
+        EXPECT_EQ(std::get<int32_t>(e.CustomData.at("n")), next++) << "player " << i;
       }
       EXPECT_EQ(next, kEvents) << "player " << i << " code " << int(code);
     }
