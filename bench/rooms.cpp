@@ -6,11 +6,13 @@
 // delivered per second, latency p50/p99, lost events, and the keeper's CPU and memory;
 // last "ratio X.XX": the keeper's p99 over the bare relay's.
 //
-//   bench_rooms [--quick] [--clients N] [--seconds S] [--relay-links N]
+//   bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N] [--relay-links N]
 //
+// --nodes N (N > 1): the aedes cluster of tools/cluster with N nodes and one keeper
+// instead of one mosquitto, each client on node (its number mod N).
 // --relay-links: the keeper's relay links (its "relayLinks"; default its own default).
 // --quick: 40 clients for 3 s (the ctest smoke run). Default: 1000 clients for 20 s. The
-// clients run in worker processes of 60 rooms each (the same program, --worker).
+// clients run in worker processes of 30 rooms each (the same program, --worker).
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -26,6 +28,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -172,35 +175,94 @@ void Print(const char* what, const Figures& f) {
               f.p99, std::max(0L, f.expected - f.received), f.expected);
 }
 
-// One worker process: rooms [first, first + count) of one run, started when the "go" file
-// appears (it holds the start on the steady clock), results into `out`. libmosquitto's
-// loop takes no descriptor past FD_SETSIZE, so a process holds at most a few hundred links.
-int Worker(const std::string& mode, const std::string& dir, int first, int count, double seconds, const std::string& out) {
+// One worker process: rooms [first, first + count), seated through the keeper with the
+// room client; then the bare relay among the seated players, then the same traffic
+// through the keeper. Each run starts when its "go" file appears (it holds the start on
+// the steady clock); results into `out`.bare and `out`.keeper. libmosquitto's loop takes
+// no descriptor past FD_SETSIZE, so a process holds at most a few hundred links.
+int Worker(const std::string& dir, int first, int count, double seconds, const std::string& out) {
   const int clients = count * kRoomSize;
+  // On the cluster (its nodes.json), client g goes to node g mod n: each room spans nodes.
+  std::vector<engine::rooms::BrokerNode> nodes;
+  auto cluster = nlohmann::json::parse(std::ifstream(dir + "/nodes.json"), nullptr, false);
+  if (cluster.is_object() && cluster["nodes"].is_array())
+    for (auto& n : cluster["nodes"]) nodes.push_back({n.value("host", "127.0.0.1"), n.value("port", 0), ""});
   auto settingsOf = [&](int i) {
+    const int g = first * kRoomSize + i;
     engine::rooms::ClientSettings s;
-    engine::rooms::LoadClientSettings(dir + "/u" + std::to_string(first * kRoomSize + i + 1) + ".json", s);
+    engine::rooms::LoadClientSettings(dir + "/u" + std::to_string(g + 1) + ".json", s);
     s.answerTimeout = std::chrono::seconds(60);
+    if (!nodes.empty()) {
+      s.nodes = {nodes[g % nodes.size()]};
+      s.broker.host = s.nodes[0].host;
+      s.broker.port = s.nodes[0].port;
+    }
     return s;
   };
   const auto any = settingsOf(0);
   const std::string root = proto::Root(any.app, any.version, any.region);
   auto roomName = [&](int r) { return "bench" + std::to_string(first + r); };
   auto isMaster = [](int i) { return i % kRoomSize == 0; };
-  Tally tally;
-  tally.seen.resize(clients);
-  auto signalReady = [&] { std::ofstream(out + ".ready") << "1"; };
-  auto waitGo = [&]() -> Clock::time_point {
+  auto phase = [&](const std::string& name) -> Clock::time_point {
+    std::ofstream(out + ".ready-" + name) << "1";
     for (;;) {
-      std::ifstream go(dir + "/go");
+      std::ifstream go(dir + "/go-" + name);
       int64_t at = 0;
       if (go >> at) return Clock::time_point(std::chrono::nanoseconds(at));
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   };
-  long sent = 0;
-  if (mode == "bare") {
-    // Each master publishes on a topic of its own that its room reads.
+  auto write = [&](const std::string& name, long sent, const Tally& tally) {
+    std::ofstream result(out + "." + name);
+    result << sent << " " << tally.received << "\n";
+    for (double l : tally.latencies) result << l << "\n";
+    return static_cast<bool>(result);
+  };
+
+  // Seated, as the keeper runs would have them.
+  std::vector<std::unique_ptr<Seated>> all;
+  for (int i = 0; i < clients; ++i) {
+    all.push_back(std::make_unique<Seated>(settingsOf(i)));
+    all.back()->index = i;
+    all.back()->client.ConnectUsingSettings();
+  }
+  auto onMaster = [&] {
+    return std::all_of(all.begin(), all.end(), [](auto& s) { return s->client.stage() == RoomClient::Stage::OnMaster; });
+  };
+  if (!PumpUntil(all, onMaster, 90)) {
+    std::fprintf(stderr, "bench_rooms: not every client reached the service\n");
+    return 1;
+  }
+  for (int r = 0; r < count; ++r) all[r * kRoomSize]->client.CreateRoom(roomName(r), {});
+  auto made = [&] {
+    for (int r = 0; r < count; ++r)
+      if (!all[r * kRoomSize]->client.InRoom()) return false;
+    return true;
+  };
+  if (!PumpUntil(all, made, 90)) {
+    std::fprintf(stderr, "bench_rooms: not every room was made\n");
+    return 1;
+  }
+  for (int i = 0; i < clients; ++i)
+    if (!isMaster(i)) all[i]->client.JoinRoom(roomName(i / kRoomSize));
+  auto full = [&] {
+    for (auto& s : all)
+      if (!s->client.InRoom() || s->client.CurrentRoom()->PlayerCount() != kRoomSize) return false;
+    return true;
+  };
+  if (!PumpUntil(all, full, 90)) {
+    std::fprintf(stderr, "bench_rooms: not every player was seated\n");
+    return 1;
+  }
+  auto serviceAll = [&] {
+    for (auto& s : all) s->client.Service();
+  };
+
+  {
+    // The bare relay: each master publishes on its own voice topic of the room, which the
+    // room's seated players read; no keeper in the path.
+    Tally tally;
+    tally.seen.resize(clients);
     std::vector<std::unique_ptr<MqttConnection>> links;
     std::vector<std::string> topic(clients);
     for (int i = 0; i < clients; ++i) {
@@ -224,6 +286,7 @@ int Worker(const std::string& mode, const std::string& dir, int first, int count
             if (j.is_object()) tally.Take(i, j["d"]["q"]["i"].get<int>(), std::stoll(j["d"]["t"]["s"].get<std::string>()));
           }
         }
+      serviceAll();
     };
     const auto setupEnd = Clock::now() + std::chrono::seconds(90);
     while (ready < clients && Clock::now() < setupEnd) {
@@ -234,9 +297,8 @@ int Worker(const std::string& mode, const std::string& dir, int first, int count
       std::fprintf(stderr, "bench_rooms: only %d of %d bare links are up\n", ready, clients);
       return 1;
     }
-    signalReady();
-    Schedule schedule(count, waitGo());
-    sent = schedule.Run(
+    Schedule schedule(count, phase("bare"));
+    long sent = schedule.Run(
         seconds,
         [&](int room, int seq) {
           // The message a relayed event is, with the same fields.
@@ -251,60 +313,23 @@ int Worker(const std::string& mode, const std::string& dir, int first, int count
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     for (auto& l : links) l->Stop();
-  } else {
-    // Seated with the room client; events raised to the others through the keeper.
-    std::vector<std::unique_ptr<Seated>> all;
-    for (int i = 0; i < clients; ++i) {
-      all.push_back(std::make_unique<Seated>(settingsOf(i)));
-      all.back()->index = i;
-      all.back()->client.ConnectUsingSettings();
-    }
-    auto onMaster = [&] {
-      return std::all_of(all.begin(), all.end(), [](auto& s) { return s->client.stage() == RoomClient::Stage::OnMaster; });
-    };
-    if (!PumpUntil(all, onMaster, 90)) {
-      std::fprintf(stderr, "bench_rooms: not every client reached the service\n");
-      return 1;
-    }
-    for (int r = 0; r < count; ++r) all[r * kRoomSize]->client.CreateRoom(roomName(r), {});
-    auto made = [&] {
-      for (int r = 0; r < count; ++r)
-        if (!all[r * kRoomSize]->client.InRoom()) return false;
-      return true;
-    };
-    if (!PumpUntil(all, made, 90)) {
-      std::fprintf(stderr, "bench_rooms: not every room was made\n");
-      return 1;
-    }
-    for (int i = 0; i < clients; ++i)
-      if (!isMaster(i)) all[i]->client.JoinRoom(roomName(i / kRoomSize));
-    auto full = [&] {
-      for (auto& s : all)
-        if (!s->client.InRoom() || s->client.CurrentRoom()->PlayerCount() != kRoomSize) return false;
-      return true;
-    };
-    if (!PumpUntil(all, full, 90)) {
-      std::fprintf(stderr, "bench_rooms: not every player was seated\n");
-      return 1;
-    }
-    for (auto& s : all) s->tally = &tally;
-    signalReady();
-    Schedule schedule(count, waitGo());
-    sent = schedule.Run(
-        seconds,
-        [&](int room, int seq) {
-          engine::rooms::PropertyTable d{{"t", std::to_string(NowNs())}, {"q", int32_t{seq}}, {"x", 12.5f}, {"y", -3.25f}};
-          return all[room * kRoomSize]->client.RaiseEvent(1, d, {}, true);
-        },
-        [&] {
-          for (auto& s : all) s->client.Service();
-        });
-    PumpUntil(all, [&] { return tally.received >= sent * (kRoomSize - 1); }, 3);
+    if (!write("bare", sent, tally)) return 1;
   }
-  std::ofstream result(out);
-  result << sent << " " << tally.received << "\n";
-  for (double l : tally.latencies) result << l << "\n";
-  return result ? 0 : 1;
+
+  // Through the keeper: events raised to the others.
+  Tally tally;
+  tally.seen.resize(clients);
+  for (auto& s : all) s->tally = &tally;
+  Schedule schedule(count, phase("keeper"));
+  long sent = schedule.Run(
+      seconds,
+      [&](int room, int seq) {
+        engine::rooms::PropertyTable d{{"t", std::to_string(NowNs())}, {"q", int32_t{seq}}, {"x", 12.5f}, {"y", -3.25f}};
+        return all[room * kRoomSize]->client.RaiseEvent(1, d, {}, true);
+      },
+      serviceAll);
+  PumpUntil(all, [&] { return tally.received >= sent * (kRoomSize - 1); }, 3);
+  return write("keeper", sent, tally) ? 0 : 1;
 }
 
 pid_t SpawnSelf(const std::vector<std::string>& args) {
@@ -317,19 +342,27 @@ pid_t SpawnSelf(const std::vector<std::string>& args) {
 
 // One run (bare or keeper) over every room, in workers of `perWorker` rooms. Samples the
 // keeper process over the traffic.
-bool Run(const std::string& mode, const testsupport::TestBroker& broker, int rooms, double seconds, Figures& figures,
-         ProcSample& keeperBefore, ProcSample& keeperAfter) {
-  constexpr int perWorker = 60;
-  std::filesystem::remove(broker.dir() + "/go");
+struct Service {
+  std::string dir;
+  std::function<pid_t()> keeperPid;
+};
+
+// Both runs over every room, in workers of `perWorker` rooms; samples the keeper process
+// over the keeper run.
+bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figures& kept, ProcSample& keeperBefore,
+         ProcSample& keeperAfter) {
+  constexpr int perWorker = 30;
   std::vector<pid_t> pids;
   std::vector<std::string> outs;
   for (int first = 0; first < rooms; first += perWorker) {
-    outs.push_back(broker.dir() + "/" + mode + "." + std::to_string(first));
-    std::filesystem::remove(outs.back());
-    std::filesystem::remove(outs.back() + ".ready");
-    pids.push_back(SpawnSelf({"bench_rooms", "--worker", mode, broker.dir(), std::to_string(first),
+    outs.push_back(broker.dir + "/out." + std::to_string(first));
+    pids.push_back(SpawnSelf({"bench_rooms", "--worker", broker.dir, std::to_string(first),
                               std::to_string(std::min(perWorker, rooms - first)), std::to_string(seconds), outs.back()}));
   }
+  auto stopAll = [&] {
+    for (auto pid : pids)
+      if (pid > 0) kill(pid, SIGKILL);
+  };
   auto alive = [&] {
     for (auto pid : pids) {
       int status = 0;
@@ -337,28 +370,34 @@ bool Run(const std::string& mode, const testsupport::TestBroker& broker, int roo
     }
     return true;
   };
-  const auto setupEnd = Clock::now() + std::chrono::seconds(200);
-  auto allReady = [&] {
-    return std::all_of(outs.begin(), outs.end(), [](auto& o) { return std::filesystem::exists(o + ".ready"); });
-  };
-  while (!allReady()) {
-    if (!alive() || Clock::now() > setupEnd) {
-      std::fprintf(stderr, "bench_rooms: a %s worker did not get ready\n", mode.c_str());
-      for (auto pid : pids)
-        if (pid > 0) kill(pid, SIGKILL);
-      return false;
+  auto go = [&](const std::string& name) -> std::optional<Clock::time_point> {
+    const auto setupEnd = Clock::now() + std::chrono::seconds(300);
+    auto allReady = [&] {
+      return std::all_of(outs.begin(), outs.end(), [&](auto& o) { return std::filesystem::exists(o + ".ready-" + name); });
+    };
+    while (!allReady()) {
+      if (!alive() || Clock::now() > setupEnd) {
+        std::fprintf(stderr, "bench_rooms: a worker did not get ready for the %s run\n", name.c_str());
+        stopAll();
+        return std::nullopt;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  const auto start = Clock::now() + std::chrono::milliseconds(200);
-  {
-    std::ofstream go(broker.dir() + "/go.tmp");
-    go << std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count() << "\n";
-  }
-  std::filesystem::rename(broker.dir() + "/go.tmp", broker.dir() + "/go");
-  std::this_thread::sleep_until(start);
+    const auto start = Clock::now() + std::chrono::milliseconds(200);
+    {
+      std::ofstream file(broker.dir + "/go.tmp");
+      file << std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count() << "\n";
+    }
+    std::filesystem::rename(broker.dir + "/go.tmp", broker.dir + "/go-" + name);
+    return start;
+  };
+  const auto runTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  if (!go("bare")) return false;
+  auto start = go("keeper");
+  if (!start) return false;
+  std::this_thread::sleep_until(*start);
   keeperBefore = Sample(broker.keeperPid());
-  std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+  std::this_thread::sleep_until(*start + runTime);
   keeperAfter = Sample(broker.keeperPid());
   bool ok = true;
   for (auto pid : pids) {
@@ -367,26 +406,28 @@ bool Run(const std::string& mode, const testsupport::TestBroker& broker, int roo
     ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   if (!ok) return false;
-  Tally all;
-  long sent = 0;
-  for (auto& o : outs) {
-    std::ifstream in(o);
-    long s = 0, r = 0;
-    if (!(in >> s >> r)) return false;
-    sent += s;
-    all.received += r;
-    for (double l; in >> l;) all.latencies.push_back(l);
+  for (auto [name, figures] : {std::pair<const char*, Figures*>{"bare", &bare}, {"keeper", &kept}}) {
+    Tally all;
+    long sent = 0;
+    for (auto& o : outs) {
+      std::ifstream in(o + "." + name);
+      long s = 0, r = 0;
+      if (!(in >> s >> r)) return false;
+      sent += s;
+      all.received += r;
+      for (double l; in >> l;) all.latencies.push_back(l);
+    }
+    *figures = Summarise(all, sent, seconds);
   }
-  figures = Summarise(all, sent, seconds);
   return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 8 && std::string(argv[1]) == "--worker")
-    return Worker(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]), argv[7]);
-  int clients = 1000, relayLinks = -1;
+  if (argc == 7 && std::string(argv[1]) == "--worker")
+    return Worker(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atof(argv[5]), argv[6]);
+  int clients = 1000, relayLinks = -1, nodes = 1;
   double seconds = 20;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -397,10 +438,12 @@ int main(int argc, char** argv) {
       clients = std::atoi(argv[++i]);
     } else if (a == "--seconds" && i + 1 < argc) {
       seconds = std::atof(argv[++i]);
+    } else if (a == "--nodes" && i + 1 < argc) {
+      nodes = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--relay-links" && i + 1 < argc) {
       relayLinks = std::atoi(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: bench_rooms [--quick] [--clients N] [--seconds S] [--relay-links N]\n");
+      std::fprintf(stderr, "usage: bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N] [--relay-links N]\n");
       return 2;
     }
   }
@@ -411,25 +454,54 @@ int main(int argc, char** argv) {
   files.rlim_cur = files.rlim_max;  // the broker holds a socket per link
   setrlimit(RLIMIT_NOFILE, &files);
 
-  testsupport::TestBroker broker(clients, 20);
-  if (!broker.ok()) {
-    std::fprintf(stderr, "bench_rooms: the broker and keeper did not start\n");
-    return 1;
+  std::unique_ptr<testsupport::TestBroker> single;
+  std::unique_ptr<testsupport::TempDir> clusterDir;
+  Service service;
+  const std::string clusterScript = std::string(VIEWER_TEST_SOURCE_DIR) + "/tools/cluster/cluster";
+  if (nodes == 1) {
+    single = std::make_unique<testsupport::TestBroker>(clients, 20);
+    if (!single->ok()) {
+      std::fprintf(stderr, "bench_rooms: the broker and keeper did not start\n");
+      return 1;
+    }
+    if (relayLinks >= 0) {
+      single->StopKeeper();
+      const std::string path = single->dir() + "/keeper.json";
+      auto config = nlohmann::json::parse(std::ifstream(path), nullptr, false);
+      config["relayLinks"] = relayLinks;
+      std::ofstream(path) << config.dump();
+      if (!single->StartKeeper()) return 1;
+    }
+    service = {single->dir(), [&] { return single->keeperPid(); }};
+  } else {
+    // The aedes cluster of tools/cluster with one keeper, on ports from 22500.
+    clusterDir = std::make_unique<testsupport::TempDir>();
+    std::string cmd = clusterScript + " start '" + clusterDir->path() + "' 22500 " + std::to_string(nodes) + " 1";
+    for (int i = 1; i <= clients; ++i) cmd += " u" + std::to_string(i);
+    if (std::system((cmd + " > '" + clusterDir->path() + "/start.out' 2>&1").c_str()) != 0) {
+      std::fprintf(stderr, "bench_rooms: the cluster did not start (%s/start.out)\n", clusterDir->path().c_str());
+      std::system((clusterScript + " stop '" + clusterDir->path() + "'").c_str());
+      return 1;
+    }
+    const std::string pidFile = clusterDir->path() + "/pids/keeper-1.pid";
+    service = {clusterDir->path(), [pidFile] {
+                 std::ifstream in(pidFile);
+                 pid_t pid = -1;
+                 in >> pid;
+                 return pid;
+               }};
   }
-  if (relayLinks >= 0) {
-    broker.StopKeeper();
-    const std::string path = broker.dir() + "/keeper.json";
-    auto config = nlohmann::json::parse(std::ifstream(path), nullptr, false);
-    config["relayLinks"] = relayLinks;
-    std::ofstream(path) << config.dump();
-    if (!broker.StartKeeper()) return 1;
-  }
-  std::printf("bench_rooms: %d clients in %d rooms of %d, %.0f events/s per master (QoS 1), %.0f s, one mosquitto node\n",
-              clients, rooms, kRoomSize, kEventsPerSecond, seconds);
+  struct StopCluster {
+    std::function<void()> f;
+    ~StopCluster() { if (f) f(); }
+  } stopCluster{clusterDir ? std::function<void()>([&] { std::system((clusterScript + " stop '" + clusterDir->path() + "'").c_str()); })
+                           : std::function<void()>()};
+  std::printf("bench_rooms: %d clients in %d rooms of %d, %.0f events/s per master (QoS 1), %.0f s, %s\n", clients, rooms,
+              kRoomSize, kEventsPerSecond, seconds,
+              nodes == 1 ? "one mosquitto node" : (std::to_string(nodes) + " aedes nodes sharing Redis").c_str());
   Figures bare, kept;
-  ProcSample idle0, idle1, before, after;
-  if (!Run("bare", broker, rooms, seconds, bare, idle0, idle1) || !Run("keeper", broker, rooms, seconds, kept, before, after))
-    return 1;
+  ProcSample before, after;
+  if (!Run(service, rooms, seconds, bare, kept, before, after)) return 1;
   Print("bare relay", bare);
   Print("keeper", kept);
   std::printf("keeper     CPU %.0f%% of one core, memory %.1f MiB (peak %.1f MiB)\n",
