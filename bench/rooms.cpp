@@ -6,11 +6,10 @@
 // delivered per second, latency p50/p99, lost events, and the keeper's CPU and memory;
 // last "ratio X.XX": the keeper's p99 over the bare relay's.
 //
-//   bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N] [--relay-links N]
+//   bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N]
 //
 // --nodes N (N > 1): the aedes cluster of tools/cluster with N nodes and one keeper
 // instead of one mosquitto, each client on node (its number mod N).
-// --relay-links: the keeper's relay links (its "relayLinks"; default its own default).
 // --quick: 40 clients for 3 s (the ctest smoke run). Default: 1000 clients for 20 s. The
 // clients run in worker processes of 30 rooms each (the same program, --worker).
 #include <signal.h>
@@ -427,7 +426,7 @@ bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figure
 int main(int argc, char** argv) {
   if (argc == 7 && std::string(argv[1]) == "--worker")
     return Worker(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atof(argv[5]), argv[6]);
-  int clients = 1000, relayLinks = -1, nodes = 1;
+  int clients = 1000, nodes = 1;
   double seconds = 20;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -440,10 +439,8 @@ int main(int argc, char** argv) {
       seconds = std::atof(argv[++i]);
     } else if (a == "--nodes" && i + 1 < argc) {
       nodes = std::max(1, std::atoi(argv[++i]));
-    } else if (a == "--relay-links" && i + 1 < argc) {
-      relayLinks = std::atoi(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N] [--relay-links N]\n");
+      std::fprintf(stderr, "usage: bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N]\n");
       return 2;
     }
   }
@@ -463,14 +460,6 @@ int main(int argc, char** argv) {
     if (!single->ok()) {
       std::fprintf(stderr, "bench_rooms: the broker and keeper did not start\n");
       return 1;
-    }
-    if (relayLinks >= 0) {
-      single->StopKeeper();
-      const std::string path = single->dir() + "/keeper.json";
-      auto config = nlohmann::json::parse(std::ifstream(path), nullptr, false);
-      config["relayLinks"] = relayLinks;
-      std::ofstream(path) << config.dump();
-      if (!single->StartKeeper()) return 1;
     }
     service = {single->dir(), [&] { return single->keeperPid(); }};
   } else {

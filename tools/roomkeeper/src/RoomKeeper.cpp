@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <thread>
 
 namespace roomkeeper {
 
@@ -56,8 +55,6 @@ std::string LoadConfig(const std::string& path, KeeperConfig& out) {
   if (j.contains("eventBurst") && j["eventBurst"].is_number()) out.eventBurst = j["eventBurst"].get<double>();
   if (j.contains("restoreGraceSeconds") && j["restoreGraceSeconds"].is_number())
     out.restoreGraceSeconds = j["restoreGraceSeconds"].get<double>();
-  if (j.contains("relayLinks") && j["relayLinks"].is_number_integer())
-    out.relayLinks = std::clamp(j["relayLinks"].get<int>(), 0, 16);
   if (j.contains("mqtt5") && j["mqtt5"].is_boolean()) out.mqtt5 = j["mqtt5"].get<bool>();
   return {};
 }
@@ -73,11 +70,6 @@ bool RoomKeeper::Start() {
   MqttConnection::Will will{proto::KeeperStatusTopic(root_), "0", 1, true};
   link_.SetRetainAsPublished(config_.mqtt5);  // a request published retained is refused at once
   link_.Start(config_.broker, "roomkeeper-" + syncToken_, will);
-  relays_.clear();
-  for (int i = 0; i < config_.relayLinks; ++i) {
-    relays_.push_back(std::make_unique<MqttConnection>());
-    relays_.back()->Start(config_.broker, "roomkeeper-" + syncToken_ + "-r" + std::to_string(i), std::nullopt);
-  }
   // Wait for the link, then subscribe: the retained rooms and player states come first,
   // and the sync marker published after the subscriptions comes back behind them.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -85,12 +77,6 @@ bool RoomKeeper::Start() {
     link_.WaitForIncoming(std::chrono::milliseconds(50));
     for (auto& in : link_.Poll()) {
       if (in.kind == MqttConnection::Incoming::Kind::Connected) {
-        // The relay links are up before anything goes out on them, so that a room's
-        // messages do not change links (and order) at the start.
-        const auto relaysBy = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (std::chrono::steady_clock::now() < relaysBy &&
-               std::any_of(relays_.begin(), relays_.end(), [](auto& r) { return !r->connected(); }))
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
         link_.Subscribe(root_ + "/k/room/+", 1);
         link_.Subscribe(root_ + "/p/+/status/+", 1);
         link_.Subscribe(root_ + "/p/+/req", 1);
@@ -109,15 +95,8 @@ bool RoomKeeper::Start() {
   return false;
 }
 
-MqttConnection& RoomKeeper::RoomLink(const std::string& room) {
-  if (relays_.empty()) return link_;
-  auto& relay = *relays_[std::hash<std::string>{}(room) % relays_.size()];
-  return relay.connected() ? relay : link_;
-}
-
 bool RoomKeeper::RunOnce(std::chrono::milliseconds wait) {
   link_.WaitForIncoming(wait);
-  for (auto& relay : relays_) relay->Poll();  // they subscribe to nothing: only their own news
   for (auto& in : link_.Poll()) {
     if (in.kind == MqttConnection::Incoming::Kind::Disconnected || in.kind == MqttConnection::Incoming::Kind::ConnectFailed) {
       Say("lost the broker");
@@ -144,7 +123,6 @@ bool RoomKeeper::RunOnce(std::chrono::milliseconds wait) {
 }
 
 void RoomKeeper::Stop() {
-  for (auto& relay : relays_) relay->Stop();
   if (!link_.running()) return;
   link_.Publish(proto::KeeperStatusTopic(root_), "0", 1, true);
   link_.Stop();
@@ -300,7 +278,7 @@ void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLeve
     return;
   }
   (*e)["u"] = user;
-  RoomLink(*name).Publish(proto::RelayedEventTopic(root_, *name, to), proto::Dump(*e), qos > 0 ? 1 : 0, false);
+  link_.Publish(proto::RelayedEventTopic(root_, *name, to), proto::Dump(*e), qos > 0 ? 1 : 0, false);
   // A destroyed object is no longer made for players who join later.
   if (event->code == proto::kDestroyEventCode) {
     const int actor = sender->actor, view = *proto::IntField(event->data, "v");
@@ -560,7 +538,7 @@ void RoomKeeper::RemovePlayer(Room& room, const std::string& user) {
 }
 
 void RoomKeeper::DropRoom(const std::string& name) {
-  RoomLink(name).Publish(proto::RoomTopic(root_, name), "", 1, true);  // clears the retained state
+  link_.Publish(proto::RoomTopic(root_, name), "", 1, true);  // clears the retained state
   rooms_.erase(name);
 }
 
@@ -601,7 +579,7 @@ bool RoomKeeper::RoomFromJson(const json& j, Room& out) {
 }
 
 void RoomKeeper::PublishRoom(const Room& room) {
-  RoomLink(room.name).Publish(proto::RoomTopic(root_, room.name), proto::Dump(RoomJson(room)), 1, true);
+  link_.Publish(proto::RoomTopic(root_, room.name), proto::Dump(RoomJson(room)), 1, true);
 }
 
 void RoomKeeper::PublishLobby() {

@@ -7,7 +7,6 @@
 // Topics and payloads: engine/rooms/Protocol.h.
 #include <chrono>
 #include <map>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -27,17 +26,13 @@ struct KeeperConfig {
   // Seats found at a start whose connection is gone are kept this long for their user to
   // come back (a broker restart drops every connection at once).
   double restoreGraceSeconds = 20;
-  // Links besides the main one that carry the rooms' relayed events and states, each room
-  // on one of them (so its order holds): the broker reads a client's packets one at a time
-  // between its other clients', so a single link caps what the keeper can relay.
-  int relayLinks = 4;
   // MQTT 5 tells a request published retained apart when it arrives; brokers that speak
   // only 3.1.1 (the aedes cluster) get that.
   bool mqtt5 = true;
 };
 
 // Reads {"host","port","username","password","app","version","region","perSecond","burst",
-// "eventsPerSecond","eventBurst","restoreGraceSeconds","relayLinks","mqtt5"};
+// "eventsPerSecond","eventBurst","restoreGraceSeconds","mqtt5"};
 // missing keys keep their defaults. An error text on failure.
 std::string LoadConfig(const std::string& path, KeeperConfig& out);
 
@@ -105,9 +100,6 @@ class RoomKeeper {
   KeeperConfig config_;
   std::string root_;
   engine::rooms::MqttConnection link_;
-  std::vector<std::unique_ptr<engine::rooms::MqttConnection>> relays_;
-  // The link a room's events and state go out on: its relay link while that is up.
-  engine::rooms::MqttConnection& RoomLink(const std::string& room);
   bool ready_ = false;
   std::string syncToken_;
   std::map<std::string, Room> rooms_;
