@@ -1,182 +1,345 @@
-// The room client on the broker cluster (tools/cluster: three aedes nodes sharing Redis,
-// one room keeper): a node killed under a room's master.
-#include <arpa/inet.h>
+// Room clients on the broker cluster (tools/cluster): nodes sharing Redis, keepers sharing
+// the rooms through leases.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <signal.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include <fstream>
 #include <functional>
-#include <random>
+#include <map>
+#include <set>
 #include <thread>
 
+#include "engine/rooms/MqttConnection.h"
 #include "engine/rooms/RoomClient.h"
-#include "support/TempDir.h"
+#include "support/TestCluster.h"
 
 using namespace engine::rooms;
+namespace proto = engine::rooms::protocol;
 
 namespace {
 
-std::string SourceDir() {
-  const char* env = std::getenv("VIEWER_SOURCE_DIR");
-  return env && *env ? env : VIEWER_TEST_SOURCE_DIR;
-}
-
-bool Accepts(int port) {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  close(s);
-  return ok;
-}
-
-// tools/cluster/cluster with NODES nodes and one keeper, stopped with the object.
-class Cluster {
- public:
-  Cluster(int nodes, const std::vector<std::string>& users) {
-    std::mt19937 pick(std::random_device{}());
-    for (int tries = 0; tries < 20 && base_ == 0; ++tries) {
-      int base = 22000 + static_cast<int>(pick() % 180) * 5;
-      bool free = true;
-      for (int i = 0; i <= nodes; ++i) free = free && !Accepts(base + i);
-      if (free) base_ = base;
-    }
-    std::string cmd = Script() + " start '" + dir_.path() + "' " + std::to_string(base_) + " " + std::to_string(nodes) + " 1";
-    for (auto& u : users) cmd += " " + u;
-    ok_ = base_ != 0 && std::system((cmd + " > '" + dir_.path() + "/start.out' 2>&1").c_str()) == 0;
-  }
-  ~Cluster() { std::system((Script() + " stop '" + dir_.path() + "' > /dev/null 2>&1").c_str()); }
-  bool ok() const { return ok_; }
-  int NodePort(int n) const { return base_ + n; }
-  std::string SettingsFile(const std::string& user) const { return dir_ / (user + ".json"); }
-  bool KillNode(int n) { return std::system((Script() + " kill '" + dir_.path() + "' node " + std::to_string(n)).c_str()) == 0; }
-
- private:
-  static std::string Script() { return SourceDir() + "/tools/cluster/cluster"; }
-  testsupport::TempDir dir_;
-  int base_ = 0;
-  bool ok_ = false;
-};
-
-struct Player : Callbacks {
-  RoomClient client;
+struct Recorder : Callbacks {
   std::vector<EventData> events;
-  int disconnects = 0;
-  void OnDisconnected(DisconnectCause) override { ++disconnects; }
+  std::vector<std::string> panos, left;
+  std::vector<RoomInfo> lastList;
   void OnEvent(const EventData& e) override { events.push_back(e); }
+  void OnRoomListUpdate(const std::vector<RoomInfo>& l) override { lastList = l; }
+  void OnPlayerLeftRoom(const PlayerState& p) override { left.push_back(std::to_string(p.ActorNumber)); }
 };
 
-}  // namespace
-
-TEST(RoomClusterTest, ClientsOfAKilledNodeComeBackOnAnotherWithTheirRoomMasterAndPropertiesAndLoseNoLaterEvent) {
-  if (!std::filesystem::exists(SourceDir() + "/tools/cluster/node_modules"))
-    GTEST_SKIP() << "the cluster's npm packages are not installed (scripts/setup)";
-  Cluster cluster(3, {"u1", "u2", "u3", "u4"});
-  ASSERT_TRUE(cluster.ok());
-  // The keeper talks to node 1; the master (u1) and u2 start on node 2, u3 on node 3, u4
-  // on node 1. Each lists every node, its own first.
-  const std::vector<int> firstNode{2, 2, 3, 1};
-  std::vector<std::unique_ptr<Player>> players;
-  for (int i = 0; i < 4; ++i) {
-    auto& p = *players.emplace_back(std::make_unique<Player>());
-    ASSERT_EQ(LoadClientSettings(cluster.SettingsFile("u" + std::to_string(i + 1)), p.client.settings()), "");
-    p.client.settings().answerTimeout = std::chrono::milliseconds(5000);
-    for (int k = 0; k < 3; ++k) p.client.settings().nodes.push_back({"127.0.0.1", cluster.NodePort((firstNode[i] - 1 + k) % 3 + 1), ""});
-    p.client.AddCallbackTarget(&p);
+struct Peer {
+  std::string user;
+  RoomClient client;
+  Recorder rec;
+  Peer(const testsupport::TestCluster& cluster, const std::string& name, int node) : user(name) {
+    LoadClientSettings(cluster.SettingsFile(name, node), client.settings());
+    client.settings().answerTimeout = std::chrono::milliseconds(3000);
+    client.AddCallbackTarget(&rec);
+    // The master's pano sync: a remote call on the session's view.
+    client.RegisterView(1, [this](const std::string& method, const std::vector<Value>& args, const PlayerState*) {
+      if (method == "LoadPano" && !args.empty() && std::holds_alternative<std::string>(args[0]))
+        rec.panos.push_back(std::get<std::string>(args[0]));
+    });
   }
-  auto pumpUntil = [&](const std::function<bool()>& done, int ms) {
+  // Which users' events of code 1 arrived, as their data says.
+  std::multiset<std::string> From() const {
+    std::multiset<std::string> out;
+    for (auto& e : rec.events)
+      if (e.Code == 1 && e.CustomData.count("from")) out.insert(std::get<std::string>(e.CustomData.at("from")));
+    return out;
+  }
+};
+
+// A link speaking the wire form by hand.
+struct Raw {
+  MqttConnection link;
+  std::vector<MqttConnection::Incoming> got;
+  bool lost = false;
+  Raw(const testsupport::TestCluster& cluster, const std::string& user, int node, const std::string& password = {}) {
+    BrokerSettings s;
+    s.port = cluster.NodePort(node);
+    s.username = user;
+    s.password = password.empty() ? cluster.Password(user) : password;
+    static int n = 0;
+    link.Start(s, user + "-raw" + std::to_string(++n), std::nullopt);
+  }
+  void Take() {
+    for (auto& in : link.Poll()) {
+      if (in.kind == MqttConnection::Incoming::Kind::Disconnected || in.kind == MqttConnection::Incoming::Kind::ConnectFailed)
+        lost = true;
+      if (in.kind == MqttConnection::Incoming::Kind::Message) got.push_back(in);
+    }
+  }
+  std::set<std::string> Topics() const {
+    std::set<std::string> out;
+    for (auto& in : got) out.insert(in.topic);
+    return out;
+  }
+};
+
+class RoomClusterTest : public ::testing::Test {
+ protected:
+  std::vector<std::unique_ptr<Peer>> peers;
+  std::vector<Raw*> raws;
+  const std::string root = proto::Root("panoviewer", "3", "Eu");
+
+  Peer& Add(const testsupport::TestCluster& cluster, const std::string& user, int node) {
+    return *peers.emplace_back(std::make_unique<Peer>(cluster, user, node));
+  }
+  bool PumpUntil(const std::function<bool()>& done, int ms = 8000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
-      for (auto& p : players) p->client.Service();
+      for (auto& p : peers) p->client.Service();
+      for (auto* r : raws) r->Take();
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;
-  };
-  // As the connection state machine does: connect again after each loss, on the next node.
-  auto reach = [&](Player& p) {
-    return pumpUntil(
-        [&] {
-          if (p.client.stage() == RoomClient::Stage::Disconnected) p.client.ConnectUsingSettings();
-          return p.client.stage() == RoomClient::Stage::OnMaster;
-        },
-        20000);
-  };
-  for (auto& p : players) ASSERT_TRUE(reach(*p));
-  RoomOptions options;
-  options.CustomRoomProperties = {{"galleryId", std::string("g1")}, {"panoId", std::string("p7")}, {"followMode", int32_t{1}}};
-  Player& master = *players[0];
-  ASSERT_TRUE(master.client.CreateRoom("g1", options));
-  ASSERT_TRUE(pumpUntil([&] { return master.client.InRoom(); }, 5000));
-  for (int i = 1; i < 4; ++i) ASSERT_TRUE(players[i]->client.JoinRoom("g1"));
-  ASSERT_TRUE(pumpUntil(
-      [&] {
-        for (auto& p : players)
-          if (!p->client.InRoom() || p->client.CurrentRoom()->PlayerCount() != 4) return false;
-        return true;
-      },
-      10000));
-  std::vector<int> actors;
-  for (auto& p : players) actors.push_back(p->client.LocalPlayer().ActorNumber);
-  EXPECT_EQ(master.client.CurrentNode().port, cluster.NodePort(2));
-
-  // kill -9 of the master's node: its two clients lose their link and come back on node 3.
-  ASSERT_TRUE(cluster.KillNode(2));
-  ASSERT_TRUE(pumpUntil([&] { return players[0]->disconnects > 0 && players[1]->disconnects > 0; }, 10000));
-  for (int i : {0, 1}) {
-    ASSERT_TRUE(reach(*players[i]));
-    EXPECT_EQ(players[i]->client.CurrentNode().port, cluster.NodePort(3));
-    ASSERT_TRUE(players[i]->client.JoinRoom("g1"));
   }
-  ASSERT_TRUE(pumpUntil([&] { return players[0]->client.InRoom() && players[1]->client.InRoom(); }, 10000));
-  EXPECT_EQ(players[2]->disconnects + players[3]->disconnects, 0);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(players[i]->client.LocalPlayer().ActorNumber, actors[i]) << "player " << i;
-    ASSERT_TRUE(players[i]->client.InRoom()) << "player " << i;
-    const RoomState& room = *players[i]->client.CurrentRoom();
-    EXPECT_EQ(room.PlayerCount(), 4) << "player " << i;
-    EXPECT_EQ(room.MasterClientId, actors[0]) << "player " << i;
-    EXPECT_EQ(std::get<std::string>(room.CustomProperties.at("panoId")), "p7") << "player " << i;
-    EXPECT_EQ(std::get<int32_t>(room.CustomProperties.at("followMode")), 1) << "player " << i;
+  void Settle(int ms = 300) { PumpUntil([] { return false; }, ms); }
+  bool ToLobby(Peer& p) {
+    if (!p.client.ConnectUsingSettings()) return false;
+    if (!PumpUntil([&] { return p.client.stage() == RoomClient::Stage::OnMaster; })) return false;
+    return p.client.JoinLobby() && PumpUntil([&] { return p.client.InLobby(); });
   }
-  EXPECT_TRUE(master.client.IsMasterClient());
-
-  // Every event sent after the reconnect reaches every other player, once and in order,
-  // whichever node each is on; the master still writes the room's properties.
-  for (auto& p : players) p->events.clear();
-  constexpr int32_t kEvents = 60;
-  for (int32_t n = 0; n < kEvents; ++n) {
-    ASSERT_TRUE(master.client.RaiseEvent(1, {{"n", n}}, {}, true));
-    ASSERT_TRUE(players[2]->client.RaiseEvent(5, {{"n", n}}, {}, true));
-    pumpUntil([] { return false; }, 10);
+  // The first member creates the room, the others join it; true once everyone sees everyone.
+  bool Seat(const std::string& room, const std::vector<Peer*>& members) {
+    RoomOptions o;
+    o.CustomRoomProperties = {{"panoId", std::string("p0")}};
+    o.CustomRoomPropertiesForLobby = {"panoId"};
+    if (!members[0]->client.CreateRoom(room, o) || !PumpUntil([&] { return members[0]->client.InRoom(); })) return false;
+    for (size_t i = 1; i < members.size(); ++i)
+      if (!members[i]->client.JoinRoom(room)) return false;
+    return PumpUntil([&] {
+      for (auto* m : members)
+        if (!m->client.InRoom() || m->client.CurrentRoom()->PlayerCount() != static_cast<int>(members.size())) return false;
+      return true;
+    });
   }
-  ASSERT_TRUE(master.client.SetRoomProperties({{"panoId", std::string("p8")}}));
-  auto counted = [&](Player& p, uint8_t code) {
-    return std::count_if(p.events.begin(), p.events.end(), [&](const EventData& e) { return e.Code == code; });
-  };
-  ASSERT_TRUE(pumpUntil(
-      [&] {
-        for (int i = 0; i < 4; ++i) {
-          if (i != 0 && counted(*players[i], 1) < kEvents) return false;
-          if (i != 2 && counted(*players[i], 5) < kEvents) return false;
-        }
-        return std::get<std::string>(players[3]->client.CurrentRoom()->CustomProperties.at("panoId")) == "p8";
-      },
-      10000));
-  for (int i = 0; i < 4; ++i)
-    for (uint8_t code : {uint8_t{1}, uint8_t{5}}) {
-      if ((code == 1 && i == 0) || (code == 5 && i == 2)) continue;
-      int32_t next = 0;
-      for (auto& e : players[i]->events) {
-        if (e.Code != code) continue;
-        EXPECT_EQ(std::get<int32_t>(e.CustomData.at("n")), next++) << "player " << i;
+  // Every member says who it is to the others, and the master syncs a pano; true once every
+  // member heard each other member once and the pano.
+  bool Exchange(const std::vector<Peer*>& members, const std::string& pano, size_t round) {
+    for (auto* m : members)
+      if (!m->client.RaiseEvent(1, {{"from", m->user}}, {}, true)) return false;
+    Peer* master = nullptr;
+    for (auto* m : members)
+      if (m->client.IsMasterClient()) master = m;
+    if (!master || !master->client.Rpc(1, "LoadPano", RpcTarget::Others, {std::string(pano)})) return false;
+    return PumpUntil([&] {
+      for (auto* m : members) {
+        std::multiset<std::string> expected;
+        for (size_t r = 0; r < round; ++r)
+          for (auto* o : members)
+            if (o != m) expected.insert(o->user);
+        if (m->From() != expected) return false;
+        if (m != master && (m->rec.panos.empty() || m->rec.panos.back() != pano)) return false;
       }
-      EXPECT_EQ(next, kEvents) << "player " << i << " code " << int(code);
+      return true;
+    });
+  }
+};
+
+}  // namespace
+
+TEST_F(RoomClusterTest, PlayersSpreadOverThreeNodesAndTwoKeepersHearTheirOwnRoomOnly) {
+  testsupport::TestCluster cluster(3, 2, 13);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  std::vector<Peer*> all;
+  for (int i = 1; i <= 13; ++i) all.push_back(&Add(cluster, "u" + std::to_string(i), (i - 1) % 3 + 1));
+  for (auto* p : all) ASSERT_TRUE(ToLobby(*p)) << p->user;
+  std::vector<std::vector<Peer*>> rooms{{all[0], all[1], all[2], all[3]}, {all[4], all[5], all[6], all[7]},
+                                        {all[8], all[9], all[10], all[11]}};
+  for (size_t r = 0; r < rooms.size(); ++r) ASSERT_TRUE(Seat("room-" + std::to_string(r), rooms[r])) << r;
+
+  // One lobby lists the rooms of both keepers.
+  Peer& lobby = *all[12];
+  ASSERT_TRUE(PumpUntil([&] {
+    if (lobby.rec.lastList.size() != 3) return false;
+    for (auto& info : lobby.rec.lastList)
+      if (info.PlayerCount != 4) return false;
+    return true;
+  })) << lobby.rec.lastList.size();
+
+  for (size_t round = 1; round <= 2; ++round)
+    for (size_t r = 0; r < rooms.size(); ++r)
+      ASSERT_TRUE(Exchange(rooms[r], "pano-" + std::to_string(r) + "-" + std::to_string(round), round)) << r;
+  Settle();
+  // Nothing from another room, and nothing twice.
+  for (size_t r = 0; r < rooms.size(); ++r)
+    for (auto* m : rooms[r]) {
+      EXPECT_EQ(m->From().size(), 6u) << m->user;
+      for (auto& pano : m->rec.panos) EXPECT_EQ(pano.substr(0, 7), "pano-" + std::to_string(r) + "-") << m->user;
     }
+  EXPECT_TRUE(lobby.rec.events.empty());
+  // Renewed leases stay their keepers' all along.
+  for (int k = 1; k <= 2; ++k)
+    for (const char* change : {"lost the lease", "took over"})
+      EXPECT_EQ(cluster.KeeperOutput(k).find(change), std::string::npos) << cluster.KeeperOutput(k);
+}
+
+TEST_F(RoomClusterTest, NodesCheckPasswordsTopicsSeatsAndPacketSizes) {
+  testsupport::TestCluster cluster(2, 1, 3);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  Peer& a = Add(cluster, "u1", 1);
+  Peer& b = Add(cluster, "u2", 2);
+  ASSERT_TRUE(ToLobby(a) && ToLobby(b));
+  ASSERT_TRUE(Seat("a", {&a}));
+  ASSERT_TRUE(Seat("b", {&b}));
+
+  Raw wrong(cluster, "u3", 1, "not-the-password");
+  Raw nobody(cluster, "nobody", 2, "x");
+  Raw u3(cluster, "u3", 2), keeper(cluster, "keeper", 1);
+  raws = {&wrong, &nobody, &u3, &keeper};
+  ASSERT_TRUE(PumpUntil([&] { return wrong.lost && nobody.lost && u3.link.connected() && keeper.link.connected(); }));
+  EXPECT_FALSE(wrong.link.connected());
+  u3.link.Subscribe(root + "/k/#", 1);
+  u3.link.Subscribe(root + "/p/#", 1);
+  keeper.link.Subscribe(root + "/p/u3/#", 1);
+  ASSERT_TRUE(PumpUntil([&] { return u3.Topics().count(root + "/k/lobby"); }));
+  ASSERT_TRUE(a.client.RaiseEvent(1, {{"from", std::string("u1")}}, {}, true));
+  Settle();
+  // The lobby and the keeper's status for everyone; a room's state and events for its players.
+  EXPECT_EQ(u3.Topics(), (std::set<std::string>{root + "/k/lobby", root + "/k/status"}));
+
+  u3.link.Publish(proto::RequestTopic(root, "u3"), R"({"op":"join","room":"a","id":1,"conn":"c3"})", 1, false);
+  ASSERT_TRUE(PumpUntil([&] { return a.client.CurrentRoom()->PlayerCount() == 2 && u3.Topics().count(root + "/k/room/a"); }))
+      << a.client.CurrentRoom()->PlayerCount() << " " << u3.Topics().size() << " " << u3.lost << " " << *u3.Topics().rbegin();
+  ASSERT_TRUE(a.client.RaiseEvent(1, {{"from", std::string("u1")}}, {}, true));
+  ASSERT_TRUE(b.client.RaiseEvent(1, {{"from", std::string("u2")}}, {}, true));
+  // Voice frames: a seated player's reach the room; another's are refused.
+  u3.link.Publish(root + "/p/u3/voice/a", "frame", 0, false);
+  ASSERT_TRUE(PumpUntil([&] { return u3.Topics().count(root + "/k/ev/a/all") && u3.Topics().count(root + "/p/u3/voice/a"); }));
+  Raw u2voice(cluster, "u2", 1);
+  raws.push_back(&u2voice);
+  ASSERT_TRUE(PumpUntil([&] { return u2voice.link.connected(); }));
+  u2voice.link.Publish(root + "/p/u2/voice/a", "frame", 0, false);
+  ASSERT_TRUE(PumpUntil([&] { return u2voice.lost; }));
+  Settle();
+  for (auto& t : u3.Topics()) {
+    EXPECT_EQ(t.find("/b"), std::string::npos) << t;
+    EXPECT_EQ(t.find("/u2/"), std::string::npos) << t;
+  }
+
+  // A request in another user's name is refused, and the sender cut off: u1 stays.
+  u3.link.Publish(proto::RequestTopic(root, "u1"), R"({"op":"leave","room":"a","id":9,"conn":"x"})", 1, false);
+  ASSERT_TRUE(PumpUntil([&] { return u3.lost; }));
+  Settle();
+  EXPECT_TRUE(a.client.InRoom());
+
+  // Packets up to 1 MiB pass; a bigger one closes its link before the broker keeps it.
+  Raw big(cluster, "u3", 1);
+  raws.push_back(&big);
+  ASSERT_TRUE(PumpUntil([&] { return big.link.connected(); }));
+  big.link.Publish(root + "/p/u3/blob", std::string(1000 * 1000, 'x'), 1, false);
+  ASSERT_TRUE(PumpUntil([&] { return keeper.Topics().count(root + "/p/u3/blob"); }));
+  big.link.Publish(root + "/p/u3/blob2", std::string(1024 * 1024, 'x'), 1, false);
+  ASSERT_TRUE(PumpUntil([&] { return big.lost; }));
+  EXPECT_FALSE(keeper.Topics().count(root + "/p/u3/blob2"));
+}
+
+TEST_F(RoomClusterTest, AStandbyKeeperTakesOverTheRoomsOfAKilledOneWithItsPlayersSeated) {
+  // A single keeper owns the room; the standby comes after.
+  testsupport::TestCluster cluster(2, 1, 4);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  std::vector<Peer*> members;
+  for (int i = 1; i <= 4; ++i) members.push_back(&Add(cluster, "u" + std::to_string(i), (i - 1) % 2 + 1));
+  for (auto* p : members) ASSERT_TRUE(ToLobby(*p));
+  ASSERT_TRUE(Seat("r", members));
+  ASSERT_TRUE(Exchange(members, "before", 1));
+  ASSERT_TRUE(cluster.Start("keeper", 2));
+
+  ASSERT_TRUE(cluster.Kill("keeper", 1));
+  const auto killed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(PumpUntil([&] { return cluster.KeeperOutput(2).find("took over a room") != std::string::npos; }, 5000))
+      << cluster.KeeperOutput(2);
+  EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(5));
+
+  // Same seats, same master, and both events and requests go through the new owner.
+  ASSERT_TRUE(Exchange(members, "after", 2));
+  ASSERT_TRUE(members[0]->client.IsMasterClient());
+  ASSERT_TRUE(members[0]->client.SetRoomProperties({{"panoId", std::string("p9")}}));
+  ASSERT_TRUE(PumpUntil([&] {
+    for (auto* m : members) {
+      auto it = m->client.CurrentRoom()->CustomProperties.find("panoId");
+      if (it == m->client.CurrentRoom()->CustomProperties.end() || it->second != Value{std::string("p9")}) return false;
+    }
+    return true;
+  }));
+  for (auto* m : members) {
+    EXPECT_EQ(m->client.CurrentRoom()->PlayerCount(), 4) << m->user;
+    EXPECT_TRUE(m->rec.left.empty()) << m->user;
+  }
+}
+
+TEST_F(RoomClusterTest, AKilledNodesClientsWillsFireAndTheRetainedStateStays) {
+  testsupport::TestCluster cluster(2, 1, 2);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  Peer& a = Add(cluster, "u1", 1);
+  ASSERT_TRUE(ToLobby(a));
+  ASSERT_TRUE(Seat("r", {&a}));
+
+  // u2's link on node 2 leaves its will there; the keeper's user watches from node 1.
+  BrokerSettings s;
+  s.port = cluster.NodePort(2);
+  s.username = "u2";
+  s.password = cluster.Password("u2");
+  MqttConnection doomed;
+  const std::string status = proto::PlayerStatusTopic(root, "u2", "c2");
+  doomed.Start(s, "u2-doomed", MqttConnection::Will{status, "0", 1, true});
+  Raw watcher(cluster, "keeper", 1);
+  raws = {&watcher};
+  ASSERT_TRUE(PumpUntil([&] { return doomed.connected() && watcher.link.connected(); }));
+  watcher.link.Subscribe(root + "/p/u2/status/+", 1);
+  doomed.Publish(root + "/p/u2/kept", "k", 1, true);
+  doomed.Publish(status, "1", 1, true);
+  ASSERT_TRUE(PumpUntil([&] { return !watcher.got.empty() && watcher.got.back().payload == "1"; }));
+
+  // Started again at once, the node comes back as a new one: the wills of its last run fire.
+  ASSERT_TRUE(cluster.Kill("node", 2));
+  ASSERT_TRUE(cluster.Start("node", 2));
+  ASSERT_TRUE(PumpUntil([&] { return watcher.got.back().payload == "0"; }, 6000));
+  doomed.Stop();
+
+  // Retained messages live in Redis, not in a node: a late subscriber on node 1 gets the
+  // room and what u2 kept through node 2.
+  Raw late(cluster, "keeper", 1);
+  raws.push_back(&late);
+  ASSERT_TRUE(PumpUntil([&] { return late.link.connected(); }));
+  late.link.Subscribe(root + "/k/room/+", 1);
+  late.link.Subscribe(root + "/p/u2/kept", 1);
+  ASSERT_TRUE(PumpUntil([&] { return late.Topics().count(proto::RoomTopic(root, "r")) && late.Topics().count(root + "/p/u2/kept"); }));
+  EXPECT_TRUE(a.client.InRoom());
+}
+
+TEST_F(RoomClusterTest, APlayerJoiningAnotherKeepersRoomLeavesItsOldRoom) {
+  testsupport::TestCluster cluster(2, 1, 3);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  Peer& a = Add(cluster, "u1", 1);
+  Peer& b = Add(cluster, "u2", 2);
+  Peer& c = Add(cluster, "u3", 1);
+  for (auto* p : {&a, &b, &c}) ASSERT_TRUE(ToLobby(*p));
+  ASSERT_TRUE(Seat("old", {&a, &c}));  // keeper 1's: the only one yet
+  ASSERT_TRUE(cluster.Start("keeper", 2));
+  // While keeper 1 is held (well within its lease), only keeper 2 can take the new room.
+  std::ifstream pidFile(cluster.dir() + "/pids/keeper-1.pid");
+  pid_t first = 0;
+  pidFile >> first;
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(kill(first, SIGSTOP), 0);
+  const bool seated = Seat("new", {&b});
+  kill(first, SIGCONT);
+  ASSERT_TRUE(seated);
+  Settle(500);
+  EXPECT_EQ(cluster.KeeperOutput(2).find("took over"), std::string::npos);  // "old" stayed keeper 1's
+
+  // u1 sits down in keeper 2's room from another device: keeper 1 sees it seated there and
+  // frees its old seat, as one keeper would.
+  Raw other(cluster, "u1", 2);
+  raws = {&other};
+  ASSERT_TRUE(PumpUntil([&] { return other.link.connected(); }));
+  other.link.Publish(proto::RequestTopic(root, "u1"), R"({"op":"join","room":"new","id":1,"conn":"d2"})", 1, false);
+  ASSERT_TRUE(PumpUntil([&] { return b.client.CurrentRoom()->PlayerCount() == 2 && c.client.CurrentRoom()->PlayerCount() == 1; }));
+  EXPECT_EQ(c.rec.left, std::vector<std::string>{"1"});
+  EXPECT_TRUE(c.client.IsMasterClient());
 }

@@ -6,6 +6,7 @@ export class Access {
 
   constructor () {
     this.seats = new Map() // room topic level under a root -> Set of users
+    this.loading = true
   }
 
   // A name the ACL's %u can stand for: one plain topic level.
@@ -36,7 +37,14 @@ export class Access {
       }
     }
     if (users && users.size > 0) this.seats.set(key, users)
-    else this.seats.set(key, new Set()) // gone: nobody reads it any more
+    else if (this.loading) this.seats.set(key, new Set()) // gone, newer than a retained one still to read
+    else this.seats.delete(key)
+  }
+
+  // The retained states are read: rooms gone meanwhile need no mark any more.
+  loaded () {
+    this.loading = false
+    for (const [key, users] of this.seats) if (users.size === 0) this.seats.delete(key)
   }
 
   // The same payload reaches every recipient: read once.

@@ -3,6 +3,7 @@
 //
 // node --port PORT --redis-port PORT [--redis-host HOST] [--redis-password-file FILE]
 //      --passwd FILE [--host 127.0.0.1] [--id NAME] [--heartbeat MS]
+// (NAME: unique to this run, not reused by a restarted node.)
 //
 // It enforces what the mosquitto set-up (tools/roomkeeper/broker-setup) does: the users
 // and PBKDF2-SHA512 hashes of its password file, no anonymous access, users write only
@@ -98,6 +99,28 @@ async function main () {
     maxClientsIdLength: 256
   })
 
+  // One client's publishes reach the emitter in the order they came: aedes runs a read's
+  // packets side by side and a retained one waits for its store, so a room state could go
+  // out behind the answer sent after it (and then be dropped as an older duplicate).
+  const emit = broker.mq.emit.bind(broker.mq)
+  broker.mq.emit = (packet, done) => {
+    const client = packet.clientId ? broker.clients[packet.clientId] : null
+    if (client && client._emitted) client._emitted()
+    emit(packet, done)
+  }
+  const publish = broker.publish.bind(broker)
+  broker.publish = (packet, client, done) => {
+    if (!client || typeof client === 'function') return publish(packet, client, done)
+    const previous = client._publishing || Promise.resolve()
+    client._publishing = previous.then(() => new Promise((resolve) => {
+      client._emitted = resolve
+      publish(packet, client, (err) => {
+        resolve()
+        if (done) done(err)
+      })
+    }))
+  }
+
   // The seat map follows every node's keeper publishes through the shared emitter.
   broker.mq.on('+/+/+/k/room/+', (packet, done) => {
     access.roomState(packet.topic, packet.payload)
@@ -106,6 +129,7 @@ async function main () {
   for await (const packet of broker.persistence.createRetainedStream('+/+/+/k/room/+')) {
     access.roomState(packet.topic, packet.payload, true)
   }
+  access.loaded()
 
   broker.preConnect = (client, packet, callback) => {
     // A will is checked with the rights of the user that connects, as mosquitto does; a
@@ -164,11 +188,8 @@ async function main () {
     if (stopping) return
     stopping = true
     server.close()
-    broker.close(() => {
-      Promise.resolve(mq.close ? new Promise((resolve) => mq.close(resolve)) : null)
-        .finally(() => process.exit(0))
-    })
-    setTimeout(() => process.exit(0), 3000).unref()
+    broker.close(() => process.exit(0))
+    setTimeout(() => process.exit(0), 1000).unref()
   }
   process.on('SIGTERM', stop)
   process.on('SIGINT', stop)

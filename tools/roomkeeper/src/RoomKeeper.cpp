@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <set>
 
 namespace roomkeeper {
 
@@ -13,6 +14,9 @@ namespace proto = engine::rooms::protocol;
 
 namespace {
 constexpr size_t kMaxLobbyValueBytes = 512;
+// A shared room's lease: renewed every second, so a stopped owner's rooms are taken over
+// within its length plus one takeover round.
+constexpr std::chrono::milliseconds kLease{3000}, kRenewEvery{1000}, kTakeoverEvery{500};
 
 void Say(const std::string& line) {
   std::printf("roomkeeper: %s\n", line.c_str());
@@ -56,6 +60,13 @@ std::string LoadConfig(const std::string& path, KeeperConfig& out) {
   if (j.contains("restoreGraceSeconds") && j["restoreGraceSeconds"].is_number())
     out.restoreGraceSeconds = j["restoreGraceSeconds"].get<double>();
   if (j.contains("mqtt5") && j["mqtt5"].is_boolean()) out.mqtt5 = j["mqtt5"].get<bool>();
+  if (j.contains("redis")) {
+    const json& r = j["redis"];
+    if (!r.is_object() || !r.contains("port") || !r["port"].is_number_integer()) return "redis needs a port";
+    if (r.contains("host") && r["host"].is_string()) out.redis.host = r["host"].get<std::string>();
+    if (r.contains("password") && r["password"].is_string()) out.redis.password = r["password"].get<std::string>();
+    out.redis.port = r["port"].get<int>();
+  }
   return {};
 }
 
@@ -68,6 +79,10 @@ bool RoomKeeper::Start() {
   std::random_device rd;
   syncToken_ = std::to_string(rd()) + std::to_string(rd());
   MqttConnection::Will will{proto::KeeperStatusTopic(root_), "0", 1, true};
+  if (config_.redis.port > 0) {
+    leases_ = std::make_unique<RoomLeases>(config_.redis, syncToken_, kLease);
+    lobbyOwner_ = false;
+  }
   link_.SetRetainAsPublished(config_.mqtt5);  // a request published retained is refused at once
   link_.Start(config_.broker, "roomkeeper-" + syncToken_, will);
   // Wait for the link, then subscribe: the retained rooms and player states come first,
@@ -82,6 +97,8 @@ bool RoomKeeper::Start() {
         link_.Subscribe(root_ + "/p/+/req", 1);
         link_.Subscribe(root_ + "/p/+/ev/#", 1);
         link_.Subscribe(root_ + "/k/sync", 1);
+        // Another keeper's will says the service is down while this one runs.
+        if (Shared()) link_.Subscribe(proto::KeeperStatusTopic(root_), 1);
         link_.Publish(root_ + "/k/sync", syncToken_, 1, false);
         return true;
       }
@@ -105,6 +122,7 @@ bool RoomKeeper::RunOnce(std::chrono::milliseconds wait) {
     }
     Handle(in);
   }
+  if (ready_ && Shared()) LeaseTick();
   if (ready_ && !graceDrops_.empty()) {
     const auto now = std::chrono::steady_clock::now();
     std::vector<GraceDrop> due;
@@ -127,6 +145,106 @@ void RoomKeeper::Stop() {
   link_.Publish(proto::KeeperStatusTopic(root_), "0", 1, true);
   link_.Stop();
   ready_ = false;
+  if (Shared()) {
+    // Handed on at once rather than when the leases run out.
+    for (auto& [name, room] : rooms_) leases_->Release(LeaseKey(name));
+    if (lobbyOwner_) leases_->Release(LeaseKey({}));
+  }
+}
+
+std::string RoomKeeper::LeaseKey(const std::string& room) const {
+  return room.empty() ? root_ + "/lease/lobby" : root_ + "/lease/room/" + proto::EncodeLevel(room);
+}
+
+void RoomKeeper::OtherRoomState(const std::string& topic, const std::string& payload) {
+  if (payload.empty()) {
+    auto name = proto::DecodeLevel(topic.substr(proto::RoomTopic(root_, "").size()));
+    if (name && others_.erase(*name) && ready_) PublishLobby();
+    return;
+  }
+  Room room;
+  auto j = proto::ParseMessage(payload, proto::kMaxPacketBytes);
+  if (!j || !RoomFromJson(*j, room) || rooms_.count(room.name)) return;
+  std::set<std::string> before;
+  if (auto it = others_.find(room.name); it != others_.end())
+    for (auto& p : it->second.players) before.insert(p.user);
+  const std::string name = room.name;
+  std::vector<std::string> arrived;
+  for (auto& p : room.players)
+    if (!before.count(p.user)) arrived.push_back(p.user);
+  others_[name] = std::move(room);
+  if (!ready_) return;
+  // A player seated by another keeper leaves the rooms of this one, as on a join here.
+  for (auto& user : arrived) RemoveUserEverywhere(user, name);
+  PublishLobby();
+}
+
+void RoomKeeper::TakeOver(const std::string& name) {
+  auto it = others_.find(name);
+  if (it == others_.end()) return;
+  Room room = std::move(it->second);
+  others_.erase(it);
+  // As at a start: seats whose connection is gone wait for their user within the grace.
+  const auto at = std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double>(std::max(0.0, config_.restoreGraceSeconds)));
+  for (auto& p : room.players)
+    if (!online_.count({p.user, p.conn})) graceDrops_.push_back({p.user, p.conn, at});
+  rooms_[name] = std::move(room);
+  Say("took over a room from a stopped keeper");
+}
+
+void RoomKeeper::LeaseTick() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= nextRenew_) {
+    nextRenew_ = now + kRenewEvery;
+    std::vector<std::string> names, keys;
+    for (auto& [name, room] : rooms_) {
+      names.push_back(name);
+      keys.push_back(LeaseKey(name));
+    }
+    if (lobbyOwner_) {
+      names.emplace_back();
+      keys.push_back(LeaseKey({}));
+    }
+    auto held = leases_->Renew(keys);
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (held[i]) continue;
+      if (names[i].empty()) {
+        lobbyOwner_ = false;
+        Say("lost the lobby's lease");
+        continue;
+      }
+      // Another keeper may own it by now: it is theirs to publish.
+      others_[names[i]] = std::move(rooms_[names[i]]);
+      rooms_.erase(names[i]);
+      Say("lost the lease of a room");
+    }
+  }
+  if (now >= nextTakeover_) {
+    nextTakeover_ = now + kTakeoverEvery;
+    std::vector<std::string> names, keys;
+    for (auto& [name, room] : others_) {
+      names.push_back(name);
+      keys.push_back(LeaseKey(name));
+    }
+    if (!lobbyOwner_) {
+      names.emplace_back();
+      keys.push_back(LeaseKey({}));
+    }
+    auto got = leases_->Acquire(keys);
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (!got[i]) continue;
+      if (!names[i].empty()) {
+        TakeOver(names[i]);
+        continue;
+      }
+      lobbyOwner_ = true;
+      Say("holds the lobby");
+      PublishLobby();
+      link_.Publish(proto::KeeperStatusTopic(root_), "1", 1, true);
+    }
+  }
 }
 
 void RoomKeeper::Handle(const MqttConnection::Incoming& in) {
@@ -144,7 +262,17 @@ void RoomKeeper::HandleMessage(const MqttConnection::Incoming& in) {
     if (!ready_ && in.payload == syncToken_) FinishRestore();
     return;
   }
+  if (Shared() && t == proto::KeeperStatusTopic(root_)) {
+    if (ready_ && lobbyOwner_ && in.payload == "0") link_.Publish(t, "1", 1, true);
+    return;
+  }
   std::string roomPrefix = root_ + "/k/room/";
+  if (Shared() && t.compare(0, roomPrefix.size(), roomPrefix) == 0) {
+    // Other keepers' rooms, and this keeper's own publications coming back.
+    auto name = proto::DecodeLevel(t.substr(roomPrefix.size()));
+    if (!ready_ || !name || !rooms_.count(*name)) OtherRoomState(t, in.payload);
+    return;
+  }
   if (t.compare(0, roomPrefix.size(), roomPrefix) == 0) {
     // Only the retained state matters, and only before the restore ends; afterwards these
     // are the keeper's own publications.
@@ -202,6 +330,24 @@ void RoomKeeper::RemoveConnection(const std::string& user, const std::string& co
 }
 
 void RoomKeeper::FinishRestore() {
+  if (Shared()) {
+    // The retained rooms whose lease is free are this keeper's; the rest stay their owners'.
+    std::vector<std::string> names, keys;
+    for (auto& [name, room] : others_) {
+      names.push_back(name);
+      keys.push_back(LeaseKey(name));
+    }
+    names.emplace_back();
+    keys.push_back(LeaseKey({}));
+    auto got = leases_->Acquire(keys);
+    for (size_t i = 0; i + 1 < names.size(); ++i)
+      if (got[i]) {
+        rooms_[names[i]] = std::move(others_[names[i]]);
+        others_.erase(names[i]);
+      }
+    lobbyOwner_ = got.back();
+    nextRenew_ = std::chrono::steady_clock::now() + kRenewEvery;
+  }
   // Players whose connection went away while no keeper ran leave their rooms unless their
   // user comes back (with a new connection, to the same seat) within the grace.
   const auto at = std::chrono::steady_clock::now() +
@@ -213,7 +359,10 @@ void RoomKeeper::FinishRestore() {
   ready_ = true;
   PublishLobby();
   link_.Publish(proto::KeeperStatusTopic(root_), "1", 1, true);
-  Say("up with " + std::to_string(rooms_.size()) + " rooms");
+  Say("up with " + std::to_string(rooms_.size()) + " rooms" +
+      (Shared() ? std::string(lobbyOwner_ ? ", holding the lobby" : "") + ", " + std::to_string(others_.size()) +
+                      " rooms of other keepers"
+                : std::string()));
   auto early = std::move(early_);
   early_.clear();
   for (auto& [user, payload] : early) HandleRequest(user, payload);
@@ -238,6 +387,8 @@ void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLeve
   const json what{{"op", "event"}};
   auto name = proto::DecodeLevel(roomLevel);
   auto it = name ? rooms_.find(*name) : rooms_.end();
+  // Another keeper's room is its to relay; an unknown one is refused by the lobby's holder.
+  if (Shared() && it == rooms_.end() && ((name && others_.count(*name)) || !lobbyOwner_)) return;
   const Player* sender = nullptr;
   if (it != rooms_.end())
     for (auto& p : it->second.players)
@@ -312,6 +463,18 @@ bool RoomKeeper::WithinLimits(Room& room, Room& before) {
 
 void RoomKeeper::HandleRequest(const std::string& user, const std::string& payload) {
   auto parsed = proto::ParseMessage(payload);
+  if (Shared()) {
+    // The keeper owning the room answers; a request naming no valid room, the lobby's
+    // holder. A room nobody owns yet is the first taker's (its creation, or the answer that
+    // it does not exist).
+    auto room = parsed && parsed->is_object() ? proto::TextField(*parsed, "room") : std::nullopt;
+    if (!room || !proto::ValidRoomName(*room)) {
+      if (!lobbyOwner_) return;
+    } else if (!rooms_.count(*room)) {
+      if (!leases_->AcquireOne(LeaseKey(*room))) return;
+      TakeOver(*room);
+    }
+  }
   if (!parsed || !parsed->is_object()) {
     Say(payload.size() > proto::kMaxMessageBytes ? "dropped a request over the size limit" : "dropped a malformed request");
     Answer(user, json::object(), payload.size() > proto::kMaxMessageBytes ? proto::kTooLarge : proto::kInvalidRequest,
@@ -538,6 +701,8 @@ void RoomKeeper::RemovePlayer(Room& room, const std::string& user) {
 }
 
 void RoomKeeper::DropRoom(const std::string& name) {
+  // A shared room's lease is left to run out unrenewed: a standby that has not yet seen
+  // the room go cannot take it back from its last state meanwhile.
   link_.Publish(proto::RoomTopic(root_, name), "", 1, true);  // clears the retained state
   rooms_.erase(name);
 }
@@ -583,8 +748,13 @@ void RoomKeeper::PublishRoom(const Room& room) {
 }
 
 void RoomKeeper::PublishLobby() {
+  if (!lobbyOwner_) return;
+  std::map<std::string, const Room*> all;
+  for (auto& [name, room] : others_) all[name] = &room;
+  for (auto& [name, room] : rooms_) all[name] = &room;
   json list = json::array();
-  for (auto& [name, room] : rooms_) {
+  for (auto& [name, roomPointer] : all) {
+    const Room& room = *roomPointer;
     json props = json::object();
     for (auto& key : room.lobbyKeys)
       if (auto it = room.props.find(key); it != room.props.end()) {

@@ -1,18 +1,23 @@
 #pragma once
-// The room keeper: the one authority of the room service on a broker (one keeper per
-// broker and topic root). It owns the lobby list, room membership and join order, the
-// room properties (written by the master client only), the master election and switch,
-// the room event cache and per-user request rate limits. Its state lives in retained
-// messages, so a restarted keeper picks up the rooms where the last one left them.
-// Topics and payloads: engine/rooms/Protocol.h.
+// The room keeper: the authority of the room service on a broker. It owns the lobby list,
+// room membership and join order, the room properties (written by the master client only),
+// the master election and switch, the room event cache and per-user request rate limits.
+// Its state lives in retained messages, so a restarted keeper picks up the rooms where the
+// last one left them. Topics and payloads: engine/rooms/Protocol.h.
+//
+// With Redis settings several keepers share a broker cluster: each room belongs to the
+// keeper holding its lease (RoomLeases), one keeper holding the lobby's lease lists every
+// room, and a keeper whose owner's lease runs out takes the room from its retained state.
 #include <chrono>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/rooms/MqttConnection.h"
 #include "engine/rooms/Protocol.h"
+#include "roomkeeper/RoomLeases.h"
 
 namespace roomkeeper {
 
@@ -26,13 +31,15 @@ struct KeeperConfig {
   // Seats found at a start whose connection is gone are kept this long for their user to
   // come back (a broker restart drops every connection at once).
   double restoreGraceSeconds = 20;
-  // MQTT 5 tells a request published retained apart when it arrives; brokers that speak
-  // only 3.1.1 (the aedes cluster) get that.
+  // Rooms shared with other keepers through these leases; port 0: this keeper owns all.
+  RedisSettings redis;
+  // MQTT 5 shows a retained message as retained when it is published; brokers that speak
+  // only 3.1.1 (the aedes cluster) flag only the stored ones.
   bool mqtt5 = true;
 };
 
 // Reads {"host","port","username","password","app","version","region","perSecond","burst",
-// "eventsPerSecond","eventBurst","restoreGraceSeconds","mqtt5"};
+// "eventsPerSecond","eventBurst","restoreGraceSeconds","redis":{"host","port","password"},"mqtt5"};
 // missing keys keep their defaults. An error text on failure.
 std::string LoadConfig(const std::string& path, KeeperConfig& out);
 
@@ -66,6 +73,7 @@ class RoomKeeper {
     std::vector<Player> players;  // in join order
     std::vector<nlohmann::json> cache;
   };
+  // The rooms this keeper owns.
   const std::map<std::string, Room>& rooms() const { return rooms_; }
 
   // Handles one message as the broker delivered it (RunOnce's step; the fuzz target feeds
@@ -81,6 +89,12 @@ class RoomKeeper {
   void FinishRestore();
   void RemoveUserEverywhere(const std::string& user, const std::string& exceptRoom = {});
   void RemovePlayer(Room& room, const std::string& user);
+  // Shared rooms: the lease keys, what other keepers' rooms look like, taking rooms over.
+  bool Shared() const { return leases_ != nullptr; }
+  std::string LeaseKey(const std::string& room) const;
+  void OtherRoomState(const std::string& topic, const std::string& payload);
+  void TakeOver(const std::string& name);
+  void LeaseTick();
   void PublishRoom(const Room& room);
   void DropRoom(const std::string& name);
   void PublishLobby();
@@ -103,6 +117,10 @@ class RoomKeeper {
   bool ready_ = false;
   std::string syncToken_;
   std::map<std::string, Room> rooms_;
+  std::unique_ptr<RoomLeases> leases_;
+  std::map<std::string, Room> others_;  // the latest state of rooms other keepers own
+  bool lobbyOwner_ = true;
+  std::chrono::steady_clock::time_point nextRenew_, nextTakeover_;
   std::map<std::pair<std::string, std::string>, bool> online_;  // by user and connection
   std::vector<std::pair<std::string, std::string>> early_;  // requests that came during the restore
   struct GraceDrop {

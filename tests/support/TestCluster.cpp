@@ -1,0 +1,101 @@
+#include "support/TestCluster.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+
+namespace testsupport {
+
+namespace {
+std::string SourceDir() {
+  const char* env = std::getenv("VIEWER_SOURCE_DIR");
+  return env && *env ? env : VIEWER_TEST_SOURCE_DIR;
+}
+std::string BinaryDir() {
+  const char* env = std::getenv("VIEWER_BINARY_DIR");
+  return env && *env ? env : VIEWER_TEST_BINARY_DIR;
+}
+std::string Read(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+bool Free(int port) {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  bool ok = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(s);
+  return ok;
+}
+// Consecutive free ports in 21000-21999, from a random start: tests run side by side.
+int FreeRange(int count) {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    int base = 21000 + static_cast<int>(rd() % (1000 - count));
+    bool all = true;
+    for (int i = 0; i < count && all; ++i) all = Free(base + i);
+    if (all) return base;
+  }
+  return 0;
+}
+}  // namespace
+
+TestCluster::TestCluster(int nodes, int keepers, int users, double restoreGraceSeconds) {
+  basePort_ = FreeRange(nodes + 1);
+  if (!basePort_) return;
+  std::string setup = SourceDir() + "/tools/roomkeeper/broker-setup '" + dir_.path() + "' " + std::to_string(basePort_ + 1);
+  for (int i = 1; i <= users; ++i) setup += " u" + std::to_string(i);
+  if (std::system(setup.c_str()) != 0) return;
+  auto keeper = nlohmann::json::parse(Read(dir_ / "keeper.json"), nullptr, false);
+  if (!keeper.is_object()) return;
+  keeper["restoreGraceSeconds"] = restoreGraceSeconds;
+  std::ofstream(dir_ / "keeper.json") << keeper.dump();
+  ok_ = Run("start '" + dir_.path() + "' " + std::to_string(basePort_) + " " + std::to_string(nodes) + " " +
+            std::to_string(keepers));
+}
+
+TestCluster::~TestCluster() {
+  Run("stop '" + dir_.path() + "'");
+  if (std::getenv("KEEP_CLUSTER")) std::system(("cp -r '" + dir_.path() + "' /tmp/h43a-kept").c_str());
+}
+
+bool TestCluster::Run(const std::string& args) const {
+  const std::string cmd = "ROOMKEEPER='" + BinaryDir() + "/bin/roomkeeper' " + SourceDir() + "/tools/cluster/cluster " + args +
+                          " >>'" + dir_.path() + "/cluster.out' 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+std::string TestCluster::SettingsFile(const std::string& user, int node) const {
+  auto j = nlohmann::json::parse(Read(dir_ / (user + ".json")), nullptr, false);
+  if (!j.is_object()) return {};
+  j["port"] = NodePort(node);
+  const std::string path = dir_ / (user + "-node" + std::to_string(node) + ".json");
+  std::ofstream(path) << j.dump();
+  return path;
+}
+
+std::string TestCluster::Password(const std::string& user) const {
+  auto j = nlohmann::json::parse(Read(dir_ / (user + ".json")), nullptr, false);
+  return j.is_object() ? j.value("password", "") : "";
+}
+
+bool TestCluster::Kill(const std::string& what, int n) { return Run("kill '" + dir_.path() + "' " + what + " " + std::to_string(n)); }
+
+bool TestCluster::Start(const std::string& what, int n) {
+  return Run("start-one '" + dir_.path() + "' " + what + " " + std::to_string(n));
+}
+
+std::string TestCluster::KeeperOutput(int keeper) const { return Read(dir_ / ("keeper-" + std::to_string(keeper) + ".out")); }
+
+}  // namespace testsupport

@@ -1,0 +1,38 @@
+#pragma once
+// The room service on a broker cluster on loopback for tests: Redis, aedes nodes and room
+// keepers sharing the rooms, started and stopped with tools/cluster/cluster.
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+class TestCluster {
+ public:
+  // Users u1 .. u<users>. Keepers keep the seats of connections gone at their start (or at
+  // a takeover) for `restoreGraceSeconds`.
+  TestCluster(int nodes, int keepers, int users, double restoreGraceSeconds = 8);
+  ~TestCluster();
+  TestCluster(const TestCluster&) = delete;
+  TestCluster& operator=(const TestCluster&) = delete;
+
+  bool ok() const { return ok_; }
+  int NodePort(int node) const { return basePort_ + node; }
+  // A user's client settings naming node `node` (1-based).
+  std::string SettingsFile(const std::string& user, int node) const;
+  std::string Password(const std::string& user) const;
+  const std::string& dir() const { return dir_.path(); }
+
+  // kill -9 of a node or a keeper; starting one (again, or one more keeper).
+  bool Kill(const std::string& what, int n);
+  bool Start(const std::string& what, int n);
+  std::string KeeperOutput(int keeper) const;
+
+ private:
+  bool Run(const std::string& args) const;
+  TempDir dir_;
+  int basePort_ = 0;
+  bool ok_ = false;
+};
+
+}  // namespace testsupport
