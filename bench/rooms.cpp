@@ -6,10 +6,11 @@
 // delivered per second, latency p50/p99, lost events, and the keeper's CPU and memory;
 // last "ratio X.XX": the keeper's p99 over the bare relay's.
 //
-//   bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N]
+//   bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N [--keepers K]]
 //
-// --nodes N (N > 1): the aedes cluster of tools/cluster with N nodes and one keeper
-// instead of one mosquitto, each client on node (its number mod N).
+// --nodes N (N > 1): the aedes cluster of tools/cluster with N nodes and K keepers
+// (default 1) sharing the rooms, instead of one mosquitto, each client on node (its number
+// mod N); the keepers' CPU and memory are summed.
 // --quick: 40 clients for 3 s (the ctest smoke run). Default: 1000 clients for 20 s. The
 // clients run in worker processes of 30 rooms each (the same program, --worker).
 #include <signal.h>
@@ -132,6 +133,18 @@ ProcSample Sample(pid_t pid) {
     if (line.rfind("VmHWM:", 0) == 0) s.peakKiB = std::stol(line.substr(6));
   }
   return s;
+}
+
+// The keepers together: CPU and memory summed.
+ProcSample SampleAll(const std::vector<pid_t>& pids) {
+  ProcSample all;
+  for (auto pid : pids) {
+    auto one = Sample(pid);
+    all.cpuSeconds += one.cpuSeconds;
+    all.rssKiB += one.rssKiB;
+    all.peakKiB += one.peakKiB;
+  }
+  return all;
 }
 
 struct Seated : engine::rooms::Callbacks {
@@ -343,7 +356,7 @@ pid_t SpawnSelf(const std::vector<std::string>& args) {
 // keeper process over the traffic.
 struct Service {
   std::string dir;
-  std::function<pid_t()> keeperPid;
+  std::function<std::vector<pid_t>()> keeperPids;
 };
 
 // Both runs over every room, in workers of `perWorker` rooms; samples the keeper process
@@ -395,9 +408,9 @@ bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figure
   auto start = go("keeper");
   if (!start) return false;
   std::this_thread::sleep_until(*start);
-  keeperBefore = Sample(broker.keeperPid());
+  keeperBefore = SampleAll(broker.keeperPids());
   std::this_thread::sleep_until(*start + runTime);
-  keeperAfter = Sample(broker.keeperPid());
+  keeperAfter = SampleAll(broker.keeperPids());
   bool ok = true;
   for (auto pid : pids) {
     int status = 0;
@@ -426,7 +439,7 @@ bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figure
 int main(int argc, char** argv) {
   if (argc == 7 && std::string(argv[1]) == "--worker")
     return Worker(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atof(argv[5]), argv[6]);
-  int clients = 1000, nodes = 1;
+  int clients = 1000, nodes = 1, keepers = 1;
   double seconds = 20;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -439,8 +452,10 @@ int main(int argc, char** argv) {
       seconds = std::atof(argv[++i]);
     } else if (a == "--nodes" && i + 1 < argc) {
       nodes = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--keepers" && i + 1 < argc) {
+      keepers = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N]\n");
+      std::fprintf(stderr, "usage: bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N [--keepers K]]\n");
       return 2;
     }
   }
@@ -461,23 +476,26 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_rooms: the broker and keeper did not start\n");
       return 1;
     }
-    service = {single->dir(), [&] { return single->keeperPid(); }};
+    service = {single->dir(), [&] { return std::vector<pid_t>{single->keeperPid()}; }};
   } else {
     // The aedes cluster of tools/cluster with one keeper, on ports from 22500.
     clusterDir = std::make_unique<testsupport::TempDir>();
-    std::string cmd = clusterScript + " start '" + clusterDir->path() + "' 22500 " + std::to_string(nodes) + " 1";
+    std::string cmd = clusterScript + " start '" + clusterDir->path() + "' 22500 " + std::to_string(nodes) + " " + std::to_string(keepers);
     for (int i = 1; i <= clients; ++i) cmd += " u" + std::to_string(i);
     if (std::system((cmd + " > '" + clusterDir->path() + "/start.out' 2>&1").c_str()) != 0) {
       std::fprintf(stderr, "bench_rooms: the cluster did not start (%s/start.out)\n", clusterDir->path().c_str());
       std::system((clusterScript + " stop '" + clusterDir->path() + "'").c_str());
       return 1;
     }
-    const std::string pidFile = clusterDir->path() + "/pids/keeper-1.pid";
-    service = {clusterDir->path(), [pidFile] {
-                 std::ifstream in(pidFile);
-                 pid_t pid = -1;
-                 in >> pid;
-                 return pid;
+    const std::string pids = clusterDir->path() + "/pids/keeper-";
+    service = {clusterDir->path(), [pids, keepers] {
+                 std::vector<pid_t> out;
+                 for (int k = 1; k <= keepers; ++k) {
+                   std::ifstream in(pids + std::to_string(k) + ".pid");
+                   pid_t pid = -1;
+                   if (in >> pid) out.push_back(pid);
+                 }
+                 return out;
                }};
   }
   struct StopCluster {
@@ -487,7 +505,8 @@ int main(int argc, char** argv) {
                            : std::function<void()>()};
   std::printf("bench_rooms: %d clients in %d rooms of %d, %.0f events/s per master (QoS 1), %.0f s, %s\n", clients, rooms,
               kRoomSize, kEventsPerSecond, seconds,
-              nodes == 1 ? "one mosquitto node" : (std::to_string(nodes) + " aedes nodes sharing Redis").c_str());
+              nodes == 1 ? "one mosquitto node"
+                         : (std::to_string(nodes) + " aedes nodes sharing Redis, " + std::to_string(keepers) + " keepers").c_str());
   Figures bare, kept;
   ProcSample before, after;
   if (!Run(service, rooms, seconds, bare, kept, before, after)) return 1;
