@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -270,6 +271,18 @@ TEST_F(RoomClusterTest, AStandbyKeeperTakesOverTheRoomsOfAKilledOneWithItsPlayer
     EXPECT_EQ(m->client.CurrentRoom()->PlayerCount(), 4) << m->user;
     EXPECT_TRUE(m->rec.left.empty()) << m->user;
   }
+
+  // A keeper stopped on purpose hands its rooms on at once, not when its leases run out.
+  ASSERT_TRUE(cluster.Start("keeper", 1));
+  std::ifstream pidFile(cluster.dir() + "/pids/keeper-2.pid");
+  pid_t second = 0;
+  pidFile >> second;
+  ASSERT_GT(second, 0);
+  ASSERT_EQ(kill(second, SIGTERM), 0);
+  const auto stopped = std::chrono::steady_clock::now();
+  ASSERT_TRUE(PumpUntil([&] { return cluster.KeeperOutput(1).find("took over a room") != std::string::npos; }, 5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(1500));
+  ASSERT_TRUE(Exchange(members, "handed on", 3));
 }
 
 TEST_F(RoomClusterTest, AKilledNodesClientsWillsFireAndTheRetainedStateStays) {
@@ -295,11 +308,15 @@ TEST_F(RoomClusterTest, AKilledNodesClientsWillsFireAndTheRetainedStateStays) {
   doomed.Publish(status, "1", 1, true);
   ASSERT_TRUE(PumpUntil([&] { return !watcher.got.empty() && watcher.got.back().payload == "1"; }));
 
-  // Started again at once, the node comes back as a new one: the wills of its last run fire.
+  // Started again at once, the node comes back as a new one: the wills of its last run fire
+  // once the other nodes miss three of its beats (a second each) and next look for wills.
   ASSERT_TRUE(cluster.Kill("node", 2));
+  doomed.Stop();  // not back with the same client id, which would replace its will
   ASSERT_TRUE(cluster.Start("node", 2));
-  ASSERT_TRUE(PumpUntil([&] { return watcher.got.back().payload == "0"; }, 6000));
-  doomed.Stop();
+  // (The keeper clears an offline mark once read: any "0" that came counts.)
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::any_of(watcher.got.begin(), watcher.got.end(), [](const auto& in) { return in.payload == "0"; });
+  }, 12000));
 
   // Retained messages live in Redis, not in a node: a late subscriber on node 1 gets the
   // room and what u2 kept through node 2.

@@ -21,7 +21,7 @@ import { Access } from './access.mjs'
 const MAX_PACKET_BYTES = 1024 * 1024
 
 function args (argv) {
-  const out = { host: '127.0.0.1', 'redis-host': '127.0.0.1', heartbeat: '500' }
+  const out = { host: '127.0.0.1', 'redis-host': '127.0.0.1', heartbeat: '1000' }
   for (let i = 0; i < argv.length; i += 2) {
     if (!argv[i].startsWith('--') || i + 1 >= argv.length) usage()
     out[argv[i].slice(2)] = argv[i + 1]
@@ -159,8 +159,9 @@ async function main () {
   }
   broker.authorizeForward = (client, packet) => {
     // A room state changes the seats before it is itself forwarded, whatever order the
-    // emitter calls its subscribers in.
-    access.roomStateOnce(packet.topic, packet.payload)
+    // emitter calls its subscribers in. Not a stored one sent on subscribing (no broker id):
+    // a newer state may have come meanwhile.
+    if (packet.brokerId) access.roomStateOnce(packet.topic, packet.payload)
     return access.mayRead(client._username, packet.topic) ? packet : null
   }
 
