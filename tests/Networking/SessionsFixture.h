@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Networking/MasterServer.h"
 #include "Networking/NetStates/NetActionRequirements.h"
 #include "Networking/NetStates/NetStateManager.h"
 #include "NetworkService/NetworkService.h"
@@ -52,6 +53,7 @@ class SessionsTest : public ::testing::Test {
   static void ResetState() {
     Networking::NetworkService::Reset();
     Networking::NetStateManager::Reset();
+    Networking::MasterServer::Reset();
     Networking::SessionContentLink::Reset();
     Networking::SessionManager::Reset();
     Networking::MarkController::Reset();  // its shown-mark listeners capture a test's locals

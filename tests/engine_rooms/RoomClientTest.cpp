@@ -1,12 +1,18 @@
 // Several room clients in one process against the real broker and room keeper.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "engine/rooms/MqttConnection.h"
 #include "engine/rooms/RoomClient.h"
+#include "support/TempDir.h"
 #include "support/TestBroker.h"
 
 using namespace engine::rooms;
@@ -761,4 +767,147 @@ TEST_F(RoomClientTest, ARoomsTopicsReachOnlyItsSeatedPlayersAlsoAfterABrokerRest
   Settle(200);
   outsiderAgain.Take();
   for (auto& t : outsiderAgain.heard) EXPECT_FALSE(ofRoom(t)) << t;
+}
+
+namespace {
+std::string WriteSettings(const testsupport::TempDir& dir, const std::string& text) {
+  const std::string path = dir / "roomService.json";
+  std::ofstream(path) << text;
+  return path;
+}
+
+int UnusedPort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  close(s);
+  return port;
+}
+}  // namespace
+
+TEST(RoomClientSettingsTest, TheSingleBrokerFormStillReadsAndANodeListIsCheckedWhole) {
+  testsupport::TempDir dir;
+  ClientSettings single;
+  ASSERT_EQ(LoadClientSettings(WriteSettings(dir, R"({"host":"broker.local","port":1884,"username":"u1","region":"Us"})"), single), "");
+  EXPECT_EQ(single.broker.host, "broker.local");
+  EXPECT_EQ(single.broker.port, 1884);
+  EXPECT_TRUE(single.nodes.empty());
+  RoomClient one(single);
+  ASSERT_EQ(one.RegionNodes("Us").size(), 1u);
+  EXPECT_EQ(one.RegionNodes("Us")[0].port, 1884);
+
+  ClientSettings listed;
+  ASSERT_EQ(LoadClientSettings(WriteSettings(dir, R"({"username":"u1","nodes":[
+      {"host":"10.0.0.1","port":1883,"region":"Eu"},{"host":"10.0.0.2","port":1883},
+      {"host":"10.0.0.3","port":1885,"region":"Us"},{"host":"10.0.0.4","port":1886,"region":"Eu"}]})"),
+                               listed),
+            "");
+  RoomClient many(listed);
+  auto eu = many.RegionNodes("Eu");
+  ASSERT_EQ(eu.size(), 2u);  // the region's own nodes, in list order
+  EXPECT_EQ(eu[0].host, "10.0.0.1");
+  EXPECT_EQ(eu[1].host, "10.0.0.4");
+  auto asia = many.RegionNodes("Asia");  // no node of its own: those serving every region
+  ASSERT_EQ(asia.size(), 1u);
+  EXPECT_EQ(asia[0].host, "10.0.0.2");
+
+  // A file with one bad address is refused whole and changes nothing.
+  const std::vector<std::string> bad{
+      R"({"port":0})",
+      R"({"port":65536})",
+      R"({"host":""})",
+      R"({"host":"a host"})",
+      R"({"host":"evil\u0000host"})",
+      R"({"nodes":{"host":"a","port":1}})",
+      R"({"nodes":[{"host":"a","port":1883},{"host":"b"}]})",
+      R"({"nodes":[{"host":"a","port":-1}]})",
+      R"({"nodes":[{"host":"a/b","port":1883}]})",
+      R"({"nodes":[{"host":5,"port":1883}]})",
+  };
+  for (auto& text : bad) {
+    ClientSettings kept = listed;
+    EXPECT_NE(LoadClientSettings(WriteSettings(dir, text), kept), "") << text;
+    EXPECT_EQ(kept.nodes.size(), 4u) << text;
+    EXPECT_EQ(kept.broker.port, listed.broker.port) << text;
+  }
+  // A region without any node is not connected to.
+  ClientSettings usOnly;
+  usOnly.broker.username = "u1";
+  usOnly.nodes = {{"127.0.0.1", 1883, "Us"}};
+  RoomClient nowhere(usOnly);
+  EXPECT_FALSE(nowhere.ConnectUsingSettings());  // the settings' region is "Eu"
+  EXPECT_FALSE(nowhere.ConnectToRegion("Asia"));
+  EXPECT_EQ(nowhere.settings().region, "Eu");
+}
+
+TEST(RoomClientNodesTest, ALostNodeIsFollowedByTheNextAndTheSeatTheRoomAndItsMasterAreKept) {
+  testsupport::TestBroker broker{2, 8};  // seats of connections gone at a keeper start: kept 8 s
+  ASSERT_TRUE(broker.ok());
+  const int dead = UnusedPort();
+  std::vector<std::unique_ptr<Peer>> peers;
+  for (auto* user : {"u1", "u2"}) {
+    auto& p = *peers.emplace_back(std::make_unique<Peer>(broker, user));
+    p.client.settings().nodes = {{"127.0.0.1", broker.port(), ""}, {"127.0.0.1", dead, ""}};
+  }
+  auto pumpUntil = [&](const std::function<bool()>& done, int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      for (auto& p : peers) p->client.Service();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  };
+  // Connects as the state machine would: again after each failure, each time to the next node.
+  auto reach = [&](Peer& p, std::vector<int>* tried) {
+    return pumpUntil(
+        [&] {
+          if (p.client.stage() == RoomClient::Stage::Disconnected && p.client.ConnectUsingSettings() && tried)
+            tried->push_back(p.client.CurrentNode().port);
+          return p.client.stage() == RoomClient::Stage::OnMaster;
+        },
+        20000);
+  };
+  Peer& a = *peers[0];
+  Peer& b = *peers[1];
+  ASSERT_TRUE(reach(a, nullptr));
+  ASSERT_TRUE(reach(b, nullptr));
+  EXPECT_EQ(a.client.CurrentNode().port, broker.port());
+  RoomOptions options;
+  options.CustomRoomProperties = {{"galleryId", std::string("g1")}, {"panoId", std::string("p3")}};
+  ASSERT_TRUE(a.client.CreateRoom("moving", options));
+  ASSERT_TRUE(pumpUntil([&] { return a.client.InRoom(); }, 5000));
+  ASSERT_TRUE(b.client.JoinRoom("moving"));
+  ASSERT_TRUE(pumpUntil([&] { return b.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 2; }, 5000));
+  const int actorA = a.client.LocalPlayer().ActorNumber, actorB = b.client.LocalPlayer().ActorNumber;
+
+  // The node goes: a lost link, as for one broker; the next connect goes to the next node
+  // (nothing listens there), the one after back to the first.
+  ASSERT_TRUE(broker.RestartBroker());
+  ASSERT_TRUE(pumpUntil([&] { return a.rec.Saw("disconnected") && b.rec.Saw("disconnected"); }, 10000));
+  EXPECT_EQ(a.rec.cause, DisconnectCause::Exception);
+  std::vector<int> tried;
+  ASSERT_TRUE(reach(a, &tried));
+  ASSERT_TRUE(reach(b, nullptr));
+  ASSERT_GE(tried.size(), 2u);
+  EXPECT_EQ(tried[0], dead);
+  EXPECT_EQ(tried.back(), broker.port());
+
+  // Rejoined: the same seats, the same master, the room's properties as they were.
+  ASSERT_TRUE(a.client.JoinRoom("moving"));
+  ASSERT_TRUE(b.client.JoinRoom("moving"));
+  ASSERT_TRUE(pumpUntil([&] { return a.client.InRoom() && b.client.InRoom(); }, 10000));
+  EXPECT_EQ(a.client.LocalPlayer().ActorNumber, actorA);
+  EXPECT_EQ(b.client.LocalPlayer().ActorNumber, actorB);
+  EXPECT_TRUE(a.client.IsMasterClient());
+  EXPECT_EQ(std::get<std::string>(b.client.CurrentRoom()->CustomProperties.at("panoId")), "p3");
+  // And every event sent after the rejoin arrives, in order.
+  for (int32_t i = 0; i < 20; ++i) ASSERT_TRUE(a.client.RaiseEvent(1, {{"k", i}}, {}, true));
+  ASSERT_TRUE(pumpUntil([&] { return b.rec.events.size() >= 20; }, 5000));
+  for (int32_t i = 0; i < 20; ++i) EXPECT_EQ(std::get<int32_t>(b.rec.events[i].CustomData.at("k")), i);
 }

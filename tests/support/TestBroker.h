@@ -38,6 +38,9 @@ class TestBroker {
   bool RestartBroker();
   // How often the keeper exited by itself (and was started again, as scripts/run does).
   int KeeperRestarts() const { return restarts_; }
+  // The running keeper's and broker's processes (-1 when none), for whoever measures them.
+  pid_t keeperPid() const { return keeperPid_; }
+  pid_t brokerPid() const { return brokerPid_; }
   // What the keeper printed so far.
   std::string KeeperOutput() const;
 

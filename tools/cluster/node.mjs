@@ -165,7 +165,9 @@ async function main () {
     return access.mayRead(client._username, packet.topic) ? packet : null
   }
 
-  const server = net.createServer((socket) => {
+  // Room events are small and steady: Nagle's algorithm would hold each behind the last
+  // one's acknowledgement (some 40 ms a hop).
+  const server = net.createServer({ noDelay: true }, (socket) => {
     const limit = new PacketLimit(MAX_PACKET_BYTES)
     socket.pipe(limit)
     const conn = Duplex.from({ readable: limit, writable: socket })

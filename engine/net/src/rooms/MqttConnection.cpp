@@ -48,6 +48,12 @@ void MqttConnection::Run(BrokerSettings settings, std::string clientId, std::opt
     return;
   }
   mosquitto_int_option(m, MOSQ_OPT_PROTOCOL_VERSION, retainAsPublished_ ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
+  // Small messages at a steady rate: Nagle's algorithm would hold each behind the last
+  // one's acknowledgement.
+  mosquitto_int_option(m, MOSQ_OPT_TCP_NODELAY, 1);
+  // A busy link (the keeper's) would otherwise queue its QoS 1 publishes behind the
+  // acknowledgements of the last 20.
+  mosquitto_max_inflight_messages_set(m, 0);
   if (!settings.username.empty())
     mosquitto_username_pw_set(m, settings.username.c_str(), settings.password.empty() ? nullptr : settings.password.c_str());
   if (will) mosquitto_will_set(m, will->topic.c_str(), static_cast<int>(will->payload.size()), will->payload.data(), will->qos, will->retain);

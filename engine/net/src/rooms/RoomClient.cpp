@@ -46,24 +46,55 @@ json ArgsJson(const std::vector<Value>& args) {
 }
 }  // namespace
 
+bool ValidBrokerHost(const std::string& host) {
+  if (host.empty() || host.size() > 253) return false;
+  return std::none_of(host.begin(), host.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f || c == '/'; });
+}
+
 std::string LoadClientSettings(const std::string& path, ClientSettings& out) {
   std::ifstream in(path);
   if (!in) return "cannot read " + path;
   json j = json::parse(in, nullptr, false);
   if (!j.is_object()) return path + " is not a JSON object";
-  auto text = [&](const char* key, std::string& field) {
-    if (j.contains(key) && j[key].is_string()) field = j[key].get<std::string>();
+  ClientSettings next = out;
+  auto text = [&](const json& from, const char* key, std::string& field) {
+    if (from.contains(key) && from[key].is_string()) field = from[key].get<std::string>();
   };
-  text("host", out.broker.host);
-  text("username", out.broker.username);
-  text("password", out.broker.password);
-  text("app", out.app);
-  text("version", out.version);
-  text("region", out.region);
-  if (j.contains("port") && j["port"].is_number_integer()) out.broker.port = j["port"].get<int>();
+  auto port = [](const json& from, int& field) {
+    if (!from.contains("port") || !from["port"].is_number_integer()) return true;
+    const auto p = from["port"].get<int64_t>();
+    if (p < 1 || p > 65535) return false;
+    field = static_cast<int>(p);
+    return true;
+  };
+  text(j, "host", next.broker.host);
+  text(j, "username", next.broker.username);
+  text(j, "password", next.broker.password);
+  text(j, "app", next.app);
+  text(j, "version", next.version);
+  text(j, "region", next.region);
+  if (!port(j, next.broker.port)) return path + ": the port is not between 1 and 65535";
+  if (!ValidBrokerHost(next.broker.host)) return path + ": the host is not a host name";
   // The library takes no keep-alive under 5 s.
   if (j.contains("keepAlive") && j["keepAlive"].is_number_integer())
-    out.broker.keepAliveSeconds = std::clamp(j["keepAlive"].get<int>(), 5, 600);
+    next.broker.keepAliveSeconds = static_cast<int>(std::clamp<int64_t>(j["keepAlive"].get<int64_t>(), 5, 600));
+  if (j.contains("nodes")) {
+    if (!j["nodes"].is_array()) return path + ": nodes is not a list";
+    next.nodes.clear();
+    for (size_t i = 0; i < j["nodes"].size(); ++i) {
+      const json& n = j["nodes"][i];
+      const std::string where = path + ": node " + std::to_string(i + 1);
+      if (!n.is_object() || !n.contains("host") || !n["host"].is_string() || !n.contains("port") || !n["port"].is_number_integer())
+        return where + " needs a host and a port";
+      BrokerNode node;
+      text(n, "host", node.host);
+      text(n, "region", node.region);
+      if (!port(n, node.port)) return where + ": the port is not between 1 and 65535";
+      if (!ValidBrokerHost(node.host)) return where + ": the host is not a host name";
+      next.nodes.push_back(std::move(node));
+    }
+  }
+  out = std::move(next);
   return {};
 }
 
@@ -116,6 +147,16 @@ bool RoomClient::IsConnected() const {
   return stage_ != Stage::Disconnected && stage_ != Stage::Connecting;
 }
 
+std::vector<BrokerNode> RoomClient::RegionNodes(const std::string& region) const {
+  if (settings_.nodes.empty()) return {BrokerNode{settings_.broker.host, settings_.broker.port, {}}};
+  std::vector<BrokerNode> own, any;
+  for (auto& n : settings_.nodes) {
+    if (n.region == region) own.push_back(n);
+    else if (n.region.empty()) any.push_back(n);
+  }
+  return own.empty() ? any : own;
+}
+
 bool RoomClient::ConnectUsingSettings() {
   if (stage_ != Stage::Disconnected) return false;
   if (settings_.broker.username.empty()) {
@@ -123,6 +164,16 @@ bool RoomClient::ConnectUsingSettings() {
     warnedNoUser_ = true;
     return false;
   }
+  const auto nodes = RegionNodes(settings_.region);
+  if (nodes.empty()) {
+    Log::Warning("rooms: no node of the room service serves the region " + settings_.region);
+    return false;
+  }
+  if (nodesRegion_ != settings_.region) nextNode_ = 0;
+  nodesRegion_ = settings_.region;
+  node_ = nodes[nextNode_ % nodes.size()];
+  settings_.broker.host = node_.host;
+  settings_.broker.port = node_.port;
   stage_ = Stage::Connecting;
   greeted_ = false;
   deadline_ = std::chrono::steady_clock::now() + settings_.answerTimeout;
@@ -139,6 +190,10 @@ bool RoomClient::ConnectUsingSettings() {
 
 bool RoomClient::ConnectToRegion(const std::string& region) {
   if (stage_ != Stage::Disconnected) return false;
+  if (RegionNodes(region).empty()) {
+    Log::Warning("rooms: no node of the room service serves the region " + region);
+    return false;
+  }
   settings_.region = region;
   return ConnectUsingSettings();
 }
@@ -152,6 +207,9 @@ void RoomClient::Disconnect() {
 
 void RoomClient::LostLink(DisconnectCause cause) {
   link_.Stop();
+  // A node that went, refused or had no keeper: the next connect tries the next one. A
+  // disconnect asked for keeps the node.
+  if (cause != DisconnectCause::DisconnectByClientLogic) ++nextNode_;
   stage_ = Stage::Disconnected;
   roomList_.clear();
   room_ = {};

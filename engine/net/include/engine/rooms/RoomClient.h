@@ -25,18 +25,34 @@
 
 namespace engine::rooms {
 
+// One node of the room service's broker; a node without a region serves every region.
+struct BrokerNode {
+  std::string host;
+  int port = 1883;
+  std::string region;
+};
+
 struct ClientSettings {
+  // The node in use: its host and port are taken from `nodes` at each connect when there
+  // is a node list.
   BrokerSettings broker;
+  // The nodes of a clustered broker, tried in turn: a connect goes to the node after the
+  // last one that was lost or refused. Empty: `broker` is the one node.
+  std::vector<BrokerNode> nodes;
   // The topic root: application id, version and region.
   std::string app = "panoviewer", version = "3", region = "Eu";
   // How long a connect waits for the keeper, and a request for its answer.
   std::chrono::milliseconds answerTimeout{10000};
 };
 
-// Reads {"host","port","username","password","app","version","region","keepAlive"} (keepAlive:
-// the link's keep-alive in seconds, 5 to 600); missing keys keep
-// what `out` holds. An error text when the file cannot be read or is not a JSON object.
+// Reads {"host","port","username","password","app","version","region","keepAlive","nodes"}
+// (keepAlive: the link's keep-alive in seconds, 5 to 600; nodes: [{"host","port","region"}],
+// region optional); missing keys keep what `out` holds. An error text, and `out` untouched,
+// when the file cannot be read, is not a JSON object, or holds a host or port that is not
+// one (a port outside 1 to 65535, an empty host or one with spaces or control characters).
 std::string LoadClientSettings(const std::string& path, ClientSettings& out);
+// Whether `host` can be a broker's host name or address.
+bool ValidBrokerHost(const std::string& host);
 
 enum class DisconnectCause {
   None,
@@ -140,8 +156,16 @@ class RoomClient {
   ClientSettings& settings() { return settings_; }
   Stage stage() const { return stage_; }
 
+  // Connects to the next node of the settings' region (see ClientSettings::nodes); false
+  // when the region has no node.
   bool ConnectUsingSettings();
+  // The same, with `region` as the region from now on (the topic root follows it).
   bool ConnectToRegion(const std::string& region);
+  // The nodes a connect to `region` tries, in order: those of the region, else those
+  // without a region; with no node list, the one broker of the settings.
+  std::vector<BrokerNode> RegionNodes(const std::string& region) const;
+  // Where the running or last attempt went.
+  const BrokerNode& CurrentNode() const { return node_; }
   // Leaves everything; OnDisconnected follows when there was a connection or an attempt.
   void Disconnect();
   // On the service: past the keeper's greeting, in the lobby or in a room.
@@ -232,6 +256,10 @@ class RoomClient {
 
   ClientSettings settings_;
   MqttConnection link_;
+  BrokerNode node_;
+  // Which of the region's nodes the next connect takes; it moves on when a node goes.
+  size_t nextNode_ = 0;
+  std::string nodesRegion_;
   Stage stage_ = Stage::Disconnected;
   bool greeted_ = false;
   bool warnedNoUser_ = false;

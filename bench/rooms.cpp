@@ -1,0 +1,519 @@
+// Shared sessions under load: N simulated clients (RoomClient each, one libmosquitto link
+// each) seated in rooms of 4 on the real broker and room keeper; every room's master sends
+// 10 events a second (QoS 1) to the other three. In the same run, the same traffic goes
+// once as a bare relay (each master publishing straight to a topic its room's players
+// read, no keeper in the path) and once through the keeper. Prints, for each, events
+// delivered per second, latency p50/p99, lost events, and the keeper's CPU and memory;
+// last "ratio X.XX": the keeper's p99 over the bare relay's.
+//
+//   bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N [--keepers K]]
+//
+// --nodes N (N > 1): the aedes cluster of tools/cluster with N nodes and K keepers
+// (default 1) sharing the rooms, instead of one mosquitto, each client on node (its number
+// mod N); the keepers' CPU and memory are summed.
+// --quick: 40 clients for 3 s (the ctest smoke run). Default: 1000 clients for 20 s. The
+// clients run in worker processes of 30 rooms each (the same program, --worker).
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/rooms/MqttConnection.h"
+#include "engine/rooms/Protocol.h"
+#include "engine/rooms/RoomClient.h"
+#include "support/TestBroker.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using engine::rooms::MqttConnection;
+using engine::rooms::RoomClient;
+namespace proto = engine::rooms::protocol;
+
+constexpr int kRoomSize = 4;
+constexpr double kEventsPerSecond = 10;
+
+int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+struct Figures {
+  double deliveredPerSecond = 0, p50 = 0, p99 = 0;
+  long sent = 0, expected = 0, received = 0;
+};
+
+double Percentile(std::vector<double>& v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
+}
+
+// Receivers of one run: latencies and, per receiver, the sequence numbers seen once.
+struct Tally {
+  std::vector<double> latencies;
+  std::vector<std::vector<bool>> seen;
+  long received = 0;
+  void Take(int receiver, int seq, int64_t sentNs) {
+    auto& s = seen[receiver];
+    if (seq < 0) return;
+    if (static_cast<size_t>(seq) >= s.size()) s.resize(seq + 1, false);
+    if (s[seq]) return;
+    s[seq] = true;
+    ++received;
+    latencies.push_back((NowNs() - sentNs) / 1e6);
+  }
+};
+
+// Sends each master's events on its own schedule, offsets spread over one period.
+struct Schedule {
+  std::vector<Clock::time_point> next;
+  std::vector<int> seq;
+  Clock::duration period = std::chrono::microseconds(static_cast<int64_t>(1e6 / kEventsPerSecond));
+  Schedule(int masters, Clock::time_point start) : next(masters), seq(masters, 0) {
+    for (int m = 0; m < masters; ++m) next[m] = start + period * m / std::max(1, masters);
+  }
+  template <class Send>
+  long Run(double seconds, Send&& send, const std::function<void()>& pump) {
+    std::this_thread::sleep_until(next.empty() ? Clock::now() : next.front());
+    const auto end = next.front() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    long sent = 0;
+    while (Clock::now() < end) {
+      const auto now = Clock::now();
+      for (size_t m = 0; m < next.size(); ++m)
+        while (next[m] <= now) {
+          if (send(static_cast<int>(m), seq[m])) ++sent;
+          ++seq[m];
+          next[m] += period;
+        }
+      pump();
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return sent;
+  }
+};
+
+struct ProcSample {
+  double cpuSeconds = 0;
+  long rssKiB = 0, peakKiB = 0;
+};
+ProcSample Sample(pid_t pid) {
+  ProcSample s;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  auto close = text.rfind(')');
+  if (close != std::string::npos) {
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+      if (i == 14) utime = std::stol(field);
+      if (i == 15) stime = std::stol(field);
+    }
+    s.cpuSeconds = static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
+  }
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) s.rssKiB = std::stol(line.substr(6));
+    if (line.rfind("VmHWM:", 0) == 0) s.peakKiB = std::stol(line.substr(6));
+  }
+  return s;
+}
+
+// The keepers together: CPU and memory summed.
+ProcSample SampleAll(const std::vector<pid_t>& pids) {
+  ProcSample all;
+  for (auto pid : pids) {
+    auto one = Sample(pid);
+    all.cpuSeconds += one.cpuSeconds;
+    all.rssKiB += one.rssKiB;
+    all.peakKiB += one.peakKiB;
+  }
+  return all;
+}
+
+struct Seated : engine::rooms::Callbacks {
+  RoomClient client;
+  int index = 0;
+  Tally* tally = nullptr;
+  explicit Seated(engine::rooms::ClientSettings s) : client(std::move(s)) { client.AddCallbackTarget(this); }
+  void OnEvent(const engine::rooms::EventData& e) override {
+    if (!tally) return;
+    auto t = e.CustomData.find("t");
+    auto q = e.CustomData.find("q");
+    if (t == e.CustomData.end() || q == e.CustomData.end()) return;
+    tally->Take(index, std::get<int32_t>(q->second), std::stoll(std::get<std::string>(t->second)));
+  }
+};
+
+bool PumpUntil(std::vector<std::unique_ptr<Seated>>& all, const std::function<bool()>& done, int seconds) {
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < end) {
+    for (auto& s : all) s->client.Service();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+Figures Summarise(Tally& t, long sent, double seconds) {
+  Figures f;
+  f.sent = sent;
+  f.expected = sent * (kRoomSize - 1);
+  f.received = t.received;
+  f.deliveredPerSecond = t.received / seconds;
+  f.p50 = Percentile(t.latencies, 0.50);
+  f.p99 = Percentile(t.latencies, 0.99);
+  return f;
+}
+
+void Print(const char* what, const Figures& f) {
+  std::printf("%-10s delivered %.0f/s, latency p50 %.1f ms, p99 %.1f ms, lost %ld of %ld\n", what, f.deliveredPerSecond, f.p50,
+              f.p99, std::max(0L, f.expected - f.received), f.expected);
+}
+
+// One worker process: rooms [first, first + count), seated through the keeper with the
+// room client; then the bare relay among the seated players, then the same traffic
+// through the keeper. Each run starts when its "go" file appears (it holds the start on
+// the steady clock); results into `out`.bare and `out`.keeper. libmosquitto's loop takes
+// no descriptor past FD_SETSIZE, so a process holds at most a few hundred links.
+int Worker(const std::string& dir, int first, int count, double seconds, const std::string& out) {
+  const int clients = count * kRoomSize;
+  // On the cluster (its nodes.json), client g goes to node g mod n: each room spans nodes.
+  std::vector<engine::rooms::BrokerNode> nodes;
+  auto cluster = nlohmann::json::parse(std::ifstream(dir + "/nodes.json"), nullptr, false);
+  if (cluster.is_object() && cluster["nodes"].is_array())
+    for (auto& n : cluster["nodes"]) nodes.push_back({n.value("host", "127.0.0.1"), n.value("port", 0), ""});
+  auto settingsOf = [&](int i) {
+    const int g = first * kRoomSize + i;
+    engine::rooms::ClientSettings s;
+    engine::rooms::LoadClientSettings(dir + "/u" + std::to_string(g + 1) + ".json", s);
+    s.answerTimeout = std::chrono::seconds(60);
+    if (!nodes.empty()) {
+      s.nodes = {nodes[g % nodes.size()]};
+      s.broker.host = s.nodes[0].host;
+      s.broker.port = s.nodes[0].port;
+    }
+    return s;
+  };
+  const auto any = settingsOf(0);
+  const std::string root = proto::Root(any.app, any.version, any.region);
+  auto roomName = [&](int r) { return "bench" + std::to_string(first + r); };
+  auto isMaster = [](int i) { return i % kRoomSize == 0; };
+  auto phase = [&](const std::string& name) -> Clock::time_point {
+    std::ofstream(out + ".ready-" + name) << "1";
+    for (;;) {
+      std::ifstream go(dir + "/go-" + name);
+      int64_t at = 0;
+      if (go >> at) return Clock::time_point(std::chrono::nanoseconds(at));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  auto write = [&](const std::string& name, long sent, const Tally& tally) {
+    std::ofstream result(out + "." + name);
+    result << sent << " " << tally.received << "\n";
+    for (double l : tally.latencies) result << l << "\n";
+    return static_cast<bool>(result);
+  };
+
+  // Seated, as the keeper runs would have them.
+  std::vector<std::unique_ptr<Seated>> all;
+  for (int i = 0; i < clients; ++i) {
+    all.push_back(std::make_unique<Seated>(settingsOf(i)));
+    all.back()->index = i;
+    all.back()->client.ConnectUsingSettings();
+  }
+  auto onMaster = [&] {
+    return std::all_of(all.begin(), all.end(), [](auto& s) { return s->client.stage() == RoomClient::Stage::OnMaster; });
+  };
+  if (!PumpUntil(all, onMaster, 90)) {
+    std::fprintf(stderr, "bench_rooms: not every client reached the service\n");
+    return 1;
+  }
+  for (int r = 0; r < count; ++r) all[r * kRoomSize]->client.CreateRoom(roomName(r), {});
+  auto made = [&] {
+    for (int r = 0; r < count; ++r)
+      if (!all[r * kRoomSize]->client.InRoom()) return false;
+    return true;
+  };
+  if (!PumpUntil(all, made, 90)) {
+    std::fprintf(stderr, "bench_rooms: not every room was made\n");
+    return 1;
+  }
+  for (int i = 0; i < clients; ++i)
+    if (!isMaster(i)) all[i]->client.JoinRoom(roomName(i / kRoomSize));
+  auto full = [&] {
+    for (auto& s : all)
+      if (!s->client.InRoom() || s->client.CurrentRoom()->PlayerCount() != kRoomSize) return false;
+    return true;
+  };
+  if (!PumpUntil(all, full, 90)) {
+    std::fprintf(stderr, "bench_rooms: not every player was seated\n");
+    return 1;
+  }
+  auto serviceAll = [&] {
+    for (auto& s : all) s->client.Service();
+  };
+
+  {
+    // The bare relay: each master publishes on its own voice topic of the room, which the
+    // room's seated players read; no keeper in the path.
+    Tally tally;
+    tally.seen.resize(clients);
+    std::vector<std::unique_ptr<MqttConnection>> links;
+    std::vector<std::string> topic(clients);
+    for (int i = 0; i < clients; ++i) {
+      auto s = settingsOf(i);
+      topic[i] = root + "/p/" + s.broker.username + "/voice/" + proto::EncodeLevel(roomName(i / kRoomSize));
+      links.push_back(std::make_unique<MqttConnection>());
+      links.back()->Start(s.broker, s.broker.username + "-bare", std::nullopt);
+    }
+    std::vector<bool> subscribed(clients, false);
+    int ready = 0;
+    auto pump = [&] {
+      for (int i = 0; i < clients; ++i)
+        for (auto& in : links[i]->Poll()) {
+          if (in.kind == MqttConnection::Incoming::Kind::Connected && !isMaster(i)) {
+            links[i]->Subscribe(topic[i - i % kRoomSize], 1);
+          } else if (in.kind == MqttConnection::Incoming::Kind::Connected || in.kind == MqttConnection::Incoming::Kind::Subscribed) {
+            if (!subscribed[i]) ++ready;
+            subscribed[i] = true;
+          } else if (in.kind == MqttConnection::Incoming::Kind::Message) {
+            auto j = nlohmann::json::parse(in.payload, nullptr, false);
+            if (j.is_object()) tally.Take(i, j["d"]["q"]["i"].get<int>(), std::stoll(j["d"]["t"]["s"].get<std::string>()));
+          }
+        }
+      serviceAll();
+    };
+    const auto setupEnd = Clock::now() + std::chrono::seconds(90);
+    while (ready < clients && Clock::now() < setupEnd) {
+      pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (ready < clients) {
+      std::fprintf(stderr, "bench_rooms: only %d of %d bare links are up\n", ready, clients);
+      return 1;
+    }
+    Schedule schedule(count, phase("bare"));
+    long sent = schedule.Run(
+        seconds,
+        [&](int room, int seq) {
+          // The message a relayed event is, with the same fields.
+          nlohmann::json e{{"c", 1}, {"a", 1}, {"g", 0}, {"n", seq + 1}, {"u", "bench"},
+                           {"d", {{"t", {{"s", std::to_string(NowNs())}}}, {"q", {{"i", seq}}}, {"x", {{"f", 12.5}}}, {"y", {{"f", -3.25}}}}}};
+          return links[room * kRoomSize]->Publish(topic[room * kRoomSize], proto::Dump(e), 1, false);
+        },
+        pump);
+    const auto drainEnd = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < drainEnd && tally.received < sent * (kRoomSize - 1)) {
+      pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (auto& l : links) l->Stop();
+    if (!write("bare", sent, tally)) return 1;
+  }
+
+  // Through the keeper: events raised to the others.
+  Tally tally;
+  tally.seen.resize(clients);
+  for (auto& s : all) s->tally = &tally;
+  Schedule schedule(count, phase("keeper"));
+  long sent = schedule.Run(
+      seconds,
+      [&](int room, int seq) {
+        engine::rooms::PropertyTable d{{"t", std::to_string(NowNs())}, {"q", int32_t{seq}}, {"x", 12.5f}, {"y", -3.25f}};
+        return all[room * kRoomSize]->client.RaiseEvent(1, d, {}, true);
+      },
+      serviceAll);
+  PumpUntil(all, [&] { return tally.received >= sent * (kRoomSize - 1); }, 3);
+  return write("keeper", sent, tally) ? 0 : 1;
+}
+
+pid_t SpawnSelf(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  return posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+// One run (bare or keeper) over every room, in workers of `perWorker` rooms. Samples the
+// keeper process over the traffic.
+struct Service {
+  std::string dir;
+  std::function<std::vector<pid_t>()> keeperPids;
+};
+
+// Both runs over every room, in workers of `perWorker` rooms; samples the keeper process
+// over the keeper run.
+bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figures& kept, ProcSample& keeperBefore,
+         ProcSample& keeperAfter) {
+  constexpr int perWorker = 30;
+  std::vector<pid_t> pids;
+  std::vector<std::string> outs;
+  for (int first = 0; first < rooms; first += perWorker) {
+    outs.push_back(broker.dir + "/out." + std::to_string(first));
+    pids.push_back(SpawnSelf({"bench_rooms", "--worker", broker.dir, std::to_string(first),
+                              std::to_string(std::min(perWorker, rooms - first)), std::to_string(seconds), outs.back()}));
+  }
+  auto stopAll = [&] {
+    for (auto pid : pids)
+      if (pid > 0) kill(pid, SIGKILL);
+  };
+  auto alive = [&] {
+    for (auto pid : pids) {
+      int status = 0;
+      if (pid <= 0 || waitpid(pid, &status, WNOHANG) == pid) return false;
+    }
+    return true;
+  };
+  auto go = [&](const std::string& name) -> std::optional<Clock::time_point> {
+    const auto setupEnd = Clock::now() + std::chrono::seconds(300);
+    auto allReady = [&] {
+      return std::all_of(outs.begin(), outs.end(), [&](auto& o) { return std::filesystem::exists(o + ".ready-" + name); });
+    };
+    while (!allReady()) {
+      if (!alive() || Clock::now() > setupEnd) {
+        std::fprintf(stderr, "bench_rooms: a worker did not get ready for the %s run\n", name.c_str());
+        stopAll();
+        return std::nullopt;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto start = Clock::now() + std::chrono::milliseconds(200);
+    {
+      std::ofstream file(broker.dir + "/go.tmp");
+      file << std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count() << "\n";
+    }
+    std::filesystem::rename(broker.dir + "/go.tmp", broker.dir + "/go-" + name);
+    return start;
+  };
+  const auto runTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  if (!go("bare")) return false;
+  auto start = go("keeper");
+  if (!start) return false;
+  std::this_thread::sleep_until(*start);
+  keeperBefore = SampleAll(broker.keeperPids());
+  std::this_thread::sleep_until(*start + runTime);
+  keeperAfter = SampleAll(broker.keeperPids());
+  bool ok = true;
+  for (auto pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  if (!ok) return false;
+  for (auto [name, figures] : {std::pair<const char*, Figures*>{"bare", &bare}, {"keeper", &kept}}) {
+    Tally all;
+    long sent = 0;
+    for (auto& o : outs) {
+      std::ifstream in(o + "." + name);
+      long s = 0, r = 0;
+      if (!(in >> s >> r)) return false;
+      sent += s;
+      all.received += r;
+      for (double l; in >> l;) all.latencies.push_back(l);
+    }
+    *figures = Summarise(all, sent, seconds);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 7 && std::string(argv[1]) == "--worker")
+    return Worker(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atof(argv[5]), argv[6]);
+  int clients = 1000, nodes = 1, keepers = 1;
+  double seconds = 20;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--quick") {
+      clients = 40;
+      seconds = 3;
+    } else if (a == "--clients" && i + 1 < argc) {
+      clients = std::atoi(argv[++i]);
+    } else if (a == "--seconds" && i + 1 < argc) {
+      seconds = std::atof(argv[++i]);
+    } else if (a == "--nodes" && i + 1 < argc) {
+      nodes = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--keepers" && i + 1 < argc) {
+      keepers = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N [--keepers K]]\n");
+      return 2;
+    }
+  }
+  clients = std::max(kRoomSize, clients / kRoomSize * kRoomSize);
+  const int rooms = clients / kRoomSize;
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;  // the broker holds a socket per link
+  setrlimit(RLIMIT_NOFILE, &files);
+
+  std::unique_ptr<testsupport::TestBroker> single;
+  std::unique_ptr<testsupport::TempDir> clusterDir;
+  Service service;
+  const std::string clusterScript = std::string(VIEWER_TEST_SOURCE_DIR) + "/tools/cluster/cluster";
+  if (nodes == 1) {
+    single = std::make_unique<testsupport::TestBroker>(clients, 20);
+    if (!single->ok()) {
+      std::fprintf(stderr, "bench_rooms: the broker and keeper did not start\n");
+      return 1;
+    }
+    service = {single->dir(), [&] { return std::vector<pid_t>{single->keeperPid()}; }};
+  } else {
+    // The aedes cluster of tools/cluster with one keeper, on ports from 22500.
+    clusterDir = std::make_unique<testsupport::TempDir>();
+    std::string cmd = clusterScript + " start '" + clusterDir->path() + "' 22500 " + std::to_string(nodes) + " " + std::to_string(keepers);
+    for (int i = 1; i <= clients; ++i) cmd += " u" + std::to_string(i);
+    if (std::system((cmd + " > '" + clusterDir->path() + "/start.out' 2>&1").c_str()) != 0) {
+      std::fprintf(stderr, "bench_rooms: the cluster did not start (%s/start.out)\n", clusterDir->path().c_str());
+      std::system((clusterScript + " stop '" + clusterDir->path() + "'").c_str());
+      return 1;
+    }
+    const std::string pids = clusterDir->path() + "/pids/keeper-";
+    service = {clusterDir->path(), [pids, keepers] {
+                 std::vector<pid_t> out;
+                 for (int k = 1; k <= keepers; ++k) {
+                   std::ifstream in(pids + std::to_string(k) + ".pid");
+                   pid_t pid = -1;
+                   if (in >> pid) out.push_back(pid);
+                 }
+                 return out;
+               }};
+  }
+  struct StopCluster {
+    std::function<void()> f;
+    ~StopCluster() { if (f) f(); }
+  } stopCluster{clusterDir ? std::function<void()>([&] { std::system((clusterScript + " stop '" + clusterDir->path() + "'").c_str()); })
+                           : std::function<void()>()};
+  std::printf("bench_rooms: %d clients in %d rooms of %d, %.0f events/s per master (QoS 1), %.0f s, %s\n", clients, rooms,
+              kRoomSize, kEventsPerSecond, seconds,
+              nodes == 1 ? "one mosquitto node"
+                         : (std::to_string(nodes) + " aedes nodes sharing Redis, " + std::to_string(keepers) + " keepers").c_str());
+  Figures bare, kept;
+  ProcSample before, after;
+  if (!Run(service, rooms, seconds, bare, kept, before, after)) return 1;
+  Print("bare relay", bare);
+  Print("keeper", kept);
+  std::printf("keeper     CPU %.0f%% of one core, memory %.1f MiB (peak %.1f MiB)\n",
+              100 * (after.cpuSeconds - before.cpuSeconds) / seconds, after.rssKiB / 1024.0, after.peakKiB / 1024.0);
+  std::printf("ratio %.2f\n", bare.p99 > 0 ? kept.p99 / bare.p99 : 0.0);
+  return 0;
+}
