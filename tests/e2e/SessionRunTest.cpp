@@ -105,9 +105,16 @@ class SessionRunTest : public ::testing::Test {
     ASSERT_TRUE(broker.ok());
     std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
     std::filesystem::remove(assets + "/Music/defaultBgm.mp3");  // quicker start, nothing to hear
+    // The city's warp inside faces a viewer arriving there.
+    const std::string tour = temp / "tour";
+    std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour", tour, std::filesystem::copy_options::recursive);
+    auto galleries = nlohmann::json::parse(engine::files::ReadAllText(tour + "/galleries.json").value());
+    for (auto& pano : galleries["Galleries"][0]["Panos"])
+      if (pano["Id"] == "p-city") pano["LandingAngle"] = 90;
+    ASSERT_TRUE(engine::files::WriteAllText(tour + "/galleries.json", galleries.dump()));
     const std::string out = temp / "portal.out";
     portal = test_support::Spawn({test_support::BinaryDir() + "/bin/portal", "--port", "0", "--log", temp / "portal.log",
-                                  "--root", std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour"},
+                                  "--root", tour},
                                  out);
     ASSERT_GT(portal, 0);
     int port = 0;
@@ -139,7 +146,7 @@ class SessionRunTest : public ::testing::Test {
   // A viewer as user `user` that opens the city walk tour (app time runs in 50 ms frames: a
   // slow build gets there in fewer frames); the broker drops its link after
   // 7.5 s of silence (its keep-alive, 5 s, and a half).
-  pid_t StartViewer(const std::string& user, double openAt) {
+  pid_t StartViewer(const std::string& user, double openAt, const std::string& more = "") {
     const std::string data = temp / ("data-" + user);
     std::filesystem::create_directories(data);
     auto room = nlohmann::json::parse(engine::files::ReadAllText(broker.SettingsFile(user)).value());
@@ -151,13 +158,23 @@ class SessionRunTest : public ::testing::Test {
                   "%.1f click Tile_city-walk\n%.1f click VRNoButton\n",
                   openAt, openAt + 0.5);
     const std::string script = temp / (user + ".script");
-    EXPECT_TRUE(engine::files::WriteAllText(script, steps));
+    EXPECT_TRUE(engine::files::WriteAllText(script, steps + more));
     pid_t pid = test_support::Spawn({test_support::BinaryDir() + "/bin/viewer", "--headless", "--size", "270x480",
                                      "--frames", "100000", "--fixed-dt", "0.05", "--data-dir", data,
                                      "--storage-dir", data + "/sdcard", "--assets", assets, "--script", script},
                                     temp / (user + ".log"));
     viewers.push_back(pid);
     return pid;
+  }
+  // The panos the viewer put on screen, in order.
+  std::vector<std::string> Viewed(const std::string& user) {
+    std::vector<std::string> out;
+    const std::string log = Log(user), mark = "[ContentManager] Viewing pano ";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+      const size_t start = at + mark.size();
+      out.push_back(log.substr(start, log.find('\n', start) - start));
+    }
+    return out;
   }
   static bool Within(std::chrono::seconds limit, const std::function<bool()>& done) {
     const auto end = Clock::now() + limit;
@@ -214,6 +231,26 @@ TEST_F(SessionRunTest, ThreeViewersShareAToursRoomAndAStoppedMastersRoomGoesOnWi
   const auto& read = outsider.Poll();
   EXPECT_NE(std::find(read.begin(), read.end(), root + "/k/lobby"), read.end()) << "the outsider read not even the lobby";
   for (auto& t : read) EXPECT_TRUE(t == root + "/k/status" || t == root + "/k/lobby") << t;
+}
+
+// The master's step through a warp is shown by both followers.
+TEST_F(SessionRunTest, TheMastersPanoChangeIsShownByTheFollowers) {
+  RoomWatch room(broker, "city-walk");
+  ASSERT_GT(StartViewer("u1", 14.0, "300.0 tap 135 267\n"), 0);
+  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] {
+    room.Poll();
+    return room.Users().size() == 1;
+  })) << Log("u1");
+  ASSERT_GT(StartViewer("u2", 14.0), 0);
+  ASSERT_GT(StartViewer("u3", 14.0), 0);
+  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] {
+    room.Poll();
+    return room.Users().size() == 3;
+  })) << Log("u1") << Log("u2") << Log("u3");
+  const std::vector<std::string> road{"interior", "p-city", "p-interior"};
+  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] { return Viewed("u1") == road; })) << Log("u1");
+  for (const char* user : {"u2", "u3"})
+    EXPECT_TRUE(Within(std::chrono::seconds(20), [&] { return Viewed(user) == road; })) << user << "\n" << Log(user);
 }
 
 }  // namespace
