@@ -305,8 +305,8 @@ class HostilePeer {
 };
 
 // While three viewers sit in a room, a fourth account joins it and sends ill-typed, oversized
-// and forged requests and events: each request is refused with its code, nothing forged
-// moves anybody, and viewers and keeper go on to share the master's next pano.
+// and forged requests and events: each one is refused with its code, nothing forged moves
+// anybody, and viewers and keeper go on.
 TEST_F(SessionRunTest, AHostilePeersForgedAndMalformedMessagesChangeNothing) {
   RoomWatch room(broker, "city-walk");
   ASSERT_GT(StartViewer("u1", 14.0), 0);
@@ -409,8 +409,7 @@ TEST_F(SessionRunTest, AHostilePeersForgedAndMalformedMessagesChangeNothing) {
   EXPECT_EQ(room.Master(), "u1");
   EXPECT_EQ(room.Nick("u4"), nick.substr(0, 64));
   const std::vector<std::string> before{"interior", "p-city"};
-  ASSERT_EQ(Viewed("u1"), before) << "the master moved on too early for the check\n" << Log("u1");
-  for (const char* user : {"u2", "u3"}) EXPECT_EQ(Viewed(user), before) << user << "\n" << Log(user);
+  for (const char* user : {"u1", "u2", "u3"}) EXPECT_EQ(Viewed(user), before) << user << "\n" << Log(user);
 
   // All go on: the viewers are still seated and running, and the keeper still answers.
   auto seated = room.Users();
