@@ -51,6 +51,13 @@ class RoomWatch {
       for (auto& p : doc_["players"]) out.push_back(p.value("user", ""));
     return out;
   }
+  std::string Nick(const std::string& user) const {
+    if (doc_.is_object() && doc_["players"].is_array())
+      for (auto& p : doc_["players"])
+        if (p.value("user", "") == user) return p.value("nick", "");
+    return "";
+  }
+  int MasterActor() const { return doc_.is_object() ? doc_.value("master", -1) : -1; }
   std::string Master() const {
     if (!doc_.is_object() || !doc_["players"].is_array()) return "";
     for (auto& p : doc_["players"])
@@ -100,14 +107,22 @@ class SessionRunTest : public ::testing::Test {
   std::string assets = temp / "assets";
   pid_t portal = -1;
   std::vector<pid_t> viewers;
+  bool faceWarp = false;
 
   void SetUp() override {
     ASSERT_TRUE(broker.ok());
     std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
     std::filesystem::remove(assets + "/Music/defaultBgm.mp3");  // quicker start, nothing to hear
+    // For the warp tests the city's warp inside faces a viewer arriving there.
+    const std::string tour = temp / "tour";
+    std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour", tour, std::filesystem::copy_options::recursive);
+    auto galleries = nlohmann::json::parse(engine::files::ReadAllText(tour + "/galleries.json").value());
+    for (auto& pano : galleries["Galleries"][0]["Panos"])
+      if (pano["Id"] == "p-city" && faceWarp) pano["LandingAngle"] = 90;
+    ASSERT_TRUE(engine::files::WriteAllText(tour + "/galleries.json", galleries.dump()));
     const std::string out = temp / "portal.out";
     portal = test_support::Spawn({test_support::BinaryDir() + "/bin/portal", "--port", "0", "--log", temp / "portal.log",
-                                  "--root", std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour"},
+                                  "--root", tour},
                                  out);
     ASSERT_GT(portal, 0);
     int port = 0;
@@ -139,7 +154,7 @@ class SessionRunTest : public ::testing::Test {
   // A viewer as user `user` that opens the city walk tour (app time runs in 50 ms frames: a
   // slow build gets there in fewer frames); the broker drops its link after
   // 7.5 s of silence (its keep-alive, 5 s, and a half).
-  pid_t StartViewer(const std::string& user, double openAt) {
+  pid_t StartViewer(const std::string& user, double openAt, const std::string& more = "") {
     const std::string data = temp / ("data-" + user);
     std::filesystem::create_directories(data);
     auto room = nlohmann::json::parse(engine::files::ReadAllText(broker.SettingsFile(user)).value());
@@ -151,13 +166,23 @@ class SessionRunTest : public ::testing::Test {
                   "%.1f click Tile_city-walk\n%.1f click VRNoButton\n",
                   openAt, openAt + 0.5);
     const std::string script = temp / (user + ".script");
-    EXPECT_TRUE(engine::files::WriteAllText(script, steps));
+    EXPECT_TRUE(engine::files::WriteAllText(script, steps + more));
     pid_t pid = test_support::Spawn({test_support::BinaryDir() + "/bin/viewer", "--headless", "--size", "270x480",
                                      "--frames", "100000", "--fixed-dt", "0.05", "--data-dir", data,
                                      "--storage-dir", data + "/sdcard", "--assets", assets, "--script", script},
                                     temp / (user + ".log"));
     viewers.push_back(pid);
     return pid;
+  }
+  // The panos the viewer put on screen, in order.
+  std::vector<std::string> Viewed(const std::string& user) {
+    std::vector<std::string> out;
+    const std::string log = Log(user), mark = "[ContentManager] Viewing pano ";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+      const size_t start = at + mark.size();
+      out.push_back(log.substr(start, log.find('\n', start) - start));
+    }
+    return out;
   }
   static bool Within(std::chrono::seconds limit, const std::function<bool()>& done) {
     const auto end = Clock::now() + limit;
@@ -214,6 +239,189 @@ TEST_F(SessionRunTest, ThreeViewersShareAToursRoomAndAStoppedMastersRoomGoesOnWi
   const auto& read = outsider.Poll();
   EXPECT_NE(std::find(read.begin(), read.end(), root + "/k/lobby"), read.end()) << "the outsider read not even the lobby";
   for (auto& t : read) EXPECT_TRUE(t == root + "/k/status" || t == root + "/k/lobby") << t;
+}
+
+class SessionWarpRunTest : public SessionRunTest {
+ protected:
+  SessionWarpRunTest() { faceWarp = true; }
+};
+
+// The master, looking at the warp ahead until it fills, steps inside: both followers, seated
+// meanwhile, show the same pano.
+TEST_F(SessionWarpRunTest, TheMastersStepThroughAWarpIsShownByTheFollowers) {
+  RoomWatch room(broker, "city-walk");
+  ASSERT_GT(StartViewer("u1", 14.0), 0);
+  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] {
+    room.Poll();
+    return room.Users().size() == 1;
+  })) << Log("u1");
+  ASSERT_GT(StartViewer("u2", 14.0), 0);
+  ASSERT_GT(StartViewer("u3", 14.0), 0);
+  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] {
+    room.Poll();
+    return room.Users().size() == 3;
+  })) << Log("u1") << Log("u2") << Log("u3");
+  const std::vector<std::string> road{"interior", "p-city", "p-interior"};
+  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] { return Viewed("u1") == road; })) << Log("u1");
+  for (const char* user : {"u2", "u3"})
+    EXPECT_TRUE(Within(std::chrono::seconds(20), [&] { return Viewed(user) == road; })) << user << "\n" << Log(user);
+}
+
+// A peer with its own broker account that writes whatever it likes to its own topics.
+class HostilePeer {
+ public:
+  HostilePeer(const std::string& settingsFile, const std::string& clientId) {
+    engine::rooms::LoadClientSettings(settingsFile, settings_);
+    root_ = proto::Root(settings_.app, settings_.version, settings_.region);
+    link_.Start(settings_.broker, clientId, std::nullopt);
+  }
+  bool Ready() {
+    Poll();
+    return subscribed_;
+  }
+  void Request(const std::string& payload, bool retain = false) {
+    link_.Publish(proto::RequestTopic(root_, settings_.broker.username), payload, 1, retain);
+  }
+  void Event(const std::string& room, const std::string& payload) {
+    link_.Publish(proto::EventTopic(root_, settings_.broker.username, room, "all"), payload, 1, false);
+  }
+  // The keeper's answers so far.
+  const std::vector<nlohmann::json>& Poll() {
+    using Kind = engine::rooms::MqttConnection::Incoming::Kind;
+    for (auto& in : link_.Poll()) {
+      if (in.kind == Kind::Connected) link_.Subscribe(proto::AnswerTopic(root_, settings_.broker.username), 1);
+      if (in.kind == Kind::Subscribed) subscribed_ = true;
+      if (in.kind == Kind::Message) answers_.push_back(nlohmann::json::parse(in.payload, nullptr, false));
+    }
+    return answers_;
+  }
+
+ private:
+  engine::rooms::ClientSettings settings_;
+  std::string root_;
+  engine::rooms::MqttConnection link_;
+  bool subscribed_ = false;
+  std::vector<nlohmann::json> answers_;
+};
+
+// While three viewers sit in a room, a fourth account joins it and sends ill-typed, oversized
+// and forged requests and events: each one is refused with its code, nothing forged moves
+// anybody, and viewers and keeper go on.
+TEST_F(SessionRunTest, AHostilePeersForgedAndMalformedMessagesChangeNothing) {
+  RoomWatch room(broker, "city-walk");
+  ASSERT_GT(StartViewer("u1", 14.0), 0);
+  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] {
+    room.Poll();
+    return room.Users().size() == 1;
+  })) << Log("u1");
+  ASSERT_GT(StartViewer("u2", 14.0), 0);
+  ASSERT_GT(StartViewer("u3", 14.0), 0);
+  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] {
+    room.Poll();
+    return room.Users().size() == 3;
+  })) << Log("u1") << Log("u2") << Log("u3");
+  const int master = room.MasterActor();
+
+  HostilePeer peer(broker.SettingsFile("u4"), "u4-hostile");
+  ASSERT_TRUE(Within(std::chrono::seconds(10), [&] { return peer.Ready(); }));
+  peer.Request(R"({"op":"join","id":1,"conn":"h1","room":"city-walk","nick":"x"})");
+  ASSERT_TRUE(Within(std::chrono::seconds(10), [&] { return !peer.Poll().empty(); }));
+  ASSERT_EQ(peer.Poll()[0].value("code", -1), proto::kOk) << peer.Poll()[0].dump();
+  const int me = peer.Poll()[0].value("actor", 0);
+  ASSERT_GT(me, 0);
+
+  std::string deep = "1";
+  for (int i = 0; i < 40; ++i) deep = "[" + deep + "]";
+  std::string nick;
+  for (int i = 0; i < 33; ++i) nick += "\xc3\xa9";
+  const std::string panoInside = R"({"id":{"s":"p-interior"}})";
+  struct Bad {
+    std::string payload;
+    int id, code;
+  };
+  const std::vector<Bad> requests{
+      {R"({"op":"join","id":2,"conn":"h1","room":7})", 2, proto::kInvalidRequest},
+      {R"({"op":"setPlayerProps","id":3,"conn":"h1","room":"city-walk","props":[1,2]})", 3, proto::kInvalidRequest},
+      {R"({"op":"setMaster","id":4,"conn":"h1","room":"city-walk","actor":"1"})", 4, proto::kInvalidRequest},
+      {R"({"op":"cacheEvent","id":5,"conn":"h1","room":"city-walk","c":"2","d":{}})", 5, proto::kInvalidRequest},
+      {R"({"op":"cacheEvent","id":6,"conn":"h1","room":"city-walk","c":2,"d":"p-interior"})", 6, proto::kInvalidRequest},
+      {"{\"op\":\"setPlayerProps\",\"id\":7,\"room\":\"city-walk\",\"nick\":\"ab\xe2\x82\"}", 0, proto::kInvalidRequest},
+      {R"({"op":"setPlayerProps","id":8,"room":"city-walk","props":{"k":)" + deep + "}}", 0, proto::kInvalidRequest},
+      // The master's own moves, asked for by somebody else.
+      {R"({"op":"setRoomProps","id":9,"room":"city-walk","props":{"panoId":{"s":"p-interior"}}})", 9,
+       proto::kOperationNotAllowed},
+      {R"({"op":"setMaster","id":10,"room":"city-walk","actor":)" + std::to_string(me) + "}", 10,
+       proto::kOperationNotAllowed},
+      {R"({"op":"grantTakeover","id":11,"room":"city-walk","actor":)" + std::to_string(me) + R"(,"on":true})", 11,
+       proto::kOperationNotAllowed},
+  };
+  for (auto& r : requests) peer.Request(r.payload);
+  // 33 two-byte characters: cut to 64 bytes, on a character's boundary (done, so not answered).
+  peer.Request(R"({"op":"setPlayerProps","id":14,"room":"city-walk","nick":")" + nick + "\"}");
+  peer.Request(R"({"op":"leave","id":12,"room":"city-walk"})", true);  // retained: ignored
+  // Events: ill-typed ones the keeper refuses, one in the master's name, and well-formed ones
+  // in the peer's own name that only a master could make count.
+  const std::vector<std::pair<std::string, int>> events{
+      {R"({"c":"2","a":)" + std::to_string(me) + R"(,"d":{}})", proto::kInvalidRequest},
+      {R"({"c":2,"a":)" + std::to_string(me) + R"(,"d":[1]})", proto::kInvalidRequest},
+      {R"({"c":2,"a":)" + std::to_string(master) + ",\"d\":" + panoInside + "}", proto::kOperationNotAllowed},
+  };
+  for (auto& [e, code] : events) peer.Event("city-walk", e);
+  const std::string a = std::to_string(me);
+  for (const std::string& e : {R"({"c":2,"a":)" + a + ",\"d\":" + panoInside + "}",
+                               R"({"c":3,"a":)" + a + ",\"d\":" + panoInside + "}",
+                               R"({"c":7,"a":)" + a + R"(,"d":{"id":{"i":5}}})",
+                               R"({"c":1,"a":)" + a + R"(,"d":{"x":{"s":"y"},"rot":[1]}})",
+                               R"({"c":200,"a":)" + a + R"(,"d":{"v":1,"m":"LoadPano","args":[{"s":"p-interior"}]}})",
+                               R"({"c":200,"a":)" + a + R"(,"d":{"v":1,"m":"LoadPano","args":[{"i":3}]}})"})
+    peer.Event("city-walk", e);
+  // A 10 MB property, from a second link of the same account: the broker drops that link.
+  {
+    HostilePeer big(broker.SettingsFile("u4"), "u4-big");
+    ASSERT_TRUE(Within(std::chrono::seconds(10), [&] { return big.Ready(); }));
+    big.Request(R"({"op":"setPlayerProps","id":13,"room":"city-walk","props":{"k":{"s":")" +
+                std::string(10 << 20, 'x') + "\"}}}");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+
+  // Every request and refused event is answered with its code (the retained one too, id 0).
+  std::vector<std::pair<int, int>> want;
+  for (auto& r : requests) want.push_back({r.id, r.code});
+  want.push_back({0, proto::kInvalidRequest});
+  for (auto& [e, code] : events) want.push_back({0, code});
+  std::sort(want.begin(), want.end());
+  std::vector<std::pair<int, int>> got;
+  Within(std::chrono::seconds(10), [&] {
+    got.clear();
+    for (size_t i = 1; i < peer.Poll().size(); ++i) got.push_back({peer.Poll()[i].value("id", -1), peer.Poll()[i].value("code", 1)});
+    std::sort(got.begin(), got.end());
+    return got.size() >= want.size();
+  });
+  EXPECT_EQ(got, want) << [&] {
+    std::string all;
+    for (auto& j : peer.Poll()) all += j.dump() + "\n";
+    return all;
+  }();
+
+  // Nothing forged counted: the master stays, and all three still look at the city.
+  room.Poll();
+  EXPECT_EQ(room.MasterActor(), master);
+  EXPECT_EQ(room.Master(), "u1");
+  EXPECT_EQ(room.Nick("u4"), nick.substr(0, 64));
+  const std::vector<std::string> before{"interior", "p-city"};
+  for (const char* user : {"u1", "u2", "u3"}) EXPECT_EQ(Viewed(user), before) << user << "\n" << Log(user);
+
+  // All go on: the viewers are still seated and running, and the keeper still answers.
+  auto seated = room.Users();
+  std::sort(seated.begin(), seated.end());
+  EXPECT_EQ(seated, (std::vector<std::string>{"u1", "u2", "u3", "u4"}));
+  for (pid_t v : viewers) EXPECT_EQ(waitpid(v, nullptr, WNOHANG), 0) << "a viewer quit";
+  EXPECT_EQ(broker.KeeperRestarts(), 0) << broker.KeeperOutput();
+  const size_t heard = peer.Poll().size();
+  peer.Request(R"({"op":"setMaster","id":15,"room":"city-walk","actor":1})");
+  ASSERT_TRUE(Within(std::chrono::seconds(10), [&] { return peer.Poll().size() > heard; }));
+  EXPECT_EQ(peer.Poll()[heard].value("id", 0), 15);
+  EXPECT_EQ(peer.Poll()[heard].value("code", 0), proto::kOperationNotAllowed);
 }
 
 }  // namespace
