@@ -1,9 +1,4 @@
 // The region connector and the controller switch, carried by a scene of the test's own.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <stdexcept>
 
 #include "Networking/MasterServer.h"
@@ -13,28 +8,13 @@
 
 using namespace Networking;
 
-namespace {
-int UnusedPort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  int port = 0;
-  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-    port = ntohs(a.sin_port);
-  close(s);
-  return port;
-}
-}  // namespace
-
 using MasterServerTest = SessionsTest;
 
 TEST_F(MasterServerTest, ItConnectsToItsRegionsNodesAndComesBackOnTheNextNodeAfterEachLoss) {
   testsupport::TestBroker broker(1);
   ASSERT_TRUE(broker.ok());
   ASSERT_TRUE(NetworkService::LoadSettings(broker.SettingsFile("u1")));
-  const int otherRegion = UnusedPort(), deadEu = UnusedPort();
+  const int otherRegion = testsupport::FreePort(), deadEu = testsupport::FreePort();
   NetworkService::Client().settings().nodes = {
       {"127.0.0.1", otherRegion, "Us"}, {"127.0.0.1", deadEu, "Eu"}, {"127.0.0.1", broker.port(), "Eu"}};
   std::vector<std::string> log;
@@ -92,7 +72,7 @@ TEST_F(MasterServerTest, ItConnectsToItsRegionsNodesAndComesBackOnTheNextNodeAft
 
 TEST_F(MasterServerTest, ARegionWithoutNodesIsRetriedEveryIntervalWithoutAConnection) {
   NetworkService::Client().settings().broker.username = "u1";
-  NetworkService::Client().settings().nodes = {{"127.0.0.1", UnusedPort(), "Us"}};
+  NetworkService::Client().settings().nodes = {{"127.0.0.1", testsupport::FreePort(), "Us"}};
   int warnings = 0;
   int key = engine::Log::AddListener([&](engine::LogLevel level, const std::string& m) {
     if (level == engine::LogLevel::Warning && m.find("serves the region Eu") != std::string::npos) ++warnings;

@@ -775,19 +775,6 @@ std::string WriteSettings(const testsupport::TempDir& dir, const std::string& te
   std::ofstream(path) << text;
   return path;
 }
-
-int UnusedPort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  int port = 0;
-  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-    port = ntohs(a.sin_port);
-  close(s);
-  return port;
-}
 }  // namespace
 
 TEST(RoomClientSettingsTest, TheSingleBrokerFormStillReadsAndANodeListIsCheckedWhole) {
@@ -848,7 +835,7 @@ TEST(RoomClientSettingsTest, TheSingleBrokerFormStillReadsAndANodeListIsCheckedW
 TEST(RoomClientNodesTest, ALostNodeIsFollowedByTheNextAndTheSeatTheRoomAndItsMasterAreKept) {
   testsupport::TestBroker broker{2, 8};  // seats of connections gone at a keeper start: kept 8 s
   ASSERT_TRUE(broker.ok());
-  const int dead = UnusedPort();
+  const int dead = testsupport::FreePort();
   std::vector<std::unique_ptr<Peer>> peers;
   for (auto* user : {"u1", "u2"}) {
     auto& p = *peers.emplace_back(std::make_unique<Peer>(broker, user));

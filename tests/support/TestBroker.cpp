@@ -20,7 +20,6 @@ extern char** environ;
 
 namespace testsupport {
 
-namespace {
 std::string SourceDir() {
   const char* env = std::getenv("VIEWER_SOURCE_DIR");
   return env && *env ? env : VIEWER_TEST_SOURCE_DIR;
@@ -29,6 +28,22 @@ std::string BinaryDir() {
   const char* env = std::getenv("VIEWER_BINARY_DIR");
   return env && *env ? env : VIEWER_TEST_BINARY_DIR;
 }
+
+int FreePort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = 0;
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  close(s);
+  return port;
+}
+
+namespace {
 
 pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
   posix_spawn_file_actions_t actions;
@@ -52,19 +67,6 @@ void StopProcess(pid_t& pid) {
   pid = -1;
 }
 
-int FreePort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
-  socklen_t len = sizeof a;
-  int port = 0;
-  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-    port = ntohs(a.sin_port);
-  close(s);
-  return port;
-}
 
 bool Accepts(int port) {
   int s = socket(AF_INET, SOCK_STREAM, 0);

@@ -15,6 +15,13 @@
 
 namespace testsupport {
 
+// The source tree and the build folder holding bin/ and lib/: $VIEWER_SOURCE_DIR and
+// $VIEWER_BINARY_DIR, else the ones the tests were built from and in.
+std::string SourceDir();
+std::string BinaryDir();
+// A loopback TCP port nothing listens on at the moment of asking.
+int FreePort();
+
 class TestBroker {
  public:
   // Users u1 .. u<users> get their own credentials. A restarted keeper keeps the seats of

@@ -1,5 +1,7 @@
 #include "support/TestCluster.h"
 
+#include "support/TestBroker.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -14,14 +16,6 @@
 namespace testsupport {
 
 namespace {
-std::string SourceDir() {
-  const char* env = std::getenv("VIEWER_SOURCE_DIR");
-  return env && *env ? env : VIEWER_TEST_SOURCE_DIR;
-}
-std::string BinaryDir() {
-  const char* env = std::getenv("VIEWER_BINARY_DIR");
-  return env && *env ? env : VIEWER_TEST_BINARY_DIR;
-}
 std::string Read(const std::string& path) {
   std::ifstream in(path);
   std::stringstream ss;
@@ -54,7 +48,8 @@ int FreeRange(int count) {
 TestCluster::TestCluster(int nodes, int keepers, int users, double restoreGraceSeconds) {
   basePort_ = FreeRange(nodes + 1);
   if (!basePort_) return;
-  std::string setup = SourceDir() + "/tools/roomkeeper/broker-setup '" + dir_.path() + "' " + std::to_string(basePort_ + 1);
+  std::string setup = SourceDir() + "/tools/roomkeeper/broker-setup --plugin '" + BinaryDir() + "/lib/roomaccess.so' '" +
+                      dir_.path() + "' " + std::to_string(basePort_ + 1);
   for (int i = 1; i <= users; ++i) setup += " u" + std::to_string(i);
   if (std::system(setup.c_str()) != 0) return;
   auto keeper = nlohmann::json::parse(Read(dir_ / "keeper.json"), nullptr, false);
