@@ -29,17 +29,7 @@ class HudPiecesTest : public ScenesTest {
   void SetUp() override {
     ScenesTest::SetUp();
     // Big enough that the screen's centre is the bare pano, clear of the menus.
-    engine::ui::ShutdownUiDrawing();
-    engine::render::DetachFromEngine();
-    engine::render::RendererConfig config;
-    config.headless = true;
-    config.width = 320;
-    config.height = 200;
-    renderer_ = std::make_unique<engine::render::Renderer>(config);
-    ASSERT_TRUE(renderer_->Start());
-    engine::render::AttachToEngine(*renderer_);
-    engine::ui::InstallUiDrawing();
-    engine::Screen::SetSize(config.width, config.height);
+    ASSERT_TRUE(StartRenderer(320, 200));
     engine::SceneManager::LoadScene(scenes::kViewer);
     ASSERT_TRUE(StepUntil([] {
       return Pano::ContentManager::HasInstance() && Pano::ContentManager::Instance()->ViewedPano != nullptr;

@@ -16,15 +16,7 @@ class ScenesTest : public StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    engine::render::RendererConfig config;
-    config.headless = true;
-    config.width = 96;
-    config.height = 64;
-    renderer_ = std::make_unique<engine::render::Renderer>(config);
-    ASSERT_TRUE(renderer_->Start());
-    engine::render::AttachToEngine(*renderer_);
-    engine::ui::InstallUiDrawing();
-    engine::Screen::SetSize(config.width, config.height);
+    ASSERT_TRUE(StartRenderer(96, 64));
     engine::PlayerPrefs::SetInt("TutorialFirstLaunch", 1);
     scenes::RegisterScenes();
   }
@@ -47,6 +39,24 @@ class ScenesTest : public StartupTest {
       Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return true;
+  }
+
+  // The headless renderer drawing a screen of width x height (again, when one runs).
+  bool StartRenderer(int width, int height) {
+    if (renderer_) {
+      engine::ui::ShutdownUiDrawing();
+      engine::render::DetachFromEngine();
+    }
+    engine::render::RendererConfig config;
+    config.headless = true;
+    config.width = width;
+    config.height = height;
+    renderer_ = std::make_unique<engine::render::Renderer>(config);
+    if (!renderer_->Start()) return false;
+    engine::render::AttachToEngine(*renderer_);
+    engine::ui::InstallUiDrawing();
+    engine::Screen::SetSize(width, height);
     return true;
   }
 

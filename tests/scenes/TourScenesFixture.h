@@ -22,17 +22,7 @@ class TourScenesTest : public ScenesTest {
 
   void SetUp() override {
     ScenesTest::SetUp();
-    engine::ui::ShutdownUiDrawing();
-    engine::render::DetachFromEngine();
-    engine::render::RendererConfig config;
-    config.headless = true;
-    config.width = 320;
-    config.height = 200;
-    renderer_ = std::make_unique<engine::render::Renderer>(config);
-    ASSERT_TRUE(renderer_->Start());
-    engine::render::AttachToEngine(*renderer_);
-    engine::ui::InstallUiDrawing();
-    engine::Screen::SetSize(config.width, config.height);
+    ASSERT_TRUE(StartRenderer(320, 200));
 
     portal = sample.Start();
     ASSERT_TRUE(portal);
