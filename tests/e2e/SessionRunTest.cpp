@@ -154,6 +154,21 @@ class SessionRunTest : public ::testing::Test {
   // A viewer as user `user` that opens the city walk tour (app time runs in 50 ms frames: a
   // slow build gets there in fewer frames); the broker drops its link after
   // 7.5 s of silence (its keep-alive, 5 s, and a half).
+  // u1 opens the tour at 14 s and makes its room, then u2 and u3 open it and are seated.
+  void SeatThreeViewers(RoomWatch& room) {
+  ASSERT_GT(StartViewer("u1", 14.0), 0);
+  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] {
+    room.Poll();
+    return room.Users().size() == 1;
+  })) << Log("u1");
+  ASSERT_GT(StartViewer("u2", 14.0), 0);
+  ASSERT_GT(StartViewer("u3", 14.0), 0);
+  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] {
+    room.Poll();
+    return room.Users().size() == 3;
+  })) << Log("u1") << Log("u2") << Log("u3");
+  }
+
   pid_t StartViewer(const std::string& user, double openAt, const std::string& more = "") {
     const std::string data = temp / ("data-" + user);
     std::filesystem::create_directories(data);
@@ -250,17 +265,7 @@ class SessionWarpRunTest : public SessionRunTest {
 // meanwhile, show the same pano.
 TEST_F(SessionWarpRunTest, TheMastersStepThroughAWarpIsShownByTheFollowers) {
   RoomWatch room(broker, "city-walk");
-  ASSERT_GT(StartViewer("u1", 14.0), 0);
-  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] {
-    room.Poll();
-    return room.Users().size() == 1;
-  })) << Log("u1");
-  ASSERT_GT(StartViewer("u2", 14.0), 0);
-  ASSERT_GT(StartViewer("u3", 14.0), 0);
-  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] {
-    room.Poll();
-    return room.Users().size() == 3;
-  })) << Log("u1") << Log("u2") << Log("u3");
+  ASSERT_NO_FATAL_FAILURE(SeatThreeViewers(room));
   const std::vector<std::string> road{"interior", "p-city", "p-interior"};
   ASSERT_TRUE(Within(std::chrono::seconds(60), [&] { return Viewed("u1") == road; })) << Log("u1");
   for (const char* user : {"u2", "u3"})
@@ -309,17 +314,7 @@ class HostilePeer {
 // anybody, and viewers and keeper go on.
 TEST_F(SessionRunTest, AHostilePeersForgedAndMalformedMessagesChangeNothing) {
   RoomWatch room(broker, "city-walk");
-  ASSERT_GT(StartViewer("u1", 14.0), 0);
-  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] {
-    room.Poll();
-    return room.Users().size() == 1;
-  })) << Log("u1");
-  ASSERT_GT(StartViewer("u2", 14.0), 0);
-  ASSERT_GT(StartViewer("u3", 14.0), 0);
-  ASSERT_TRUE(Within(std::chrono::seconds(60), [&] {
-    room.Poll();
-    return room.Users().size() == 3;
-  })) << Log("u1") << Log("u2") << Log("u3");
+  ASSERT_NO_FATAL_FAILURE(SeatThreeViewers(room));
   const int master = room.MasterActor();
 
   HostilePeer peer(broker.SettingsFile("u4"), "u4-hostile");

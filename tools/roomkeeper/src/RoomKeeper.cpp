@@ -194,19 +194,25 @@ void RoomKeeper::TakeOver(const std::string& name) {
   Say("took over a room from a stopped keeper");
 }
 
+void RoomKeeper::LeaseKeys(const std::map<std::string, Room>& rooms, bool lobby, std::vector<std::string>& names,
+                           std::vector<std::string>& keys) const {
+  for (auto& [name, room] : rooms) {
+    names.push_back(name);
+    keys.push_back(LeaseKey(name));
+  }
+  // The lobby's lease goes under the empty name.
+  if (lobby) {
+    names.emplace_back();
+    keys.push_back(LeaseKey({}));
+  }
+}
+
 void RoomKeeper::LeaseTick() {
   const auto now = std::chrono::steady_clock::now();
   if (now >= nextRenew_) {
     nextRenew_ = now + kRenewEvery;
     std::vector<std::string> names, keys;
-    for (auto& [name, room] : rooms_) {
-      names.push_back(name);
-      keys.push_back(LeaseKey(name));
-    }
-    if (lobbyOwner_) {
-      names.emplace_back();
-      keys.push_back(LeaseKey({}));
-    }
+    LeaseKeys(rooms_, lobbyOwner_, names, keys);
     auto held = leases_->Renew(keys);
     for (size_t i = 0; i < names.size(); ++i) {
       if (held[i]) continue;
@@ -224,14 +230,7 @@ void RoomKeeper::LeaseTick() {
   if (now >= nextTakeover_) {
     nextTakeover_ = now + kTakeoverEvery;
     std::vector<std::string> names, keys;
-    for (auto& [name, room] : others_) {
-      names.push_back(name);
-      keys.push_back(LeaseKey(name));
-    }
-    if (!lobbyOwner_) {
-      names.emplace_back();
-      keys.push_back(LeaseKey({}));
-    }
+    LeaseKeys(others_, !lobbyOwner_, names, keys);
     auto got = leases_->Acquire(keys);
     for (size_t i = 0; i < names.size(); ++i) {
       if (!got[i]) continue;

@@ -87,9 +87,9 @@ std::vector<long long> RoomLeases::Run(const std::vector<std::vector<std::string
   return out;
 }
 
-std::vector<bool> RoomLeases::Acquire(const std::vector<std::string>& keys) {
+std::vector<bool> RoomLeases::RunOnEach(const char* script, const std::vector<std::string>& keys) {
   std::vector<std::vector<std::string>> commands;
-  for (auto& k : keys) commands.push_back({"EVAL", kTakeOrKeep, "1", k, token_, std::to_string(ttl_.count())});
+  for (auto& k : keys) commands.push_back({"EVAL", script, "1", k, token_, std::to_string(ttl_.count())});
   std::vector<bool> answered;
   auto got = Run(commands, answered);
   std::vector<bool> out(keys.size());
@@ -97,15 +97,9 @@ std::vector<bool> RoomLeases::Acquire(const std::vector<std::string>& keys) {
   return out;
 }
 
-std::vector<bool> RoomLeases::Renew(const std::vector<std::string>& keys) {
-  std::vector<std::vector<std::string>> commands;
-  for (auto& k : keys) commands.push_back({"EVAL", kRenew, "1", k, token_, std::to_string(ttl_.count())});
-  std::vector<bool> answered;
-  auto got = Run(commands, answered);
-  std::vector<bool> out(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) out[i] = answered[i] && got[i] == 1;
-  return out;
-}
+std::vector<bool> RoomLeases::Acquire(const std::vector<std::string>& keys) { return RunOnEach(kTakeOrKeep, keys); }
+
+std::vector<bool> RoomLeases::Renew(const std::vector<std::string>& keys) { return RunOnEach(kRenew, keys); }
 
 void RoomLeases::Release(const std::string& key) {
   std::vector<bool> answered;

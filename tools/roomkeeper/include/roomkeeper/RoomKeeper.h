@@ -92,6 +92,9 @@ class RoomKeeper {
   // Shared rooms: the lease keys, what other keepers' rooms look like, taking rooms over.
   bool Shared() const { return leases_ != nullptr; }
   std::string LeaseKey(const std::string& room) const;
+  // The names and lease keys of `rooms`, and of the lobby (the empty name) when `lobby`.
+  void LeaseKeys(const std::map<std::string, Room>& rooms, bool lobby, std::vector<std::string>& names,
+                 std::vector<std::string>& keys) const;
   void OtherRoomState(const std::string& topic, const std::string& payload);
   void TakeOver(const std::string& name);
   void LeaseTick();

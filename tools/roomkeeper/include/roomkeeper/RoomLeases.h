@@ -37,6 +37,8 @@ class RoomLeases {
   bool Connect();
   // Sends the commands in one round trip; one integer or status answer each, or none.
   std::vector<long long> Run(const std::vector<std::vector<std::string>>& commands, std::vector<bool>& answered);
+  // One script per key with this keeper's token and the lease time; true where it returned 1.
+  std::vector<bool> RunOnEach(const char* script, const std::vector<std::string>& keys);
   RedisSettings settings_;
   std::string token_;
   std::chrono::milliseconds ttl_;
