@@ -15,6 +15,7 @@ import { Transform, Duplex } from 'node:stream'
 import { Aedes } from 'aedes'
 import persistenceRedis from 'aedes-persistence-redis'
 import mqemitterRedis from 'mqemitter-redis'
+import msgpack from 'msgpack-lite'
 import { loadPasswd, checkPassword } from './passwd.mjs'
 import { Access } from './access.mjs'
 
@@ -72,6 +73,53 @@ class PacketLimit extends Transform {
   }
 }
 
+// A message goes to this node's own subscribers at once and to the other nodes through
+// Redis, instead of to everyone through Redis: a subscriber on the publisher's node is a
+// Redis round trip nearer. The copy Redis hands back is dropped by the emitter's cache of
+// message ids, as it drops any message seen twice.
+function noop () {}
+
+function localFirst (mq, nodeId) {
+  let counter = 0
+  mq.emit = function (msg, done) {
+    if (this.closed) return done && done(new Error('mqemitter-redis is closed'))
+    const id = `${nodeId}:${++counter}`
+    this._cache.set(id, true)
+    // Done once Redis has it, as before: a publisher's acknowledgement never waits for
+    // this node's subscribers to be written to.
+    this.pubConn.publish(msg.topic, msgpack.encode({ id, msg })).then(() => done && done(), done || noop)
+    this._emit(msg, noop)
+  }
+  return mq
+}
+
+// The stream aedes talks to: reads come through the packet limit, writes go to the socket
+// in batches. A packet is written in several pieces under one cork; passed on one by one,
+// each piece would be a system call and, without Nagle, a segment of its own.
+function connection (socket, readable) {
+  const conn = new Duplex({
+    read () { readable.resume() },
+    writev (chunks, done) {
+      socket.cork()
+      for (let i = 0; i + 1 < chunks.length; ++i) socket.write(chunks[i].chunk)
+      socket.write(chunks[chunks.length - 1].chunk, done)
+      socket.uncork()
+    },
+    final (done) {
+      socket.end()
+      done()
+    },
+    destroy (err, done) {
+      socket.destroy()
+      done(err)
+    }
+  })
+  readable.on('data', (chunk) => { if (!conn.push(chunk)) readable.pause() })
+  readable.on('end', () => conn.push(null))
+  socket.on('close', () => conn.destroy())
+  return conn
+}
+
 async function main () {
   const opt = args(process.argv.slice(2))
   const redis = { host: opt['redis-host'], port: Number(opt['redis-port']), family: 4 }
@@ -88,7 +136,7 @@ async function main () {
   })
 
   const access = new Access()
-  const mq = mqemitterRedis({ ...redis })
+  const mq = localFirst(mqemitterRedis({ ...redis }), opt.id || `node-${process.pid}`)
   const persistence = persistenceRedis({ ...redis })
   const broker = await Aedes.createBroker({
     mq,
@@ -102,8 +150,14 @@ async function main () {
   // One client's publishes reach the emitter in the order they came: aedes runs a read's
   // packets side by side and a retained one waits for its store, so a room state could go
   // out behind the answer sent after it (and then be dropped as an older duplicate).
+  //
+  // A packet's number (which subscribers use to drop duplicates per node) is given again
+  // as it goes out: aedes numbers a packet when a publish starts, but a retained or QoS 1
+  // one waits for Redis before it goes out, so another client's later publish could go
+  // out first with a higher number, and every subscriber of both would drop the first.
   const emit = broker.mq.emit.bind(broker.mq)
   broker.mq.emit = (packet, done) => {
+    if (packet.brokerId === broker.id) packet.brokerCounter = ++broker.counter
     const client = packet.clientId ? broker.clients[packet.clientId] : null
     if (client && client._emitted) client._emitted()
     emit(packet, done)
@@ -170,7 +224,7 @@ async function main () {
   const server = net.createServer({ noDelay: true }, (socket) => {
     const limit = new PacketLimit(MAX_PACKET_BYTES)
     socket.pipe(limit)
-    const conn = Duplex.from({ readable: limit, writable: socket })
+    const conn = connection(socket, limit)
     limit.on('error', () => socket.destroy())
     socket.on('error', () => socket.destroy())
     conn.on('error', () => socket.destroy())

@@ -511,6 +511,8 @@ void RoomClient::Handle(const MqttConnection::Incoming& in) {
     return;
   }
   if ((stage_ == Stage::Joining || stage_ == Stage::InRoom) && in.topic == proto::RoomTopic(root, stage_ == Stage::InRoom ? room_.Name : joining_)) {
+    if (in.retain && liveRoomState_) return;
+    if (!in.retain) liveRoomState_ = true;
     HandleRoomState(in.payload);
     return;
   }
@@ -545,6 +547,7 @@ void RoomClient::HandleAnswer(const json& a) {
       return;
     }
     pendingActor_ = proto::IntField(a, "actor").value_or(0);
+    liveRoomState_ = false;
     link_.Subscribe(proto::RoomTopic(Root(), joining_), 1);
     link_.Subscribe(proto::RelayedEventTopic(Root(), joining_, "all"), 1);
     link_.Subscribe(proto::RelayedEventTopic(Root(), joining_, std::to_string(pendingActor_)), 1);

@@ -280,6 +280,9 @@ class RoomClient {
   std::string conn_;  // this connection's mark in its status topic and its requests
   RoomState room_;
   bool haveRoomState_ = false;
+  // A live room state came since the room's topic was subscribed: a stored copy still
+  // arriving behind it is older (brokers that read it from a shared store send it late).
+  bool liveRoomState_ = false;
   PlayerState local_;
   std::vector<uint8_t> groups_{0};
   std::map<int, RpcHandler> views_;
