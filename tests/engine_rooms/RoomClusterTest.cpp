@@ -360,3 +360,45 @@ TEST_F(RoomClusterTest, APlayerJoiningAnotherKeepersRoomLeavesItsOldRoom) {
   EXPECT_EQ(c.rec.left, std::vector<std::string>{"1"});
   EXPECT_TRUE(c.client.IsMasterClient());
 }
+
+// A node numbers what its clients publish so that subscribers can drop copies seen twice.
+// A retained publish waits for the shared store before it goes out, so another client's
+// later publish can go out first: a subscriber of both, on the same node or another, still
+// gets every message of each.
+TEST_F(RoomClusterTest, ASubscriberOfTwoPublishersOnOneNodeGetsEveryMessageOfEach) {
+  testsupport::TestCluster cluster(2, 1, 1);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  Raw stored(cluster, "keeper", 1), plain(cluster, "keeper", 1), near(cluster, "keeper", 1), far(cluster, "keeper", 2);
+  raws = {&stored, &plain, &near, &far};
+  ASSERT_TRUE(PumpUntil([&] {
+    return stored.link.connected() && plain.link.connected() && near.link.connected() && far.link.connected();
+  }));
+  const std::string topic = root + "/k/check/";
+  near.link.Subscribe(topic + "#", 1);
+  far.link.Subscribe(topic + "#", 1);
+  Settle(500);
+  constexpr int kEach = 300;
+  for (int i = 0; i < kEach; ++i) {
+    stored.link.Publish(topic + "stored", std::to_string(i), 1, true);
+    plain.link.Publish(topic + "plain", std::to_string(i), 1, false);
+  }
+  auto count = [&](const Raw& r, const std::string& what) {
+    return std::count_if(r.got.begin(), r.got.end(), [&](const auto& in) { return in.topic == topic + what; });
+  };
+  PumpUntil([&] {
+    return count(near, "stored") == kEach && count(near, "plain") == kEach && count(far, "stored") == kEach &&
+           count(far, "plain") == kEach;
+  }, 15000);
+  for (auto* r : {&near, &far}) {
+    EXPECT_EQ(count(*r, "stored"), kEach);
+    EXPECT_EQ(count(*r, "plain"), kEach);
+    // Each publisher's messages in the order it sent them.
+    for (const std::string what : {"stored", "plain"}) {
+      std::vector<int> seq;
+      for (auto& in : r->got)
+        if (in.topic == topic + what) seq.push_back(std::stoi(in.payload));
+      EXPECT_TRUE(std::is_sorted(seq.begin(), seq.end())) << what;
+    }
+  }
+}
+
