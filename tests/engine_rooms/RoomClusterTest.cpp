@@ -402,3 +402,48 @@ TEST_F(RoomClusterTest, ASubscriberOfTwoPublishersOnOneNodeGetsEveryMessageOfEac
   }
 }
 
+
+// The keeper's shared subscription: each event reaches one link of its group, the one on the
+// sender's node while there is one, else one on another node; only the keeper's user may
+// share a subscription.
+TEST_F(RoomClusterTest, ASharedSubscriptionGivesEachMessageToOneMemberOnTheSendersNodeFirst) {
+  testsupport::TestCluster cluster(2, 1, 3);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  Raw one(cluster, "keeper", 1), two(cluster, "keeper", 2), outsider(cluster, "u3", 2);
+  Raw sender1(cluster, "u1", 1), sender2(cluster, "u2", 2);
+  raws = {&one, &two, &outsider, &sender1, &sender2};
+  ASSERT_TRUE(PumpUntil([&] {
+    for (auto* r : raws)
+      if (!r->link.connected()) return false;
+    return true;
+  }));
+  const std::string shared = "$share/g/" + root + "/p/+/ev/#";
+  one.link.Subscribe(shared, 1);
+  two.link.Subscribe(shared, 1);
+  outsider.link.Subscribe("$share/g/" + root + "/p/#", 1);  // refused: it would take the keeper's share
+  Settle(500);
+  auto send = [&](Raw& from, const std::string& user, int n, const std::string& tag) {
+    for (int i = 0; i < n; ++i) from.link.Publish(root + "/p/" + user + "/ev/r/all", tag + std::to_string(i), 1, false);
+  };
+  auto count = [](const Raw& r, const std::string& tag) {
+    return std::count_if(r.got.begin(), r.got.end(), [&](const auto& in) { return in.payload.rfind(tag, 0) == 0; });
+  };
+  send(sender1, "u1", 50, "a");
+  send(sender2, "u2", 50, "b");
+  ASSERT_TRUE(PumpUntil([&] { return count(one, "a") + count(two, "a") >= 50 && count(one, "b") + count(two, "b") >= 50; }));
+  Settle(300);
+  EXPECT_EQ(count(one, "a"), 50);
+  EXPECT_EQ(count(two, "a"), 0);
+  EXPECT_EQ(count(one, "b"), 0);
+  EXPECT_EQ(count(two, "b"), 50);
+  EXPECT_TRUE(outsider.got.empty());
+
+  // Node 2's member gone: node 2's senders reach the member on node 1, once each.
+  two.link.Stop();
+  Settle(500);
+  send(sender2, "u2", 50, "c");
+  ASSERT_TRUE(PumpUntil([&] { return count(one, "c") >= 50; }));
+  Settle(300);
+  EXPECT_EQ(count(one, "c"), 50);
+  EXPECT_EQ(count(two, "c"), 0);
+}

@@ -18,6 +18,7 @@ import mqemitterRedis from 'mqemitter-redis'
 import msgpack from 'msgpack-lite'
 import { loadPasswd, checkPassword } from './passwd.mjs'
 import { Access } from './access.mjs'
+import { Shares } from './shares.mjs'
 
 const MAX_PACKET_BYTES = 1024 * 1024
 
@@ -208,7 +209,34 @@ async function main () {
     if (!access.mayWrite(client._username, packet.topic)) return callback(new Error('not authorized'))
     callback(null)
   }
+  // Shared subscriptions are the keeper's: another member of its group would take the
+  // events it should get.
+  const shares = new Shares(broker.id, Number(opt.heartbeat))
+  const announce = () => broker.publish({ topic: `$SYS/${broker.id}/shares`, payload: Buffer.from(shares.announcement()) }, noop)
+  setInterval(announce, Number(opt.heartbeat)).unref()
+  broker.mq.on('$SYS/+/shares', (packet, done) => {
+    shares.heard(packet.topic.split('/')[1], packet.payload)
+    done()
+  })
+  broker.on('unsubscribe', (topics, client) => {
+    let changed = false
+    for (const topic of topics) {
+      const shared = Shares.parse(topic)
+      if (shared && shares.remove(client, shared.group, shared.filter)) changed = true
+    }
+    if (changed) announce()
+  })
+  broker.on('clientDisconnect', (client) => {
+    if (shares.removeClient(client)) announce()
+  })
   broker.authorizeSubscribe = (client, sub, callback) => {
+    if (sub.topic.startsWith('$share/')) {
+      const shared = Shares.parse(sub.topic)
+      if (!shared || client._username !== Access.KEEPER) return callback(null, null)
+      if (shares.add(client, shared.group, shared.filter)) announce()
+      // No retained messages for a shared subscription: the lookup goes by the "$share" name.
+      return callback(null, { ...sub, topic: shared.filter })
+    }
     callback(null, sub.topic.startsWith('$SYS') && client._username !== Access.KEEPER ? null : sub)
   }
   broker.authorizeForward = (client, packet) => {
@@ -216,6 +244,7 @@ async function main () {
     // emitter calls its subscribers in. Not a stored one sent on subscribing (no broker id):
     // a newer state may have come meanwhile.
     if (packet.brokerId) access.roomStateOnce(packet.topic, packet.payload)
+    if (!shares.mayDeliver(client, packet)) return null
     return access.mayRead(client._username, packet.topic) ? packet : null
   }
 

@@ -60,6 +60,17 @@ std::string LoadConfig(const std::string& path, KeeperConfig& out) {
   if (j.contains("restoreGraceSeconds") && j["restoreGraceSeconds"].is_number())
     out.restoreGraceSeconds = j["restoreGraceSeconds"].get<double>();
   if (j.contains("mqtt5") && j["mqtt5"].is_boolean()) out.mqtt5 = j["mqtt5"].get<bool>();
+  if (j.contains("nodes")) {
+    if (!j["nodes"].is_array()) return "nodes must be a list";
+    for (auto& n : j["nodes"]) {
+      if (!n.is_object() || !n.contains("port") || !n["port"].is_number_integer()) return "every node needs a port";
+      engine::rooms::BrokerSettings node = out.broker;
+      if (n.contains("host") && n["host"].is_string()) node.host = n["host"].get<std::string>();
+      node.port = n["port"].get<int>();
+      if (node.host.empty() || node.port < 1 || node.port > 65535) return "a node has a bad host or port";
+      out.eventNodes.push_back(std::move(node));
+    }
+  }
   if (j.contains("redis")) {
     const json& r = j["redis"];
     if (!r.is_object() || !r.contains("port") || !r["port"].is_number_integer()) return "redis needs a port";
@@ -84,6 +95,16 @@ bool RoomKeeper::Start() {
     lobbyOwner_ = false;
   }
   link_.SetRetainAsPublished(config_.mqtt5);  // a request published retained is refused at once
+  if (!config_.eventNodes.empty()) {
+    signal_ = std::make_shared<MqttConnection::Signal>();
+    link_.SetSignal(signal_);
+    for (auto& node : config_.eventNodes) {
+      EventLink& e = eventLinks_.emplace_back();
+      e.index = static_cast<int>(eventLinks_.size());
+      e.at = node;
+      e.link = std::make_unique<MqttConnection>();
+    }
+  }
   link_.Start(config_.broker, "roomkeeper-" + syncToken_, will);
   // Wait for the link, then subscribe: the retained rooms and player states come first,
   // and the sync marker published after the subscriptions comes back behind them.
@@ -95,11 +116,12 @@ bool RoomKeeper::Start() {
         link_.Subscribe(root_ + "/k/room/+", 1);
         link_.Subscribe(root_ + "/p/+/status/+", 1);
         link_.Subscribe(root_ + "/p/+/req", 1);
-        link_.Subscribe(root_ + "/p/+/ev/#", 1);
+        link_.Subscribe(EventFilter(), 1);
         link_.Subscribe(root_ + "/k/sync", 1);
         // Another keeper's will says the service is down while this one runs.
         if (Shared()) link_.Subscribe(proto::KeeperStatusTopic(root_), 1);
         link_.Publish(root_ + "/k/sync", syncToken_, 1, false);
+        for (auto& e : eventLinks_) StartEventLink(e);
         return true;
       }
       if (in.kind == MqttConnection::Incoming::Kind::ConnectFailed) {
@@ -112,8 +134,54 @@ bool RoomKeeper::Start() {
   return false;
 }
 
+std::string RoomKeeper::EventFilter() const {
+  // One group per keeper run: every keeper still hears every event once.
+  if (eventLinks_.empty()) return root_ + "/p/+/ev/#";
+  return "$share/keeper-" + syncToken_ + "/" + root_ + "/p/+/ev/#";
+}
+
+void RoomKeeper::StartEventLink(EventLink& e) {
+  e.link->SetRetainAsPublished(config_.mqtt5);
+  e.link->SetSignal(signal_);
+  e.link->Start(e.at, "roomkeeper-" + syncToken_ + "-" + std::to_string(e.index), std::nullopt);
+}
+
+void RoomKeeper::ServiceEventLinks() {
+  const auto now = std::chrono::steady_clock::now();
+  for (auto& e : eventLinks_) {
+    for (auto& in : e.link->Poll()) {
+      switch (in.kind) {
+        case MqttConnection::Incoming::Kind::Connected:
+          e.link->Subscribe(EventFilter(), 1);
+          if (e.lost) Say("the link to " + e.at.host + ":" + std::to_string(e.at.port) + " is back");
+          e.lost = false;
+          break;
+        case MqttConnection::Incoming::Kind::ConnectFailed:
+        case MqttConnection::Incoming::Kind::Disconnected:
+          // Meanwhile that node's events come through another of this keeper's links.
+          if (!e.lost) Say("lost the link to " + e.at.host + ":" + std::to_string(e.at.port));
+          e.lost = true;
+          e.retryAt = now + std::chrono::seconds(1);
+          break;
+        case MqttConnection::Incoming::Kind::Message:
+          relayVia_ = e.link.get();
+          Handle(in);
+          relayVia_ = &link_;
+          break;
+        default:
+          break;
+      }
+    }
+    if (e.lost && now >= e.retryAt) {
+      e.retryAt = now + std::chrono::seconds(1);
+      StartEventLink(e);
+    }
+  }
+}
+
 bool RoomKeeper::RunOnce(std::chrono::milliseconds wait) {
-  link_.WaitForIncoming(wait);
+  if (signal_) signal_->Wait(wait);
+  else link_.WaitForIncoming(wait);
   for (auto& in : link_.Poll()) {
     if (in.kind == MqttConnection::Incoming::Kind::Disconnected || in.kind == MqttConnection::Incoming::Kind::ConnectFailed) {
       Say("lost the broker");
@@ -122,6 +190,7 @@ bool RoomKeeper::RunOnce(std::chrono::milliseconds wait) {
     }
     Handle(in);
   }
+  ServiceEventLinks();
   if (ready_ && Shared()) LeaseTick();
   if (ready_ && !graceDrops_.empty()) {
     const auto now = std::chrono::steady_clock::now();
@@ -144,6 +213,7 @@ void RoomKeeper::Stop() {
   if (!link_.running()) return;
   link_.Publish(proto::KeeperStatusTopic(root_), "0", 1, true);
   link_.Stop();
+  for (auto& e : eventLinks_) e.link->Stop();
   ready_ = false;
   if (Shared()) {
     // Handed on at once rather than when the leases run out.
@@ -431,7 +501,7 @@ void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLeve
     return;
   }
   (*e)["u"] = user;
-  link_.Publish(proto::RelayedEventTopic(root_, *name, to), proto::Dump(*e), qos > 0 ? 1 : 0, false);
+  relayVia_->Publish(proto::RelayedEventTopic(root_, *name, to), proto::Dump(*e), qos > 0 ? 1 : 0, false);
   // A destroyed object is no longer made for players who join later.
   if (event->code == proto::kDestroyEventCode) {
     const int actor = sender->actor, view = *proto::IntField(event->data, "v");

@@ -147,6 +147,21 @@ void MqttConnection::Push(Incoming in) {
     queue_.push_back(std::move(in));
   }
   queueCv_.notify_all();
+  if (signal_) signal_->Raise();
+}
+
+void MqttConnection::Signal::Raise() {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    raised = true;
+  }
+  cv.notify_all();
+}
+
+void MqttConnection::Signal::Wait(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mutex);
+  cv.wait_for(lock, timeout, [this] { return raised; });
+  raised = false;
 }
 
 void MqttConnection::OnConnect(struct mosquitto*, void* self, int rc) {

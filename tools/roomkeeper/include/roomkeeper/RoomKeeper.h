@@ -36,10 +36,15 @@ struct KeeperConfig {
   // MQTT 5 shows a retained message as retained when it is published; brokers that speak
   // only 3.1.1 (the aedes cluster) flag only the stored ones.
   bool mqtt5 = true;
+  // The cluster's other nodes. With them the keeper takes each node's events on a link to
+  // that node, in one shared subscription of its own, and relays them through the same link:
+  // an event goes no further than the node its sender is on before it reaches the keeper.
+  std::vector<engine::rooms::BrokerSettings> eventNodes;
 };
 
 // Reads {"host","port","username","password","app","version","region","perSecond","burst",
-// "eventsPerSecond","eventBurst","restoreGraceSeconds","redis":{"host","port","password"},"mqtt5"};
+// "eventsPerSecond","eventBurst","restoreGraceSeconds","redis":{"host","port","password"},"mqtt5",
+// "nodes":[{"host","port"}...]};
 // missing keys keep their defaults. An error text on failure.
 std::string LoadConfig(const std::string& path, KeeperConfig& out);
 
@@ -111,12 +116,26 @@ class RoomKeeper {
   static bool TakeToken(std::map<std::string, Bucket>& buckets, const std::string& user, double perSecond, double burst);
   void RelayEvent(const std::string& user, const std::string& roomLevel, const std::string& to, const std::string& payload,
                   int qos);
+  // Links to the other nodes (eventNodes): their events come in and go out there.
+  struct EventLink {
+    int index = 0;
+    engine::rooms::BrokerSettings at;
+    std::unique_ptr<engine::rooms::MqttConnection> link;
+    bool lost = false;
+    std::chrono::steady_clock::time_point retryAt;
+  };
+  std::string EventFilter() const;
+  void StartEventLink(EventLink& e);
+  void ServiceEventLinks();
   static nlohmann::json RoomJson(const Room& room);
   static bool RoomFromJson(const nlohmann::json& j, Room& out);
 
   KeeperConfig config_;
   std::string root_;
   engine::rooms::MqttConnection link_;
+  std::vector<EventLink> eventLinks_;
+  std::shared_ptr<engine::rooms::MqttConnection::Signal> signal_;  // any link's arrivals
+  engine::rooms::MqttConnection* relayVia_ = &link_;  // the link the event in hand came on
   bool ready_ = false;
   std::string syncToken_;
   std::map<std::string, Room> rooms_;

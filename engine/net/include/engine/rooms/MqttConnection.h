@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -71,6 +72,17 @@ class MqttConnection {
   std::vector<Incoming> Poll();
   // Blocks until something is queued or the time is up; true when something is queued.
   bool WaitForIncoming(std::chrono::milliseconds timeout);
+  // Several links waited on by one thread: each link raises the shared signal whenever it
+  // queues something. Set before Start.
+  struct Signal {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool raised = false;
+    void Raise();
+    // Until raised or the time is up; lowers it again.
+    void Wait(std::chrono::milliseconds timeout);
+  };
+  void SetSignal(std::shared_ptr<Signal> signal) { signal_ = std::move(signal); }
 
   static const char* ErrorText(int code);
 
@@ -93,6 +105,7 @@ class MqttConnection {
   std::mutex queueMutex_;
   std::condition_variable queueCv_;
   std::deque<Incoming> queue_;
+  std::shared_ptr<Signal> signal_;
 };
 
 }  // namespace engine::rooms
