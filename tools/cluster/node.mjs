@@ -156,11 +156,13 @@ async function main () {
   // as it goes out: aedes numbers a packet when a publish starts, but a retained or QoS 1
   // one waits for Redis before it goes out, so another client's later publish could go
   // out first with a higher number, and every subscriber of both would drop the first.
+  const shares = new Shares(broker.id, Number(opt.heartbeat))
   const emit = broker.mq.emit.bind(broker.mq)
   broker.mq.emit = (packet, done) => {
     if (packet.brokerId === broker.id) packet.brokerCounter = ++broker.counter
     const client = packet.clientId ? broker.clients[packet.clientId] : null
     if (client && client._emitted) client._emitted()
+    if (packet.topic[0] !== '$') shares.dispatch(packet, handOver(packet))
     emit(packet, done)
   }
   const publish = broker.publish.bind(broker)
@@ -209,34 +211,57 @@ async function main () {
     if (!access.mayWrite(client._username, packet.topic)) return callback(new Error('not authorized'))
     callback(null)
   }
-  // Shared subscriptions are the keeper's: another member of its group would take the
-  // events it should get.
-  const shares = new Shares(broker.id, Number(opt.heartbeat))
+  // Shared subscriptions (the keeper's links take their node's events through one): a
+  // shared filter lives on this node only, and the publishing node hands each message to
+  // one member.
   const announce = () => broker.publish({ topic: `$SYS/${broker.id}/shares`, payload: Buffer.from(shares.announcement()) }, noop)
   setInterval(announce, Number(opt.heartbeat)).unref()
   broker.mq.on('$SYS/+/shares', (packet, done) => {
     shares.heard(packet.topic.split('/')[1], packet.payload)
     done()
   })
-  broker.on('unsubscribe', (topics, client) => {
-    let changed = false
-    for (const topic of topics) {
-      const shared = Shares.parse(topic)
-      if (shared && shares.remove(client, shared.group, shared.filter)) changed = true
-    }
-    if (changed) announce()
-  })
-  broker.on('clientDisconnect', (client) => {
-    if (shares.removeClient(client)) announce()
+  const on = broker.mq.on.bind(broker.mq)
+  broker.mq.on = (topic, deliver, done) => {
+    if (!Shares.parse(topic)) return on(topic, deliver, done)
+    if (shares.add(topic, deliver)) announce()
+    if (done) setImmediate(done)
+    return broker.mq
+  }
+  const removeListener = broker.mq.removeListener.bind(broker.mq)
+  broker.mq.removeListener = (topic, deliver, done) => {
+    if (!Shares.parse(topic)) return removeListener(topic, deliver, done)
+    if (shares.remove(topic, deliver)) announce()
+    if (done) setImmediate(done)
+    return broker.mq
+  }
+  // A handed-over message is numbered here again, as if published here: it comes after what
+  // this node already sent its members.
+  function handOver (packet) {
+    return (node, key) => broker.publish({
+      topic: `$SYS/${node}/shared`,
+      payload: Buffer.from(JSON.stringify({ key, topic: packet.topic, payload: packet.payload.toString('base64'), qos: packet.qos }))
+    }, noop)
+  }
+  broker.mq.on(`$SYS/${broker.id}/shared`, (packet, done) => {
+    try {
+      const m = JSON.parse(packet.payload.toString('utf8'))
+      if (typeof m.key === 'string' && typeof m.topic === 'string' && typeof m.payload === 'string') {
+        shares.deliverHere(m.key, {
+          cmd: 'publish',
+          topic: m.topic,
+          payload: Buffer.from(m.payload, 'base64'),
+          qos: m.qos === 1 || m.qos === 2 ? m.qos : 0,
+          retain: false,
+          brokerId: broker.id,
+          brokerCounter: ++broker.counter
+        })
+      }
+    } catch {}
+    done()
   })
   broker.authorizeSubscribe = (client, sub, callback) => {
-    if (sub.topic.startsWith('$share/')) {
-      const shared = Shares.parse(sub.topic)
-      if (!shared || client._username !== Access.KEEPER) return callback(null, null)
-      if (shares.add(client, shared.group, shared.filter)) announce()
-      // No retained messages for a shared subscription: the lookup goes by the "$share" name.
-      return callback(null, { ...sub, topic: shared.filter })
-    }
+    // Only the keeper shares: another member of its group would take the events it should get.
+    if (sub.topic.startsWith('$share/')) return callback(null, Shares.parse(sub.topic) && client._username === Access.KEEPER ? sub : null)
     callback(null, sub.topic.startsWith('$SYS') && client._username !== Access.KEEPER ? null : sub)
   }
   broker.authorizeForward = (client, packet) => {
@@ -244,7 +269,6 @@ async function main () {
     // emitter calls its subscribers in. Not a stored one sent on subscribing (no broker id):
     // a newer state may have come meanwhile.
     if (packet.brokerId) access.roomStateOnce(packet.topic, packet.payload)
-    if (!shares.mayDeliver(client, packet)) return null
     return access.mayRead(client._username, packet.topic) ? packet : null
   }
 

@@ -1,13 +1,15 @@
 // Shared subscriptions, "$share/<group>/<filter>", across the cluster's nodes: each message
 // goes to one member of the group, one on the node it was published on when that node has
-// one (no Redis hop between the publisher and the member), else one on a node that has.
-// Nodes tell each other which groups they have members of with every beat.
+// one, else one on a node that has. The publishing node decides and hands the message over
+// itself, so a shared filter is never subscribed in Redis: no other node reads a message
+// only to drop it. Nodes tell each other which groups they have members of at every beat.
 export class Shares {
   constructor (nodeId, beatMs) {
     this.id = nodeId
     this.beatMs = beatMs
-    this.local = new Map() // group key -> clients on this node, in the order they came
+    this.local = new Map() // group key -> delivery functions of this node's members
     this.remote = new Map() // node id -> { keys: Set of group keys, until: ms }
+    this.filters = new Map() // group key -> its filter's levels
   }
 
   // "$share/<group>/<filter>" -> { group, filter }, or null for anything else or a bad one.
@@ -22,14 +24,22 @@ export class Shares {
     return { group, filter }
   }
 
-  static key (group, filter) {
-    return group + '\0' + filter
+  // A subscription's own topic names its group: "$share/<group>/<filter>".
+  levels (key) {
+    let f = this.filters.get(key)
+    if (!f) {
+      const shared = Shares.parse(key)
+      f = shared ? shared.filter.split('/') : null
+      this.filters.set(key, f)
+    }
+    return f
   }
 
   // MQTT filter matching; a filter opening with a wildcard matches no "$" topic.
-  static matches (filter, topic) {
-    if ((filter[0] === '+' || filter[0] === '#') && topic[0] === '$') return false
-    const f = filter.split('/')
+  matches (key, topic) {
+    const f = this.levels(key)
+    if (!f) return false
+    if ((f[0] === '+' || f[0] === '#') && topic[0] === '$') return false
     const t = topic.split('/')
     for (let i = 0; i < f.length; ++i) {
       if (f[i] === '#') return true
@@ -39,40 +49,23 @@ export class Shares {
     return f.length === t.length
   }
 
-  add (client, group, filter) {
-    const key = Shares.key(group, filter)
-    if (!client._shares) client._shares = new Map()
-    if (client._shares.get(filter) === key) return false
-    client._shares.set(filter, key)
+  // True when the node's groups changed.
+  add (key, deliver) {
     const members = this.local.get(key) || []
-    members.push(client)
+    members.push(deliver)
     this.local.set(key, members)
-    return true
+    return members.length === 1
   }
 
-  // Unsubscribed: the client keeps the plain subscription aedes made, but is never chosen.
-  remove (client, group, filter) {
-    if (!client._shares || client._shares.get(filter) !== Shares.key(group, filter)) return false
-    client._shares.set(filter, null)
-    return this.drop(client, Shares.key(group, filter))
+  remove (key, deliver) {
+    const members = (this.local.get(key) || []).filter((d) => d !== deliver)
+    if (members.length > 0) {
+      this.local.set(key, members)
+      return false
+    }
+    return this.local.delete(key)
   }
 
-  removeClient (client) {
-    if (!client._shares) return false
-    let changed = false
-    for (const key of client._shares.values()) if (key && this.drop(client, key)) changed = true
-    client._shares = null
-    return changed
-  }
-
-  drop (client, key) {
-    const members = (this.local.get(key) || []).filter((c) => c !== client)
-    if (members.length > 0) this.local.set(key, members)
-    else this.local.delete(key)
-    return true
-  }
-
-  // What this node says at each beat and after each change.
   announcement () {
     return JSON.stringify([...this.local.keys()])
   }
@@ -86,39 +79,48 @@ export class Shares {
       return
     }
     if (!Array.isArray(keys)) return
-    this.remote.set(nodeId, { keys: new Set(keys.filter((k) => typeof k === 'string')), until: Date.now() + 3.5 * this.beatMs })
+    keys = keys.filter((k) => typeof k === 'string' && Shares.parse(k))
+    this.remote.set(nodeId, { keys: new Set(keys), until: Date.now() + 3.5 * this.beatMs })
   }
 
-  hasMember (nodeId, key, now) {
-    const r = this.remote.get(nodeId)
-    return r !== undefined && r.until > now && r.keys.has(key)
-  }
-
-  // Whether `client` is the one member of its groups matching the packet that gets it.
-  // Clients in no group get everything they subscribed to.
-  mayDeliver (client, packet) {
-    if (!client._shares) return true
-    for (const [filter, key] of client._shares) {
-      if (!Shares.matches(filter, packet.topic)) continue
-      if (!key || !this.chosen(client, key, packet)) return false
-    }
-    return true
-  }
-
-  chosen (client, key, packet) {
-    const here = this.local.get(key)
-    if (!here) return false
+  // At the publishing node: each group the message matches gets it once, from a member here
+  // or, through `handOver(node, key)`, on the node chosen among those with members.
+  dispatch (packet, handOver) {
+    if (this.local.size === 0 && this.remote.size === 0) return
     const n = packet.brokerCounter || 0
-    const origin = packet.brokerId
-    if (origin && origin !== this.id) {
-      const now = Date.now()
-      if (this.hasMember(origin, key, now)) return false
-      // Every node without the publisher's membership makes the same choice.
-      const nodes = [this.id]
-      for (const id of this.remote.keys()) if (this.hasMember(id, key, now)) nodes.push(id)
-      nodes.sort()
-      if (nodes[n % nodes.length] !== this.id) return false
+    const now = Date.now()
+    const done = new Set()
+    for (const [key, members] of this.local) {
+      if (!this.matches(key, packet.topic)) continue
+      done.add(key)
+      members[n % members.length](packet, noop)
     }
-    return here[n % here.length] === client
+    let elsewhere = null
+    for (const [id, r] of this.remote) {
+      if (r.until <= now) {
+        this.remote.delete(id)
+        continue
+      }
+      for (const key of r.keys) {
+        if (done.has(key) || !this.matches(key, packet.topic)) continue
+        if (!elsewhere) elsewhere = new Map()
+        const nodes = elsewhere.get(key) || []
+        nodes.push(id)
+        elsewhere.set(key, nodes)
+      }
+    }
+    if (!elsewhere) return
+    for (const [key, nodes] of elsewhere) {
+      nodes.sort()
+      handOver(nodes[n % nodes.length], key)
+    }
+  }
+
+  // A message another node handed over for one of this node's groups.
+  deliverHere (key, packet) {
+    const members = this.local.get(key)
+    if (members) members[(packet.brokerCounter || 0) % members.length](packet, noop)
   }
 }
+
+function noop () {}
