@@ -5,7 +5,9 @@
 #include <fstream>
 #include <thread>
 
+#include "roomkeeper/RoomKeeper.h"
 #include "roomkeeper/RoomLeases.h"
+#include "support/TempDir.h"
 #include "support/TestCluster.h"
 
 using roomkeeper::RedisSettings;
@@ -47,4 +49,29 @@ TEST(RoomLeasesTest, OneHolderAtATimeUntilItsLeaseRunsOut) {
   RoomLeases unreachable(gone, "token-d", 400ms);
   EXPECT_FALSE(unreachable.AcquireOne("room/3"));
   EXPECT_TRUE(b.AcquireOne("room/3"));
+}
+
+// The keeper's settings for the cluster: the other nodes it links to take the main link's
+// account; a bad list refuses the whole file.
+TEST(RoomKeeperSettingsTest, TheOtherNodesTakeTheMainAccountAndABadListIsRefused) {
+  testsupport::TempDir dir;
+  auto load = [&](const std::string& text, roomkeeper::KeeperConfig& out) {
+    std::ofstream(dir.path() + "/keeper.json") << text;
+    return roomkeeper::LoadConfig(dir.path() + "/keeper.json", out);
+  };
+  roomkeeper::KeeperConfig ok;
+  ASSERT_EQ(load(R"({"port":1884,"username":"keeper","password":"pw","nodes":[{"port":1885},{"host":"10.0.0.2","port":1886}]})", ok), "");
+  ASSERT_EQ(ok.eventNodes.size(), 2u);
+  EXPECT_EQ(ok.eventNodes[0].host, "127.0.0.1");
+  EXPECT_EQ(ok.eventNodes[0].port, 1885);
+  EXPECT_EQ(ok.eventNodes[1].host, "10.0.0.2");
+  for (auto& n : ok.eventNodes) EXPECT_EQ(n.username + ":" + n.password, "keeper:pw");
+  roomkeeper::KeeperConfig none;
+  ASSERT_EQ(load(R"({"port":1884})", none), "");
+  EXPECT_TRUE(none.eventNodes.empty());
+  for (const char* bad : {R"({"nodes":{"port":1}})", R"({"nodes":[{"host":"h"}]})", R"({"nodes":[{"port":0}]})",
+                          R"({"nodes":[{"port":70000}]})", R"({"nodes":[{"host":"","port":1885}]})", R"({"nodes":[7]})"}) {
+    roomkeeper::KeeperConfig out;
+    EXPECT_NE(load(bad, out), "") << bad;
+  }
 }
