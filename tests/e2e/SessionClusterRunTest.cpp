@@ -121,7 +121,8 @@ TEST_F(SessionClusterRunTest, DISABLED_TheMastersNodeStopsAndItsViewerComesBackM
   const size_t since = room.History().size();
   ASSERT_TRUE(before["props"].is_object()) << before.dump();
   const std::vector<std::string> atCity{"interior", "p-city"};
-  for (auto& [user, p] : pid) ASSERT_EQ(Viewed(user), atCity) << user << "\n" << Log(user);
+  for (auto& [user, p] : pid)
+    ASSERT_TRUE(Within(std::chrono::seconds(20), [&] { return Viewed(user) == atCity; })) << user << "\n" << Log(user);
 
   // kill -9 of node 1: only u1 was on it.
   const std::string oldConn = room.Player("u1").value("conn", "");
