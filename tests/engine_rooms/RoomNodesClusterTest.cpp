@@ -2,12 +2,15 @@
 // sharing Redis, one room keeper): a node killed under a room's master.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
+#include "engine/rooms/MqttConnection.h"
+#include "engine/rooms/Protocol.h"
 #include "engine/rooms/RoomClient.h"
 #include "support/TestCluster.h"
 
@@ -135,4 +138,56 @@ TEST(RoomNodesClusterTest, ClientsOfAKilledNodeComeBackOnAnotherWithTheirRoomMas
       }
       EXPECT_EQ(next, kEvents) << "player " << i << " code " << int(code);
     }
+}
+
+// A will the surviving nodes publish for a killed node's client reaches a subscriber that
+// has read many of that node's messages: here the status "0" of the keeper that was on it.
+TEST(RoomNodesClusterTest, AKilledNodesWillsReachSubscribersThatReadMuchOfThatNode) {
+  ASSERT_TRUE(std::filesystem::exists(SourceDir() + "/tools/cluster/node_modules"))
+      << "the cluster's npm packages are not installed (scripts/setup)";
+  testsupport::TestCluster cluster(3, 2, 1);  // keeper 1 on node 1, keeper 2 on node 2
+  ASSERT_TRUE(cluster.ok());
+  auto link = [&](MqttConnection& c, int node, const std::string& id) {
+    ClientSettings s;
+    ASSERT_EQ(LoadClientSettings(cluster.SettingsFile("keeper", node), s), "");
+    ASSERT_TRUE(c.Start(s.broker, id, std::nullopt));
+  };
+  const std::string root = protocol::Root("panoviewer", "3", "Eu");
+  MqttConnection from1, watch;
+  ASSERT_NO_FATAL_FAILURE(link(from1, 1, "talker"));
+  ASSERT_NO_FATAL_FAILURE(link(watch, 3, "watch"));
+  using Kind = MqttConnection::Incoming::Kind;
+  std::vector<std::string> statuses;
+  int heard = 0, acks = 0;
+  bool talking = false;
+  auto pump = [&](const std::function<bool()>& done, int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      for (auto& in : from1.Poll())
+        if (in.kind == Kind::Connected) talking = true;
+      for (auto& in : watch.Poll()) {
+        if (in.kind == Kind::Connected) {
+          watch.Subscribe(root + "/k/status", 1);
+          watch.Subscribe(root + "/test/#", 1);
+        }
+        if (in.kind == Kind::Subscribed) ++acks;
+        if (in.kind == Kind::Message && in.topic == root + "/k/status") statuses.push_back(in.payload);
+        if (in.kind == Kind::Message && in.topic == root + "/test/n") ++heard;
+      }
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  };
+  ASSERT_TRUE(pump([&] { return talking && acks == 2; }, 5000));
+  // Node 1 numbers far more messages than the others meanwhile.
+  constexpr int kMessages = 500;
+  for (int i = 0; i < kMessages; ++i) ASSERT_TRUE(from1.Publish(root + "/test/n", std::to_string(i), 1, false));
+  ASSERT_TRUE(pump([&] { return heard == kMessages; }, 10000)) << heard;
+  statuses.clear();
+  ASSERT_TRUE(cluster.Kill("node", 1));
+  // Keeper 1's will says the service is down; keeper 2, holding the lobby, says it is up again.
+  ASSERT_TRUE(pump([&] { return std::find(statuses.begin(), statuses.end(), "0") != statuses.end(); }, 15000))
+      << "the killed keeper's will did not arrive";
+  ASSERT_TRUE(pump([&] { return !statuses.empty() && statuses.back() == "1"; }, 5000));
 }

@@ -156,10 +156,18 @@ async function main () {
   // as it goes out: aedes numbers a packet when a publish starts, but a retained or QoS 1
   // one waits for Redis before it goes out, so another client's later publish could go
   // out first with a higher number, and every subscriber of both would drop the first.
+  //
+  // A dead node's client's will, published here, still names the node it was given to: as
+  // that node's, with this node's number, every subscriber that had seen a higher number of
+  // the dead node dropped it (a keeper's will among them, so the keeper status stayed "0").
+  // Whatever this node emits goes out as its own.
   const shares = new Shares(broker.id, Number(opt.heartbeat))
   const emit = broker.mq.emit.bind(broker.mq)
   broker.mq.emit = (packet, done) => {
-    if (packet.brokerId === broker.id) packet.brokerCounter = ++broker.counter
+    if (packet.brokerId) {
+      packet.brokerId = broker.id
+      packet.brokerCounter = ++broker.counter
+    }
     const client = packet.clientId ? broker.clients[packet.clientId] : null
     if (client && client._emitted) client._emitted()
     if (packet.topic[0] !== '$') shares.dispatch(packet, handOver(packet))
