@@ -98,9 +98,9 @@ class SessionClusterRunTest : public session_run::SessionRun {
   }
 };
 
-// Off: the will the other nodes publish for the master's link (3 to 7 s after its node
-// stops) can drop its seat before its viewer's next connect (5 s after the loss), and
-// the followers do not yet take the master's steps after its reconnect.
+// Off: the master comes back to its seat, but the followers do not yet take its steps after
+// the reconnect (the keeper relays them and the room's pano follows; the followers' viewers
+// show neither).
 // The master's node is killed: its viewer comes back on the next node of its list, master of
 // the same room with the same properties, the others seated all along; the master's steps
 // afterwards, through the warp inside and back out, reach both followers in order.

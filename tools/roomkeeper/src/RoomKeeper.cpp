@@ -59,6 +59,8 @@ std::string LoadConfig(const std::string& path, KeeperConfig& out) {
   if (j.contains("eventBurst") && j["eventBurst"].is_number()) out.eventBurst = j["eventBurst"].get<double>();
   if (j.contains("restoreGraceSeconds") && j["restoreGraceSeconds"].is_number())
     out.restoreGraceSeconds = j["restoreGraceSeconds"].get<double>();
+  if (j.contains("offlineGraceSeconds") && j["offlineGraceSeconds"].is_number())
+    out.offlineGraceSeconds = j["offlineGraceSeconds"].get<double>();
   if (j.contains("mqtt5") && j["mqtt5"].is_boolean()) out.mqtt5 = j["mqtt5"].get<bool>();
   if (j.contains("nodes")) {
     if (!j["nodes"].is_array()) return "nodes must be a list";
@@ -387,7 +389,13 @@ void RoomKeeper::HandleStatus(const std::string& user, const std::string& conn, 
   online_.erase({user, conn});
   // An offline mark has done its work once read: cleared, statuses do not pile up.
   link_.Publish(topic, "", 1, true);
-  if (ready_) RemoveConnection(user, conn);
+  if (!ready_) return;
+  if (config_.offlineGraceSeconds > 0)
+    graceDrops_.push_back({user, conn, std::chrono::steady_clock::now() +
+                                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(config_.offlineGraceSeconds))});
+  else
+    RemoveConnection(user, conn);
 }
 
 void RoomKeeper::RemoveConnection(const std::string& user, const std::string& conn) {

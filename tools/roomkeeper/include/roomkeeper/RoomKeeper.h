@@ -31,6 +31,10 @@ struct KeeperConfig {
   // Seats found at a start whose connection is gone are kept this long for their user to
   // come back (a broker restart drops every connection at once).
   double restoreGraceSeconds = 20;
+  // A connection marked offline leaves its seats after this long (0: at once) unless its
+  // user takes them back from a new connection. On the cluster a stopped node's clients are
+  // marked offline by the other nodes while they are still on their way to another node.
+  double offlineGraceSeconds = 0;
   // Rooms shared with other keepers through these leases; port 0: this keeper owns all.
   RedisSettings redis;
   // MQTT 5 shows a retained message as retained when it is published; brokers that speak
@@ -43,7 +47,7 @@ struct KeeperConfig {
 };
 
 // Reads {"host","port","username","password","app","version","region","perSecond","burst",
-// "eventsPerSecond","eventBurst","restoreGraceSeconds","redis":{"host","port","password"},"mqtt5",
+// "eventsPerSecond","eventBurst","restoreGraceSeconds","offlineGraceSeconds","redis":{"host","port","password"},"mqtt5",
 // "nodes":[{"host","port"}...]};
 // missing keys keep their defaults. An error text on failure.
 std::string LoadConfig(const std::string& path, KeeperConfig& out);
