@@ -99,8 +99,8 @@ class SessionClusterRunTest : public session_run::SessionRun {
 };
 
 // Off: the master comes back to its seat, but the followers do not yet take its steps after
-// the reconnect (the keeper relays them and the room's pano follows; the followers' viewers
-// show neither).
+// the reconnect: the keeper relays both "LoadPano" calls to the room and the room's pano
+// follows, yet the followers' viewers show neither pano.
 // The master's node is killed: its viewer comes back on the next node of its list, master of
 // the same room with the same properties, the others seated all along; the master's steps
 // afterwards, through the warp inside and back out, reach both followers in order.
