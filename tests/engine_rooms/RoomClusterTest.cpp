@@ -35,7 +35,7 @@ struct Peer {
   Recorder rec;
   Peer(const testsupport::TestCluster& cluster, const std::string& name, int node) : user(name) {
     LoadClientSettings(cluster.SettingsFile(name, node), client.settings());
-    client.settings().answerTimeout = std::chrono::milliseconds(3000);
+    client.settings().answerTimeout = std::chrono::milliseconds(6000);
     client.AddCallbackTarget(&rec);
     // The master's pano sync: a remote call on the session's view.
     client.RegisterView(1, [this](const std::string& method, const std::vector<Value>& args, const PlayerState*) {

@@ -3,6 +3,8 @@
 #include "support/TestBroker.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,21 +34,35 @@ bool Free(int port) {
   close(s);
   return ok;
 }
-// Consecutive free ports in 21000-21999, from a random start: tests run side by side.
-int FreeRange(int count) {
+// A block of 8 consecutive free ports in 21000-21999, from a random start. Tests run side
+// by side: each holds a lock on its block's file until it ends (the lock goes with the
+// process), so two clusters never pick overlapping ports between checking and listening.
+constexpr int kBlock = 8;
+int FreeRange(int count, int& lock) {
+  if (count > kBlock) return 0;
   std::random_device rd;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    int base = 21000 + static_cast<int>(rd() % (1000 - count));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    int base = 21000 + kBlock * static_cast<int>(rd() % (1000 / kBlock));
+    int fd = open(("/tmp/viewer-test-ports-" + std::to_string(base) + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      continue;
+    }
     bool all = true;
     for (int i = 0; i < count && all; ++i) all = Free(base + i);
-    if (all) return base;
+    if (all) {
+      lock = fd;
+      return base;
+    }
+    close(fd);
   }
   return 0;
 }
 }  // namespace
 
 TestCluster::TestCluster(int nodes, int keepers, int users, double restoreGraceSeconds) {
-  basePort_ = FreeRange(nodes + 1);
+  basePort_ = FreeRange(nodes + 1, portLock_);
   if (!basePort_) return;
   std::string setup = SourceDir() + "/tools/roomkeeper/broker-setup --plugin '" + BinaryDir() + "/lib/roomaccess.so' '" +
                       dir_.path() + "' " + std::to_string(basePort_ + 1);
@@ -62,6 +78,7 @@ TestCluster::TestCluster(int nodes, int keepers, int users, double restoreGraceS
 
 TestCluster::~TestCluster() {
   Run("stop '" + dir_.path() + "'");
+  if (portLock_ >= 0) close(portLock_);
 }
 
 bool TestCluster::Run(const std::string& args) const {

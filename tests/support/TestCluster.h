@@ -32,6 +32,7 @@ class TestCluster {
   bool Run(const std::string& args) const;
   TempDir dir_;
   int basePort_ = 0;
+  int portLock_ = -1;  // holds the block of ports against the other tests running side by side
   bool ok_ = false;
 };
 
