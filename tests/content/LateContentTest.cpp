@@ -110,10 +110,13 @@ TEST_F(LateContentTest, AFirstLinkSignsOutThenReplacesTheContentAndKeepsItsDocum
 
   Open(Link("city-walk"));
 
+  // (A document poll of the sync that ran before may still land ahead of the link's work.)
   const auto requests = portal->Requests();
-  ASSERT_GE(requests.size(), 2u);
-  EXPECT_EQ(requests[0].path, "/logout") << "sign-out comes first";
-  EXPECT_EQ(requests[1].path, "/galleries");
+  const auto logout = std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/logout"; });
+  ASSERT_NE(logout, requests.end()) << "the link signs out";
+  ASSERT_NE(logout + 1, requests.end());
+  EXPECT_EQ((logout + 1)->path, "/galleries") << "sign-out comes first, then the tour";
+  for (auto it = requests.begin(); it != logout; ++it) EXPECT_EQ(it->path, "/galleries") << "only a poll before the sign-out";
   EXPECT_EQ(QueryIds(), std::vector<std::string>{"city-walk"});
   EXPECT_EQ(CachedIds(), std::vector<std::string>{}) << "the content is replaced";
   EXPECT_TRUE(DeepLink::IsSet);
