@@ -29,19 +29,25 @@ std::string BinaryDir() {
   return env && *env ? env : VIEWER_TEST_BINARY_DIR;
 }
 
-int FreePort() {
+namespace {
+// Binds a loopback TCP socket to `port` (0: any); the port bound, or 0.
+int BindLoopback(int port) {
   int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
+  a.sin_port = htons(static_cast<uint16_t>(port));
   socklen_t len = sizeof a;
-  int port = 0;
+  int bound = 0;
   if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-    port = ntohs(a.sin_port);
+    bound = ntohs(a.sin_port);
   close(s);
-  return port;
+  return bound;
 }
+}  // namespace
+
+int FreePort() { return BindLoopback(0); }
+bool PortFree(int port) { return BindLoopback(port) == port; }
 
 namespace {
 

@@ -21,6 +21,8 @@ std::string SourceDir();
 std::string BinaryDir();
 // A loopback TCP port nothing listens on at the moment of asking.
 int FreePort();
+// Whether nothing listens on the loopback TCP port at the moment of asking.
+bool PortFree(int port);
 
 class TestBroker {
  public:

@@ -2,11 +2,8 @@
 
 #include "support/TestBroker.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,16 +21,6 @@ std::string Read(const std::string& path) {
   ss << in.rdbuf();
   return ss.str();
 }
-bool Free(int port) {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  bool ok = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  close(s);
-  return ok;
-}
 // A block of 8 consecutive free ports in 21000-21999, from a random start. Tests run side
 // by side: each holds a lock on its block's file until it ends (the lock goes with the
 // process), so two clusters never pick overlapping ports between checking and listening.
@@ -50,7 +37,7 @@ int FreeRange(int count, int& lock) {
       continue;
     }
     bool all = true;
-    for (int i = 0; i < count && all; ++i) all = Free(base + i);
+    for (int i = 0; i < count && all; ++i) all = PortFree(base + i);
     if (all) {
       lock = fd;
       return base;

@@ -30,6 +30,12 @@ engine::rooms::PropertyTable OwnWrite(engine::rooms::PropertyTable props) {
   return props;
 }
 
+// When a grace of `seconds` (none if negative) started now runs out.
+std::chrono::steady_clock::time_point After(double seconds) {
+  return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                std::chrono::duration<double>(std::max(0.0, seconds)));
+}
+
 void Apply(engine::rooms::PropertyTable& target, const engine::rooms::PropertyTable& changes) {
   for (auto& [k, v] : changes) {
     if (std::holds_alternative<std::monostate>(v)) target.erase(k);
@@ -257,9 +263,7 @@ void RoomKeeper::TakeOver(const std::string& name) {
   Room room = std::move(it->second);
   others_.erase(it);
   // As at a start: seats whose connection is gone wait for their user within the grace.
-  const auto at = std::chrono::steady_clock::now() +
-                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                      std::chrono::duration<double>(std::max(0.0, config_.restoreGraceSeconds)));
+  const auto at = After(config_.restoreGraceSeconds);
   for (auto& p : room.players)
     if (!online_.count({p.user, p.conn})) graceDrops_.push_back({p.user, p.conn, at});
   rooms_[name] = std::move(room);
@@ -391,9 +395,7 @@ void RoomKeeper::HandleStatus(const std::string& user, const std::string& conn, 
   link_.Publish(topic, "", 1, true);
   if (!ready_) return;
   if (config_.offlineGraceSeconds > 0)
-    graceDrops_.push_back({user, conn, std::chrono::steady_clock::now() +
-                                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(config_.offlineGraceSeconds))});
+    graceDrops_.push_back({user, conn, After(config_.offlineGraceSeconds)});
   else
     RemoveConnection(user, conn);
 }
@@ -427,9 +429,7 @@ void RoomKeeper::FinishRestore() {
   }
   // Players whose connection went away while no keeper ran leave their rooms unless their
   // user comes back (with a new connection, to the same seat) within the grace.
-  const auto at = std::chrono::steady_clock::now() +
-                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                      std::chrono::duration<double>(std::max(0.0, config_.restoreGraceSeconds)));
+  const auto at = After(config_.restoreGraceSeconds);
   for (auto& [name, room] : rooms_)
     for (auto& p : room.players)
       if (!online_.count({p.user, p.conn})) graceDrops_.push_back({p.user, p.conn, at});
