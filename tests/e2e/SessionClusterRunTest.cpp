@@ -72,6 +72,7 @@ class SessionClusterRunTest : public session_run::SessionRun {
     // interior's warp back: the master steps only once it has turned round.
     landing["p-city"] = -90;
     landing["p-interior"] = 90;
+    forcedFollowMode = 3;  // followers follow their presenter
   }
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(SourceDir() + "/tools/cluster/node_modules"))
@@ -98,13 +99,10 @@ class SessionClusterRunTest : public session_run::SessionRun {
   }
 };
 
-// Off: the master comes back to its seat, but the followers do not yet take its steps after
-// the reconnect: the keeper relays both "LoadPano" calls to the room and the room's pano
-// follows, yet the followers' viewers show neither pano.
 // The master's node is killed: its viewer comes back on the next node of its list, master of
 // the same room with the same properties, the others seated all along; the master's steps
 // afterwards, through the warp inside and back out, reach both followers in order.
-TEST_F(SessionClusterRunTest, DISABLED_TheMastersNodeStopsAndItsViewerComesBackMasterOfTheSameRoomAndItsStepsReachTheFollowers) {
+TEST_F(SessionClusterRunTest, TheMastersNodeStopsAndItsViewerComesBackMasterOfTheSameRoomAndItsStepsReachTheFollowers) {
   // The keeper's account reads the room from node 3, which stays up.
   RoomWatch room(cluster.SettingsFile("keeper", 3), "city-walk");
   // u1 runs in real time, so that its turns (app time 75 s and on: a drag of 1800 px is a

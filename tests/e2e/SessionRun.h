@@ -91,6 +91,8 @@ class SessionRun : public ::testing::Test {
   std::vector<pid_t> viewers;
   // Landing angles put into the tour's panos (by pano id).
   std::map<std::string, double> landing;
+  // The city walk's forced follow mode (a FollowMode number); none when negative.
+  int forcedFollowMode = -1;
 
   // The viewer's roomService.json for `user`.
   virtual nlohmann::json RoomService(const std::string& user) = 0;
@@ -101,6 +103,7 @@ class SessionRun : public ::testing::Test {
     const std::string tour = temp / "tour";
     std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour", tour, std::filesystem::copy_options::recursive);
     auto galleries = nlohmann::json::parse(engine::files::ReadAllText(tour + "/galleries.json").value());
+    if (forcedFollowMode >= 0) galleries["Galleries"][0]["ForcedFollowMode"] = forcedFollowMode;
     for (auto& pano : galleries["Galleries"][0]["Panos"])
       if (auto it = landing.find(pano["Id"].get<std::string>()); it != landing.end()) pano["LandingAngle"] = it->second;
     ASSERT_TRUE(engine::files::WriteAllText(tour + "/galleries.json", galleries.dump()));

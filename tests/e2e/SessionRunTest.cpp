@@ -118,15 +118,24 @@ TEST_F(SessionRunTest, ThreeViewersShareAToursRoomAndAStoppedMastersRoomGoesOnWi
 
 class SessionWarpRunTest : public SessionRunTest {
  protected:
-  // The city's warp inside faces a viewer arriving there.
-  SessionWarpRunTest() { landing["p-city"] = 90; }
+  // The city's warp inside lies behind a viewer arriving there; the tour's sessions follow
+  // their presenter, so a follower's own warps are locked and only the master's step moves it.
+  SessionWarpRunTest() {
+    landing["p-city"] = -90;
+    forcedFollowMode = 3;
+  }
 };
 
-// The master, looking at the warp ahead until it fills, steps inside: both followers, seated
-// meanwhile, show the same pano.
+// The master turns round to the warp, looks at it until it fills and steps inside: both
+// followers, seated at the master's pano meanwhile, show the same pano.
 TEST_F(SessionWarpRunTest, TheMastersStepThroughAWarpIsShownByTheFollowers) {
   RoomWatch room(broker.dir() + "/keeper.json", "city-walk");
-  ASSERT_NO_FATAL_FAILURE(SeatThreeViewers(room));
+  // u1 runs in real time, so that its turn (app time 30 s: a drag of 1800 px is a half turn)
+  // comes after the others are seated.
+  ASSERT_NO_FATAL_FAILURE(SeatThreeViewers(room, "30.0 drag 135 300 1935 300 3\n", 0));
+  const std::vector<std::string> atCity{"interior", "p-city"};
+  for (const char* user : {"u1", "u2", "u3"})
+    ASSERT_TRUE(Within(std::chrono::seconds(20), [&] { return Viewed(user) == atCity; })) << user << "\n" << Log(user);
   const std::vector<std::string> road{"interior", "p-city", "p-interior"};
   ASSERT_TRUE(Within(std::chrono::seconds(60), [&] { return Viewed("u1") == road; })) << Log("u1");
   for (const char* user : {"u2", "u3"})
