@@ -1,10 +1,11 @@
 // Shared sessions under load: N simulated clients (RoomClient each, one libmosquitto link
 // each) seated in rooms of 4 on the real broker and room keeper; every room's master sends
 // 10 events a second (QoS 1) to the other three. In the same run, the same traffic goes
-// once as a bare relay (each master publishing straight to a topic its room's players
-// read, no keeper in the path) and once through the keeper. Prints, for each, events
-// delivered per second, latency p50/p99, lost events, and the keeper's CPU and memory;
-// last "ratio X.XX": the keeper's p99 over the bare relay's.
+// as a bare relay (each master publishing straight to a topic its room's players read, no
+// keeper in the path) and through the keeper, in alternating rounds, so that both meet the
+// same machine. Prints, for each, events delivered per second, latency p50/p99, lost
+// events, and the keeper's CPU and memory; last "ratio X.XX": the keeper's p99 over the
+// bare relay's.
 //
 //   bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N [--keepers K]]
 //
@@ -50,6 +51,8 @@ namespace proto = engine::rooms::protocol;
 
 constexpr int kRoomSize = 4;
 constexpr double kEventsPerSecond = 10;
+// Each way's time is split into this many rounds: bare, keeper, bare, keeper...
+constexpr int kRounds = 4;
 
 int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
@@ -85,8 +88,11 @@ struct Schedule {
   std::vector<Clock::time_point> next;
   std::vector<int> seq;
   Clock::duration period = std::chrono::microseconds(static_cast<int64_t>(1e6 / kEventsPerSecond));
-  Schedule(int masters, Clock::time_point start) : next(masters), seq(masters, 0) {
-    for (int m = 0; m < masters; ++m) next[m] = start + period * m / std::max(1, masters);
+  explicit Schedule(int masters) : next(masters), seq(masters, 0) {}
+  // Numbers go on from the last round, so that receivers tell every event apart.
+  Schedule& From(Clock::time_point start) {
+    for (size_t m = 0; m < next.size(); ++m) next[m] = start + period * static_cast<int>(m) / std::max<int>(1, next.size());
+    return *this;
   }
   template <class Send>
   long Run(double seconds, Send&& send, const std::function<void()>& pump) {
@@ -188,9 +194,9 @@ void Print(const char* what, const Figures& f) {
 }
 
 // One worker process: rooms [first, first + count), seated through the keeper with the
-// room client; then the bare relay among the seated players, then the same traffic
-// through the keeper. Each run starts when its "go" file appears (it holds the start on
-// the steady clock); results into `out`.bare and `out`.keeper. libmosquitto's loop takes
+// room client; then rounds of the bare relay among the seated players and of the same
+// traffic through the keeper, in turn. Each round starts when its "go" file appears (it
+// holds the start on the steady clock); results into `out`.bare and `out`.keeper. libmosquitto's loop takes
 // no descriptor past FD_SETSIZE, so a process holds at most a few hundred links.
 int Worker(const std::string& dir, int first, int count, double seconds, const std::string& out) {
   const int clients = count * kRoomSize;
@@ -270,78 +276,80 @@ int Worker(const std::string& dir, int first, int count, double seconds, const s
     for (auto& s : all) s->client.Service();
   };
 
-  {
-    // The bare relay: each master publishes on its own voice topic of the room, which the
-    // room's seated players read; no keeper in the path.
-    Tally tally;
-    tally.seen.resize(clients);
-    std::vector<std::unique_ptr<MqttConnection>> links;
-    std::vector<std::string> topic(clients);
-    for (int i = 0; i < clients; ++i) {
-      auto s = settingsOf(i);
-      topic[i] = root + "/p/" + s.broker.username + "/voice/" + proto::EncodeLevel(roomName(i / kRoomSize));
-      links.push_back(std::make_unique<MqttConnection>());
-      links.back()->Start(s.broker, s.broker.username + "-bare", std::nullopt);
-    }
-    std::vector<bool> subscribed(clients, false);
-    int ready = 0;
-    auto pump = [&] {
-      for (int i = 0; i < clients; ++i)
-        for (auto& in : links[i]->Poll()) {
-          if (in.kind == MqttConnection::Incoming::Kind::Connected && !isMaster(i)) {
-            links[i]->Subscribe(topic[i - i % kRoomSize], 1);
-          } else if (in.kind == MqttConnection::Incoming::Kind::Connected || in.kind == MqttConnection::Incoming::Kind::Subscribed) {
-            if (!subscribed[i]) ++ready;
-            subscribed[i] = true;
-          } else if (in.kind == MqttConnection::Incoming::Kind::Message) {
-            auto j = nlohmann::json::parse(in.payload, nullptr, false);
-            if (j.is_object()) tally.Take(i, j["d"]["q"]["i"].get<int>(), std::stoll(j["d"]["t"]["s"].get<std::string>()));
-          }
+  // The bare relay: each master publishes on its own voice topic of the room, which the
+  // room's seated players read; no keeper in the path. Its links stay up all along.
+  Tally bareTally, keptTally;
+  bareTally.seen.resize(clients);
+  keptTally.seen.resize(clients);
+  for (auto& s : all) s->tally = &keptTally;
+  std::vector<std::unique_ptr<MqttConnection>> links;
+  std::vector<std::string> topic(clients);
+  for (int i = 0; i < clients; ++i) {
+    auto s = settingsOf(i);
+    topic[i] = root + "/p/" + s.broker.username + "/voice/" + proto::EncodeLevel(roomName(i / kRoomSize));
+    links.push_back(std::make_unique<MqttConnection>());
+    links.back()->Start(s.broker, s.broker.username + "-bare", std::nullopt);
+  }
+  std::vector<bool> subscribed(clients, false);
+  int ready = 0;
+  auto pump = [&] {
+    for (int i = 0; i < clients; ++i)
+      for (auto& in : links[i]->Poll()) {
+        if (in.kind == MqttConnection::Incoming::Kind::Connected && !isMaster(i)) {
+          links[i]->Subscribe(topic[i - i % kRoomSize], 1);
+        } else if (in.kind == MqttConnection::Incoming::Kind::Connected || in.kind == MqttConnection::Incoming::Kind::Subscribed) {
+          if (!subscribed[i]) ++ready;
+          subscribed[i] = true;
+        } else if (in.kind == MqttConnection::Incoming::Kind::Message) {
+          auto j = nlohmann::json::parse(in.payload, nullptr, false);
+          if (j.is_object()) bareTally.Take(i, j["d"]["q"]["i"].get<int>(), std::stoll(j["d"]["t"]["s"].get<std::string>()));
         }
-      serviceAll();
-    };
-    const auto setupEnd = Clock::now() + std::chrono::seconds(90);
-    while (ready < clients && Clock::now() < setupEnd) {
-      pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    if (ready < clients) {
-      std::fprintf(stderr, "bench_rooms: only %d of %d bare links are up\n", ready, clients);
-      return 1;
-    }
-    Schedule schedule(count, phase("bare"));
-    long sent = schedule.Run(
-        seconds,
-        [&](int room, int seq) {
-          // The message a relayed event is, with the same fields.
-          nlohmann::json e{{"c", 1}, {"a", 1}, {"g", 0}, {"n", seq + 1}, {"u", "bench"},
-                           {"d", {{"t", {{"s", std::to_string(NowNs())}}}, {"q", {{"i", seq}}}, {"x", {{"f", 12.5}}}, {"y", {{"f", -3.25}}}}}};
-          return links[room * kRoomSize]->Publish(topic[room * kRoomSize], proto::Dump(e), 1, false);
-        },
-        pump);
+      }
+    serviceAll();
+  };
+  const auto setupEnd = Clock::now() + std::chrono::seconds(90);
+  while (ready < clients && Clock::now() < setupEnd) {
+    pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (ready < clients) {
+    std::fprintf(stderr, "bench_rooms: only %d of %d bare links are up\n", ready, clients);
+    return 1;
+  }
+  auto drain = [&](const Tally& tally, long sent) {
     const auto drainEnd = Clock::now() + std::chrono::seconds(3);
     while (Clock::now() < drainEnd && tally.received < sent * (kRoomSize - 1)) {
       pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    for (auto& l : links) l->Stop();
-    if (!write("bare", sent, tally)) return 1;
+  };
+  Schedule bareSchedule(count), keptSchedule(count);
+  long bareSent = 0, keptSent = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    bareSent += bareSchedule.From(phase("bare-" + std::to_string(round)))
+                    .Run(
+                        seconds / kRounds,
+                        [&](int room, int seq) {
+                          // The message a relayed event is, with the same fields.
+                          nlohmann::json e{{"c", 1}, {"a", 1}, {"g", 0}, {"n", seq + 1}, {"u", "bench"},
+                                           {"d", {{"t", {{"s", std::to_string(NowNs())}}}, {"q", {{"i", seq}}}, {"x", {{"f", 12.5}}}, {"y", {{"f", -3.25}}}}}};
+                          return links[room * kRoomSize]->Publish(topic[room * kRoomSize], proto::Dump(e), 1, false);
+                        },
+                        pump);
+    drain(bareTally, bareSent);
+    // Through the keeper: events raised to the others.
+    keptSent += keptSchedule.From(phase("keeper-" + std::to_string(round)))
+                    .Run(
+                        seconds / kRounds,
+                        [&](int room, int seq) {
+                          engine::rooms::PropertyTable d{{"t", std::to_string(NowNs())}, {"q", int32_t{seq}}, {"x", 12.5f}, {"y", -3.25f}};
+                          return all[room * kRoomSize]->client.RaiseEvent(1, d, {}, true);
+                        },
+                        pump);
+    drain(keptTally, keptSent);
   }
-
-  // Through the keeper: events raised to the others.
-  Tally tally;
-  tally.seen.resize(clients);
-  for (auto& s : all) s->tally = &tally;
-  Schedule schedule(count, phase("keeper"));
-  long sent = schedule.Run(
-      seconds,
-      [&](int room, int seq) {
-        engine::rooms::PropertyTable d{{"t", std::to_string(NowNs())}, {"q", int32_t{seq}}, {"x", 12.5f}, {"y", -3.25f}};
-        return all[room * kRoomSize]->client.RaiseEvent(1, d, {}, true);
-      },
-      serviceAll);
-  PumpUntil(all, [&] { return tally.received >= sent * (kRoomSize - 1); }, 3);
-  return write("keeper", sent, tally) ? 0 : 1;
+  for (auto& l : links) l->Stop();
+  return write("bare", bareSent, bareTally) && write("keeper", keptSent, keptTally) ? 0 : 1;
 }
 
 pid_t SpawnSelf(const std::vector<std::string>& args) {
@@ -352,15 +360,14 @@ pid_t SpawnSelf(const std::vector<std::string>& args) {
   return posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
 }
 
-// One run (bare or keeper) over every room, in workers of `perWorker` rooms. Samples the
-// keeper process over the traffic.
+// The service under test: its folder and its keepers' processes.
 struct Service {
   std::string dir;
   std::function<std::vector<pid_t>()> keeperPids;
 };
 
-// Both runs over every room, in workers of `perWorker` rooms; samples the keeper process
-// over the keeper run.
+// Both ways over every room, in workers of `perWorker` rooms; samples the keeper processes
+// over the keeper rounds.
 bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figures& kept, ProcSample& keeperBefore,
          ProcSample& keeperAfter) {
   constexpr int perWorker = 30;
@@ -403,14 +410,21 @@ bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figure
     std::filesystem::rename(broker.dir + "/go.tmp", broker.dir + "/go-" + name);
     return start;
   };
-  const auto runTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  if (!go("bare")) return false;
-  auto start = go("keeper");
-  if (!start) return false;
-  std::this_thread::sleep_until(*start);
-  keeperBefore = SampleAll(broker.keeperPids());
-  std::this_thread::sleep_until(*start + runTime);
-  keeperAfter = SampleAll(broker.keeperPids());
+  const auto roundTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds / kRounds));
+  keeperBefore = keeperAfter = ProcSample{};
+  for (int round = 0; round < kRounds; ++round) {
+    if (!go("bare-" + std::to_string(round))) return false;
+    auto start = go("keeper-" + std::to_string(round));
+    if (!start) return false;
+    std::this_thread::sleep_until(*start);
+    const ProcSample before = SampleAll(broker.keeperPids());
+    std::this_thread::sleep_until(*start + roundTime);
+    const ProcSample after = SampleAll(broker.keeperPids());
+    // The keeper's CPU over its rounds only; its memory as it stands at the end.
+    keeperAfter.cpuSeconds += after.cpuSeconds - before.cpuSeconds;
+    keeperAfter.rssKiB = after.rssKiB;
+    keeperAfter.peakKiB = after.peakKiB;
+  }
   bool ok = true;
   for (auto pid : pids) {
     int status = 0;

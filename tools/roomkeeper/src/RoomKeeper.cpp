@@ -95,6 +95,8 @@ RoomKeeper::RoomKeeper(KeeperConfig config)
 RoomKeeper::~RoomKeeper() { Stop(); }
 
 bool RoomKeeper::Start() {
+  // The links' threads hand messages over only once the subscriptions are made.
+  std::lock_guard<std::mutex> lock(mutex_);
   std::random_device rd;
   syncToken_ = std::to_string(rd()) + std::to_string(rd());
   MqttConnection::Will will{proto::KeeperStatusTopic(root_), "0", 1, true};
@@ -113,6 +115,7 @@ bool RoomKeeper::Start() {
       e.link = std::make_unique<MqttConnection>();
     }
   }
+  link_.SetMessageHandler([this](const MqttConnection::Incoming& in) { HandleOn(link_, in); });
   link_.Start(config_.broker, "roomkeeper-" + syncToken_, will);
   // Wait for the link, then subscribe: the retained rooms and player states come first,
   // and the sync marker published after the subscriptions comes back behind them.
@@ -148,9 +151,18 @@ std::string RoomKeeper::EventFilter() const {
   return "$share/keeper-" + syncToken_ + "/" + root_ + "/p/+/ev/#";
 }
 
+void RoomKeeper::HandleOn(MqttConnection& link, const MqttConnection::Incoming& in) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  relayVia_ = &link;
+  Handle(in);
+  relayVia_ = &link_;
+}
+
 void RoomKeeper::StartEventLink(EventLink& e) {
   e.link->SetRetainAsPublished(config_.mqtt5);
   e.link->SetSignal(signal_);
+  MqttConnection* link = e.link.get();
+  e.link->SetMessageHandler([this, link](const MqttConnection::Incoming& in) { HandleOn(*link, in); });
   e.link->Start(e.at, "roomkeeper-" + syncToken_ + "-" + std::to_string(e.index), std::nullopt);
 }
 
@@ -171,11 +183,6 @@ void RoomKeeper::ServiceEventLinks() {
           e.lost = true;
           e.retryAt = now + std::chrono::seconds(1);
           break;
-        case MqttConnection::Incoming::Kind::Message:
-          relayVia_ = e.link.get();
-          Handle(in);
-          relayVia_ = &link_;
-          break;
         default:
           break;
       }
@@ -190,13 +197,14 @@ void RoomKeeper::ServiceEventLinks() {
 bool RoomKeeper::RunOnce(std::chrono::milliseconds wait) {
   if (signal_) signal_->Wait(wait);
   else link_.WaitForIncoming(wait);
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Messages were handled as they came; what is queued is the link's own news.
   for (auto& in : link_.Poll()) {
     if (in.kind == MqttConnection::Incoming::Kind::Disconnected || in.kind == MqttConnection::Incoming::Kind::ConnectFailed) {
       Say("lost the broker");
       ready_ = false;
       return false;
     }
-    Handle(in);
   }
   ServiceEventLinks();
   if (ready_ && Shared()) LeaseTick();

@@ -192,7 +192,9 @@ void MqttConnection::OnMessage(struct mosquitto*, void* self, const struct mosqu
   in.qos = msg->qos;
   in.retain = msg->retain;
   if (msg->payload && msg->payloadlen > 0) in.payload.assign(static_cast<const char*>(msg->payload), msg->payloadlen);
-  static_cast<MqttConnection*>(self)->Push(std::move(in));
+  auto* c = static_cast<MqttConnection*>(self);
+  if (c->messageHandler_) c->messageHandler_(in);
+  else c->Push(std::move(in));
 }
 
 }  // namespace engine::rooms

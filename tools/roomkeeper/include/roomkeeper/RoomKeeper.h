@@ -11,6 +11,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -129,6 +130,8 @@ class RoomKeeper {
     std::chrono::steady_clock::time_point retryAt;
   };
   std::string EventFilter() const;
+  // A message as it arrives on `link`'s own thread; relayed events go out on the same link.
+  void HandleOn(engine::rooms::MqttConnection& link, const engine::rooms::MqttConnection::Incoming& in);
   void StartEventLink(EventLink& e);
   void ServiceEventLinks();
   static nlohmann::json RoomJson(const Room& room);
@@ -136,6 +139,8 @@ class RoomKeeper {
 
   KeeperConfig config_;
   std::string root_;
+  // The state below: messages are handled on their links' threads, the timers on RunOnce's.
+  std::mutex mutex_;
   engine::rooms::MqttConnection link_;
   std::vector<EventLink> eventLinks_;
   std::shared_ptr<engine::rooms::MqttConnection::Signal> signal_;  // any link's arrivals

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -83,6 +84,10 @@ class MqttConnection {
     void Wait(std::chrono::milliseconds timeout);
   };
   void SetSignal(std::shared_ptr<Signal> signal) { signal_ = std::move(signal); }
+  // Messages go to `handler`, called on the link's own thread as each arrives, instead of
+  // the queue: a relay that answers at once saves waking its owner's thread. Set before
+  // Start.
+  void SetMessageHandler(std::function<void(const Incoming&)> handler) { messageHandler_ = std::move(handler); }
 
   static const char* ErrorText(int code);
 
@@ -106,6 +111,7 @@ class MqttConnection {
   std::condition_variable queueCv_;
   std::deque<Incoming> queue_;
   std::shared_ptr<Signal> signal_;
+  std::function<void(const Incoming&)> messageHandler_;
 };
 
 }  // namespace engine::rooms
