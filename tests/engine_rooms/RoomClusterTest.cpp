@@ -447,3 +447,32 @@ TEST_F(RoomClusterTest, ASharedSubscriptionGivesEachMessageToOneMemberOnTheSende
   EXPECT_EQ(count(one, "c"), 50);
   EXPECT_EQ(count(two, "c"), 0);
 }
+
+// The keeper answers on its main link what comes in on its links to other nodes, while its
+// main link's own messages are handled: two players flooding refused events (unreliable
+// ones, which the library hands over without an acknowledgement first) through two nodes
+// get every answer.
+TEST_F(RoomClusterTest, RefusedEventsFloodingInThroughTwoNodesAreEachAnswered) {
+  testsupport::TestCluster cluster(2, 1, 2);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  Raw near(cluster, "u1", 1), far(cluster, "u2", 2);
+  raws = {&near, &far};
+  ASSERT_TRUE(PumpUntil([&] { return near.link.connected() && far.link.connected(); }));
+  near.link.Subscribe(proto::AnswerTopic(root, "u1"), 1);
+  far.link.Subscribe(proto::AnswerTopic(root, "u2"), 1);
+  Settle(500);
+  constexpr int kEach = 3000;
+  for (int i = 0; i < kEach; ++i)
+    for (auto [raw, user] : {std::pair<Raw*, const char*>{&near, "u1"}, {&far, "u2"}})
+      raw->link.Publish(proto::EventTopic(root, user, "nowhere", "all"),
+                        R"({"c":1,"a":1,"d":{},"g":0,"n":)" + std::to_string(i + 1) + "}", 0, false);
+  auto refused = [](const Raw& r) {
+    return std::count_if(r.got.begin(), r.got.end(), [](const auto& in) {
+      auto j = nlohmann::json::parse(in.payload, nullptr, false);
+      return j.is_object() && j.value("op", "") == "event" && j.value("code", 0) == proto::kNotInRoom;
+    });
+  };
+  PumpUntil([&] { return refused(near) == kEach && refused(far) == kEach; }, 30000);
+  EXPECT_EQ(refused(near), kEach);
+  EXPECT_EQ(refused(far), kEach);
+}

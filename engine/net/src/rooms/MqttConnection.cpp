@@ -48,6 +48,10 @@ void MqttConnection::Run(BrokerSettings settings, std::string clientId, std::opt
     return;
   }
   mosquitto_int_option(m, MOSQ_OPT_PROTOCOL_VERSION, retainAsPublished_ ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
+  // A handler may wait for a lock its owner holds while publishing on this link from
+  // another thread; that publish must then leave the writing to this thread, or it would
+  // wait for the library's callback lock, which the waiting handler holds.
+  if (messageHandler_) mosquitto_threaded_set(m, true);
   // Small messages at a steady rate: Nagle's algorithm would hold each behind the last
   // one's acknowledgement.
   mosquitto_int_option(m, MOSQ_OPT_TCP_NODELAY, 1);
