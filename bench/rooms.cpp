@@ -366,10 +366,9 @@ struct Service {
   std::function<std::vector<pid_t>()> keeperPids;
 };
 
-// Both ways over every room, in workers of `perWorker` rooms; samples the keeper processes
-// over the keeper rounds.
-bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figures& kept, ProcSample& keeperBefore,
-         ProcSample& keeperAfter) {
+// Both ways over every room, in workers of `perWorker` rooms. `keeper`: the keeper
+// processes' CPU over the keeper rounds, and their memory at the end.
+bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figures& kept, ProcSample& keeper) {
   constexpr int perWorker = 30;
   std::vector<pid_t> pids;
   std::vector<std::string> outs;
@@ -411,7 +410,7 @@ bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figure
     return start;
   };
   const auto roundTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds / kRounds));
-  keeperBefore = keeperAfter = ProcSample{};
+  keeper = ProcSample{};
   for (int round = 0; round < kRounds; ++round) {
     if (!go("bare-" + std::to_string(round))) return false;
     auto start = go("keeper-" + std::to_string(round));
@@ -421,9 +420,9 @@ bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figure
     std::this_thread::sleep_until(*start + roundTime);
     const ProcSample after = SampleAll(broker.keeperPids());
     // The keeper's CPU over its rounds only; its memory as it stands at the end.
-    keeperAfter.cpuSeconds += after.cpuSeconds - before.cpuSeconds;
-    keeperAfter.rssKiB = after.rssKiB;
-    keeperAfter.peakKiB = after.peakKiB;
+    keeper.cpuSeconds += after.cpuSeconds - before.cpuSeconds;
+    keeper.rssKiB = after.rssKiB;
+    keeper.peakKiB = after.peakKiB;
   }
   bool ok = true;
   for (auto pid : pids) {
@@ -522,12 +521,12 @@ int main(int argc, char** argv) {
               nodes == 1 ? "one mosquitto node"
                          : (std::to_string(nodes) + " aedes nodes sharing Redis, " + std::to_string(keepers) + " keepers").c_str());
   Figures bare, kept;
-  ProcSample before, after;
-  if (!Run(service, rooms, seconds, bare, kept, before, after)) return 1;
+  ProcSample keeper;
+  if (!Run(service, rooms, seconds, bare, kept, keeper)) return 1;
   Print("bare relay", bare);
   Print("keeper", kept);
   std::printf("keeper     CPU %.0f%% of one core, memory %.1f MiB (peak %.1f MiB)\n",
-              100 * (after.cpuSeconds - before.cpuSeconds) / seconds, after.rssKiB / 1024.0, after.peakKiB / 1024.0);
+              100 * keeper.cpuSeconds / seconds, keeper.rssKiB / 1024.0, keeper.peakKiB / 1024.0);
   std::printf("ratio %.2f\n", bare.p99 > 0 ? kept.p99 / bare.p99 : 0.0);
   return 0;
 }

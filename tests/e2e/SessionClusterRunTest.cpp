@@ -16,16 +16,12 @@
 #include <vector>
 
 #include "SessionRun.h"
+#include "support/TestBroker.h"
 #include "support/TestCluster.h"
 
 namespace {
 
 using session_run::RoomWatch;
-
-std::string SourceDir() {
-  const char* env = std::getenv("VIEWER_SOURCE_DIR");
-  return env && *env ? env : VIEWER_TEST_SOURCE_DIR;
-}
 
 std::set<std::string> Sockets(pid_t pid) {
   std::set<std::string> sockets;
@@ -75,7 +71,7 @@ class SessionClusterRunTest : public session_run::SessionRun {
     forcedFollowMode = 3;  // followers follow their presenter
   }
   void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(SourceDir() + "/tools/cluster/node_modules"))
+    ASSERT_TRUE(std::filesystem::exists(testsupport::SourceDir() + "/tools/cluster/node_modules"))
         << "the cluster's npm packages are not installed (scripts/setup)";
     ASSERT_TRUE(cluster.ok());
     SessionRun::SetUp();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -87,7 +88,7 @@ class SessionRun : public ::testing::Test {
  protected:
   testsupport::TempDir temp;
   std::string assets = temp / "assets";
-  pid_t portal = -1;
+  std::unique_ptr<test_support::ServerProcess> portal;
   std::vector<pid_t> viewers;
   // Landing angles put into the tour's panos (by pano id).
   std::map<std::string, double> landing;
@@ -107,18 +108,10 @@ class SessionRun : public ::testing::Test {
     for (auto& pano : galleries["Galleries"][0]["Panos"])
       if (auto it = landing.find(pano["Id"].get<std::string>()); it != landing.end()) pano["LandingAngle"] = it->second;
     ASSERT_TRUE(engine::files::WriteAllText(tour + "/galleries.json", galleries.dump()));
-    const std::string out = temp / "portal.out";
-    portal = test_support::Spawn({test_support::BinaryDir() + "/bin/portal", "--port", "0", "--log", temp / "portal.log",
-                                  "--root", tour},
-                                 out);
-    ASSERT_GT(portal, 0);
-    int port = 0;
-    const std::string listening = "listening on ";
-    for (int i = 0; i < 500 && port == 0; ++i) {
-      auto text = engine::files::ReadAllText(out).value_or("");
-      if (auto at = text.find(listening); at != std::string::npos) port = std::atoi(text.c_str() + at + listening.size());
-      if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    portal = std::make_unique<test_support::ServerProcess>(
+        std::vector<std::string>{test_support::BinaryDir() + "/bin/portal", "--log", temp / "portal.log", "--root", tour},
+        temp / "portal.out");
+    const int port = portal->port();
     ASSERT_GT(port, 0);
     auto path = assets + "/Settings/AppSettings.json";
     auto settings = nlohmann::json::parse(engine::files::ReadAllText(path).value());
@@ -131,10 +124,7 @@ class SessionRun : public ::testing::Test {
       kill(v, SIGTERM);
       waitpid(v, nullptr, 0);
     }
-    if (portal > 0) {
-      kill(portal, SIGTERM);
-      waitpid(portal, nullptr, 0);
-    }
+    portal.reset();
   }
   std::string Log(const std::string& user) { return engine::files::ReadAllText(temp / (user + ".log")).value_or(""); }
 

@@ -12,16 +12,12 @@
 #include "engine/rooms/MqttConnection.h"
 #include "engine/rooms/Protocol.h"
 #include "engine/rooms/RoomClient.h"
+#include "support/TestBroker.h"
 #include "support/TestCluster.h"
 
 using namespace engine::rooms;
 
 namespace {
-
-std::string SourceDir() {
-  const char* env = std::getenv("VIEWER_SOURCE_DIR");
-  return env && *env ? env : VIEWER_TEST_SOURCE_DIR;
-}
 
 struct Player : Callbacks {
   RoomClient client;
@@ -34,7 +30,7 @@ struct Player : Callbacks {
 }  // namespace
 
 TEST(RoomNodesClusterTest, ClientsOfAKilledNodeComeBackOnAnotherWithTheirRoomMasterAndPropertiesAndLoseNoLaterEvent) {
-  ASSERT_TRUE(std::filesystem::exists(SourceDir() + "/tools/cluster/node_modules"))
+  ASSERT_TRUE(std::filesystem::exists(testsupport::SourceDir() + "/tools/cluster/node_modules"))
       << "the cluster's npm packages are not installed (scripts/setup)";
   testsupport::TestCluster cluster(3, 1, 4);
   ASSERT_TRUE(cluster.ok());
@@ -143,7 +139,7 @@ TEST(RoomNodesClusterTest, ClientsOfAKilledNodeComeBackOnAnotherWithTheirRoomMas
 // A will the surviving nodes publish for a killed node's client reaches a subscriber that
 // has read many of that node's messages: here the status "0" of the keeper that was on it.
 TEST(RoomNodesClusterTest, AKilledNodesWillsReachSubscribersThatReadMuchOfThatNode) {
-  ASSERT_TRUE(std::filesystem::exists(SourceDir() + "/tools/cluster/node_modules"))
+  ASSERT_TRUE(std::filesystem::exists(testsupport::SourceDir() + "/tools/cluster/node_modules"))
       << "the cluster's npm packages are not installed (scripts/setup)";
   testsupport::TestCluster cluster(3, 2, 1);  // keeper 1 on node 1, keeper 2 on node 2
   ASSERT_TRUE(cluster.ok());

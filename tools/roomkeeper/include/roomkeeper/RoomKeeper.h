@@ -60,7 +60,9 @@ class RoomKeeper {
 
   // Connects and restores the retained rooms; false when the broker cannot be reached.
   bool Start();
-  // Handles what arrived, waiting up to `wait` for it. False once the link is lost.
+  // Messages are handled on their links' threads as they come; this waits up to `wait`
+  // for the links' other news and runs the timers (leases, offline grace). False once the
+  // link is lost.
   bool RunOnce(std::chrono::milliseconds wait);
   // Marks the keeper down and disconnects.
   void Stop();
@@ -86,7 +88,7 @@ class RoomKeeper {
   // The rooms this keeper owns.
   const std::map<std::string, Room>& rooms() const { return rooms_; }
 
-  // Handles one message as the broker delivered it (RunOnce's step; the fuzz target feeds
+  // Handles one message as the broker delivered it (each link's step; the fuzz target feeds
   // it directly). Every message is handled on its own: one that cannot be is dropped with a
   // log line.
   void Handle(const engine::rooms::MqttConnection::Incoming& in);
