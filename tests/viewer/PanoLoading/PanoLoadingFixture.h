@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -48,12 +49,13 @@ using PanoRef = std::shared_ptr<Varnok::Pano::Pano>;
 
 // The Android router with a record of every tiled load (file names in order) and loads
 // made to fail: a path listed in failures fails that many times (the callback gets none
-// in the next frame), then loads for real.
+// in the next frame), then loads for real. A path listed in held waits until ReleaseHeld().
 class RecordingPlugin : public Varnok::Pano::ITexturePlugin {
  public:
   std::shared_ptr<Varnok::Pano::AndroidTexturePlugin> real = std::make_shared<Varnok::Pano::AndroidTexturePlugin>();
   std::vector<std::string> loads;
   std::map<std::string, int> failures;
+  std::set<std::string> held;
 
   bool SupportTilledTextures() override { return real->SupportTilledTextures(); }
   void LoadTexture(const std::string& path, const std::string& mime, bool mipmaps, engine::render::FilterMode filter,
@@ -68,8 +70,22 @@ class RecordingPlugin : public Varnok::Pano::ITexturePlugin {
       pending_.push_back(std::move(done));
       return;
     }
+    if (held.count(BaseName(path))) {
+      held_.push_back([this, path, settings, done = std::move(done)]() mutable {
+        real->LoadTextures(path, settings, std::move(done));
+      });
+      return;
+    }
     real->LoadTextures(path, settings, std::move(done));
   }
+  // Starts the held loads; later loads of those paths run at once.
+  void ReleaseHeld() {
+    held.clear();
+    auto loads = std::move(held_);
+    held_.clear();
+    for (auto& load : loads) load();
+  }
+  size_t HeldLoads() const { return held_.size(); }
   void RemoveTexFromGPU(const Varnok::Pano::TextureRef& texture, const std::string& mime) override {
     real->RemoveTexFromGPU(texture, mime);
   }
@@ -91,6 +107,7 @@ class RecordingPlugin : public Varnok::Pano::ITexturePlugin {
 
  private:
   std::vector<Varnok::Pano::TexturesCallback> pending_;
+  std::vector<std::function<void()>> held_;
 };
 
 inline std::shared_ptr<Picture> Local(const std::string& path, int cols = 1) {

@@ -85,6 +85,8 @@ class PanoMemory : public PanoLoadingTest {
     });
   }
 
+  void StaleSuccessIsReleased(bool staleEndsLast);
+
   std::shared_ptr<PanoLibrary> library_;
   std::unique_ptr<PanoMemoryManager> memory_;
   std::unique_ptr<ScriptedCaller> caller_;
@@ -214,26 +216,41 @@ TEST_F(PanoMemory, AStaleFailureChangesNothing) {
   EXPECT_EQ(ResidentTextures(), 6u);
 }
 
-TEST_F(PanoMemory, AStaleSuccessIsReleasedAgain) {
+// A pano selected and passed over at once: its load ends before the next pano is in view,
+// or after it.
+void PanoMemory::StaleSuccessIsReleased(bool staleEndsLast) {
   auto a = Add(Spherical("a")), stale = Add(Depth("stale")), c = Add(Strip("c"));
   caller_->Select(a);
   ASSERT_TRUE(SwitchCompletes());
+  plugin_->held = {staleEndsLast ? "rgb-2x2.png" : "strip-6x1.jpg"};  // the stale depth map, or c's picture
   caller_->Select(stale);
   caller_->Select(c);
-  ASSERT_TRUE(StepUntil([&] { return !stale->IsStillLoading() && c->IsLoaded(); }));
+  ASSERT_TRUE(StepUntil([&] { return plugin_->HeldLoads() == 1; }));
   EXPECT_FALSE(memory_->IsImportant(stale));
-  ASSERT_TRUE(SwitchCompletes());
-  EXPECT_EQ(caller_->log.back(), "loaded c");
-  // Released at the ready notice it waits for: this switch's, or the next one's.
-  if (stale->IsLoaded()) {
+  if (staleEndsLast) {
+    ASSERT_TRUE(SwitchCompletes());
+    EXPECT_TRUE(stale->IsStillLoading());
+    plugin_->ReleaseHeld();
+    ASSERT_TRUE(StepUntil([&] { return !stale->IsStillLoading(); }));
+    // Resident until the next ready notice, as every release waits for one.
+    EXPECT_EQ(ResidentTextures(), 8u);
     caller_->Select(a);
     ASSERT_TRUE(SwitchCompletes());
+    EXPECT_EQ(caller_->log.back(), "loaded a");
     EXPECT_EQ(ResidentTextures(), 1u);
   } else {
+    ASSERT_TRUE(StepUntil([&] { return !stale->IsStillLoading(); }));
+    plugin_->ReleaseHeld();
+    ASSERT_TRUE(SwitchCompletes());
+    EXPECT_EQ(caller_->log.back(), "loaded c");
     EXPECT_EQ(ResidentTextures(), 6u);
   }
   EXPECT_EQ(stale->LoadingState, LoadingState::NotLoaded);
+  EXPECT_EQ(memory_->L_LoadedPanos(), PanoMemoryManager::PanoList{memory_->SelectedPano});
 }
+
+TEST_F(PanoMemory, AStaleSuccessEndingFirstIsReleasedWithTheSwitch) { StaleSuccessIsReleased(false); }
+TEST_F(PanoMemory, AStaleSuccessEndingLastIsReleasedAtTheNextSwitch) { StaleSuccessIsReleased(true); }
 
 TEST_F(PanoMemory, SelectionEdgeCases) {
   auto a = Add(Spherical("a")), b = Add(Spherical("b"));
