@@ -1,6 +1,7 @@
 // The memory manager driven the way the content manager drives it: switches through every
 // pano kind with the live GL textures counted after each completed switch, failed and
 // stale loads, the loader's checks and library removals.
+#include <algorithm>
 #include <stdexcept>
 
 #include "PanoLoadingFixture.h"
@@ -227,11 +228,17 @@ void PanoMemory::StaleSuccessIsReleased(bool staleEndsLast) {
   caller_->Select(c);
   ASSERT_TRUE(StepUntil([&] { return plugin_->HeldLoads() == 1; }));
   EXPECT_FALSE(memory_->IsImportant(stale));
+  // Its load has answered, listing it as loaded (its state reads loaded as soon as the
+  // depth map is in, while its colour picture may still be on the way).
+  auto staleAnswered = [&] {
+    const auto& loaded = memory_->L_LoadedPanos();
+    return std::find(loaded.begin(), loaded.end(), stale) != loaded.end();
+  };
   if (staleEndsLast) {
     ASSERT_TRUE(SwitchCompletes());
     EXPECT_TRUE(stale->IsStillLoading());
     plugin_->ReleaseHeld();
-    ASSERT_TRUE(StepUntil([&] { return !stale->IsStillLoading(); }));
+    ASSERT_TRUE(StepUntil(staleAnswered));
     // Resident until the next ready notice, as every release waits for one.
     EXPECT_EQ(ResidentTextures(), 8u);
     caller_->Select(a);
@@ -239,7 +246,7 @@ void PanoMemory::StaleSuccessIsReleased(bool staleEndsLast) {
     EXPECT_EQ(caller_->log.back(), "loaded a");
     EXPECT_EQ(ResidentTextures(), 1u);
   } else {
-    ASSERT_TRUE(StepUntil([&] { return !stale->IsStillLoading(); }));
+    ASSERT_TRUE(StepUntil(staleAnswered));
     plugin_->ReleaseHeld();
     ASSERT_TRUE(SwitchCompletes());
     EXPECT_EQ(caller_->log.back(), "loaded c");
