@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "records/Remote/RemoteMediaSpot.h"
@@ -81,9 +82,7 @@ class RecordingPlugin : public Varnok::Pano::ITexturePlugin {
   // Starts the held loads; later loads of those paths run at once.
   void ReleaseHeld() {
     held.clear();
-    auto loads = std::move(held_);
-    held_.clear();
-    for (auto& load : loads) load();
+    for (auto& load : std::exchange(held_, {})) load();
   }
   size_t HeldLoads() const { return held_.size(); }
   void RemoveTexFromGPU(const Varnok::Pano::TextureRef& texture, const std::string& mime) override {
