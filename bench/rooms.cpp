@@ -30,6 +30,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -53,6 +54,8 @@ constexpr int kRoomSize = 4;
 constexpr double kEventsPerSecond = 10;
 // Each way's time is split into this many rounds: bare, keeper, bare, keeper...
 constexpr int kRounds = 4;
+// The clients run in worker processes of this many rooms each.
+constexpr int kRoomsPerWorker = 30;
 
 int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
@@ -83,21 +86,31 @@ struct Tally {
   }
 };
 
-// Sends each master's events on its own schedule, offsets spread over one period.
+// Sends each master's events on its own schedule, at a phase of its own in the period, as
+// independent players would: drawn at random (the same in every run), so that workers do
+// not all send their first master's event at the same instant, then their second's...
 struct Schedule {
   std::vector<Clock::time_point> next;
   std::vector<int> seq;
+  std::vector<Clock::duration> offset;
+  Clock::time_point roundStart;
   Clock::duration period = std::chrono::microseconds(static_cast<int64_t>(1e6 / kEventsPerSecond));
-  explicit Schedule(int masters) : next(masters), seq(masters, 0) {}
+  // This worker's rooms [first, first + count).
+  Schedule(int first, int count) : next(count), seq(count, 0), offset(count) {
+    std::mt19937 random(static_cast<uint32_t>(first));
+    std::uniform_int_distribution<int64_t> phase(0, period.count() - 1);
+    for (auto& o : offset) o = Clock::duration(phase(random));
+  }
   // Numbers go on from the last round, so that receivers tell every event apart.
   Schedule& From(Clock::time_point start) {
-    for (size_t m = 0; m < next.size(); ++m) next[m] = start + period * static_cast<int>(m) / std::max<int>(1, next.size());
+    for (size_t m = 0; m < next.size(); ++m) next[m] = start + offset[m];
+    roundStart = start;
     return *this;
   }
   template <class Send>
   long Run(double seconds, Send&& send, const std::function<void()>& pump) {
-    std::this_thread::sleep_until(next.empty() ? Clock::now() : next.front());
-    const auto end = next.front() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    std::this_thread::sleep_until(roundStart);
+    const auto end = roundStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     long sent = 0;
     while (Clock::now() < end) {
       const auto now = Clock::now();
@@ -323,7 +336,7 @@ int Worker(const std::string& dir, int first, int count, double seconds, const s
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   };
-  Schedule bareSchedule(count), keptSchedule(count);
+  Schedule bareSchedule(first, count), keptSchedule(first, count);
   long bareSent = 0, keptSent = 0;
   for (int round = 0; round < kRounds; ++round) {
     bareSent += bareSchedule.From(phase("bare-" + std::to_string(round)))
@@ -366,16 +379,15 @@ struct Service {
   std::function<std::vector<pid_t>()> keeperPids;
 };
 
-// Both ways over every room, in workers of `perWorker` rooms. `keeper`: the keeper
+// Both ways over every room, in workers of kRoomsPerWorker rooms. `keeper`: the keeper
 // processes' CPU over the keeper rounds, and their memory at the end.
 bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figures& kept, ProcSample& keeper) {
-  constexpr int perWorker = 30;
   std::vector<pid_t> pids;
   std::vector<std::string> outs;
-  for (int first = 0; first < rooms; first += perWorker) {
+  for (int first = 0; first < rooms; first += kRoomsPerWorker) {
     outs.push_back(broker.dir + "/out." + std::to_string(first));
     pids.push_back(SpawnSelf({"bench_rooms", "--worker", broker.dir, std::to_string(first),
-                              std::to_string(std::min(perWorker, rooms - first)), std::to_string(seconds), outs.back()}));
+                              std::to_string(std::min(kRoomsPerWorker, rooms - first)), std::to_string(seconds), outs.back()}));
   }
   auto stopAll = [&] {
     for (auto pid : pids)
