@@ -90,7 +90,10 @@ std::string LoadConfig(const std::string& path, KeeperConfig& out) {
 }
 
 RoomKeeper::RoomKeeper(KeeperConfig config)
-    : config_(std::move(config)), root_(proto::Root(config_.app, config_.version, config_.region)) {}
+    : config_(std::move(config)),
+      root_(proto::Root(config_.app, config_.version, config_.region)),
+      syncTopic_(root_ + "/k/sync"),
+      roomPrefix_(root_ + "/k/room/") {}
 
 RoomKeeper::~RoomKeeper() { Stop(); }
 
@@ -341,7 +344,7 @@ void RoomKeeper::Handle(const MqttConnection::Incoming& in) {
 
 void RoomKeeper::HandleMessage(const MqttConnection::Incoming& in) {
   const std::string& t = in.topic;
-  if (t == root_ + "/k/sync") {
+  if (t == syncTopic_) {
     if (!ready_ && in.payload == syncToken_) FinishRestore();
     return;
   }
@@ -349,7 +352,7 @@ void RoomKeeper::HandleMessage(const MqttConnection::Incoming& in) {
     if (ready_ && lobbyOwner_ && in.payload == "0") link_.Publish(t, "1", 1, true);
     return;
   }
-  std::string roomPrefix = root_ + "/k/room/";
+  const std::string& roomPrefix = roomPrefix_;
   if (Shared() && t.compare(0, roomPrefix.size(), roomPrefix) == 0) {
     // Other keepers' rooms, and this keeper's own publications coming back.
     auto name = proto::DecodeLevel(t.substr(roomPrefix.size()));
@@ -472,7 +475,7 @@ bool RoomKeeper::TakeToken(std::map<std::string, Bucket>& buckets, const std::st
 
 void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLevel, const std::string& to,
                             const std::string& payload, int qos) {
-  const json what{{"op", "event"}};
+  const auto refuse = [&](int code, const char* message) { Answer(user, json{{"op", "event"}}, code, message); };
   auto name = proto::DecodeLevel(roomLevel);
   auto it = name ? rooms_.find(*name) : rooms_.end();
   // Another keeper's room is its to relay; an unknown one is refused by the lobby's holder.
@@ -482,7 +485,7 @@ void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLeve
     for (auto& p : it->second.players)
       if (p.user == user) sender = &p;
   if (!sender) {
-    Answer(user, what, proto::kNotInRoom, "only seated players speak in a room");
+    refuse(proto::kNotInRoom, "only seated players speak in a room");
     return;
   }
   if (!TakeToken(eventBuckets_, user, config_.eventsPerSecond, config_.eventBurst)) {
@@ -492,7 +495,7 @@ void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLeve
     if (fresh || now - last->second >= std::chrono::seconds(1)) {
       last->second = now;
       Say("limiting the events of a player over its rate");
-      Answer(user, what, proto::kRateLimited, "too many events");
+      refuse(proto::kRateLimited, "too many events");
     }
     return;
   }
@@ -501,19 +504,19 @@ void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLeve
     return;  // the receiver left meanwhile
   if (payload.size() > proto::kMaxMessageBytes) {
     Say("dropped an event over the size limit");
-    Answer(user, what, proto::kTooLarge, "event too large");
+    refuse(proto::kTooLarge, "event too large");
     return;
   }
   auto e = proto::ParseMessage(payload);
   auto event = e ? proto::ReadEvent(*e) : std::nullopt;
   if (!event) {
     Say("dropped a malformed event");
-    Answer(user, what, proto::kInvalidRequest, "malformed event");
+    refuse(proto::kInvalidRequest, "malformed event");
     return;
   }
   if (event->actor != sender->actor) {
     Say("dropped an event sent in another player's name");
-    Answer(user, what, proto::kOperationNotAllowed, "not the sender's seat");
+    refuse(proto::kOperationNotAllowed, "not the sender's seat");
     return;
   }
   (*e)["u"] = user;

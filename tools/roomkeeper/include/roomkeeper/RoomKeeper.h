@@ -141,6 +141,7 @@ class RoomKeeper {
 
   KeeperConfig config_;
   std::string root_;
+  std::string syncTopic_, roomPrefix_;  // the topics every message is told apart by
   // The state below: messages are handled on their links' threads, the timers on RunOnce's.
   std::mutex mutex_;
   engine::rooms::MqttConnection link_;
