@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -486,19 +487,20 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
   bad.Request(R"({"op":"setPlayerProps","room":"r","id":21,"props":{"big":{"s":")" + std::string(100000, 'x') + R"("}}})");
   // A nick of 63 ASCII bytes and one two-byte character: cut before the character.
   bad.Request(R"({"op":"setPlayerProps","room":"r","id":22,"props":{},"nick":")" + std::string(63, 'n') + "\xC3\xA9\"}");
+  auto unreadable = [&] {
+    return std::count_if(bad.answers.begin(), bad.answers.end(), [](auto& ans) { return ans.value("id", -1) == 0; });
+  };
   ASSERT_TRUE(pump([&] {
     for (auto& r : requests)
       if (!bad.CodeOf(r.id)) return false;
-    return bad.CodeOf(0).has_value();
+    return unreadable() >= 2;
   }));
   for (auto& r : requests) EXPECT_EQ(bad.CodeOf(r.id), r.code) << r.request;
   ASSERT_TRUE(pump([&] {
     auto* p = a.client.CurrentRoom()->Player(3);
     return p && p->NickName == std::string(63, 'n');
   }));
-  size_t unreadable = 0;
-  for (auto& ans : bad.answers) unreadable += ans.value("id", -1) == 0;
-  EXPECT_EQ(unreadable, 2u);  // the deep and the oversized one
+  EXPECT_EQ(unreadable(), 2);  // the deep and the oversized one
 
   // A request kept by the broker is not taken, now or at the keeper's next start.
   bad.Request(R"({"op":"setPlayerProps","room":"r","id":30,"props":{"replayed":true}})", true);
@@ -562,6 +564,53 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
   EXPECT_FALSE(d.client.CurrentRoom()->Player(3) && d.client.CurrentRoom()->Player(3)->CustomProperties.count("replayed"));
 }
 
+TEST_F(RoomClientTest, TheBrokerRelaysASeatedPlayersEventsItselfAndLeavesTheRestToTheKeeper) {
+  ASSERT_TRUE(broker.ok());
+  auto& a = Add("u1");
+  auto& b = Add("u2");
+  for (auto* p : {&a, &b}) ASSERT_TRUE(ToLobby(*p));
+  ASSERT_TRUE(a.client.CreateRoom("r", {}));
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
+  ASSERT_TRUE(b.client.JoinRoom("r"));
+  ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 2; }));
+  // A second link of u2's, which speaks in u1's name.
+  RawPeer forger(broker, b.client.settings().broker, "u2");
+  ASSERT_TRUE(PumpUntil([&] { return forger.link.connected(); }));
+  forger.link.Subscribe(proto::AnswerTopic(forger.root, "u2"), 1);
+  Settle(100);
+
+  // With the keeper frozen, b's events still reach a, in order and as b's: the broker relays
+  // them, with the sender's real user also where the event names another. The one in u1's
+  // seat is not among them.
+  ASSERT_EQ(kill(broker.keeperPid(), SIGSTOP), 0);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(b.client.RaiseEvent(5, {{"k", int32_t{i}}}, {}, true));
+  forger.Event(R"({"c":5,"a":1,"d":{"k":{"i":99}}})");
+  forger.Event(R"({"c":5,"a":2,"u":"u1","d":{"k":{"i":5}}} )");
+  const bool relayed = PumpUntil([&] { return a.rec.events.size() >= 6; }, 3000);
+  Settle(200);
+  ASSERT_EQ(kill(broker.keeperPid(), SIGCONT), 0);
+  ASSERT_TRUE(relayed);
+  ASSERT_EQ(a.rec.events.size(), 6u);
+  std::vector<int> fromB, fromForger;  // the two links' events, each in its own order
+  for (auto& e : a.rec.events) {
+    EXPECT_EQ(e.Sender, 2);
+    const int k = std::get<int32_t>(e.CustomData.at("k"));
+    (k < 5 ? fromB : fromForger).push_back(k);
+  }
+  EXPECT_EQ(fromB, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(fromForger, std::vector<int>{5});
+  EXPECT_TRUE(forger.EventCodes().empty());
+
+  // The forged event waited for the keeper, which refuses it once it runs again.
+  ASSERT_TRUE(PumpUntil([&] {
+    forger.Take();
+    return !forger.EventCodes().empty();
+  }));
+  EXPECT_EQ(forger.EventCodes(), std::vector<int>{proto::kOperationNotAllowed});
+  Settle(100);
+  EXPECT_EQ(a.rec.events.size(), 6u);
+}
+
 TEST_F(RoomClientTest, AFloodingRoomNeitherDelaysNorDropsTheEventsOfAnother) {
   ASSERT_TRUE(broker.ok());
   auto& flooder = Add("u1");
@@ -576,10 +625,12 @@ TEST_F(RoomClientTest, AFloodingRoomNeitherDelaysNorDropsTheEventsOfAnother) {
   ASSERT_TRUE(receiver.client.JoinRoom("calm"));
   ASSERT_TRUE(PumpUntil([&] { return busy.client.InRoom() && receiver.client.InRoom(); }));
 
-  // What of the flooder's events reaches the keeper, seen as the keeper's user sees it.
+  // What of the flooder's events gets past the broker, relayed there or handed to the
+  // keeper, seen as the keeper's user sees it.
   RawPeer tap(broker, flooder.client.settings().broker, "keeper");
   ASSERT_TRUE(PumpUntil([&] { return tap.link.connected(); }));
   tap.link.Subscribe(tap.root + "/p/u1/ev/#", 1);
+  tap.link.Subscribe(proto::RelayedEventTopic(tap.root, "busy", "#"), 1);
   Settle(100);
 
   // For 1.5 s one player sends 100 events a second, with a burst of 150 in the middle;
@@ -613,8 +664,8 @@ TEST_F(RoomClientTest, AFloodingRoomNeitherDelaysNorDropsTheEventsOfAnother) {
     EXPECT_EQ(std::get<int32_t>(receiver.rec.events[i].CustomData.at("k")), static_cast<int32_t>(i));
     EXPECT_LT(receiver.rec.eventTimes[i] - sent[i], std::chrono::milliseconds(200)) << "event " << i;
   }
-  // The flooder was held to its rate at the broker: the keeper got no more than the rate
-  // allows (a burst of 80, then 40 a second) of what it sent.
+  // The flooder was held to its rate at the broker: no more than the rate allows (a burst
+  // of 80, then 40 a second) of what it sent got past it.
   tap.Take();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   EXPECT_GT(tap.heard.size(), 80u);

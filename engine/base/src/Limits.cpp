@@ -28,25 +28,6 @@ std::string CheckPictureSize(uint64_t width, uint64_t height) {
   return {};
 }
 
-bool JsonNestedDeeperThan(std::string_view text, int limit) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
-
 std::string Excerpt(std::string_view text) {
   if (text.size() <= kErrorExcerptBytes) return std::string(text);
   size_t cut = kErrorExcerptBytes;

@@ -10,6 +10,13 @@
 // delivered (an empty payload: the room is gone). Reads are checked per delivered message,
 // so a wildcard subscription gets nothing of the rooms its user does not sit in.
 //
+// A seated player's event (<root>/p/<user>/ev/<room>/<to>) is relayed here, as the keeper
+// would relay it, without a pass through the keeper: when its receiver is seated and it
+// reads as an event of the sender's own seat, it becomes the relayed event on
+// <root>/k/ev/<room>/<to>, with its sender's user, before the broker routes it. Any other
+// event, and a destroy (the keeper keeps the room's cache of made objects), goes to the
+// keeper as it came, to be relayed or answered there.
+//
 // Options: plugin_opt_keeper (the keeper's user, "keeper"), plugin_opt_events_per_second
 // (40), plugin_opt_event_burst (80), plugin_opt_requests_per_second (20),
 // plugin_opt_request_burst (50).
@@ -22,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -29,7 +37,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/rooms/Protocol.h"
+
 namespace {
+
+namespace proto = engine::rooms::protocol;
 
 struct Bucket {
   double tokens;
@@ -60,8 +72,8 @@ struct State {
   std::string keeper = "keeper";
   Rate events{40, 80, {}};
   Rate requests{20, 50, {}};
-  // "<root>/<room level>" -> the users the keeper seats there.
-  std::map<std::string, std::set<std::string>> seats;
+  // "<root>/<room level>" -> the users the keeper seats there, with their actor numbers.
+  std::map<std::string, std::map<std::string, int>> seats;
 };
 
 std::vector<std::string_view> Levels(std::string_view topic) {
@@ -131,11 +143,71 @@ int OnAclCheck(int, void* event_data, void* userdata) {
   }
 }
 
+std::string Join(const std::vector<std::string_view>& levels) {
+  std::string out;
+  for (auto& l : levels) out.append(out.empty() ? "" : "/").append(l);
+  return out;
+}
+
+// A player's event: relayed here when it passes what the keeper checks (see the top).
+void RelayEvent(State& s, mosquitto_evt_message* ed, const std::string& user) {
+  if (ed->retain || !ed->topic) return;
+  const auto l = Levels(ed->topic);
+  if (l.size() != 8 || l[3] != "p" || l[4] != user || l[5] != "ev") return;
+  auto room = s.seats.find(RoomKey(l, l[6]));
+  if (room == s.seats.end()) return;
+  auto seat = room->second.find(user);
+  if (seat == room->second.end()) return;
+  if (l[7] != "all" && std::none_of(room->second.begin(), room->second.end(),
+                                    [&](auto& p) { return std::to_string(p.second) == l[7]; }))
+    return;
+  std::string out(static_cast<const char*>(ed->payload), ed->payloadlen);
+  auto e = proto::ParseMessage(out);
+  auto event = e ? proto::ReadEvent(*e) : std::nullopt;
+  if (!event || event->actor != seat->second) return;
+  // A destroy changes the room's cache, which the keeper keeps: it goes the keeper's way.
+  if (event->code == proto::kDestroyEventCode) return;
+  // The sender's user goes in as the keeper puts it. The text, once read as one object, ends
+  // in its closing brace: the user goes in before it, sparing the broker's one thread a
+  // rewrite of the whole event, unless the sender wrote a "u" of its own.
+  const size_t close = out.find_last_not_of(" \t\r\n");
+  if (e->contains("u") || close == std::string::npos || out[close] != '}') {
+    (*e)["u"] = user;
+    out = proto::Dump(*e);
+  } else {
+    out.replace(close, std::string::npos, ",\"u\":" + proto::Dump(user) + "}");
+  }
+  const std::string topic = Join({l[0], l[1], l[2], "k", "ev", l[6], l[7]});
+  void* payload = mosquitto_malloc(out.size());
+  char* relayTopic = mosquitto_strdup(topic.c_str());
+  if (!payload || !relayTopic) {
+    mosquitto_free(payload);
+    mosquitto_free(relayTopic);
+    return;  // the keeper relays it
+  }
+  std::memcpy(payload, out.data(), out.size());
+  // The broker frees the payload it is given; the topic is the plugin's to swap.
+  mosquitto_free(ed->topic);
+  ed->topic = relayTopic;
+  ed->payload = payload;
+  ed->payloadlen = static_cast<uint32_t>(out.size());
+  // The keeper's relay carries none of the sender's MQTT 5 properties: neither does this.
+  mosquitto_property_free_all(&ed->properties);
+}
+
 int OnMessage(int, void* event_data, void* userdata) {
   auto& s = *static_cast<State*>(userdata);
   auto* ed = static_cast<mosquitto_evt_message*>(event_data);
   const char* name = mosquitto_client_username(ed->client);
-  if (!name || s.keeper != name || !ed->topic) return MOSQ_ERR_SUCCESS;
+  if (name && s.keeper != name) {
+    try {
+      RelayEvent(s, ed, name);
+    } catch (const std::exception&) {
+      // Left as it came: the keeper reads it again and answers.
+    }
+    return MOSQ_ERR_SUCCESS;
+  }
+  if (!name || !ed->topic) return MOSQ_ERR_SUCCESS;
   const auto l = Levels(ed->topic);
   if (l.size() != 6 || l[3] != "k" || l[4] != "room") return MOSQ_ERR_SUCCESS;
   const std::string key = RoomKey(l, l[5]);
@@ -145,10 +217,11 @@ int OnMessage(int, void* event_data, void* userdata) {
   }
   const auto* text = static_cast<const char*>(ed->payload);
   auto j = nlohmann::json::parse(text, text + ed->payloadlen, nullptr, false);
-  std::set<std::string> users;
+  std::map<std::string, int> users;
   if (j.is_object() && j.contains("players") && j["players"].is_array())
     for (auto& p : j["players"])
-      if (p.is_object() && p.contains("user") && p["user"].is_string()) users.insert(p["user"].get<std::string>());
+      if (p.is_object() && p.contains("user") && p["user"].is_string())
+        users[p["user"].get<std::string>()] = proto::IntField(p, "actor").value_or(0);
   // An unreadable state seats nobody.
   s.seats[key] = std::move(users);
   return MOSQ_ERR_SUCCESS;

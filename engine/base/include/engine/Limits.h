@@ -17,7 +17,24 @@ inline constexpr int kJsonDepth = 64;
 // True when `text` nests arrays and objects deeper than `limit` levels. Outside strings every
 // bracket is structure, so for any text a JSON parser accepts this is its exact depth; it is
 // counted before parsing because copies and destruction of parsed values recurse.
-bool JsonNestedDeeperThan(std::string_view text, int limit);
+inline bool JsonNestedDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
 
 // Bytes of offending input an error text may quote.
 inline constexpr size_t kErrorExcerptBytes = 40;

@@ -170,14 +170,6 @@ nlohmann::json ToJson(const Value& v) {
       v);
 }
 
-std::optional<float> FloatFromJson(const nlohmann::json& j) {
-  if (!j.is_number()) return std::nullopt;
-  const double d = j.get<double>();
-  // Beyond float's range the conversion is undefined, and infinity is no value to pass on.
-  if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return std::nullopt;
-  return static_cast<float>(d);
-}
-
 int IntOr(const nlohmann::json& object, const char* key, int fallback) {
   if (!object.is_object()) return fallback;
   auto it = object.find(key);
@@ -232,16 +224,6 @@ PropertyTable TableFromJson(const nlohmann::json& j) {
   return out;
 }
 
-std::optional<nlohmann::json> ParseMessage(const std::string& text, size_t maxBytes) {
-  if (text.size() > maxBytes) return std::nullopt;
-  if (engine::limits::JsonNestedDeeperThan(text, kMaxJsonDepth)) return std::nullopt;
-  auto j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded()) return std::nullopt;
-  return j;
-}
-
-std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
-
 std::string CutUtf8(const std::string& text, size_t maxBytes) {
   if (text.size() <= maxBytes) return text;
   size_t end = maxBytes;
@@ -250,84 +232,11 @@ std::string CutUtf8(const std::string& text, size_t maxBytes) {
   return text.substr(0, end);
 }
 
-std::optional<std::string> TextField(const nlohmann::json& j, const char* key) {
-  if (!j.is_object()) return std::nullopt;
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
-std::optional<int> IntField(const nlohmann::json& j, const char* key) {
-  if (!j.is_object()) return std::nullopt;
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_number_integer()) return std::nullopt;
-  if (it->is_number_unsigned()) {
-    auto n = it->get<uint64_t>();
-    if (n > static_cast<uint64_t>(INT32_MAX)) return std::nullopt;
-    return static_cast<int>(n);
-  }
-  auto n = it->get<int64_t>();
-  if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
-  return static_cast<int>(n);
-}
-
 std::optional<bool> BoolField(const nlohmann::json& j, const char* key) {
   if (!j.is_object()) return std::nullopt;
   auto it = j.find(key);
   if (it == j.end() || !it->is_boolean()) return std::nullopt;
   return it->get<bool>();
-}
-
-std::optional<uint8_t> ByteField(const nlohmann::json& j, const char* key) {
-  auto n = IntField(j, key);
-  if (!n || *n < 0 || *n > 255) return std::nullopt;
-  return static_cast<uint8_t>(*n);
-}
-
-namespace {
-bool Numbers(const nlohmann::json& j, const char* key, size_t count) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array() || it->size() != count) return false;
-  // Each must fit a float: a peer's 1e300 would place an object at infinity.
-  return std::all_of(it->begin(), it->end(), [](const nlohmann::json& x) { return FloatFromJson(x).has_value(); });
-}
-}  // namespace
-
-std::optional<EventMessage> ReadEvent(const nlohmann::json& e) {
-  auto code = ByteField(e, "c");
-  auto actor = IntField(e, "a");
-  if (!code || !actor) return std::nullopt;
-  EventMessage m;
-  m.code = *code;
-  m.actor = *actor;
-  if (e.contains("g")) {
-    auto g = ByteField(e, "g");
-    if (!g) return std::nullopt;
-    m.group = *g;
-  }
-  if (e.contains("n")) {
-    if (!e["n"].is_number_unsigned()) return std::nullopt;
-    m.serial = e["n"].get<uint64_t>();
-  }
-  m.data = e.contains("d") ? e["d"] : nlohmann::json(nullptr);
-  const auto& d = m.data;
-  switch (m.code) {
-    case kRpcEventCode:
-      if (!IntField(d, "v") || !TextField(d, "m") || !d.contains("args") || !d["args"].is_array()) return std::nullopt;
-      break;
-    case kInstantiateEventCode:
-      if (!TextField(d, "t") || !IntField(d, "v") || !ByteField(d, "g") || !Numbers(d, "p", 3) || !Numbers(d, "r", 4))
-        return std::nullopt;
-      break;
-    case kDestroyEventCode:
-      if (!IntField(d, "v")) return std::nullopt;
-      break;
-    default:
-      // Custom content is a table (or nothing).
-      if (!d.is_null() && !d.is_object()) return std::nullopt;
-      break;
-  }
-  return m;
 }
 
 }  // namespace engine::rooms::protocol

@@ -8,6 +8,7 @@
 //                                                     removes only the seats it took
 //   <root>/p/<user>/ev/<room>/<to> client -> keeper   event; <to> is "all" or an actor number
 //   <root>/k/ev/<room>/<to>        keeper -> players  the event relayed, with its sender's user
+//                                                     (or the broker's rule, see below)
 //   <root>/k/status                keeper, retained   "1" up, "0" down (also the will)
 //   <root>/k/lobby                 keeper, retained   the room list
 //   <root>/k/room/<room>           keeper, retained   the whole state of one room
@@ -27,12 +28,17 @@
 // handing out and rotating at every leave: the rule follows the keeper's own state instead.
 // The keeper publishes every room's state once after each connect, since a restarted broker
 // reloads the retained ones without showing them to the rule.
-// Events reach the players only through the keeper, which relays those of seated players
-// within their rate. Room names are percent-encoded into one topic level.
+// A seated player's event, within its rate, is relayed by the broker's rule itself when it
+// reads as an event of the sender's own seat and is no destroy; any other goes to the keeper,
+// which relays or refuses it. A broker without the rule (the cluster) leaves all to the
+// keeper. Room names are percent-encoded into one topic level.
 //
 // Values are typed: JSON null (remove the key), true/false, or a one-key object naming the
 // type: {"u8":6}, {"i":3}, {"f":1.5}, {"s":"text"}, {"v3":[x,y,z]}, {"bin":"base64"}.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -41,6 +47,8 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+
+#include "engine/Limits.h"
 
 namespace engine::rooms {
 
@@ -108,18 +116,18 @@ inline constexpr size_t kMaxRoomStateBytes = 768 * 1024;
 
 // Parses a peer's message: none when it is over kMaxMessageBytes (or `maxBytes`), nested
 // deeper than kMaxJsonDepth or not JSON.
-std::optional<nlohmann::json> ParseMessage(const std::string& text, size_t maxBytes = kMaxMessageBytes);
+inline std::optional<nlohmann::json> ParseMessage(const std::string& text, size_t maxBytes = kMaxMessageBytes);
 // JSON text; strings that are not UTF-8 get replacement characters rather than failing.
-std::string Dump(const nlohmann::json& j);
+inline std::string Dump(const nlohmann::json& j);
 // At most `maxBytes` bytes of UTF-8 text, never cutting a character.
 std::string CutUtf8(const std::string& text, size_t maxBytes);
 
 // Typed fields of a JSON object: none when the key is missing or holds another type.
-std::optional<std::string> TextField(const nlohmann::json& j, const char* key);
-std::optional<int> IntField(const nlohmann::json& j, const char* key);
+inline std::optional<std::string> TextField(const nlohmann::json& j, const char* key);
+inline std::optional<int> IntField(const nlohmann::json& j, const char* key);
 std::optional<bool> BoolField(const nlohmann::json& j, const char* key);
 // An integer 0..255.
-std::optional<uint8_t> ByteField(const nlohmann::json& j, const char* key);
+inline std::optional<uint8_t> ByteField(const nlohmann::json& j, const char* key);
 
 // An event as sent by a client: "c" code 0..255, "a" actor, "d" data, "g" group 0..255
 // (0 when absent), "n" serial (0 when absent). The data of the client's own codes must
@@ -132,7 +140,7 @@ struct EventMessage {
   uint8_t group = 0;
   uint64_t serial = 0;
 };
-std::optional<EventMessage> ReadEvent(const nlohmann::json& e);
+inline std::optional<EventMessage> ReadEvent(const nlohmann::json& e);
 
 std::string Root(const std::string& app, const std::string& version, const std::string& region);
 // One topic level for a name: [A-Za-z0-9_.-] kept, every other byte as %XX.
@@ -164,7 +172,7 @@ struct PlayerTopic {
 std::optional<PlayerTopic> ParsePlayerTopic(const std::string& root, const std::string& topic);
 
 // A JSON number as a float; none when it is no number or beyond float's range.
-std::optional<float> FloatFromJson(const nlohmann::json& j);
+inline std::optional<float> FloatFromJson(const nlohmann::json& j);
 // The object's integer member `key`, or `fallback` when the member is missing, not an
 // integer or beyond int's range (a peer's 1e45 never becomes an actor number).
 int IntOr(const nlohmann::json& object, const char* key, int fallback);
@@ -174,6 +182,100 @@ std::optional<Value> FromJson(const nlohmann::json& j);
 nlohmann::json ToJson(const PropertyTable& t);
 // Bad entries are left out; a non-object gives an empty table.
 PropertyTable TableFromJson(const nlohmann::json& j);
+
+// The rules every event is read by are defined here, so that the broker's access plugin
+// (tools/roomkeeper/plugin), which relays events inside the broker, reads them by the same
+// rules without linking this library.
+inline std::optional<float> FloatFromJson(const nlohmann::json& j) {
+  if (!j.is_number()) return std::nullopt;
+  const double d = j.get<double>();
+  // Beyond float's range the conversion is undefined, and infinity is no value to pass on.
+  if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return std::nullopt;
+  return static_cast<float>(d);
+}
+
+inline std::optional<nlohmann::json> ParseMessage(const std::string& text, size_t maxBytes) {
+  if (text.size() > maxBytes) return std::nullopt;
+  if (engine::limits::JsonNestedDeeperThan(text, kMaxJsonDepth)) return std::nullopt;
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) return std::nullopt;
+  return j;
+}
+
+inline std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+inline std::optional<std::string> TextField(const nlohmann::json& j, const char* key) {
+  if (!j.is_object()) return std::nullopt;
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+inline std::optional<int> IntField(const nlohmann::json& j, const char* key) {
+  if (!j.is_object()) return std::nullopt;
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+  if (it->is_number_unsigned()) {
+    auto n = it->get<uint64_t>();
+    if (n > static_cast<uint64_t>(INT32_MAX)) return std::nullopt;
+    return static_cast<int>(n);
+  }
+  auto n = it->get<int64_t>();
+  if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+  return static_cast<int>(n);
+}
+
+inline std::optional<uint8_t> ByteField(const nlohmann::json& j, const char* key) {
+  auto n = IntField(j, key);
+  if (!n || *n < 0 || *n > 255) return std::nullopt;
+  return static_cast<uint8_t>(*n);
+}
+
+namespace detail {
+inline bool Numbers(const nlohmann::json& j, const char* key, size_t count) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array() || it->size() != count) return false;
+  // Each must fit a float: a peer's 1e300 would place an object at infinity.
+  return std::all_of(it->begin(), it->end(), [](const nlohmann::json& x) { return FloatFromJson(x).has_value(); });
+}
+}  // namespace detail
+
+inline std::optional<EventMessage> ReadEvent(const nlohmann::json& e) {
+  auto code = ByteField(e, "c");
+  auto actor = IntField(e, "a");
+  if (!code || !actor) return std::nullopt;
+  EventMessage m;
+  m.code = *code;
+  m.actor = *actor;
+  if (e.contains("g")) {
+    auto g = ByteField(e, "g");
+    if (!g) return std::nullopt;
+    m.group = *g;
+  }
+  if (e.contains("n")) {
+    if (!e["n"].is_number_unsigned()) return std::nullopt;
+    m.serial = e["n"].get<uint64_t>();
+  }
+  m.data = e.contains("d") ? e["d"] : nlohmann::json(nullptr);
+  const auto& d = m.data;
+  switch (m.code) {
+    case kRpcEventCode:
+      if (!IntField(d, "v") || !TextField(d, "m") || !d.contains("args") || !d["args"].is_array()) return std::nullopt;
+      break;
+    case kInstantiateEventCode:
+      if (!TextField(d, "t") || !IntField(d, "v") || !ByteField(d, "g") || !detail::Numbers(d, "p", 3) || !detail::Numbers(d, "r", 4))
+        return std::nullopt;
+      break;
+    case kDestroyEventCode:
+      if (!IntField(d, "v")) return std::nullopt;
+      break;
+    default:
+      // Custom content is a table (or nothing).
+      if (!d.is_null() && !d.is_object()) return std::nullopt;
+      break;
+  }
+  return m;
+}
 
 }  // namespace protocol
 }  // namespace engine::rooms
