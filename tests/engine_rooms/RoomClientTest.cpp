@@ -85,6 +85,12 @@ class RoomClientTest : public ::testing::Test {
     if (!PumpUntil([&] { return p.client.stage() == RoomClient::Stage::OnMaster; })) return false;
     return p.client.JoinLobby() && PumpUntil([&] { return p.client.InLobby(); });
   }
+  // `a` makes room "r" and `b` joins it.
+  bool SeatBothInR(Peer& a, Peer& b) {
+    return ToLobby(a) && ToLobby(b) && a.client.CreateRoom("r", {}) && PumpUntil([&] { return a.client.InRoom(); }) &&
+           b.client.JoinRoom("r") &&
+           PumpUntil([&] { return b.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 2; });
+  }
   static RoomOptions GalleryRoom(const std::string& gallery) {
     RoomOptions o;
     o.CustomRoomProperties = {{"galleryId", gallery}, {"followMode", int32_t{2}}, {"guidedSession", std::string("")},
@@ -445,11 +451,7 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
   ASSERT_TRUE(broker.ok());
   auto& a = Add("u1");
   auto& b = Add("u2");
-  for (auto* p : {&a, &b}) ASSERT_TRUE(ToLobby(*p));
-  ASSERT_TRUE(a.client.CreateRoom("r", {}));
-  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
-  ASSERT_TRUE(b.client.JoinRoom("r"));
-  ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom(); }));
+  ASSERT_TRUE(SeatBothInR(a, b));
 
   RawPeer bad(broker, a.client.settings().broker, "u3");
   auto pump = [&](const std::function<bool()>& done, int ms = 5000) {
@@ -568,11 +570,7 @@ TEST_F(RoomClientTest, TheBrokerRelaysASeatedPlayersEventsItselfAndLeavesTheRest
   ASSERT_TRUE(broker.ok());
   auto& a = Add("u1");
   auto& b = Add("u2");
-  for (auto* p : {&a, &b}) ASSERT_TRUE(ToLobby(*p));
-  ASSERT_TRUE(a.client.CreateRoom("r", {}));
-  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
-  ASSERT_TRUE(b.client.JoinRoom("r"));
-  ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 2; }));
+  ASSERT_TRUE(SeatBothInR(a, b));
   // A second link of u2's, which speaks in u1's name.
   RawPeer forger(broker, b.client.settings().broker, "u2");
   ASSERT_TRUE(PumpUntil([&] { return forger.link.connected(); }));
