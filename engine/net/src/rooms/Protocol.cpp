@@ -1,10 +1,6 @@
 #include "engine/rooms/Protocol.h"
 
-#include "engine/Limits.h"
-
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace engine::rooms::protocol {
 
