@@ -2,8 +2,8 @@
 // each) seated in rooms of 4 on the real broker and room keeper; every room's master sends
 // 10 events a second (QoS 1) to the other three. In the same run, the same traffic goes
 // as a bare relay (each master publishing straight to a topic its room's players read, no
-// keeper in the path) and through the room service (on one mosquitto node its broker rule
-// relays a seated player's events; on the cluster the keeper does), in alternating rounds,
+// keeper in the path) and through the room service (the broker's rule relays a seated
+// player's events, on one mosquitto node and on the cluster's nodes), in alternating rounds,
 // so that both meet the same machine. Prints, for each, events delivered per second, latency p50/p99, lost
 // events, and the keeper's CPU and memory; last "ratio X.XX": the keeper's p99 over the
 // bare relay's.

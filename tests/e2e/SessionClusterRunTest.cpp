@@ -111,12 +111,17 @@ TEST_F(SessionClusterRunTest, TheMastersNodeStopsAndItsViewerComesBackMasterOfTh
   ASSERT_EQ(room.Master(), "u1");
   const std::map<std::string, pid_t> pid{{"u1", viewers[0]}, {"u2", viewers[1]}, {"u3", viewers[2]}};
   for (auto& [user, p] : pid) EXPECT_EQ(NodeOf(p), FirstNode(user)) << user;
-  const nlohmann::json before = room.Doc();
-  const size_t since = room.History().size();
-  ASSERT_TRUE(before["props"].is_object()) << before.dump();
   const std::vector<std::string> atCity{"interior", "p-city"};
   for (auto& [user, p] : pid)
     ASSERT_TRUE(Within(std::chrono::seconds(20), [&] { return Viewed(user) == atCity; })) << user << "\n" << Log(user);
+  // The room as the master's sync left it: the followers can show its pano before the
+  // keeper has written the sync's properties.
+  ASSERT_TRUE(Within(std::chrono::seconds(10), [&] {
+    room.Poll();
+    return room.Doc()["props"].is_object() && room.Doc()["props"].contains("videoTime");
+  })) << room.Doc().dump();
+  const nlohmann::json before = room.Doc();
+  const size_t since = room.History().size();
 
   // kill -9 of node 1: only u1 was on it.
   const std::string oldConn = room.Player("u1").value("conn", "");

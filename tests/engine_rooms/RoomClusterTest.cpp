@@ -453,7 +453,8 @@ TEST_F(RoomClusterTest, ASharedSubscriptionGivesEachMessageToOneMemberOnTheSende
 // ones, which the library hands over without an acknowledgement first) through two nodes
 // get every answer.
 TEST_F(RoomClusterTest, RefusedEventsFloodingInThroughTwoNodesAreEachAnswered) {
-  testsupport::TestCluster cluster(2, 1, 2);
+  // Rates far over the flood's: every event reaches the keeper.
+  testsupport::TestCluster cluster(2, 1, 2, 8, 1e6);
   ASSERT_TRUE(cluster.ok()) << cluster.dir();
   Raw near(cluster, "u1", 1), far(cluster, "u2", 2);
   raws = {&near, &far};
@@ -475,4 +476,70 @@ TEST_F(RoomClusterTest, RefusedEventsFloodingInThroughTwoNodesAreEachAnswered) {
   PumpUntil([&] { return refused(near) == kEach && refused(far) == kEach; }, 30000);
   EXPECT_EQ(refused(near), kEach);
   EXPECT_EQ(refused(far), kEach);
+}
+
+// A node relays a seated player's events itself, within the sender's rate; what it does not
+// vouch for waits for the keeper, which relays or refuses it.
+TEST_F(RoomClusterTest, NodesRelayASeatedPlayersEventsWithinItsRateAndLeaveTheRestToTheKeeper) {
+  testsupport::TestCluster cluster(2, 1, 2);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  Peer& a = Add(cluster, "u1", 1);
+  Peer& b = Add(cluster, "u2", 2);
+  ASSERT_TRUE(ToLobby(a) && ToLobby(b));
+  ASSERT_TRUE(Seat("r", {&a, &b}));
+  const int actorA = a.client.LocalPlayer().ActorNumber, actorB = b.client.LocalPlayer().ActorNumber;
+  Raw second(cluster, "u1", 1);  // another link of u1's
+  raws = {&second};
+  ASSERT_TRUE(PumpUntil([&] { return second.link.connected(); }));
+  second.link.Subscribe(proto::AnswerTopic(root, "u1"), 1);
+  Settle(300);
+  auto send = [&](int actor, const std::string& tag, const std::string& extra = {}) {
+    second.link.Publish(proto::EventTopic(root, "u1", "r", "all"),
+                        R"({"c":1,"a":)" + std::to_string(actor) + R"(,"d":{"from":{"s":")" + tag + R"("}})" + extra + "}", 0,
+                        false);
+  };
+  auto answers = [&] {
+    std::vector<int> codes;
+    for (auto& in : second.got) {
+      auto j = nlohmann::json::parse(in.payload, nullptr, false);
+      if (j.is_object() && j.value("op", "") == "event") codes.push_back(j.value("code", 0));
+    }
+    return codes;
+  };
+
+  // With the keeper frozen, u1's events still reach u2 on the other node, in order: the node
+  // relays them. One in u2's seat, and one naming a user of its own, are not among them.
+  std::ifstream pidFile(cluster.dir() + "/pids/keeper-1.pid");
+  pid_t keeper = 0;
+  pidFile >> keeper;
+  ASSERT_GT(keeper, 0);
+  ASSERT_EQ(kill(keeper, SIGSTOP), 0);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(a.client.RaiseEvent(1, {{"from", std::string("u1")}}, {}, true));
+  send(actorB, "other seat");
+  send(actorA, "named", R"(,"u":"u2")");
+  send(actorA, "raw");
+  const bool relayed = PumpUntil([&] { return b.From().size() >= 6; }, 3000);
+  Settle(200);
+  ASSERT_EQ(kill(keeper, SIGCONT), 0);
+  ASSERT_TRUE(relayed);
+  EXPECT_EQ(b.From(), (std::multiset<std::string>{"u1", "u1", "u1", "u1", "u1", "raw"}));
+  for (auto& e : b.rec.events) EXPECT_EQ(e.Sender, actorA);
+  EXPECT_TRUE(answers().empty());
+
+  // Once it runs again, the keeper relays the one that named another user as u1's, and
+  // refuses the one in u2's seat.
+  ASSERT_TRUE(PumpUntil([&] { return b.From().count("named") == 1 && !answers().empty(); }));
+  Settle(200);
+  EXPECT_EQ(answers(), std::vector<int>{proto::kOperationNotAllowed});
+  EXPECT_EQ(b.From().count("other seat"), 0u);
+  EXPECT_EQ(b.rec.events.back().Sender, actorA);
+
+  // A flood is held to the sender's rate at its node: a burst of 80, then 40 a second.
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 300; ++i) send(actorA, "flood");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Settle(1000);
+  const size_t flood = b.From().count("flood");
+  EXPECT_GE(flood, 70u);
+  EXPECT_LE(static_cast<double>(flood), 80 + 40 * seconds + 2) << seconds;
 }

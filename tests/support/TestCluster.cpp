@@ -6,7 +6,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -48,7 +50,7 @@ int FreeRange(int count, int& lock) {
 }
 }  // namespace
 
-TestCluster::TestCluster(int nodes, int keepers, int users, double restoreGraceSeconds) {
+TestCluster::TestCluster(int nodes, int keepers, int users, double restoreGraceSeconds, double eventRate) {
   basePort_ = FreeRange(nodes + 1, portLock_);
   if (!basePort_) return;
   std::string setup = SourceDir() + "/tools/roomkeeper/broker-setup --plugin '" + BinaryDir() + "/lib/roomaccess.so' '" +
@@ -58,9 +60,23 @@ TestCluster::TestCluster(int nodes, int keepers, int users, double restoreGraceS
   auto keeper = nlohmann::json::parse(Read(dir_ / "keeper.json"), nullptr, false);
   if (!keeper.is_object()) return;
   keeper["restoreGraceSeconds"] = restoreGraceSeconds;
+  if (eventRate > 0) {
+    keeper["eventsPerSecond"] = keeper["eventBurst"] = eventRate;
+    // The nodes take theirs from the mosquitto rule's options.
+    std::string conf = Read(dir_ / "mosquitto.conf");
+    for (const char* option : {"plugin_opt_events_per_second ", "plugin_opt_event_burst "}) {
+      const size_t at = conf.find(option);
+      if (at == std::string::npos) return;
+      const size_t value = at + std::strlen(option);
+      conf.replace(value, conf.find('\n', value) - value, std::to_string(static_cast<long long>(eventRate)));
+    }
+    std::ofstream(dir_ / "mosquitto.conf") << conf;
+  }
   std::ofstream(dir_ / "keeper.json") << keeper.dump();
   ok_ = Run("start '" + dir_.path() + "' " + std::to_string(basePort_) + " " + std::to_string(nodes) + " " +
             std::to_string(keepers));
+  // Its folder goes with the test: what the script said is all that is left to read.
+  if (!ok_) std::fprintf(stderr, "the cluster did not start:\n%s\n", Read(dir_ / "cluster.out").c_str());
 }
 
 TestCluster::~TestCluster() {

@@ -10,8 +10,9 @@ namespace testsupport {
 class TestCluster {
  public:
   // Users u1 .. u<users>. Keepers keep the seats of connections gone at their start (or at
-  // a takeover) for `restoreGraceSeconds`.
-  TestCluster(int nodes, int keepers, int users, double restoreGraceSeconds = 8);
+  // a takeover) for `restoreGraceSeconds`. `eventRate`, when set, is each user's events a
+  // second and burst at the nodes and keepers, in place of the set-up's.
+  TestCluster(int nodes, int keepers, int users, double restoreGraceSeconds = 8, double eventRate = 0);
   ~TestCluster();
   TestCluster(const TestCluster&) = delete;
   TestCluster& operator=(const TestCluster&) = delete;

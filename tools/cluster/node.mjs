@@ -3,12 +3,15 @@
 //
 // node --port PORT --redis-port PORT [--redis-host HOST] [--redis-password-file FILE]
 //      --passwd FILE [--host 127.0.0.1] [--id NAME] [--heartbeat MS]
+//      [--events-per-second 40] [--event-burst 80]
 // (NAME: unique to this run, not reused by a restarted node.)
 //
 // It enforces what the mosquitto set-up (tools/roomkeeper/broker-setup) does: the users
 // and PBKDF2-SHA512 hashes of its password file, no anonymous access, users write only
-// under <root>/p/<user>/, 1 MiB packets at most. A room's topics are read only by its
-// seated players (taken from the keeper's room states), the keeper reads everything.
+// under <root>/p/<user>/, each user's events within a rate (per node: the rest are
+// dropped), 1 MiB packets at most. A room's topics are read only by its seated players
+// (taken from the keeper's room states), the keeper reads everything. A seated player's
+// event is relayed here, as the mosquitto rule relays it (access.mjs).
 import fs from 'node:fs'
 import net from 'node:net'
 import { Transform, Duplex } from 'node:stream'
@@ -23,18 +26,19 @@ import { Shares } from './shares.mjs'
 const MAX_PACKET_BYTES = 1024 * 1024
 
 function args (argv) {
-  const out = { host: '127.0.0.1', 'redis-host': '127.0.0.1', heartbeat: '1000' }
+  const out = { host: '127.0.0.1', 'redis-host': '127.0.0.1', heartbeat: '1000', 'events-per-second': '40', 'event-burst': '80' }
   for (let i = 0; i < argv.length; i += 2) {
     if (!argv[i].startsWith('--') || i + 1 >= argv.length) usage()
     out[argv[i].slice(2)] = argv[i + 1]
   }
   if (!out.port || !out['redis-port'] || !out.passwd) usage()
+  for (const rate of ['events-per-second', 'event-burst']) if (!(Number(out[rate]) > 0)) usage()
   return out
 }
 
 function usage () {
   console.error('usage: node.mjs --port PORT --redis-port PORT [--redis-host HOST] [--redis-password-file FILE] ' +
-    '--passwd FILE [--host HOST] [--id NAME] [--heartbeat MS]')
+    '--passwd FILE [--host HOST] [--id NAME] [--heartbeat MS] [--events-per-second N] [--event-burst N]')
   process.exit(2)
 }
 
@@ -136,7 +140,7 @@ async function main () {
     }
   })
 
-  const access = new Access()
+  const access = new Access({ eventsPerSecond: Number(opt['events-per-second']), eventBurst: Number(opt['event-burst']) })
   const mq = localFirst(mqemitterRedis({ ...redis }), opt.id || `node-${process.pid}`)
   const persistence = persistenceRedis({ ...redis })
   const broker = await Aedes.createBroker({
@@ -174,8 +178,11 @@ async function main () {
     emit(packet, done)
   }
   const publish = broker.publish.bind(broker)
+  // Publishes over their sender's rate: acknowledged and dropped, as mosquitto drops them.
+  const dropped = new WeakSet()
   broker.publish = (packet, client, done) => {
     if (!client || typeof client === 'function') return publish(packet, client, done)
+    if (dropped.has(packet)) return done && done()
     const previous = client._publishing || Promise.resolve()
     client._publishing = previous.then(() => new Promise((resolve) => {
       client._emitted = resolve
@@ -217,6 +224,7 @@ async function main () {
     if (packet.topic.startsWith('$SYS')) return callback(new Error('$SYS is reserved'))
     if (!client) return callback(null) // a dead node's client's will, checked at its connect
     if (!access.mayWrite(client._username, packet.topic)) return callback(new Error('not authorized'))
+    if (!access.admit(client._username, packet)) dropped.add(packet)
     callback(null)
   }
   // Shared subscriptions (the keeper's links take their node's events through one): a

@@ -30,8 +30,8 @@
 // reloads the retained ones without showing them to the rule.
 // A seated player's event, within its rate, is relayed by the broker's rule itself when it
 // reads as an event of the sender's own seat and is no destroy; any other goes to the keeper,
-// which relays or refuses it. A broker without the rule (the cluster) leaves all to the
-// keeper. Room names are percent-encoded into one topic level.
+// which relays or refuses it. The cluster's nodes apply the same rule (tools/cluster). Room
+// names are percent-encoded into one topic level.
 //
 // Values are typed: JSON null (remove the key), true/false, or a one-key object naming the
 // type: {"u8":6}, {"i":3}, {"f":1.5}, {"s":"text"}, {"v3":[x,y,z]}, {"bin":"base64"}.
