@@ -575,6 +575,7 @@ TEST_F(RoomClientTest, TheBrokerRelaysASeatedPlayersEventsItselfAndLeavesTheRest
   RawPeer forger(broker, b.client.settings().broker, "u2");
   ASSERT_TRUE(PumpUntil([&] { return forger.link.connected(); }));
   forger.link.Subscribe(proto::AnswerTopic(forger.root, "u2"), 1);
+  forger.link.Subscribe(proto::RelayedEventTopic(forger.root, "r", "#"), 1);
   Settle(100);
 
   // With the keeper frozen, b's events still reach a, in order and as b's: the broker relays
@@ -607,6 +608,15 @@ TEST_F(RoomClientTest, TheBrokerRelaysASeatedPlayersEventsItselfAndLeavesTheRest
   EXPECT_EQ(forger.EventCodes(), std::vector<int>{proto::kOperationNotAllowed});
   Settle(100);
   EXPECT_EQ(a.rec.events.size(), 6u);
+
+  // No relay went back to its sender's user; another's does reach it.
+  EXPECT_TRUE(forger.heard.empty());
+  ASSERT_TRUE(a.client.RaiseEvent(5, {{"k", int32_t{7}}}, {}, true));
+  ASSERT_TRUE(PumpUntil([&] {
+    forger.Take();
+    return !forger.heard.empty();
+  }));
+  EXPECT_EQ(forger.heard, std::vector<std::string>{proto::RelayedEventTopic(forger.root, "r", "all")});
 }
 
 TEST_F(RoomClientTest, AFloodingRoomNeitherDelaysNorDropsTheEventsOfAnother) {

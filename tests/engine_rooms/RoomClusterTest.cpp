@@ -492,6 +492,7 @@ TEST_F(RoomClusterTest, NodesRelayASeatedPlayersEventsWithinItsRateAndLeaveTheRe
   raws = {&second};
   ASSERT_TRUE(PumpUntil([&] { return second.link.connected(); }));
   second.link.Subscribe(proto::AnswerTopic(root, "u1"), 1);
+  second.link.Subscribe(proto::RelayedEventTopic(root, "r", "#"), 1);
   Settle(300);
   auto send = [&](int actor, const std::string& tag, const std::string& extra = {}) {
     second.link.Publish(proto::EventTopic(root, "u1", "r", "all"),
@@ -525,6 +526,14 @@ TEST_F(RoomClusterTest, NodesRelayASeatedPlayersEventsWithinItsRateAndLeaveTheRe
   EXPECT_EQ(b.From(), (std::multiset<std::string>{"u1", "u1", "u1", "u1", "u1", "raw"}));
   for (auto& e : b.rec.events) EXPECT_EQ(e.Sender, actorA);
   EXPECT_TRUE(answers().empty());
+  // The relays go to every seated link but their sender's own.
+  auto relayedHere = [&](const std::string& tag) {
+    return std::count_if(second.got.begin(), second.got.end(), [&](const auto& in) {
+      return in.topic == proto::RelayedEventTopic(root, "r", "all") && in.payload.find(R"({"s":")" + tag + "\"") != std::string::npos;
+    });
+  };
+  EXPECT_EQ(relayedHere("u1"), 5);
+  EXPECT_EQ(relayedHere("raw"), 0);
 
   // Once it runs again, the keeper relays the one that named another user as u1's, and
   // refuses the one in u2's seat.

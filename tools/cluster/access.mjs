@@ -190,6 +190,12 @@ export class Access {
     return true
   }
 
+  // A relayed event's topic: <root>/k/ev/<room>/<to>.
+  static relayed (topic) {
+    const levels = topic.split('/')
+    return levels.length === 7 && levels[3] === 'k' && levels[4] === 'ev'
+  }
+
   relay (user, levels, packet) {
     const room = this.seats.get(Access.key(levels, levels[6]))
     const actor = room && room.get(user)

@@ -285,6 +285,9 @@ async function main () {
     // emitter calls its subscribers in. Not a stored one sent on subscribing (no broker id):
     // a newer state may have come meanwhile.
     if (packet.brokerId) access.roomStateOnce(packet.topic, packet.payload)
+    // An event this node relayed for its sender does not go back to it: a client has
+    // its own events at once, and drops their relay.
+    if (packet.clientId === client.id && Access.relayed(packet.topic)) return null
     return access.mayRead(client._username, packet.topic) ? packet : null
   }
 

@@ -6,6 +6,7 @@
 //   read   <root>/k/room/<room>, <root>/k/ev/<room>/..., <root>/p/+/voice/<room>
 //                                                only while the keeper's latest state of
 //                                                <room> lists the user among its players
+//                                                (a relayed event: not by its sender)
 // Seats are learnt from the keeper's own publishes on <root>/k/room/<room> before they are
 // delivered (an empty payload: the room is gone). Reads are checked per delivered message,
 // so a wildcard subscription gets nothing of the rooms its user does not sit in.
@@ -97,13 +98,26 @@ bool Seated(const State& s, const std::vector<std::string_view>& l, std::string_
   return it != s.seats.end() && it->second.count(user) > 0;
 }
 
-bool MayRead(const State& s, const std::vector<std::string_view>& l, const std::string& user) {
+// A relayed event ends in its sender's user, `"u":"<user>"}`: the rule splices it in last,
+// and the keeper's JSON sorts it after the event's other fields. (A user whose name JSON
+// escapes never matches, and gets its own events as before.)
+bool SentBy(std::string_view payload, const std::string& user) {
+  constexpr std::string_view kOpen = "\"u\":\"", kClose = "\"}";
+  if (payload.size() < kOpen.size() + user.size() + kClose.size() || !payload.ends_with(kClose)) return false;
+  payload.remove_suffix(kClose.size());
+  if (!payload.ends_with(user)) return false;
+  payload.remove_suffix(user.size());
+  return payload.ends_with(kOpen);
+}
+
+bool MayRead(const State& s, const std::vector<std::string_view>& l, const std::string& user, std::string_view payload) {
   if (l.size() < 5) return false;
   if (l[3] == "k") {
     if (l.size() == 5) return l[4] == "status" || l[4] == "lobby";
     if (l[4] == "to") return l.size() == 6 && l[5] == user;
     if (l[4] == "room") return l.size() == 6 && Seated(s, l, l[5], user);
-    if (l[4] == "ev") return Seated(s, l, l[5], user);
+    // Not back to its sender: a client has its own events at once, and drops their relay.
+    if (l[4] == "ev") return Seated(s, l, l[5], user) && !SentBy(payload, user);
     return false;
   }
   return l[3] == "p" && l.size() == 7 && l[5] == "voice" && Seated(s, l, l[6], user);
@@ -134,7 +148,10 @@ int OnAclCheck(int, void* event_data, void* userdata) {
       // Any filter: each message it would deliver passes the read rule first.
       return MOSQ_ERR_SUCCESS;
     case MOSQ_ACL_READ:
-      return MayRead(s, levels, user) ? MOSQ_ERR_SUCCESS : MOSQ_ERR_ACL_DENIED;
+      return MayRead(s, levels, user,
+                     std::string_view(static_cast<const char*>(ed->payload), ed->payload ? ed->payloadlen : 0))
+                 ? MOSQ_ERR_SUCCESS
+                 : MOSQ_ERR_ACL_DENIED;
     case MOSQ_ACL_WRITE:
       return MayWrite(s, levels, user) ? MOSQ_ERR_SUCCESS : MOSQ_ERR_ACL_DENIED;
     default:
