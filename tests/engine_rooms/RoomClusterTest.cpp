@@ -546,8 +546,9 @@ TEST_F(RoomClusterTest, NodesRelayASeatedPlayersEventsWithinItsRateAndLeaveTheRe
   // A flood is held to the sender's rate at its node: a burst of 80, then 40 a second.
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 300; ++i) send(actorA, "flood");
+  Settle(500);
+  // Until the last could have reached the node: its link writes them out after they are sent.
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  Settle(1000);
   const size_t flood = b.From().count("flood");
   EXPECT_GE(flood, 70u);
   EXPECT_LE(static_cast<double>(flood), 80 + 40 * seconds + 2) << seconds;
