@@ -274,9 +274,7 @@ TEST_F(RoomClusterTest, AStandbyKeeperTakesOverTheRoomsOfAKilledOneWithItsPlayer
 
   // A keeper stopped on purpose hands its rooms on at once, not when its leases run out.
   ASSERT_TRUE(cluster.Start("keeper", 1));
-  std::ifstream pidFile(cluster.dir() + "/pids/keeper-2.pid");
-  pid_t second = 0;
-  pidFile >> second;
+  const pid_t second = cluster.Pid("keeper", 2);
   ASSERT_GT(second, 0);
   ASSERT_EQ(kill(second, SIGTERM), 0);
   const auto stopped = std::chrono::steady_clock::now();
@@ -339,9 +337,7 @@ TEST_F(RoomClusterTest, APlayerJoiningAnotherKeepersRoomLeavesItsOldRoom) {
   ASSERT_TRUE(Seat("old", {&a, &c}));  // keeper 1's: the only one yet
   ASSERT_TRUE(cluster.Start("keeper", 2));
   // While keeper 1 is held (well within its lease), only keeper 2 can take the new room.
-  std::ifstream pidFile(cluster.dir() + "/pids/keeper-1.pid");
-  pid_t first = 0;
-  pidFile >> first;
+  const pid_t first = cluster.Pid("keeper", 1);
   ASSERT_GT(first, 0);
   ASSERT_EQ(kill(first, SIGSTOP), 0);
   const bool seated = Seat("new", {&b});
@@ -510,9 +506,7 @@ TEST_F(RoomClusterTest, NodesRelayASeatedPlayersEventsWithinItsRateAndLeaveTheRe
 
   // With the keeper frozen, u1's events still reach u2 on the other node, in order: the node
   // relays them. One in u2's seat, and one naming a user of its own, are not among them.
-  std::ifstream pidFile(cluster.dir() + "/pids/keeper-1.pid");
-  pid_t keeper = 0;
-  pidFile >> keeper;
+  const pid_t keeper = cluster.Pid("keeper", 1);
   ASSERT_GT(keeper, 0);
   ASSERT_EQ(kill(keeper, SIGSTOP), 0);
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(a.client.RaiseEvent(1, {{"from", std::string("u1")}}, {}, true));

@@ -111,6 +111,12 @@ bool TestCluster::Start(const std::string& what, int n) {
   return Run("start-one '" + dir_.path() + "' " + what + " " + std::to_string(n));
 }
 
+pid_t TestCluster::Pid(const std::string& what, int n) const {
+  std::ifstream file(dir_ / ("pids/" + what + "-" + std::to_string(n) + ".pid"));
+  pid_t pid = 0;
+  return file >> pid ? pid : 0;
+}
+
 std::string TestCluster::KeeperOutput(int keeper) const { return Read(dir_ / ("keeper-" + std::to_string(keeper) + ".out")); }
 
 }  // namespace testsupport

@@ -1,6 +1,8 @@
 #pragma once
 // The room service on a broker cluster on loopback for tests: Redis, aedes nodes and room
 // keepers sharing the rooms, started and stopped with tools/cluster/cluster.
+#include <sys/types.h>
+
 #include <string>
 
 #include "support/TempDir.h"
@@ -28,6 +30,8 @@ class TestCluster {
   bool Kill(const std::string& what, int n);
   bool Start(const std::string& what, int n);
   std::string KeeperOutput(int keeper) const;
+  // The process of a running node or keeper; 0 when there is none.
+  pid_t Pid(const std::string& what, int n) const;
 
  private:
   bool Run(const std::string& args) const;
