@@ -77,6 +77,15 @@ struct Raw {
     for (auto& in : got) out.insert(in.topic);
     return out;
   }
+  // The codes of the keeper's answers about events, in order.
+  std::vector<int> EventCodes() const {
+    std::vector<int> out;
+    for (auto& in : got) {
+      auto j = nlohmann::json::parse(in.payload, nullptr, false);
+      if (j.is_object() && j.value("op", "") == "event") out.push_back(j.value("code", 0));
+    }
+    return out;
+  }
 };
 
 class RoomClusterTest : public ::testing::Test {
@@ -464,10 +473,8 @@ TEST_F(RoomClusterTest, RefusedEventsFloodingInThroughTwoNodesAreEachAnswered) {
       raw->link.Publish(proto::EventTopic(root, user, "nowhere", "all"),
                         R"({"c":1,"a":1,"d":{},"g":0,"n":)" + std::to_string(i + 1) + "}", 0, false);
   auto refused = [](const Raw& r) {
-    return std::count_if(r.got.begin(), r.got.end(), [](const auto& in) {
-      auto j = nlohmann::json::parse(in.payload, nullptr, false);
-      return j.is_object() && j.value("op", "") == "event" && j.value("code", 0) == proto::kNotInRoom;
-    });
+    const auto codes = r.EventCodes();
+    return std::count(codes.begin(), codes.end(), proto::kNotInRoom);
   };
   PumpUntil([&] { return refused(near) == kEach && refused(far) == kEach; }, 30000);
   EXPECT_EQ(refused(near), kEach);
@@ -495,14 +502,6 @@ TEST_F(RoomClusterTest, NodesRelayASeatedPlayersEventsWithinItsRateAndLeaveTheRe
                         R"({"c":1,"a":)" + std::to_string(actor) + R"(,"d":{"from":{"s":")" + tag + R"("}})" + extra + "}", 0,
                         false);
   };
-  auto answers = [&] {
-    std::vector<int> codes;
-    for (auto& in : second.got) {
-      auto j = nlohmann::json::parse(in.payload, nullptr, false);
-      if (j.is_object() && j.value("op", "") == "event") codes.push_back(j.value("code", 0));
-    }
-    return codes;
-  };
 
   // With the keeper frozen, u1's events still reach u2 on the other node, in order: the node
   // relays them. One in u2's seat, and one naming a user of its own, are not among them.
@@ -519,7 +518,7 @@ TEST_F(RoomClusterTest, NodesRelayASeatedPlayersEventsWithinItsRateAndLeaveTheRe
   ASSERT_TRUE(relayed);
   EXPECT_EQ(b.From(), (std::multiset<std::string>{"u1", "u1", "u1", "u1", "u1", "raw"}));
   for (auto& e : b.rec.events) EXPECT_EQ(e.Sender, actorA);
-  EXPECT_TRUE(answers().empty());
+  EXPECT_TRUE(second.EventCodes().empty());
   // The relays go to every seated link but their sender's own.
   auto relayedHere = [&](const std::string& tag) {
     return std::count_if(second.got.begin(), second.got.end(), [&](const auto& in) {
@@ -531,9 +530,9 @@ TEST_F(RoomClusterTest, NodesRelayASeatedPlayersEventsWithinItsRateAndLeaveTheRe
 
   // Once it runs again, the keeper relays the one that named another user as u1's, and
   // refuses the one in u2's seat.
-  ASSERT_TRUE(PumpUntil([&] { return b.From().count("named") == 1 && !answers().empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return b.From().count("named") == 1 && !second.EventCodes().empty(); }));
   Settle(200);
-  EXPECT_EQ(answers(), std::vector<int>{proto::kOperationNotAllowed});
+  EXPECT_EQ(second.EventCodes(), std::vector<int>{proto::kOperationNotAllowed});
   EXPECT_EQ(b.From().count("other seat"), 0u);
   EXPECT_EQ(b.rec.events.back().Sender, actorA);
 
