@@ -13,7 +13,7 @@
 #include "engine/platform/Sensors.h"
 #include "engine/platform/XR.h"
 #include "engine/platform/TouchScreenKeyboard.h"
-#include "engine/ui/Button.h"
+#include "engine/ui/TapCheck.h"
 
 namespace engine::platform {
 namespace {
@@ -163,14 +163,23 @@ void ScriptPlayer::Update(double now) {
 
 void ScriptPlayer::Fire(const ScriptEvent& e) {
   if (e.verb == "click") {
+    // A tap on the object's centre through the screen, as a finger would: the event
+    // system's raycast decides what it hits, so a covered or hidden object is not reached.
     auto target = FindObject(e.args[0]);
     if (!target) {
       Log::Warning(Where(e.line) + "click " + e.args[0] + ": no active object of that name; skipped");
-    } else if (!ui::ExecuteClick(target)) {
-      Log::Warning(Where(e.line) + "click " + e.args[0] + ": not clickable; skipped");
-    } else {
-      Log::Info("script: click " + e.args[0]);
+      return;
     }
+    const ui::TapCheck check = ui::CheckTap(target);
+    if (!check.reachable) {
+      Log::Warning(Where(e.line) + "click " + e.args[0] + ": " + check.why + "; skipped");
+      return;
+    }
+    const glm::vec2 p = *check.point;
+    Log::Info("script: click " + e.args[0] + " (a tap at " + std::to_string(static_cast<int>(p.x)) + " " +
+              std::to_string(static_cast<int>(p.y)) + ")");
+    Input::QueuePointerDown(p);
+    Input::QueuePointerUp(p);
   } else if (e.verb == "type") {
     // Typed text can be a code; the log shows only how much was typed.
     Log::Info("script: type (" + std::to_string(e.args[0].size()) + " characters)");
