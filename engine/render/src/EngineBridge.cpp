@@ -21,6 +21,8 @@ struct Bridge {
   std::vector<std::pair<int, std::function<void(Renderer&)>>> draws;
   bool fullScreen = false;
   SDL_Rect windowed{0, 0, 0, 0};  // the ordinary window's place while in full screen
+  SDL_Rect display{0, 0, 0, 0};   // the display it covers in full screen
+  int placeAttempts = 0;
   bool turns = false;
   // The safe area as given for the frame's first shape; turned from it, not from the last turn.
   Rect firstSafeArea;
@@ -38,24 +40,37 @@ Bridge& B() {
 void FollowFullScreenMode(Bridge& b) {
   const bool wanted = Screen::fullScreenMode != FullScreenMode::Windowed &&
                       Screen::fullScreenMode != FullScreenMode::MaximizedWindow;
-  if (wanted == b.fullScreen) return;
-  b.fullScreen = wanted;
   SDL_Window* window = b.renderer->Window();
+  if (wanted == b.fullScreen) {
+    // A window manager may place the window by its old frame's size once the frame is
+    // gone: put it back over the display, a few times at most so as not to fight it.
+    if (!window || !wanted || b.placeAttempts <= 0) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    const SDL_Rect& d = b.display;
+    if (x == d.x && y == d.y && w == d.w && h == d.h) return;
+    --b.placeAttempts;
+    SDL_SetWindowPosition(window, d.x, d.y);
+    SDL_SetWindowSize(window, d.w, d.h);
+    return;
+  }
+  b.fullScreen = wanted;
   if (!window) return;
   if (wanted) {
-    SDL_Rect bounds;
     const int display = SDL_GetWindowDisplayIndex(window);
-    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) {
+    if (display < 0 || SDL_GetDisplayBounds(display, &b.display) != 0) {
       Log::Warning(std::string("window: full screen could not be switched: ") + SDL_GetError());
       return;
     }
     SDL_GetWindowPosition(window, &b.windowed.x, &b.windowed.y);
     SDL_GetWindowSize(window, &b.windowed.w, &b.windowed.h);
     SDL_SetWindowBordered(window, SDL_FALSE);
-    SDL_SetWindowPosition(window, bounds.x, bounds.y);
-    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    SDL_SetWindowPosition(window, b.display.x, b.display.y);
+    SDL_SetWindowSize(window, b.display.w, b.display.h);
     SDL_RaiseWindow(window);
-    Log::Info("window: full screen " + std::to_string(bounds.w) + "x" + std::to_string(bounds.h));
+    b.placeAttempts = 10;
+    Log::Info("window: full screen " + std::to_string(b.display.w) + "x" + std::to_string(b.display.h));
   } else {
     // The screen may have turned meanwhile: the window comes back turned with it.
     SDL_Rect r = b.windowed;
