@@ -27,6 +27,8 @@ constexpr float kRow = 44;
 std::shared_ptr<Object> Box(const std::string& name, const std::shared_ptr<Object>& parent, float x, float y, float w,
                             float h) {
   auto o = Object::Create(name, parent);
+  // A screen panel: the flat-mode centre pointer does not take a tap for what it covers.
+  o->tag = "IgnoreByHaxCenterPointer";
   auto rt = o->AddComponent<ui::RectTransform>();
   rt->anchorMin = rt->anchorMax = {0, 0};
   rt->offsetMin = {x, y};

@@ -11,9 +11,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <glm/glm.hpp>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -136,6 +139,49 @@ Box Lit(const engine::image::Image& im) {
   return b;
 }
 
+// Where a run by names tapped each object: "script: click NAME (a tap at X Y)" lines.
+std::map<std::string, glm::ivec2> TapsOf(const std::string& log) {
+  std::map<std::string, glm::ivec2> taps;
+  const std::string head = "script: click ";
+  for (size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1)) {
+    const size_t nameEnd = log.find(' ', at + head.size());
+    const size_t open = log.find("(a tap at ", at);
+    if (nameEnd == std::string::npos || open == std::string::npos) break;
+    int x = 0, y = 0;
+    if (std::sscanf(log.c_str() + open, "(a tap at %d %d)", &x, &y) == 2)
+      taps[log.substr(at + head.size(), nameEnd - at - head.size())] = {x, y};
+  }
+  return taps;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Mean absolute difference of two pictures' rows [y0, y1) (the same size).
+double RowsApart(const engine::image::Image& a, const engine::image::Image& b, int y0, int y1) {
+  double sum = 0;
+  long n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < a.width; ++x, ++n)
+      for (int c = 0; c < 3; ++c) sum += std::abs(int(Px(a, x, y)[c]) - int(Px(b, x, y)[c])) / 3.0;
+  return n ? sum / n : 255;
+}
+
+// The part of a screenshot inside the box, resized to w x h (nearest pixel).
+engine::image::Image Crop(const engine::image::Image& im, const Box& box, int w, int h) {
+  auto out = engine::image::Image::Make(w, h, 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int sx = std::min(box.x0 + x * box.width() / w, im.width - 1);
+      const int sy = std::min(box.y0 + y * box.height() / h, im.height - 1);
+      std::copy_n(Px(im, sx, sy), 3, &out.pixels[(static_cast<size_t>(y) * w + x) * 3]);
+    }
+  return out;
+}
+
 class WindowRunTest : public ::testing::Test {
  protected:
   testsupport::TempDir temp;
@@ -177,6 +223,9 @@ class WindowRunTest : public ::testing::Test {
     return std::move(decoded.image);
   }
 
+  void Key(const std::string& key) {
+    ASSERT_EQ(RunToEnd({Which("xdotool"), "key", key}, temp / "xdotool.out", display), 0);
+  }
   void Click(int x, int y) {
     ASSERT_EQ(RunToEnd({Which("xdotool"), "mousemove", std::to_string(x), std::to_string(y), "click", "1"},
                        temp / "xdotool.out", display),
@@ -206,20 +255,36 @@ TEST_F(WindowRunTest, AFullScreenWindowKeepsThePhonesAspectAndClicksLandOnWhatIs
   const std::vector<std::string> common{"--assets", assets, "--probe-url",
                                         "http://127.0.0.1:" + std::to_string(port) + "/generate_204"};
 
-  // The flat render of the same screens: the consent question, then the landing pano.
-  ASSERT_TRUE(engine::files::WriteAllText(temp / "flat.script", "1.0 click ConsentYesButton\n"));
-  auto flatArgs = [&](const std::string& shot, int frames) {
-    std::vector<std::string> a{BinaryDir() + "/bin/viewer", "--headless", "--data-dir", temp / ("flat-" + shot),
-                               "--frames", std::to_string(frames), "--fixed-dt", "0.0166667",
-                               "--screenshot", temp / (shot + ".png")};
+  // The flat renders of the same screens, headless: the consent question, and the landing
+  // pano once the tutorial is skipped; and a run by names, whose log says where each control
+  // was tapped, for the clicks below to find them on the screen.
+  auto headless = [&](const std::string& name, const std::string& steps, double seconds) {
+    const std::string script = temp / (name + ".script");
+    EXPECT_TRUE(engine::files::WriteAllText(script, steps));
+    std::vector<std::string> a{BinaryDir() + "/bin/viewer", "--headless", "--data-dir", temp / ("data-" + name),
+                               "--frames", std::to_string(static_cast<int>(seconds * 60)), "--fixed-dt", "0.0166667",
+                               "--script", script, "--screenshot", temp / (name + ".png")};
     a.insert(a.end(), common.begin(), common.end());
-    return a;
+    EXPECT_EQ(RunToEnd(a, temp / (name + ".log")), 0) << engine::files::ReadAllText(temp / (name + ".log")).value_or("");
+    return engine::files::ReadAllText(temp / (name + ".log")).value_or("");
   };
-  ASSERT_EQ(RunToEnd(flatArgs("flat-consent", 120), temp / "flat1.out"), 0);
+  const std::string start = "1.0 click ConsentYesButton\n7.0 click SkipButton\n12.0 click TutorialSkipButton\n";
+  headless("flat-consent", "", 2);
+  headless("flat-landing", start, 12.8);
+  const std::string byNames = headless(
+      "names", start + "13.0 click PageForwardButton\n14.5 click Tile_courtyard\n22.0 key Escape\n"
+                       "23.5 click PageForwardButton\n24.7 click PageForwardButton\n25.9 click PageForwardButton\n"
+                       "27.1 click Tile_city-walk\n28.1 click VRYesButton\n",
+      29);
+  auto taps = TapsOf(byNames);
+  for (const char* name : {"TutorialSkipButton", "PageForwardButton", "Tile_courtyard", "Tile_city-walk", "VRYesButton"})
+    ASSERT_TRUE(taps.count(name)) << name << " was not tapped in the run by names\n" << byNames;
   auto flatConsent = engine::image::DecodeFile(temp / "flat-consent.png");
-  ASSERT_TRUE(flatConsent) << flatConsent.error;
+  auto flatLanding = engine::image::DecodeFile(temp / "flat-landing.png");
+  ASSERT_TRUE(flatConsent && flatLanding);
   const auto flatButtons = BlueButtons(flatConsent.image);
   ASSERT_EQ(flatButtons.size(), 2u) << "the flat consent question has Yes and No";
+  const int fw = flatConsent.image.width, fh = flatConsent.image.height;
 
   display = StartScreen();
   ASSERT_FALSE(display.empty()) << "no Xvfb display could be started";
@@ -238,9 +303,10 @@ TEST_F(WindowRunTest, AFullScreenWindowKeepsThePhonesAspectAndClicksLandOnWhatIs
     return shot && Log().find("window: full screen") != std::string::npos && BlueButtons(*shot).size() == 2;
   }, 90)) << Log();
   const auto buttons = BlueButtons(*shot);
-  const double scale = static_cast<double>(kScreenH) / flatConsent.image.height;  // 1000 / 960
-  const int frameW = static_cast<int>(std::lround(flatConsent.image.width * scale));
+  const double scale = static_cast<double>(kScreenH) / fh;  // 1000 / 960
+  const int frameW = static_cast<int>(std::lround(fw * scale));
   const int frameX = (kScreenW - frameW) / 2;
+  const Box frame{frameX, 0, frameX + frameW - 1, kScreenH - 1};
   const Box lit = Lit(*shot);
   EXPECT_GE(lit.x0, frameX - 2) << "the left bar is black";
   EXPECT_LE(lit.x1, frameX + frameW + 2) << "the right bar is black";
@@ -250,6 +316,18 @@ TEST_F(WindowRunTest, AFullScreenWindowKeepsThePhonesAspectAndClicksLandOnWhatIs
   EXPECT_NEAR(shownAspect / flatAspect, 1.0, 0.05) << buttons[0].width() << "x" << buttons[0].height();
   EXPECT_NEAR(buttons[0].cx(), frameX + flatButtons[0].cx() * scale, 4);
   EXPECT_NEAR(buttons[0].cy(), flatButtons[0].cy() * scale, 4);
+  // A frame point on the screen.
+  auto onScreen = [&](glm::ivec2 p) {
+    return glm::ivec2(frameX + static_cast<int>(std::lround((p.x + 0.5) * scale)),
+                      static_cast<int>(std::lround((p.y + 0.5) * scale)));
+  };
+  auto clickAt = [&](const std::string& name) {
+    const glm::ivec2 p = onScreen(taps[name]);
+    Click(p.x, p.y);
+  };
+  auto logged = [&](const std::string& line, int times) {
+    return WaitFor([&] { return Count(Log(), line) >= times; }, 60);
+  };
 
   // A click on the drawn "Yes" answers the question: the sign-in dialog follows.
   Click(buttons[0].cx(), buttons[0].cy());
@@ -260,7 +338,80 @@ TEST_F(WindowRunTest, AFullScreenWindowKeepsThePhonesAspectAndClicksLandOnWhatIs
   // "Skip", the second button, goes on to the viewer.
   const Box skip = BlueButtons(*shot)[1];
   Click(skip.cx(), skip.cy());
-  ASSERT_TRUE(WaitFor([&] { return Log().find("scene 1 loaded") != std::string::npos; }, 60)) << Log();
+  ASSERT_TRUE(logged("Viewing pano interior", 1)) << Log();
+
+  // The tutorial's skip button once it has faded in; its click takes the tutorial away.
+  const glm::ivec2 skipAt = onScreen(taps["TutorialSkipButton"]);
+  ASSERT_TRUE(WaitFor([&] {
+    shot = Shot("tutorial.png");
+    return shot && IsButtonBlue(Px(*shot, skipAt.x, skipAt.y));
+  }, 30)) << "the tutorial's skip button is not drawn where it is tapped\n" << Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  clickAt("TutorialSkipButton");
+  ASSERT_TRUE(WaitFor([&] {
+    shot = Shot("landing.png");
+    return shot && !IsButtonBlue(Px(*shot, skipAt.x, skipAt.y));
+  }, 20)) << Log();
+  // The landing pano above the HUD is the flat render's, at the phone's aspect.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  shot = Shot("landing.png");
+  ASSERT_TRUE(shot);
+  const auto shown = Crop(*shot, frame, fw, fh);
+  EXPECT_LT(RowsApart(shown, flatLanding.image, 0, fh * 2 / 5), 12.0) << "the landing pano differs from its flat render";
+
+  // A page on, the courtyard's tile opens it; the warp by its door leads to the city.
+  clickAt("PageForwardButton");
+  ASSERT_TRUE(logged("Scroll init", 2)) << Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  clickAt("Tile_courtyard");
+  ASSERT_TRUE(logged("Viewing pano courtyard", 1)) << Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  const glm::ivec2 warp = onScreen({270, 535});
+  Click(warp.x, warp.y);
+  ASSERT_TRUE(logged("Viewing pano city", 1)) << Log();
+
+  // The back key opens the HUD; three pages on, the sample tour's tile asks for the mode,
+  // and VR mode turns the phone: the frame is landscape, two eyes side by side.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  Key("Escape");
+  ASSERT_TRUE(logged("[HUD] open", 2)) << Log();
+  for (int page = 0; page < 3; ++page) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    clickAt("PageForwardButton");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  clickAt("Tile_city-walk");
+  // The mode question: its VR button is drawn where the run by names tapped it.
+  const glm::ivec2 vrAt = onScreen(taps["VRYesButton"]);
+  ASSERT_TRUE(WaitFor([&] {
+    shot = Shot("question.png");
+    return shot && IsButtonBlue(Px(*shot, vrAt.x, vrAt.y));
+  }, 30)) << Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  clickAt("VRYesButton");
+  ASSERT_TRUE(logged("screen: turned to landscape", 1)) << Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  shot = Shot("vr.png");
+  ASSERT_TRUE(shot);
+  const Box vrLit = Lit(*shot);
+  // 960x540 fitted into 1600x1000: the full width, 900 rows, bars above and below.
+  EXPECT_LE(vrLit.x0, 4);
+  EXPECT_GE(vrLit.x1, kScreenW - 5);
+  EXPECT_GE(vrLit.y0, 50 - 3);
+  EXPECT_LE(vrLit.y1, 950 + 3);
+  const Box left{0, 50, kScreenW / 2 - 1, 949}, right{kScreenW / 2, 50, kScreenW - 1, 949};
+  EXPECT_LT(RowsApart(Crop(*shot, left, 400, 450), Crop(*shot, right, 400, 450), 0, 450), 25.0)
+      << "the two eyes show one pano side by side";
+
+  // And back: the back key opens the HUD, which leaves VR; the phone turns to portrait.
+  Key("Escape");
+  ASSERT_TRUE(logged("screen: turned to portrait", 1)) << Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  shot = Shot("back.png");
+  ASSERT_TRUE(shot);
+  const Box backLit = Lit(*shot);
+  EXPECT_GE(backLit.x0, frameX - 2);
+  EXPECT_LE(backLit.x1, frameX + frameW + 2);
 }
 
 }  // namespace

@@ -88,9 +88,11 @@ TEST_F(InputScriptTest, EventsFireWhenAppTimeReachesThem) {
   button("Target", {20, 20})->onClick += [&] { ++clicks; };
   button("Hidden", {20, 100})->gameObject()->SetActive(false);
   button("Locked", {20, 180})->interactable = false;
+  button("Offscreen", {20, 2000})->onClick += [&] { ++clicks; };
 
   ScriptPlayer::SetCurrent(std::make_shared<ScriptPlayer>(ScriptPlayer::Parse(
       "0.25 click Target\n0.25 click Missing\n0.25 click Hidden\n0.25 click Locked\n"
+      "0.45 direct-click Locked\n0.45 direct-click Offscreen\n"
       "0.45 key Escape\n"
       "0.65 drag 0 0 100 200 0.4\n")));
   Step(2);  // t = 0.2
@@ -106,6 +108,10 @@ TEST_F(InputScriptTest, EventsFireWhenAppTimeReachesThem) {
   EXPECT_TRUE(Logged("click Locked: not interactable"));
   EXPECT_TRUE(Logged("script: click Target (a tap at 70 40)"));
   Step();  // t = 0.5
+  // A direct click runs the object's click wherever it is, and still not a locked one's.
+  EXPECT_TRUE(Logged("script: direct-click Offscreen"));
+  EXPECT_TRUE(Logged("direct-click Locked: not clickable"));
+  EXPECT_EQ(clicks, 2);
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
   EXPECT_TRUE(Logged("script: key Escape"));
   Step();

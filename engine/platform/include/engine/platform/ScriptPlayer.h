@@ -4,6 +4,8 @@
 // with the verbs
 //   click NAME                 tap the centre of the first active object of that name on the
 //                              screen (engine/ui/TapCheck.h): pointer down, and up a frame later
+//   direct-click NAME          run the object's click without the screen (ExecuteClick), for a
+//                              test that says why a finger cannot do what it needs
 //   tap X Y                    pointer down and up at pixel X Y (origin top-left)
 //   drag X1 Y1 X2 Y2 SECONDS   pointer down at X1 Y1, moved to X2 Y2 over SECONDS, up
 //   key NAME                   key down and up (KeyCodeFromName; Escape is the back key)
