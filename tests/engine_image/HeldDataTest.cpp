@@ -3,8 +3,13 @@
 // default limits, and pictures at their format's greatest real compression still decode.
 #include <gtest/gtest.h>
 #include <zlib.h>
-
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
 #include <cstdio>
+
+#include <jpeglib.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,6 +54,8 @@ constexpr Held kHeld[] = {
     {"held-jpeg-4096-499-scans.jpg", "first 65 scans decode 17039360 blocks, more than the 16777216 allowed"},
     {"held-jpeg-512-200-scans.jpg", "more than the 262144 allowed"},
     {"held-jpeg-16384-499-scans.jpg", "too few for a picture of 16384 x 16384"},
+    // Found by the fuzzer: bytes 0xFF 0x00 before the frame, which libjpeg skips.
+    {"found-jpeg-ff00-before-frame.jpg", "too few for a picture of 16384 x 16384"},
 };
 
 uint32_t Be(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24); }
@@ -95,7 +102,61 @@ std::vector<uint8_t> FlatPng(uint32_t width, uint32_t height, bool interlaced) {
   return png;
 }
 
+struct Encoding {
+  const char* what;
+  int components;
+  bool progressive, arithmetic;
+  int restartRows;
+};
+
+// libjpeg's own encoder, at its most compact: a flat picture, optimised Huffman tables.
+std::vector<uint8_t> EncodeFlat(int width, int height, const Encoding& e) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr err{};
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = e.components;
+  info.in_color_space = e.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 50, TRUE);
+  info.optimize_coding = e.arithmetic ? FALSE : TRUE;  // arithmetic coding adapts by itself
+  info.arith_code = e.arithmetic ? TRUE : FALSE;
+  info.restart_in_rows = e.restartRows;
+  if (e.progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(width) * e.components, 77);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<uint8_t> bytes(out, out + size);
+  jpeg_destroy_compress(&info);
+  std::free(out);
+  return bytes;
+}
+
 }  // namespace
+
+TEST(HeldData, FlatPicturesFromARealEncoderStillDecode) {
+  for (const Encoding& e : {Encoding{"baseline", 3, false, false, 0}, Encoding{"baseline, restarts", 3, false, false, 1},
+                            Encoding{"progressive", 3, true, false, 0}, Encoding{"progressive grey", 1, true, false, 2},
+                            Encoding{"arithmetic", 3, false, true, 0}, Encoding{"arithmetic progressive", 3, true, true, 0}}) {
+    const auto bytes = EncodeFlat(2048, 1024, e);
+    DecodeResult r = engine::image::DecodeJpeg(bytes);
+    EXPECT_TRUE(r) << e.what << " (" << bytes.size() << " bytes): " << r.error;
+    EXPECT_EQ(r.image.width, 2048) << e.what;
+  }
+  // Arithmetic coding holds any picture in a few bytes: larger ones are refused.
+  DecodeResult large = engine::image::DecodeJpeg(EncodeFlat(4096, 2048, {"arithmetic", 3, false, true, 0}));
+  EXPECT_NE(large.error.find("arithmetic-coded picture of 4096 x 2048 is larger than"), std::string::npos)
+      << large.error;
+}
 
 TEST(HeldData, SmallFilesDeclaringMoreThanTheyHoldAreRefusedCheaply) {
   engine::limits::ResetDeviceTextureSide();

@@ -63,6 +63,7 @@ constexpr Held kRowCases[] = {
     {"held-jpeg-4096-499-scans.jpg", "more than the 16777216 allowed"},
     {"held-jpeg-512-200-scans.jpg", "more than the 262144 allowed"},
     {"held-jpeg-16384-499-scans.jpg", "too few for a picture of 16384 x 16384"},
+    {"found-jpeg-ff00-before-frame.jpg", "too few for a picture of 16384 x 16384"},
 };
 
 constexpr Held kThumbnailCases[] = {

@@ -67,39 +67,56 @@ inline std::string CheckJpeg(std::span<const uint8_t> bytes) {
     uint64_t blocks = 0;  // non-interleaved: ceil(component width / 8) x ceil(component height / 8)
     bool dc = false;
   };
-  Component comps[4];
+  Component comps[10];  // libjpeg's most
   int compCount = 0;
   bool haveFrame = false, progressive = false, arithmetic = false;
   uint64_t width = 0, height = 0, mcus = 0, pictureBlocks = 0;
   int hMax = 1, vMax = 1;
   JpegScanWork work;
+  // Before the frame, a file this walk cannot follow is left to libjpeg, which refuses it
+  // before it allocates anything. After it, libjpeg would allocate the picture first and
+  // fail later: such a file is refused here.
+  auto broken = [&] { return haveFrame ? std::string("the file ends or breaks off before the picture does") : std::string(); };
 
   size_t i = 2;
   for (;;) {
-    // The next marker; bytes that are not one are skipped, as libjpeg does (with a warning).
-    while (i < n && p[i] != 0xFF) ++i;
-    while (i < n && p[i] == 0xFF) ++i;
-    if (i >= n) return haveFrame ? "the file ends before the picture does" : std::string();
-    const uint8_t marker = p[i++];
-    if (marker == 0xD9) break;                               // end of image
+    // The next marker, as libjpeg finds it: other bytes, and 0xFF 0x00, are skipped (with
+    // a warning); fill bytes 0xFF may precede it.
+    uint8_t marker = 0;
+    while (marker == 0) {
+      while (i < n && p[i] != 0xFF) ++i;
+      while (i < n && p[i] == 0xFF) ++i;
+      if (i >= n) return broken();
+      marker = p[i++];
+    }
+    if (marker == 0xD9) break;                                           // end of image
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-    if (i + 2 > n) return haveFrame ? "the file ends before the picture does" : std::string();
+    if (i + 2 > n) return broken();
     const size_t length = Be16(p + i);
-    if (length < 2 || i + length > n) return haveFrame ? "the file ends before the picture does" : std::string();
+    const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (length < 2) {
+      // libjpeg skips application data and comments by their length, which may be less
+      // than its own two bytes; any other segment of that length is an error.
+      if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE) {
+        i += 2;
+        continue;
+      }
+      return broken();
+    }
+    if (i + length > n) return broken();
     const uint8_t* seg = p + i + 2;
     const size_t segLength = length - 2;
     i += length;
 
-    const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (sof) {
-      if (haveFrame || segLength < 6) return {};
-      // Lossless and 12-bit pictures are not decoded at all: the decoder says so.
-      if (marker == 0xC3 || marker == 0xC7 || marker == 0xCB || marker == 0xCF || seg[0] != 8) return {};
+      if (haveFrame || segLength < 6) return broken();
+      // Lossless, hierarchical and 12-bit pictures are not decoded at all: libjpeg says so.
+      if (marker == 0xC3 || (marker >= 0xC5 && marker <= 0xC7) || marker >= 0xCB || seg[0] != 8) return {};
       height = Be16(seg + 1);
       width = Be16(seg + 3);
       compCount = seg[5];
-      if (width == 0 || height == 0 || compCount < 1 || compCount > 4 || segLength < 6 + 3u * compCount) return {};
-      progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+      if (width == 0 || height == 0 || compCount < 1 || compCount > 10 || segLength < 6 + 3u * compCount) return {};
+      progressive = marker == 0xC2 || marker == 0xCA;
       arithmetic = marker >= 0xC9;
       for (int c = 0; c < compCount; ++c) {
         comps[c].id = seg[6 + 3 * c];
@@ -122,22 +139,24 @@ inline std::string CheckJpeg(std::span<const uint8_t> bytes) {
       continue;
     }
     if (marker != 0xDA) continue;
-    // A scan: its header, then entropy-coded data up to the next marker that is neither a
-    // stuffed zero nor a restart.
-    if (!haveFrame || segLength < 1) return {};
+    // A scan: its header, then entropy-coded data up to the next marker.
+    if (!haveFrame || segLength < 1) return broken();
     const int inScan = seg[0];
-    if (inScan < 1 || inScan > 4 || segLength < 4 + 2u * inScan) return {};
+    if (inScan < 1 || inScan > 4 || segLength < 4 + 2u * inScan) return broken();
     const int ss = seg[1 + 2 * inScan];
     uint64_t blocks = 0;
     for (int k = 0; k < inScan; ++k) {
       int c = 0;
       while (c < compCount && comps[c].id != seg[1 + 2 * k]) ++c;
-      if (c == compCount) return {};
+      if (c == compCount) return broken();
       if (inScan == 1) blocks += comps[c].blocks;
       else blocks += mcus * static_cast<uint64_t>(comps[c].h * comps[c].v);
       if (ss == 0) comps[c].dc = true;
     }
+    // As libjpeg reads it: 0xFF, any fill bytes, then 0x00 is a data byte and anything else
+    // a marker. Restart markers are counted as data too: that errs only towards more.
     const size_t dataStart = i;
+    size_t fills = 0;
     for (;;) {
       const void* ff = std::memchr(p + i, 0xFF, n - i);
       if (!ff) {
@@ -145,16 +164,17 @@ inline std::string CheckJpeg(std::span<const uint8_t> bytes) {
         break;
       }
       i = static_cast<size_t>(static_cast<const uint8_t*>(ff) - p);
-      if (i + 1 >= n) break;
-      const uint8_t next = p[i + 1];
-      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
-        i += 2;
+      size_t k = i + 1;
+      while (k < n && p[k] == 0xFF) ++k;
+      if (k >= n) break;
+      if (p[k] == 0x00 || (p[k] >= 0xD0 && p[k] <= 0xD7)) {
+        fills += k - i - 1;
+        i = k + 1;
         continue;
       }
       break;
     }
-    // Stuffed zeros and restart markers are counted as data: it only errs towards more.
-    const size_t data = i - dataStart;
+    const size_t data = i - dataStart - fills;
     ++work.scans;
     work.blocks += blocks;
     if (work.blocks > work.allowed) return JpegScanWorkError(work);
