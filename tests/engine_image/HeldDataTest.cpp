@@ -160,6 +160,11 @@ TEST(HeldData, FlatPicturesFromARealEncoderStillDecode) {
 
 TEST(HeldData, SmallFilesDeclaringMoreThanTheyHoldAreRefusedCheaply) {
   engine::limits::ResetDeviceTextureSide();
+  // The measure sees what a decode really takes: 4096 x 2048 RGB is 24 MiB.
+  const auto flat = FlatPng(4096, 2048, false);
+  auto real = testsupport::MeasureInChild([&] { return engine::image::DecodePng(flat).error; });
+  EXPECT_EQ(real.text, "");
+  EXPECT_GT(real.peakGrowthKb, 24 * 1024);
   for (const Held& c : kHeld) {
     const auto bytes = Seed(c.seed);
     ASSERT_LT(bytes.size(), 100u * 1024) << c.seed;
