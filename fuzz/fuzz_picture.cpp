@@ -40,12 +40,7 @@ void RowDecode(std::unique_ptr<texplugin::RowDecoder> decoder, std::span<const u
     if (!decoder->ReadRows(rows.data() + y, height - y < 64 ? height - y : 64, error)) return;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // A small device keeps each run quick; the checks are the same at any size.
-  engine::limits::SetDeviceTextureSide(512);
-  const std::span<const uint8_t> bytes(data, size);
+void DecodeAll(std::span<const uint8_t> bytes) {
   CheckResult(engine::image::Decode(bytes));
   switch (engine::image::DetectFormat(bytes)) {
     case engine::image::FileFormat::Jpeg:
@@ -58,5 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default:
       break;
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::span<const uint8_t> bytes(data, size);
+  // A small device keeps most of the decoding quick; the default limits (a device that
+  // reports no smaller texture size) are where a small file could claim a huge picture,
+  // so every input meets both. scripts/fuzz keeps each input's time and allocations low.
+  engine::limits::SetDeviceTextureSide(512);
+  DecodeAll(bytes);
+  engine::limits::ResetDeviceTextureSide();
+  DecodeAll(bytes);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/image/Codec.h"
+#include "engine/image/FileHolds.h"
 
 namespace native::android {
 
@@ -31,6 +32,13 @@ bool DecodeJpegScaled(const std::vector<uint8_t>& bytes, int width, int height, 
   if (tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &fullWidth, &fullHeight,
                           &subsampling, &colorspace) != 0) {
     error = tjGetErrorStr2(handle);
+    tjDestroy(handle);
+    return false;
+  }
+  // TurboJPEG allocates the coefficients of a progressive picture whole, at any scale: the
+  // data must hold the picture first, and its scans stay within the work limit.
+  if (auto held = engine::image::holds::CheckJpeg(bytes); !held.empty()) {
+    error = "JPEG: " + held;
     tjDestroy(handle);
     return false;
   }

@@ -15,6 +15,7 @@
 
 #include "RowDecoder.h"
 #include "engine/Limits.h"
+#include "engine/image/FileHolds.h"
 
 namespace texplugin {
 namespace {
@@ -40,19 +41,34 @@ void OnMessage(j_common_ptr info, int level) {
   }
 }
 
-// Each scan of a progressive picture passes over all of it: a few bytes per scan would keep
-// the decoder busy for minutes.
+// Each scan passes over the blocks of its components, however few bytes it has: the work of
+// all scans together is limited (as the file check does, but here as libjpeg sees the
+// scans, so that nothing it reads escapes the count).
 struct ScanLimit {
   jpeg_progress_mgr base;
+  int lastScan;
+  engine::image::holds::JpegScanWork work;
   bool exceeded;
 };
 
-void OnProgress(j_common_ptr info) {
+void OnProgress(j_common_ptr common) {
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
   auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
-  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= engine::limits::kJpegScans) return;
+  if (info->input_scan_number == limit->lastScan) return;
+  limit->lastScan = info->input_scan_number;
+  if (limit->work.allowed == 0) {
+    uint64_t pictureBlocks = 0;
+    for (int c = 0; c < info->num_components; ++c)
+      pictureBlocks += uint64_t{info->comp_info[c].width_in_blocks} * info->comp_info[c].height_in_blocks;
+    limit->work.allowed = engine::image::holds::JpegScanBlocksAllowed(pictureBlocks);
+  }
+  ++limit->work.scans;
+  for (int k = 0; k < info->comps_in_scan; ++k)
+    limit->work.blocks += uint64_t{info->cur_comp_info[k]->width_in_blocks} * info->cur_comp_info[k]->height_in_blocks;
+  if (limit->work.blocks <= limit->work.allowed) return;
   limit->exceeded = true;
-  info->err->msg_code = JERR_BAD_PROGRESSION;
-  (*info->err->error_exit)(info);
+  common->err->msg_code = JERR_BAD_PROGRESSION;
+  (*common->err->error_exit)(common);
 }
 
 class JpegRows final : public RowDecoder {
@@ -94,6 +110,12 @@ class JpegRows final : public RowDecoder {
               " exceeds the pixel budget";
       return false;
     }
+    // Before the caller allocates the picture and libjpeg its coefficients: a file cut short
+    // would cost all of them.
+    if (auto held = engine::image::holds::CheckJpeg({data, size}); !held.empty()) {
+      error = "JPEG: " + held;
+      return false;
+    }
     info_.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info_);
     if (err_.warned) return Fail(error);
@@ -116,7 +138,7 @@ class JpegRows final : public RowDecoder {
  private:
   bool Fail(std::string& error) {
     if (scans_.exceeded)
-      error = "JPEG: more than " + std::to_string(engine::limits::kJpegScans) + " scans";
+      error = "JPEG: " + engine::image::holds::JpegScanWorkError(scans_.work);
     else
       error = std::string("JPEG: ") + (err_.message[0] ? err_.message : "decode failed");
     return false;

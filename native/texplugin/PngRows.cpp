@@ -9,6 +9,7 @@
 
 #include "RowDecoder.h"
 #include "engine/Limits.h"
+#include "engine/image/FileHolds.h"
 
 namespace texplugin {
 namespace {
@@ -75,6 +76,11 @@ class PngRows final : public RowDecoder {
     if (static_cast<uint64_t>(png_get_image_width(png_, info_)) * png_get_image_height(png_, info_) >
         engine::limits::kPicturePixels) {
       error = "PNG: picture exceeds the pixel budget";
+      return false;
+    }
+    // Before the caller allocates the picture: a file cut short would cost all of it.
+    if (auto held = engine::image::holds::CheckPng({data, size}); !held.empty()) {
+      error = "PNG: " + held;
       return false;
     }
     png_set_expand(png_);

@@ -12,6 +12,7 @@
 #include "ImageFixtures.h"
 #include "engine/Limits.h"
 #include "engine/image/Codec.h"
+#include "engine/image/FileHolds.h"
 
 using engine::image::Decode;
 using engine::image::DecodeFile;
@@ -427,17 +428,22 @@ TEST(HostileFiles, ALyingTextChunkIsRefusedAtItsHeader) {
   EXPECT_LT(PeakResidentKb() - peakBefore, 256 * 1024) << "KiB more at the peak";
 }
 
-TEST(HostileFiles, AJpegWithMoreScansThanTheLimitFailsAndOneWithinItDecodes) {
+TEST(HostileFiles, AJpegsScansAreLimitedByTheirWorkNotTheirCount) {
+  // 631 scans over a single block are little work (the scans over a large picture are
+  // refused in HeldDataTest).
   auto many = DecodeJpeg(ReadFixture("progressive-631-scans.jpg"));
-  EXPECT_FALSE(many);
-  EXPECT_NE(many.error.find("more than 500 scans"), std::string::npos) << many.error;
-  EXPECT_TRUE(many.image.pixels.empty());
+  ASSERT_TRUE(many) << many.error;
+  EXPECT_EQ(many.image.width, 8);
   auto few = DecodeJpeg(ReadFixture("progressive-64-scans.jpg"), 4);
   ASSERT_TRUE(few) << few.error;
   EXPECT_EQ(few.image.width, 8);
   EXPECT_EQ(few.image.At(7, 0)[3], 255);
   // The grey ramp the file was made from (quality 100): 0, 30, ..., 210 across each row.
   EXPECT_NEAR(few.image.At(7, 3)[0], 210, 3);
+  // The work allowed grows with the picture, from a floor that lets small ones have many scans.
+  using engine::image::holds::JpegScanBlocksAllowed;
+  EXPECT_EQ(JpegScanBlocksAllowed(1), engine::limits::kJpegScanBlocksFloor);
+  EXPECT_EQ(JpegScanBlocksAllowed(uint64_t{1} << 20), uint64_t{engine::limits::kJpegScanPasses} << 20);
 }
 
 TEST(HostileFiles, NoExceptionLeavesADecoder) {

@@ -8,6 +8,7 @@
 #include "Guarded.h"
 #include "engine/Limits.h"
 #include "engine/image/Codec.h"
+#include "engine/image/FileHolds.h"
 
 namespace engine::image {
 namespace {
@@ -101,6 +102,15 @@ DecodeResult DecodeGifUnguarded(std::span<const uint8_t> bytes) {
       result.error = "GIF decode: frame: " + tooLarge;
       return result;
     }
+    // The frame's data must be able to hold it, and the screen may not be mostly padding,
+    // before either is allocated.
+    const bool noScreen = gif->SWidth <= 0 || gif->SHeight <= 0;
+    if (auto held = holds::CheckGifFrame(noScreen ? 0 : gif->SWidth, noScreen ? 0 : gif->SHeight, desc.Width, desc.Height,
+                                         input.size - input.offset);
+        !held.empty()) {
+      result.error = "GIF decode: " + held;
+      return result;
+    }
     std::vector<GifPixelType> indices(static_cast<size_t>(desc.Width) * static_cast<size_t>(desc.Height));
     auto readRow = [&](int y) { return DGifGetLine(gif.get(), indices.data() + static_cast<size_t>(y) * desc.Width, desc.Width); };
     if (desc.Interlace) {
@@ -123,7 +133,6 @@ DecodeResult DecodeGifUnguarded(std::span<const uint8_t> bytes) {
       }
     }
     // A screen of 0 x 0 means "as large as the frame".
-    const bool noScreen = gif->SWidth <= 0 || gif->SHeight <= 0;
     const int screenW = noScreen ? desc.Width : gif->SWidth;
     const int screenH = noScreen ? desc.Height : gif->SHeight;
     const int left = noScreen ? 0 : desc.Left;

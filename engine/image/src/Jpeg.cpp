@@ -15,6 +15,7 @@
 #include "Guarded.h"
 #include "engine/Limits.h"
 #include "engine/image/Codec.h"
+#include "engine/image/FileHolds.h"
 
 // libjpeg reports errors by longjmp, so the functions that call it keep only trivially
 // destructible locals between setjmp and the calls; buffers live in their callers.
@@ -52,19 +53,34 @@ void OnJpegMessage(j_common_ptr info, int level) {
   }
 }
 
-// Each scan of a progressive picture passes over all of it: a few bytes per scan would keep
-// the decoder busy for minutes.
+// Each scan passes over the blocks of its components, however few bytes it has: the work of
+// all scans together is limited (as the file check does, but here as libjpeg sees the
+// scans, so that nothing it reads escapes the count).
 struct ScanLimit {
   jpeg_progress_mgr base;
+  int lastScan;
+  holds::JpegScanWork work;
   bool exceeded;
 };
 
-void OnJpegProgress(j_common_ptr info) {
+void OnJpegProgress(j_common_ptr common) {
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
   auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
-  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= limits::kJpegScans) return;
+  if (info->input_scan_number == limit->lastScan) return;
+  limit->lastScan = info->input_scan_number;
+  if (limit->work.allowed == 0) {
+    uint64_t pictureBlocks = 0;
+    for (int c = 0; c < info->num_components; ++c)
+      pictureBlocks += uint64_t{info->comp_info[c].width_in_blocks} * info->comp_info[c].height_in_blocks;
+    limit->work.allowed = holds::JpegScanBlocksAllowed(pictureBlocks);
+  }
+  ++limit->work.scans;
+  for (int k = 0; k < info->comps_in_scan; ++k)
+    limit->work.blocks += uint64_t{info->cur_comp_info[k]->width_in_blocks} * info->cur_comp_info[k]->height_in_blocks;
+  if (limit->work.blocks <= limit->work.allowed) return;
   limit->exceeded = true;
-  info->err->msg_code = JERR_BAD_PROGRESSION;
-  (*info->err->error_exit)(info);
+  common->err->msg_code = JERR_BAD_PROGRESSION;
+  (*common->err->error_exit)(common);
 }
 
 bool CreateJpeg(j_decompress_ptr info, JpegError* err) {
@@ -123,7 +139,7 @@ struct Decompressor {
   Decompressor(const Decompressor&) = delete;
   Decompressor& operator=(const Decompressor&) = delete;
   std::string Error(const char* what) const {
-    if (scans.exceeded) return std::string(what) + ": more than " + std::to_string(limits::kJpegScans) + " scans";
+    if (scans.exceeded) return std::string(what) + ": " + holds::JpegScanWorkError(scans.work);
     return std::string(what) + ": " + (err.message[0] ? err.message : "failed");
   }
 };
@@ -156,6 +172,12 @@ DecodeResult DecodeJpegUnguarded(std::span<const uint8_t> bytes, int channels) {
   // starts: check the declared size first.
   if (auto tooLarge = limits::CheckPictureSize(width, height); !tooLarge.empty()) {
     result.error = "JPEG decode: " + tooLarge;
+    return result;
+  }
+  // The data must hold the picture (and its scans stay within the work limit) before the
+  // picture and libjpeg's coefficients are allocated.
+  if (auto held = holds::CheckJpeg(bytes); !held.empty()) {
+    result.error = "JPEG decode: " + held;
     return result;
   }
   d.info.out_color_space = channels == 3 ? JCS_EXT_RGB : JCS_EXT_RGBA;

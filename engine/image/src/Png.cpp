@@ -9,6 +9,7 @@
 #include "Guarded.h"
 #include "engine/Limits.h"
 #include "engine/image/Codec.h"
+#include "engine/image/FileHolds.h"
 
 // libpng reports errors by longjmp, so the functions that call it keep only trivially
 // destructible locals between setjmp and the calls; buffers live in their callers.
@@ -120,6 +121,10 @@ DecodeResult DecodePngUnguarded(std::span<const uint8_t> bytes) {
   if (ok) {
     if (auto tooLarge = limits::CheckPictureSize(width, height); !tooLarge.empty()) {
       std::snprintf(io.message, sizeof io.message, "%s", tooLarge.c_str());
+      ok = false;
+    } else if (auto held = holds::CheckPng(bytes); !held.empty()) {
+      // Before the picture is allocated: a file cut short would cost all of it.
+      std::snprintf(io.message, sizeof io.message, "%s", held.c_str());
       ok = false;
     }
   }

@@ -62,12 +62,24 @@ inline constexpr int kDefaultTextureSide = 16384;
 // and how many ancillary chunks it keeps.
 inline constexpr size_t kPngChunkBytes = size_t{8} << 20;
 inline constexpr uint32_t kPngChunkCount = 256;
-// JPEG: the most scans a picture may have (real progressive ones have about ten; each scan
-// passes over the whole picture, so thousands of tiny ones keep a decoder busy for
-// minutes), and the working memory libjpeg may take: the coefficients of the largest
-// picture (three full-resolution components of 16-bit coefficients) and some to spare.
-inline constexpr int kJpegScans = 500;
+// JPEG: the decoding work of all scans together, in block decodes (each scan decodes the
+// blocks of its components, however few bytes it has): at most kJpegScanPasses passes over
+// the picture's blocks (real progressive pictures take 5 to 15), but always
+// kJpegScanBlocksFloor, so that small pictures may have many scans. Thousands of tiny
+// scans over a large picture would otherwise keep a decoder busy for minutes.
+inline constexpr int kJpegScanPasses = 64;
+inline constexpr uint64_t kJpegScanBlocksFloor = uint64_t{1} << 18;
+// Arithmetic coding packs any picture into a few bytes, so its size cannot be weighed
+// against the file's: such pictures (which cameras and browsers neither write nor read)
+// may have at most this many pixels.
+inline constexpr uint64_t kJpegArithmeticPixels = uint64_t{2048} * 2048;
+// The working memory libjpeg may take: the coefficients of the largest picture (three
+// full-resolution components of 16-bit coefficients) and some to spare.
 inline constexpr size_t kJpegMemoryBytes = kPicturePixels * 3 * 2 + (size_t{64} << 20);
+
+// GIF: how many pixels of the logical screen its first frame may leave uncovered (they
+// hold nothing but cost memory as the decoded picture's).
+inline constexpr uint64_t kGifBareScreenPixels = uint64_t{8} << 20;
 
 // The picture limits in force: kMaxTileCols and kMaxTileRows times the device's largest
 // texture size, and kPicturePixels. Thread-safe.
