@@ -128,10 +128,10 @@ std::vector<std::pair<double, double>> TimedSteps(const Timeline& tl) {
       end("geolocation", l.t);
     }
   }
-  // The splash waits for the link status from its scene's start (the invite controller's own
-  // delay), when nothing resolved it earlier.
-  if (auto scene = tl.Find('L', "scene 0 loaded"))
-    if (auto resolved = tl.Find('M', "splash invite resolved")) steps.emplace_back(scene->t, resolved->t);
+  // The splash's wait for the link status (the invite controller's own delay), from the
+  // consent's answer: it is on a road only when it had not resolved by then.
+  if (auto asked = tl.Find('M', "splash consent done"))
+    if (auto resolved = tl.Find('M', "splash invite resolved")) steps.emplace_back(asked->t, resolved->t);
   return steps;
 }
 
@@ -324,6 +324,7 @@ std::vector<Wait> RunOnce(const Run& run, const std::map<std::string, std::strin
     const std::string stem = keepDir + "/" + std::to_string(++n) + "-" + run.name;
     std::filesystem::copy_file(timeline, stem + ".timeline", std::filesystem::copy_options::overwrite_existing, ec);
     std::filesystem::copy_file(log, stem + ".log", std::filesystem::copy_options::overwrite_existing, ec);
+    engine::files::WriteAllText(stem + ".launched", std::to_string(launched));
   }
   for (auto& r : run.roads) {
     waits.push_back(Measure(tl, r, launched, approved, files, bare));

@@ -1050,6 +1050,9 @@ void RegisterScenes() {
     auto faderIn = makeFader(Varnok::FadeType::FadeIn);
     auto faderOut = makeFader(Varnok::FadeType::FadeOut);
     auto radial = cameraRig.centerEye->gameObject()->AddComponent<Varnok::RadialFader>();
+    // The eyes draw the view (flat mode through the left one): each draws the wipe too.
+    for (auto& eye : {cameraRig.leftEye, cameraRig.rightEye})
+      eye->gameObject()->AddComponent<Varnok::CoverRelay>()->cover = radial;
 
     // The HUD: the tabs over the lower part of the screen (tour browser, add a tour,
     // settings, the VR question), a menu button listing the tabs.

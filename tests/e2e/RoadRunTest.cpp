@@ -258,6 +258,23 @@ TEST_F(RoadRunTest, VRModeChosenInTheHudShowsSideBySideStereo) {
   ExpectCleanEnd(log);
 }
 
+// The courtyard's street warp leads to the city under the radial wipe: a second after the
+// tap the view is covered, in flat mode where one eye draws the view.
+TEST_F(RoadRunTest, AWarpCoversTheViewWithTheRadialWipeWhileTheNextPanoLoads) {
+  ASSERT_NO_FATAL_FAILURE(Script("10.0 click Tile_courtyard\n"
+                                 "13.0 tap 270 535\n"));
+  std::string log;
+  const std::string before = temp / "before.png", during = temp / "during.png";
+  ASSERT_EQ(RunViewer(12.9, log, {"--screenshot", before}), 0) << log;
+  ASSERT_EQ(RunViewer(14.1, log, {"--screenshot", during}), 0) << log;
+  auto a = engine::image::DecodeFile(before), b = engine::image::DecodeFile(during);
+  ASSERT_TRUE(a.ok() && b.ok()) << a.error << b.error;
+  // The pano above the bottom corner's menu button: the courtyard, then black.
+  const int w = b.image.width, h = b.image.height * 4 / 5;
+  EXPECT_GT(Mean(a.image, 0, 0, w, h), 40) << "the courtyard is not on screen before the warp";
+  EXPECT_LT(Mean(b.image, 0, 0, w, h), 8) << log;
+}
+
 // The back key there opens the HUD again, which leaves VR.
 TEST_F(RoadRunTest, TheBackKeyInVRModeOpensTheHudAndLeavesVR) {
   ASSERT_NO_FATAL_FAILURE(Script(std::string(kOpenInVR) + "17.0 key Escape\n"));

@@ -225,6 +225,14 @@ void RadialFader::OnPostRender(engine::render::PostRenderContext& context) {
   context.DrawQuad(*m_radialMaterial, {-0.01f, -0.01f}, {1.01f, 1.01f}, 1, {0, 0}, {1, 1});
 }
 
+// ---- CoverRelay ----
+
+void CoverRelay::OnPostRender(engine::render::PostRenderContext& context) {
+  auto target = cover.lock();
+  if (!engine::IsAlive(target) || !target->isActiveAndEnabled()) return;
+  if (auto* post = dynamic_cast<engine::render::IPostRender*>(target.get())) post->OnPostRender(context);
+}
+
 // ---- MaskFader ----
 
 namespace {
