@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/Files.h"
+#include "engine/render/Renderer.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
@@ -171,6 +172,30 @@ double BareDecode(const std::string& path) {
   return times[2];
 }
 
+// The bare start of the viewer's process: the program loaded with its libraries (its
+// `--help`, which starts nothing) and a headless GL context made and started, as a new
+// process makes its first one.
+double BareStart(const std::string& viewer) {
+  std::vector<double> loads;
+  for (int i = 0; i < 3; ++i) {
+    const double t0 = Now();
+    const pid_t pid = test_support::Spawn({viewer, "--help"}, "/dev/null");
+    if (pid <= 0) return 0;
+    waitpid(pid, nullptr, 0);
+    loads.push_back(Now() - t0);
+  }
+  std::sort(loads.begin(), loads.end());
+  engine::render::RendererConfig rc;
+  rc.headless = true;
+  rc.width = 540;
+  rc.height = 960;
+  const double t0 = Now();
+  engine::render::Renderer renderer(rc);
+  const bool started = renderer.Start();
+  const double gl = Now() - t0;
+  return loads[1] + (started ? gl : 0);
+}
+
 // Pano id -> its picture: the bundled tour's files and the sample portal tour's.
 std::map<std::string, std::string> PanoFiles() {
   std::map<std::string, std::string> files;
@@ -215,6 +240,8 @@ struct Run {
   bool pair = false;  // approve the pairing code once it is asked for
 };
 
+double bareStart = 0;  // BareStart(), measured once
+
 Wait Measure(const Timeline& tl, const Road& road, double launched, double approved,
              const std::map<std::string, std::string>& files, const std::map<std::string, double>& bare) {
   Wait w{road.name};
@@ -232,20 +259,31 @@ Wait Measure(const Timeline& tl, const Road& road, double launched, double appro
   double shown = tl.PresentOf(*end);
   double decode = 0;
   if (road.pano) {
-    const std::string id = end->text.substr(std::string("pano in view ").size());
+    // The pano the road ends on: the last one put into view by then.
+    const Line* inView = nullptr;
+    for (auto& l : tl.lines)
+      if (l.kind == 'M' && l.t >= start && l.t <= end->t && l.text.rfind("pano in view ", 0) == 0) inView = &l;
+    if (!inView) return w;
+    const std::string id = inView->text.substr(std::string("pano in view ").size());
     // Under a cover the pano shows once the cover is gone.
-    if (auto cover = tl.Find('M', "cover faded out", end->t); cover && tl.Find('M', "fader", start)) {
-      auto coverIn = std::find_if(tl.lines.begin(), tl.lines.end(), [&](const Line& l) {
-        return l.kind == 'M' && l.t >= start && l.t <= end->t &&
-               (l.text == "fader ContentCover fade-in" || l.text == "fader RadialFader fade-in");
-      });
-      if (coverIn != tl.lines.end()) shown = tl.PresentOf(*cover);
-    }
+    const bool covered = std::any_of(tl.lines.begin(), tl.lines.end(), [&](const Line& l) {
+      return l.kind == 'M' && l.t >= start && l.t <= inView->t &&
+             (l.text == "fader ContentCover fade-in" || l.text == "fader RadialFader fade-in");
+    });
+    if (auto cover = tl.Find('M', "cover faded out", inView->t); cover && covered)
+      shown = std::max(shown, tl.PresentOf(*cover));
     if (auto f = files.find(id); f != files.end())
       if (auto b = bare.find(f->second); b != bare.end()) decode = b->second;
   }
   w.wait = shown - start;
   w.floor = Covered(TimedSteps(tl), start, shown) + decode;
+  if (road.input.empty()) {
+    // The launch: the bare start, then the splash's frame-by-frame steps before its question
+    // (each permission asked and answered, the frames it waits), at the frames' own pace.
+    w.floor += bareStart;
+    if (auto answer = tl.Find('M', "geolocation answer"))
+      w.floor += std::max(0.0, shown - tl.PresentOf(*answer));
+  }
   if (road.input == "approval") {
     // The poll that sees the approval comes at the pairing's own interval.
     for (auto& l : tl.lines)
@@ -352,6 +390,7 @@ int main(int argc, char** argv) {
   }
   if (quick) runs = 1;
   const auto files = PanoFiles();
+  bareStart = BareStart(BinaryDir() + "/bin/viewer");
   std::map<std::string, double> bare;
   for (auto& [id, path] : files)
     if (!bare.count(path)) bare[path] = BareDecode(path);
@@ -368,7 +407,7 @@ int main(int argc, char** argv) {
                    {"\"Skip\" to the landing pano", "script: click SkipButton", 'M', "pano in view", true},
                    {"a tile tap to its pano", "script: click Tile_courtyard", 'M', "pano in view", true},
                    {"a warp tap to the next pano", "script: tap 270 535", 'M', "pano in view", true},
-                   {"\"VR\" to the stereo pano", "script: click VRYesButton", 'M', "pano in view", true}},
+                   {"\"VR\" to the stereo pano", "script: click VRYesButton", 'L', "xr: StartSubsystems", true}},
                   quick ? 20.0 : 36.0});
   if (quick) {
     plan.back().roads.resize(4);
