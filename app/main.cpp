@@ -264,7 +264,8 @@ int main(int argc, char** argv) {
       return Refuse("no GL context could be made, even headless (see the lines above)");
     }
   }
-  engine::render::AttachToEngine(*renderer);
+  // The window is the phone's screen: it turns when the app asks for the other orientation.
+  engine::render::AttachToEngine(*renderer, true);
   engine::ui::InstallUiDrawing();
   auto& e = engine::Engine::Get();
   // The phone's platform stand-ins: the maker's Android classes, input and the script.

@@ -27,6 +27,8 @@ constexpr float kRow = 44;
 std::shared_ptr<Object> Box(const std::string& name, const std::shared_ptr<Object>& parent, float x, float y, float w,
                             float h) {
   auto o = Object::Create(name, parent);
+  // A screen panel: the flat-mode centre pointer does not take a tap for what it covers.
+  o->tag = "IgnoreByHaxCenterPointer";
   auto rt = o->AddComponent<ui::RectTransform>();
   rt->anchorMin = rt->anchorMax = {0, 0};
   rt->offsetMin = {x, y};
@@ -84,6 +86,8 @@ DevToolsScene DevToolsScene::Build(const std::shared_ptr<engine::Object>& camera
   auto canvasObject = Object::Create("DevToolsCanvas");
   canvasObject->AddComponent<ui::RectTransform>()->Stretch();
   canvasObject->AddComponent<ui::Canvas>()->sortingOrder = 200;
+  // Taps reach the unlock control and the panel through the screen like any other canvas's.
+  canvasObject->AddComponent<ui::GraphicRaycaster>();
 
   // The overlay: light and icon in the top left, gateway along the top.
   auto overlay = canvasObject->AddComponent<DebugInfoDisplayController>();
@@ -204,10 +208,14 @@ DevToolsScene DevToolsScene::Build(const std::shared_ptr<engine::Object>& camera
   };
 
   auto fpsBox = Box("FpsBox", canvasObject, 380, 8, 150, 60);
-  fpsBox->AddComponent<ui::Image>()->color = {0, 0, 0, 0.6f};
+  // A display only: taps go through it to the unlock control it overlaps.
+  auto fpsImage = fpsBox->AddComponent<ui::Image>();
+  fpsImage->color = {0, 0, 0, 0.6f};
+  fpsImage->raycastTarget = false;
   auto fps = fpsBox->AddComponent<FpsViewer>();
   fps->fpsLabel = Label("FpsLabel", fpsBox, 0, 0, 150, "Fps: ", 16);
   fps->fpsAverageLabel = Label("FpsAvgLabel", fpsBox, 0, 26, 150, "FpsAvg: ", 16);
+  fps->fpsLabel->raycastTarget = fps->fpsAverageLabel->raycastTarget = false;
   fpsBox->SetActive(false);
   controller->m_fpsBox = fpsBox;
 

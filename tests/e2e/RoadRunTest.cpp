@@ -130,11 +130,12 @@ TEST_F(RoadRunTest, ATileAndWarpsSendTheirRecordsAndABadWarpItsErrorReport) {
       pano["Warps"][0]["Longitude"] = 90;
     }
   ASSERT_TRUE(engine::files::WriteAllText(contentPath, content.dump()));
-  ASSERT_NO_FATAL_FAILURE(Script("10.0 click Tile_courtyard\n"
-                                 "13.0 tap 270 535\n"     // the courtyard's street warp
-                                 "16.0 tap 270 535\n"));  // the city's unknown warp
+  ASSERT_NO_FATAL_FAILURE(Script("9.5 click PageForwardButton\n"  // the courtyard's tile is on page 2
+                                 "11.0 click Tile_courtyard\n"
+                                 "14.0 tap 270 535\n"     // the courtyard's street warp
+                                 "17.0 tap 270 535\n"));  // the city's unknown warp
   std::string log;
-  ASSERT_EQ(RunViewer(17.5, log), 0) << log;
+  ASSERT_EQ(RunViewer(18.5, log), 0) << log;
   EXPECT_EQ(Viewed(log), (std::vector<std::string>{"interior", "courtyard", "city"})) << log;
   ExpectCleanEnd(log);
   // What was not sent yet waits in the cache; the next start sends it first.
@@ -166,14 +167,17 @@ TEST_F(RoadRunTest, ATileAndWarpsSendTheirRecordsAndABadWarpItsErrorReport) {
 // Two tiles clicked 0.2 s apart end on the second; the back key's double press returns to
 // the landing pano, and there closes the app.
 TEST_F(RoadRunTest, TheLaterOfTwoQuickTilesWinsAndADoubleBackReturnsToTheLandingPanoThenQuits) {
-  ASSERT_NO_FATAL_FAILURE(Script("10.0 click Tile_courtyard\n"
-                                 "10.2 click Tile_forest\n"
-                                 "13.0 key Escape\n"
-                                 "13.2 key Escape\n"
-                                 "15.0 key Escape\n"
-                                 "15.2 key Escape\n"));
+  // The tiles are pages apart, where no finger gets from one to the other in 0.2 s: the
+  // second is opened by its click directly.
+  ASSERT_NO_FATAL_FAILURE(Script("9.5 click PageForwardButton\n"
+                                 "11.0 click Tile_courtyard\n"
+                                 "11.2 direct-click Tile_forest\n"
+                                 "14.0 key Escape\n"
+                                 "14.2 key Escape\n"
+                                 "16.0 key Escape\n"
+                                 "16.2 key Escape\n"));
   std::string log;
-  ASSERT_EQ(RunViewer(19, log), 0) << log;
+  ASSERT_EQ(RunViewer(20, log), 0) << log;
   const auto viewed = Viewed(log);
   ASSERT_FALSE(viewed.empty()) << log;
   EXPECT_EQ(viewed.back(), "interior") << log;
@@ -182,8 +186,8 @@ TEST_F(RoadRunTest, TheLaterOfTwoQuickTilesWinsAndADoubleBackReturnsToTheLanding
   const size_t quit = log.find("quit after ");
   ASSERT_NE(quit, std::string::npos) << log;
   const int frames = std::atoi(log.c_str() + quit + std::string("quit after ").size());
-  EXPECT_GT(frames, 15 * 60);
-  EXPECT_LT(frames, 19 * 60 - 30);
+  EXPECT_GT(frames, 16 * 60);
+  EXPECT_LT(frames, 20 * 60 - 30);
   ExpectCleanEnd(log);
 }
 
@@ -234,14 +238,17 @@ double HalvesApart(const engine::image::Image& image) {
 
 // A tour opened in VR mode from the HUD's question (the sample tour, synchronised from the
 // portal): once the HUD closes the view is the stereo pair side by side.
-const char* kOpenInVR = "12.0 click Tile_city-walk\n"
-                        "13.0 click VRYesButton\n";
+// Its tile is the fifth: four pages on.
+const char* kOpenInVR = "11.0 click PageForwardButton\n12.2 click PageForwardButton\n"
+                        "13.4 click PageForwardButton\n14.6 click PageForwardButton\n"
+                        "15.8 click Tile_city-walk\n"
+                        "16.8 click VRYesButton\n";
 
 TEST_F(RoadRunTest, VRModeChosenInTheHudShowsSideBySideStereo) {
   ASSERT_NO_FATAL_FAILURE(Script(kOpenInVR));
   std::string log;
   const std::string shot = temp / "vr.png";
-  ASSERT_EQ(RunViewer(18, log, {"--screenshot", shot}), 0) << log;
+  ASSERT_EQ(RunViewer(21.8, log, {"--screenshot", shot}), 0) << log;
   // Display and input started, VR's way (flat mode starts input only), and XR left on.
   const size_t started = log.find("xr: StartSubsystems");
   ASSERT_NE(started, std::string::npos) << log;
@@ -252,6 +259,9 @@ TEST_F(RoadRunTest, VRModeChosenInTheHudShowsSideBySideStereo) {
   // Two views of one pano side by side: each half a picture, not a blank, and the two
   // halves alike pixel for pixel (one view split in two would differ).
   const int w = frame.width, h = frame.height;
+  // The phone is turned to landscape for its headset: 960x540, an eye of 480x540 each.
+  EXPECT_EQ(w, 960);
+  EXPECT_EQ(h, 540);
   EXPECT_GT(Mean(frame, 0, 0, w / 2, h), 10);
   EXPECT_NE(Mean(frame, 0, 0, w / 4, h), Mean(frame, w / 4, 0, w / 2, h));
   EXPECT_LT(HalvesApart(frame), 25.0);
@@ -277,9 +287,9 @@ TEST_F(RoadRunTest, AWarpCoversTheViewWithTheRadialWipeWhileTheNextPanoLoads) {
 
 // The back key there opens the HUD again, which leaves VR.
 TEST_F(RoadRunTest, TheBackKeyInVRModeOpensTheHudAndLeavesVR) {
-  ASSERT_NO_FATAL_FAILURE(Script(std::string(kOpenInVR) + "17.0 key Escape\n"));
+  ASSERT_NO_FATAL_FAILURE(Script(std::string(kOpenInVR) + "20.8 key Escape\n"));
   std::string log;
-  ASSERT_EQ(RunViewer(19, log), 0) << log;
+  ASSERT_EQ(RunViewer(22.8, log), 0) << log;
   const size_t started = log.find("xr: StartSubsystems");
   ASSERT_NE(started, std::string::npos) << log;
   const size_t left = log.find("xr: DeinitializeLoader", started);

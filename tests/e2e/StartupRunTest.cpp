@@ -379,7 +379,7 @@ TEST_F(StartupRunTest, TheBurgerMenuKeepsToThePhonesSafeArea) {
   ASSERT_GT(portal.port(), 0);
   PointGatewayAt(portal.port());
   ASSERT_TRUE(engine::files::WriteAllText(script, "1.0 click ConsentYesButton\n7.0 click SkipButton\n"
-                                                  "11.0 click TutorialSkipButton\n12.0 click Tile_courtyard\n"));
+                                                  "12.0 click TutorialSkipButton\n14.0 click Tile_interior\n"));
   auto shoot = [&](const std::vector<std::string>& extra, const std::string& name) {
     const std::string shot = temp / name;
     std::vector<std::string> args{"--headless", "--frames", "960", "--fixed-dt", "0.0166667", "--size", "270x480",

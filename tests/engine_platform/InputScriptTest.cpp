@@ -1,6 +1,9 @@
 #include "PlatformFixture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/platform/XR.h"
 
 using namespace engine;
@@ -68,28 +71,47 @@ TEST_F(InputScriptTest, ParseSkipsAndLogsBadLinesAndOrdersByTime) {
 }
 
 TEST_F(InputScriptTest, EventsFireWhenAppTimeReachesThem) {
-  auto target = Object::Create("Target");
+  auto es = Object::Create("EventSystem");
+  es->AddComponent<ui::EventSystem>();
+  es->AddComponent<ui::StandaloneInputModule>();
+  auto canvas = Object::Create("Canvas");
+  canvas->AddComponent<ui::RectTransform>()->Stretch();
+  canvas->AddComponent<ui::Canvas>();
+  canvas->AddComponent<ui::GraphicRaycaster>();
+  auto button = [&](const std::string& name, glm::vec2 at) {
+    auto o = Object::Create(name, canvas);
+    o->AddComponent<ui::RectTransform>()->SetRect(at, {100, 40});
+    o->AddComponent<ui::Image>();
+    return o->AddComponent<ui::Button>();
+  };
   int clicks = 0;
-  target->AddComponent<ui::Button>()->onClick += [&] { ++clicks; };
-  auto hidden = Object::Create("Hidden");
-  hidden->AddComponent<ui::Button>();
-  hidden->SetActive(false);
-  auto locked = Object::Create("Locked");
-  locked->AddComponent<ui::Button>()->interactable = false;
+  button("Target", {20, 20})->onClick += [&] { ++clicks; };
+  button("Hidden", {20, 100})->gameObject()->SetActive(false);
+  button("Locked", {20, 180})->interactable = false;
+  button("Offscreen", {20, 2000})->onClick += [&] { ++clicks; };
 
   ScriptPlayer::SetCurrent(std::make_shared<ScriptPlayer>(ScriptPlayer::Parse(
       "0.25 click Target\n0.25 click Missing\n0.25 click Hidden\n0.25 click Locked\n"
+      "0.45 direct-click Locked\n0.45 direct-click Offscreen\n"
       "0.45 key Escape\n"
       "0.65 drag 0 0 100 200 0.4\n")));
   Step(2);  // t = 0.2
   EXPECT_EQ(clicks, 0);
-  Step();  // t = 0.3
+  Step();  // t = 0.3: the finger goes down on the target's centre
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition(), glm::vec2(70, 40));
+  Step();  // t = 0.4: and comes up
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(Logged("click Missing: no active object"));
   EXPECT_TRUE(Logged("click Hidden: no active object"));
-  EXPECT_TRUE(Logged("click Locked: not clickable"));
-  EXPECT_TRUE(Logged("script: click Target"));
-  Step(2);  // t = 0.5
+  EXPECT_TRUE(Logged("click Locked: not interactable"));
+  EXPECT_TRUE(Logged("script: click Target (a tap at 70 40)"));
+  Step();  // t = 0.5
+  // A direct click runs the object's click wherever it is, and still not a locked one's.
+  EXPECT_TRUE(Logged("script: direct-click Offscreen"));
+  EXPECT_TRUE(Logged("direct-click Locked: not clickable"));
+  EXPECT_EQ(clicks, 2);
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
   EXPECT_TRUE(Logged("script: key Escape"));
   Step();

@@ -58,4 +58,13 @@ void HaxInputModule::Process(const engine::ui::PointerFrame&) {
   if (released) _processingTouchPointer = _processingCenterPointer = false;
 }
 
+engine::ui::RaycastResult HaxInputModule::PressTargetAt(glm::vec2 screenPoint) {
+  if (UseCenterPointer && !_processingTouchPointer) {
+    auto center = BaseInputModule::PressTargetAt(_centerPosOverride);
+    if (center.gameObject && center.gameObject->tag != kIgnoreTag) return center;
+  }
+  if (!UseTouchPointer) return {};
+  return BaseInputModule::PressTargetAt(screenPoint);
+}
+
 }  // namespace Varnok

@@ -26,6 +26,8 @@ class HaxInputModule : public engine::ui::PointerInputModule {
 
   void Awake() override { _centerPosOverride = {10.0f, 10.0f}; }
   void Process(const engine::ui::PointerFrame& frame) override;
+  // As a press decides: the centre pointer's target when it takes the press, else the touch's.
+  engine::ui::RaycastResult PressTargetAt(glm::vec2 screenPoint) override;
   // A developer tool calls it; there is nothing to print.
   void PrintState() {}
 

@@ -16,6 +16,12 @@ RaycastResult LumoraPointerInputModule::SortAndFindClosestRaycast(const std::vec
   return best ? *best : RaycastResult{};
 }
 
+RaycastResult LumoraPointerInputModule::PressTargetAt(glm::vec2) {
+  engine::ui::PointerEventData data;
+  data.position = LaserPointerInput;
+  return SortAndFindClosestRaycast(RaycastAllFor(data));
+}
+
 LumoraPointerInputModule::MouseButtonState LumoraPointerInputModule::GetMousePointerEventData(int id) {
   bool created = false;
   MouseButtonState state;

@@ -33,6 +33,8 @@ class LumoraPointerInputModule : public engine::ui::PointerInputModule {
     bool releasedThisFrame = false;
   };
   virtual MouseButtonState GetMousePointerEventData(int id);
+  // The laser's pointer acts wherever the screen is touched: what it points at.
+  engine::ui::RaycastResult PressTargetAt(glm::vec2 screenPoint) override;
   static engine::ui::RaycastResult SortAndFindClosestRaycast(const std::vector<engine::ui::RaycastResult>& results);
 };
 

@@ -14,6 +14,7 @@
 #include "engine/platform/XR.h"
 #include "engine/platform/TouchScreenKeyboard.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/TapCheck.h"
 
 namespace engine::platform {
 namespace {
@@ -31,7 +32,7 @@ bool ToNumber(const std::string& s, double& out) {
 std::string Where(int line) { return "script line " + std::to_string(line) + ": "; }
 
 size_t ArgCount(const std::string& verb) {
-  if (verb == "click" || verb == "key" || verb == "pick" || verb == "type" || verb == "link") return 1;
+  if (verb == "click" || verb == "direct-click" || verb == "key" || verb == "pick" || verb == "type" || verb == "link") return 1;
   if (verb == "tap") return 2;
   if (verb == "drag") return 5;
   if (verb == "attitude") return 4;
@@ -62,7 +63,7 @@ bool IsButtonVerb(const std::string& verb) { return verb == "gear" || verb == "c
 // What a verb takes, as the README writes it.
 std::string Usage(const std::string& verb) {
   if (IsButtonVerb(verb)) return "nothing";
-  if (verb == "click") return "one object name";
+  if (verb == "click" || verb == "direct-click") return "one object name";
   if (verb == "key") return "one key name";
   if (verb == "tap") return "X Y";
   if (verb == "pick") return "one file";
@@ -163,13 +164,32 @@ void ScriptPlayer::Update(double now) {
 
 void ScriptPlayer::Fire(const ScriptEvent& e) {
   if (e.verb == "click") {
+    // A tap on the object's centre through the screen, as a finger would: the event
+    // system's raycast decides what it hits, so a covered or hidden object is not reached.
     auto target = FindObject(e.args[0]);
     if (!target) {
       Log::Warning(Where(e.line) + "click " + e.args[0] + ": no active object of that name; skipped");
+      return;
+    }
+    const ui::TapCheck check = ui::CheckTap(target);
+    if (!check.reachable) {
+      Log::Warning(Where(e.line) + "click " + e.args[0] + ": " + check.why + "; skipped");
+      return;
+    }
+    const glm::vec2 p = *check.point;
+    Log::Info("script: click " + e.args[0] + " (a tap at " + std::to_string(static_cast<int>(p.x)) + " " +
+              std::to_string(static_cast<int>(p.y)) + ")");
+    Input::QueuePointerDown(p);
+    Input::QueuePointerUp(p);
+  } else if (e.verb == "direct-click") {
+    // The object's click without the screen, for a test that says why a finger cannot do it.
+    auto target = FindObject(e.args[0]);
+    if (!target) {
+      Log::Warning(Where(e.line) + "direct-click " + e.args[0] + ": no active object of that name; skipped");
     } else if (!ui::ExecuteClick(target)) {
-      Log::Warning(Where(e.line) + "click " + e.args[0] + ": not clickable; skipped");
+      Log::Warning(Where(e.line) + "direct-click " + e.args[0] + ": not clickable; skipped");
     } else {
-      Log::Info("script: click " + e.args[0]);
+      Log::Info("script: direct-click " + e.args[0]);
     }
   } else if (e.verb == "type") {
     // Typed text can be a code; the log shows only how much was typed.

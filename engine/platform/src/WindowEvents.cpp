@@ -1,13 +1,17 @@
-// The desktop window's events as the phone's input: the left mouse button is touch 0,
+// The desktop window's events as the phone's input: the left mouse button is touch 0 (the
+// window's points mapped onto the frame it shows, a press on the bars beside it dropped),
 // Escape is the back key, a file dropped on the window is a picked picture, closing the
 // window quits. Main thread only (SDL's event queue
 // belongs to the thread that made the window).
 #include <SDL.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/Engine.h"
+#include "engine/FrameFit.h"
 #include "engine/Screen.h"
+#include "engine/render/EngineBridge.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PhotoPicker.h"
 #include "engine/platform/TouchScreenKeyboard.h"
@@ -32,19 +36,30 @@ std::optional<KeyCode> KeyFromSdl(SDL_Keycode sym) {
 }
 std::optional<SDL_FingerID> g_finger;
 
-// Finger positions are fractions of the window, which shows the whole frame.
+// Window points to frame pixels through the fit the window is drawn with (the frame at its
+// own aspect, bars around it).
+glm::vec2 ToFrame(int x, int y) {
+  return render::WindowToFrame({static_cast<float>(x), static_cast<float>(y)});
+}
+// Finger positions are fractions of the window.
 glm::vec2 FingerToFrame(float x, float y) {
-  return {x * static_cast<float>(Screen::width()), y * static_cast<float>(Screen::height())};
+  const FrameFit fit = render::WindowFit();
+  if (fit.width <= 0) return {x * static_cast<float>(Screen::width()), y * static_cast<float>(Screen::height())};
+  int ww = 0, wh = 0;
+  if (auto* renderer = render::AttachedRenderer(); renderer && renderer->Window())
+    SDL_GetWindowSize(renderer->Window(), &ww, &wh);
+  return fit.ToFrame({x * static_cast<float>(ww), y * static_cast<float>(wh)});
 }
-
-glm::vec2 ToFrame(Uint32 windowId, int x, int y) {
-  SDL_Window* window = SDL_GetWindowFromID(windowId);
-  int w = 0, h = 0;
-  if (window) SDL_GetWindowSize(window, &w, &h);
-  if (w <= 0 || h <= 0) return {static_cast<float>(x), static_cast<float>(y)};
-  // The frame is scaled into the window, so window pixels map back to frame pixels.
-  return {x * static_cast<float>(Screen::width()) / w, y * static_cast<float>(Screen::height()) / h};
+bool OnFrame(glm::vec2 p) {
+  return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(Screen::width()) && p.y < static_cast<float>(Screen::height());
 }
+// A pointer held past the frame's edge stays on its edge.
+glm::vec2 ClampToFrame(glm::vec2 p) {
+  return {std::clamp(p.x, 0.0f, static_cast<float>(Screen::width() - 1)),
+          std::clamp(p.y, 0.0f, static_cast<float>(Screen::height() - 1))};
+}
+// A press on the bars beside the frame touches no screen; its release and moves are dropped too.
+bool g_pressOnBars = false;
 }  // namespace
 
 void PumpWindowEvents() {
@@ -58,30 +73,42 @@ void PumpWindowEvents() {
       // SDL also reports a touch as mouse events (which == SDL_TOUCH_MOUSEID); the finger
       // events below carry it, so those copies are dropped.
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          Input::QueuePointerDown(ToFrame(e.button.windowID, e.button.x, e.button.y));
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          const glm::vec2 p = ToFrame(e.button.x, e.button.y);
+          g_pressOnBars = !OnFrame(p);
+          if (!g_pressOnBars) Input::QueuePointerDown(p);
+        }
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          Input::QueuePointerUp(ToFrame(e.button.windowID, e.button.x, e.button.y));
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          if (!g_pressOnBars) Input::QueuePointerUp(ClampToFrame(ToFrame(e.button.x, e.button.y)));
+          g_pressOnBars = false;
+        }
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) Input::QueuePointerMove(ToFrame(e.motion.windowID, e.motion.x, e.motion.y));
+        if (e.motion.which != SDL_TOUCH_MOUSEID) {
+          const glm::vec2 p = ToFrame(e.motion.x, e.motion.y);
+          if (Input::GetMouseButton(0))
+            Input::QueuePointerMove(ClampToFrame(p));
+          else if (OnFrame(p))
+            Input::QueuePointerMove(p);
+        }
         break;
       // The first finger down is touch 0 until it lifts; further fingers are not followed.
       case SDL_FINGERDOWN:
-        if (!g_finger) {
+        if (!g_finger && OnFrame(FingerToFrame(e.tfinger.x, e.tfinger.y))) {
           g_finger = e.tfinger.fingerId;
           Input::QueuePointerDown(FingerToFrame(e.tfinger.x, e.tfinger.y));
         }
         break;
       case SDL_FINGERMOTION:
-        if (g_finger && *g_finger == e.tfinger.fingerId) Input::QueuePointerMove(FingerToFrame(e.tfinger.x, e.tfinger.y));
+        if (g_finger && *g_finger == e.tfinger.fingerId)
+          Input::QueuePointerMove(ClampToFrame(FingerToFrame(e.tfinger.x, e.tfinger.y)));
         break;
       case SDL_FINGERUP:
         if (g_finger && *g_finger == e.tfinger.fingerId) {
           g_finger.reset();
-          Input::QueuePointerUp(FingerToFrame(e.tfinger.x, e.tfinger.y));
+          Input::QueuePointerUp(ClampToFrame(FingerToFrame(e.tfinger.x, e.tfinger.y)));
         }
         break;
       case SDL_WINDOWEVENT:

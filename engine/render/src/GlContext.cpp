@@ -1,5 +1,7 @@
 #include "GlContext.h"
 
+#include "engine/FrameFit.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <SDL.h>
@@ -141,9 +143,17 @@ class SdlContext final : public GlContext {
   void Present(GLuint frameFbo, int width, int height) override {
     int drawableW = 0, drawableH = 0;
     SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
+    // The frame at its own aspect, black bars around it (the pointer maps through the same fit).
+    const FrameFit fit = FitFrame(width, height, drawableW, drawableH);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, drawableW, drawableH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableW, drawableH);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
+    const int bottom = drawableH - fit.y - fit.height;  // GL rows start at the bottom
+    glBlitFramebuffer(0, 0, width, height, fit.x, bottom, fit.x + fit.width, bottom + fit.height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     SDL_GL_SwapWindow(window_);
   }

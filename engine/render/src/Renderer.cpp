@@ -33,6 +33,7 @@ Renderer::~Renderer() {
 Renderer* Renderer::Current() { return g_current.load(); }
 
 const RendererConfig& Renderer::Config() const { return core_->Config(); }
+bool Renderer::ResizeFrame(int width, int height) { return core_->ResizeFrame(width, height); }
 bool Renderer::Start() { return core_->Start(); }
 bool Renderer::IsStarted() const { return core_->IsStarted(); }
 void Renderer::Shutdown() { core_->Shutdown(); }

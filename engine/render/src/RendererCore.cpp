@@ -155,7 +155,7 @@ void RendererCore::EndFrame() {
     frame = ++submittedFrames_;
   }
   Post([this] {
-    if (hasContext_) context_->Present(frameFbo_, config_.width, config_.height);
+    if (hasContext_) context_->Present(frameFbo_, frameWidth_, frameHeight_);
     {
       std::lock_guard lock(presentMutex_);
       ++presentedFrames_;
@@ -247,27 +247,49 @@ bool RendererCore::CreateContextOnRenderThread() {
   }
 
   glGenRenderbuffers(1, &frameColor_);
-  glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, config_.width, config_.height);
   glGenRenderbuffers(1, &frameDepth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, config_.width, config_.height);
   glGenFramebuffers(1, &frameFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    Log::Error("renderer: the frame buffer of " + std::to_string(config_.width) + "x" +
-               std::to_string(config_.height) + " is incomplete");
-  glViewport(0, 0, config_.width, config_.height);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  AllocateFrameOnRenderThread(config_.width, config_.height);
 
   blit_ = std::make_unique<BlitProgram>(error);
   if (!blit_->Valid()) Log::Error("renderer: " + error);
   Log::Info(std::string("renderer: ") + context_->Kind() + ", " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  return true;
+}
+
+void RendererCore::AllocateFrameOnRenderThread(int width, int height) {
+  glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("renderer: the frame buffer of " + std::to_string(width) + "x" + std::to_string(height) +
+               " is incomplete");
+  frameWidth_ = width;
+  frameHeight_ = height;
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+bool RendererCore::ResizeFrame(int width, int height) {
+  if (width < 1 || height < 1) return false;
+  if (int largest = maxRenderTargetSize_.load(); largest > 0 && (width > largest || height > largest)) {
+    Log::Error("renderer: a frame of " + std::to_string(width) + "x" + std::to_string(height) +
+               " is larger than the largest render target (" + std::to_string(largest) + ")");
+    return false;
+  }
+  config_.width = width;
+  config_.height = height;
+  Post([this, width, height] {
+    if (hasContext_) AllocateFrameOnRenderThread(width, height);
+  });
   return true;
 }
 
@@ -524,8 +546,8 @@ uint32_t RendererCore::AdoptPassObjects(std::string label, GLuint program, GLuin
 bool RendererCore::BindTargetOnRenderThread(uint32_t target, int& width, int& height) {
   if (target == 0) {
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-    width = config_.width;
-    height = config_.height;
+    width = frameWidth_;
+    height = frameHeight_;
     return true;
   }
   std::lock_guard lock(slotsMutex_);

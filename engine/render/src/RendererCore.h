@@ -59,6 +59,8 @@ class RendererCore {
   ~RendererCore();
 
   const RendererConfig& Config() const { return config_; }
+  // Main thread: the frame's new size from the next queued work on (see Renderer).
+  bool ResizeFrame(int width, int height);
 
   bool Start();
   bool IsStarted() const { return started_.load(); }
@@ -124,6 +126,7 @@ class RendererCore {
   void EnsureThread();
   void ThreadMain();
   bool CreateContextOnRenderThread();
+  void AllocateFrameOnRenderThread(int width, int height);
   void DestroyContextOnRenderThread();
   void UploadOnRenderThread(uint32_t handle, const UploadJob& job);
   void ApplySamplerOnRenderThread(GLuint name, const Texture::SamplerState& sampler, bool onlyExplicit);
@@ -164,6 +167,7 @@ class RendererCore {
   std::unique_ptr<GlContext> context_;
   bool hasContext_ = false;
   GLuint frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
+  int frameWidth_ = 0, frameHeight_ = 0;
   std::unique_ptr<BlitProgram> blit_;
   std::unique_ptr<SceneGpu> scene_;
   bool anisotropic_ = false;

@@ -166,6 +166,12 @@ std::vector<RaycastResult> BaseInputModule::RaycastAllFor(const PointerEventData
   return EventSystem::RaycastAll(data);
 }
 
+RaycastResult BaseInputModule::PressTargetAt(glm::vec2 screenPoint) {
+  PointerEventData data;
+  data.position = screenPoint;
+  return FindFirstRaycast(RaycastAllFor(data));
+}
+
 RaycastResult BaseInputModule::FindFirstRaycast(const std::vector<RaycastResult>& results) {
   for (auto& r : results)
     if (r.gameObject) return r;

@@ -2,7 +2,10 @@
 // Timed input from a text file (the runner's --script): one event a line,
 //   <seconds> <verb> <arguments>     # a comment runs to the end of the line
 // with the verbs
-//   click NAME                 click the first active object of that name (ExecuteClick)
+//   click NAME                 tap the centre of the first active object of that name on the
+//                              screen (engine/ui/TapCheck.h): pointer down, and up a frame later
+//   direct-click NAME          run the object's click without the screen (ExecuteClick), for a
+//                              test that says why a finger cannot do what it needs
 //   tap X Y                    pointer down and up at pixel X Y (origin top-left)
 //   drag X1 Y1 X2 Y2 SECONDS   pointer down at X1 Y1, moved to X2 Y2 over SECONDS, up
 //   key NAME                   key down and up (KeyCodeFromName; Escape is the back key)
@@ -15,7 +18,9 @@
 // A sensor sample holds until the next one (engine/platform/Sensors.h).
 // Times are seconds of unscaled app time (Time::unscaledTime). An event fires in the first
 // frame whose time has reached it; events of one time fire in file order. Malformed lines,
-// and clicks whose object is missing, inactive or not clickable, are logged and skipped.
+// and clicks whose object is missing or inactive or which a tap would not reach (not
+// clickable, not interactable, transparent, off the screen, covered by another object),
+// are logged with the reason and skipped.
 // Main thread only.
 #include <glm/glm.hpp>
 #include <memory>

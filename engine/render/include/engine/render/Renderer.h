@@ -118,6 +118,11 @@ class Renderer {
   // Meshes with a GPU copy not yet released.
   size_t LiveMeshCount() const;
 
+  // The frame takes a new size (the screen turned): work queued from now on draws into a
+  // black frame of that size, and Width()/Height() answer it. False, and logged, for a
+  // size the context cannot render; the frame then keeps its size.
+  bool ResizeFrame(int width, int height);
+
   // Windowed: the SDL window once started; nullptr when headless.
   SDL_Window* Window() const;
 

@@ -209,6 +209,10 @@ class BaseInputModule : public Component {
   virtual bool ShouldActivateModule() const { return isActiveAndEnabled(); }
   virtual void ActivateModule() {}
   virtual void DeactivateModule() {}
+  // What a press at this screen point would act on, as this module would raycast it:
+  // by default the first hit there; a module whose pointer is not the touch (a gaze, a
+  // centre cursor) answers for its own pointer.
+  virtual RaycastResult PressTargetAt(glm::vec2 screenPoint);
   // Sorted hits at the data's position (RaycastAll).
   static std::vector<RaycastResult> RaycastAllFor(const PointerEventData& data);
   // The first hit that has an object, else an empty result.
