@@ -398,9 +398,11 @@ int main(int argc, char** argv) {
   const std::string link = "https://tours.example/share?galleryId=city-walk&shareType=Gallery";
   std::vector<Run> plan;
   plan.push_back({"first start",
-                  "4.0 click ConsentYesButton\n10.0 click SkipButton\n14.0 click TutorialSkipButton\n"
-                  "17.0 click Tile_courtyard\n22.0 tap 270 535\n27.0 key Escape\n29.0 click Tile_city-walk\n"
-                  "31.0 click VRYesButton\n",
+                  // The tutorial's skip shows a few seconds into the viewer scene; the
+                  // courtyard's tile is on the tour browser's second page.
+                  "4.0 click ConsentYesButton\n10.0 click SkipButton\n16.0 click TutorialSkipButton\n"
+                  "17.5 click PageForwardButton\n19.0 click Tile_courtyard\n24.0 tap 270 535\n29.0 key Escape\n"
+                  "31.0 click Tile_city-walk\n33.0 click VRYesButton\n",
                   {},
                   {{"launch to the analytics question", "", 'A', "ConsentDialog 1"},
                    {"\"Yes\" to the sign-in dialog", "script: click ConsentYesButton", 'A', "LoginDialog 1"},
@@ -408,7 +410,7 @@ int main(int argc, char** argv) {
                    {"a tile tap to its pano", "script: click Tile_courtyard", 'M', "pano in view", true},
                    {"a warp tap to the next pano", "script: tap 270 535", 'M', "pano in view", true},
                    {"\"VR\" to the stereo pano", "script: click VRYesButton", 'L', "xr: StartSubsystems", true}},
-                  quick ? 20.0 : 36.0});
+                  quick ? 22.0 : 38.0});
   if (quick) {
     plan.back().roads.resize(4);
   } else {
