@@ -271,12 +271,13 @@ TEST_F(RoadRunTest, VRModeChosenInTheHudShowsSideBySideStereo) {
 // The courtyard's street warp leads to the city under the radial wipe: a second after the
 // tap the view is covered, in flat mode where one eye draws the view.
 TEST_F(RoadRunTest, AWarpCoversTheViewWithTheRadialWipeWhileTheNextPanoLoads) {
-  ASSERT_NO_FATAL_FAILURE(Script("10.0 click Tile_courtyard\n"
-                                 "13.0 tap 270 535\n"));
+  ASSERT_NO_FATAL_FAILURE(Script("9.5 click PageForwardButton\n"  // the courtyard's tile is on page 2
+                                 "11.0 click Tile_courtyard\n"
+                                 "14.0 tap 270 535\n"));
   std::string log;
   const std::string before = temp / "before.png", during = temp / "during.png";
-  ASSERT_EQ(RunViewer(12.9, log, {"--screenshot", before}), 0) << log;
-  ASSERT_EQ(RunViewer(14.1, log, {"--screenshot", during}), 0) << log;
+  ASSERT_EQ(RunViewer(13.9, log, {"--screenshot", before}), 0) << log;
+  ASSERT_EQ(RunViewer(15.1, log, {"--screenshot", during}), 0) << log;
   auto a = engine::image::DecodeFile(before), b = engine::image::DecodeFile(during);
   ASSERT_TRUE(a.ok() && b.ok()) << a.error << b.error;
   // The pano above the bottom corner's menu button: the courtyard, then black.
