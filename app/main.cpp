@@ -15,12 +15,14 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "foundation/Directories.h"
 #include "DevMode/NetworkConnectionTester.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Timeline.h"
 #include "engine/Platform.h"
 #include "engine/render/EngineBridge.h"
 #include "engine/render/Renderer.h"
@@ -105,6 +107,22 @@ bool ParseSafeArea(const std::string& text, int width, int height, engine::Rect&
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// "a,b,c" -> {"a", "b", "c"}; empty parts dropped.
+std::vector<std::string> SplitNames(const char* list) {
+  std::vector<std::string> names;
+  std::string name;
+  for (const char* c = list ? list : ""; ; ++c) {
+    if (*c == ',' || *c == 0) {
+      if (!name.empty()) names.push_back(name);
+      name.clear();
+      if (*c == 0) break;
+    } else {
+      name += *c;
+    }
+  }
+  return names;
+}
 
 // The data folder: made when missing, and proved writable by writing into it. Empty text when
 // usable, else why not.
@@ -264,6 +282,10 @@ int main(int argc, char** argv) {
   Networking::NetworkService::InstallFramePump(
       std::chrono::milliseconds(o.fixedDt > 0 ? std::max(1, static_cast<int>(o.fixedDt * 1000)) : 0));
   scenes::RegisterScenes();
+  // What bench_waits reads: when each frame started and was shown, and what happened in it.
+  if (const char* timeline = std::getenv("VIEWER_TIMELINE"); timeline && *timeline)
+    if (!engine::Timeline::Start(timeline, SplitNames(std::getenv("VIEWER_TIMELINE_WATCH"))))
+      return Refuse("cannot write the timeline file " + Quoted(timeline));
   // A link the app was opened with arrives as a perfect-match dynamic link.
   if (!o.link.empty()) engine::platform::DynamicLinks::Deliver(o.link);
   engine::SceneManager::LoadScene(scenes::kSplash);

@@ -4,10 +4,8 @@
 
 #include "scenes/SceneParts.h"
 
-namespace engine::render {
-class Camera;
-}
 namespace Varnok {
+struct CameraRig;
 class ImageTimedFader;
 class RadialFader;
 }  // namespace Varnok
@@ -18,6 +16,6 @@ struct ContentCovers {
   std::shared_ptr<Varnok::RadialFader> radial;
 };
 // One black image faded in by one fader and out by the other, and the radial wipe drawn
-// over `centerEye`'s picture.
-ContentCovers BuildContentCovers(const std::shared_ptr<engine::render::Camera>& centerEye);
+// over the picture of whichever of the rig's eyes draws the view.
+ContentCovers BuildContentCovers(const Varnok::CameraRig& rig);
 }  // namespace scenes

@@ -34,6 +34,8 @@ std::shared_ptr<Varnok::LoadingIndicator> BuildLoadingIndicator(const std::share
   o->AddComponent<Varnok::LoadingCircle>()->rotationSpeed = 180;
   auto fader = o->AddComponent<Varnok::ImageTimedFader>();
   fader->Duration = 0.1f;
+  // The next pano loads once the spinner is in (a quarter of a second: see the covers).
+  fader->FadingSpeed = 9.6f;
   auto loadingIndicator = o->AddComponent<Varnok::LoadingIndicator>();
   loadingIndicator->headTransform = head;
   return loadingIndicator;

@@ -96,7 +96,7 @@ void BuildViewer() {
 
   // The covers of the black fade styles: one black image faded in by one fader and out
   // by the other, and the radial wipe drawn over the camera's picture.
-  auto [faderIn, faderOut, radial] = BuildContentCovers(cameraRig.centerEye);
+  auto [faderIn, faderOut, radial] = BuildContentCovers(cameraRig);
 
   auto hud = BuildHud(cameraRig);
   auto& hudController = hud.hudController;

@@ -9,6 +9,7 @@
 #include "analytics/KafkaAPI.h"
 #include "content/branding/GlobalCustomContentDownloader.h"
 #include "content/portal/PortalAPI.h"
+#include "engine/Timeline.h"
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/WebRequestWait.h"
@@ -69,15 +70,20 @@ engine::Routine SplashFlowController::Flow() {
   GotPermissions = true;
 
   if (!AnalyticsConsentController::WasAskedForConsent()) co_await AnalyticsConsentController::AskForConsent();
+  engine::Timeline::Mark("splash consent done");
 
   co_await engine::WaitUntil{[] { return DeepLink::InviteStatusResolved; }};
+  engine::Timeline::Mark("splash invite resolved");
   co_await engine::WaitWhile{[] { return DeepLink::IsResolvingDeeplink; }};
+  engine::Timeline::Mark("splash link resolved");
 
   if (!_splashFlow->ShouldSkipLogin() && CheckForPreviousSession())
     co_await engine::WaitUntil{[] { return LogInController::WasSessionRenewHandled; }};
 
+  engine::Timeline::Mark("splash session handled");
   co_await engine::NextFrame{};
   co_await engine::WaitWhile{[] { return GlobalCustomContentDownloader::IsDownloading; }};
+  engine::Timeline::Mark("splash branding done");
 
   if (_SceneStartCover) _SceneStartCover->SetActive(false);
   if (coverScreenFader) coverScreenFader->FadeOut();
@@ -133,8 +139,10 @@ engine::Routine SplashFlowController::AcquireGeolocation() { return RequestGeolo
 
 engine::Routine SplashFlowController::RequestGeolocation(bool& acquired) {
   auto request = engine::http::WebRequest::Get(AppSettings::Gateway::Url() + "/geolocation");
+  engine::Timeline::Mark("geolocation request");
   request->Send();
   co_await engine::http::WaitForDone(request);
+  engine::Timeline::Mark("geolocation answer");
   const auto& headers = request->ResponseHeaders();
   if (request->Error().empty() && headers && headers->Count() >= 1) {
     try {

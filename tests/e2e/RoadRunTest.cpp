@@ -268,6 +268,24 @@ TEST_F(RoadRunTest, VRModeChosenInTheHudShowsSideBySideStereo) {
   ExpectCleanEnd(log);
 }
 
+// The courtyard's street warp leads to the city under the radial wipe: a second after the
+// tap the view is covered, in flat mode where one eye draws the view.
+TEST_F(RoadRunTest, AWarpCoversTheViewWithTheRadialWipeWhileTheNextPanoLoads) {
+  ASSERT_NO_FATAL_FAILURE(Script("9.5 click PageForwardButton\n"  // the courtyard's tile is on page 2
+                                 "11.0 click Tile_courtyard\n"
+                                 "14.0 tap 270 535\n"));
+  std::string log;
+  const std::string before = temp / "before.png", during = temp / "during.png";
+  ASSERT_EQ(RunViewer(13.9, log, {"--screenshot", before}), 0) << log;
+  ASSERT_EQ(RunViewer(15.1, log, {"--screenshot", during}), 0) << log;
+  auto a = engine::image::DecodeFile(before), b = engine::image::DecodeFile(during);
+  ASSERT_TRUE(a.ok() && b.ok()) << a.error << b.error;
+  // The pano above the bottom corner's menu button: the courtyard, then black.
+  const int w = b.image.width, h = b.image.height * 4 / 5;
+  EXPECT_GT(Mean(a.image, 0, 0, w, h), 40) << "the courtyard is not on screen before the warp";
+  EXPECT_LT(Mean(b.image, 0, 0, w, h), 8) << log;
+}
+
 // The back key there opens the HUD again, which leaves VR.
 TEST_F(RoadRunTest, TheBackKeyInVRModeOpensTheHudAndLeavesVR) {
   ASSERT_NO_FATAL_FAILURE(Script(std::string(kOpenInVR) + "20.8 key Escape\n"));

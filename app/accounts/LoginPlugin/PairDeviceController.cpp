@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "accounts/LoginPlugin/AccountsServices.h"
+#include "engine/Timeline.h"
 #include "engine/Log.h"
 #include "foundation/requests/HttpResponseException.h"
 
@@ -98,6 +99,7 @@ engine::Task<void> PairDeviceController::Flow(std::shared_ptr<engine::Cancellati
       const std::string text = co_await exchange;
       const auto answer = engine::json::FromText<ExchangeCredentialsResponse>(text);
       answer.ThrowIfClientErrorCode();
+      engine::Timeline::Mark("pairing answer " + std::to_string(answer.StatusCode));
       if (answer.StatusCode == 202) {
         int wait = PollIntervalMs;
         bool expiring = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Timeline.h"
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/Wait.h"
@@ -51,6 +52,7 @@ engine::Routine VRModeTransitionController::Transition(std::function<void()> onF
   group->interactable = false;
   group->alpha = 0;
   isDuringTransition_ = true;
+  engine::Timeline::Mark("vr transition start");
 
   while (group->alpha < 1.0f) {
     group->alpha = std::clamp(group->alpha + engine::Time::deltaTime() / _fadeTime, 0.0f, 1.0f);
@@ -92,6 +94,7 @@ engine::Routine VRModeTransitionController::Transition(std::function<void()> onF
   }
   group->blocksRaycasts = false;
   isDuringTransition_ = false;
+  engine::Timeline::Mark("vr transition end");
   co_await engine::NextFrame{};
 }
 

@@ -1,5 +1,7 @@
 #include "ui/widgets/AnimatedWindow.h"
 
+#include "engine/Timeline.h"
+
 namespace Varnok {
 
 void AnimatedWindow::EnsureInitialization() {
@@ -12,6 +14,7 @@ void AnimatedWindow::EnsureInitialization() {
 }
 
 void AnimatedWindow::Trigger(const char* name) {
+  if (engine::Timeline::running()) engine::Timeline::Mark("window " + gameObject()->name() + " " + name);
   if (animator && animationEvent) {
     animator->SetTrigger(name);
   } else if (std::string(name) != "open") {
@@ -50,6 +53,7 @@ void AnimatedWindow::Hide() {
 void AnimatedWindow::OnCloseEvent() {
   if (ishidden) return;
   if (auto o = gameObject()) o->SetActive(false);
+  if (engine::Timeline::running()) engine::Timeline::Mark("window " + gameObject()->name() + " closed");
   Closed();
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/Extensions/ActionExtentions.h"
 #include "foundation/Extensions/StringExtensions.h"
+#include "engine/Timeline.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
@@ -201,6 +202,10 @@ void TimedFader::BeginSequence() {
 }
 
 void TimedFader::Run(Step step) {
+  if (engine::Timeline::running()) {
+    static const char* names[] = {"fade-in", "fade-out", "hold", "finish", "impossible"};
+    engine::Timeline::Mark("fader " + gameObject()->name() + " " + names[static_cast<int>(step)]);
+  }
   switch (step) {
     case Step::FadeIn: StartFade(true); break;
     case Step::FadeOut: StartFade(false); break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Timeline.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Wait.h"
@@ -157,6 +158,7 @@ void RadialFader::Awake() {
   auto weak = std::weak_ptr<RadialFader>(std::static_pointer_cast<RadialFader>(shared_from_this()));
 
   m_fadeIn_radiusMax = {maxId, 0, m_fadeTime, m_ringWidth, Ease::OutCubic, [weak] {
+                          engine::Timeline::Mark("fader RadialFader finish");
                           if (auto s = weak.lock(); engine::IsAlive(s)) ActionExtentions::InvokeIfNotNull(s->m_onFadedIn);
                         }};
   m_fadeIn_radiusMin = {minId, -0.1f, m_fadeTime, 0, Ease::OutCubic, nullptr};
@@ -164,6 +166,7 @@ void RadialFader::Awake() {
                            auto s = weak.lock();
                            if (!engine::IsAlive(s)) return;
                            s->m_isFading = false;
+                           engine::Timeline::Mark("fader RadialFader finish");
                            ActionExtentions::InvokeIfNotNull(s->m_onFadedOut);
                          }};
   m_fadeOut_radiusMin = {minId, m_maxRadius, m_fadeTime, m_fadeOutDelay + m_ringWidth, Ease::InCubic, nullptr};
@@ -171,6 +174,7 @@ void RadialFader::Awake() {
 
 void RadialFader::FadeIn() {
   if (!m_radialMaterial) return;
+  engine::Timeline::Mark("fader RadialFader fade-in");
   m_isFading = true;
   m_radialMaterial->SetFloat("_RadiusMax", m_maxRadius);
   m_radialMaterial->SetFloat("_RadiusMin", m_maxRadius);
@@ -182,6 +186,7 @@ void RadialFader::FadeIn() {
 
 void RadialFader::FadeOut() {
   if (!m_radialMaterial) return;
+  engine::Timeline::Mark("fader RadialFader fade-out");
   m_isFading = true;
   m_radialMaterial->SetFloat("_RadiusMin", -0.1f);
   m_radialMaterial->SetFloat("_RadiusMax", 0);
@@ -218,6 +223,14 @@ void RadialFader::Update() {
 void RadialFader::OnPostRender(engine::render::PostRenderContext& context) {
   if (!m_isFading || !m_radialMaterial) return;
   context.DrawQuad(*m_radialMaterial, {-0.01f, -0.01f}, {1.01f, 1.01f}, 1, {0, 0}, {1, 1});
+}
+
+// ---- CoverRelay ----
+
+void CoverRelay::OnPostRender(engine::render::PostRenderContext& context) {
+  auto target = cover.lock();
+  if (!engine::IsAlive(target) || !target->isActiveAndEnabled()) return;
+  if (auto* post = dynamic_cast<engine::render::IPostRender*>(target.get())) post->OnPostRender(context);
 }
 
 // ---- MaskFader ----

@@ -14,6 +14,10 @@
 // m_ringWidth later, raises OnFadedOut and stops drawing when the outer one is open
 // (1.2 s). The view stays covered between a fade in and a fade out.
 //
+// CoverRelay: draws, on the camera it sits on, the cover of a fader that sits on another
+// camera of the same rig, so that a cover shows on whichever eye draws the view (flat mode
+// draws through one eye, VR mode through two).
+//
 // MaskFader: whether a mask rectangle has reached its open or closed size.
 // Main thread only.
 #include <functional>
@@ -108,6 +112,13 @@ class RadialFader : public engine::Component, public engine::render::IPostRender
 
   RadiusTween m_fadeIn_radiusMax, m_fadeIn_radiusMin, m_fadeOut_radiusMax, m_fadeOut_radiusMin;
   bool m_isFading = false;
+};
+
+class CoverRelay : public engine::Component, public engine::render::IPostRender {
+ public:
+  std::weak_ptr<engine::Component> cover;  // an IPostRender component
+
+  void OnPostRender(engine::render::PostRenderContext& context) override;
 };
 
 class MaskFader : public engine::Component {

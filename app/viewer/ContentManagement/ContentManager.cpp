@@ -12,6 +12,7 @@
 #include "analytics/PerformanceWatchers.h"
 #include "analytics/AnalyticsLogger.h"
 #include "analytics/KafkaAPI.h"
+#include "engine/Timeline.h"
 #include "engine/Engine.h"
 #include "engine/Guid.h"
 #include "engine/Log.h"
@@ -558,6 +559,7 @@ void ContentManager::OnPanoSelected(const ContentRef& content, bool shouldCloseH
     DepthSphereTransform->SetPosition(PlayerTransform->position());
 
   // 12.
+  engine::Timeline::Mark("pano selected " + pano->Id());
   if (IsCoverStyle(style))
     LoadIntoMemory(pano);
   else
@@ -614,6 +616,7 @@ void ContentManager::OnCoverFadedIn(const PanoramicRef& pano) {
 }
 
 void ContentManager::LoadPanoIntoMemory(const PanoramicRef& pano) {
+  engine::Timeline::Mark("pano load " + pano->Id());
   ActionExtentions::InvokeIfNotNull(E_OnMidPanoSwitch, pano, SelectedPanoramic);
   if (bgmPlayer)
     bgmPlayer->PrepareForBgmsPlaylist(pano->BgmPlaylist, SelectedGallery ? &SelectedGallery->BgmPlaylist : nullptr);
@@ -752,6 +755,7 @@ engine::Routine ContentManager::LoadVideoPanoImageSpots(std::shared_ptr<VideoPan
 
 void ContentManager::LoadPanoIntoView(const PanoramicRef& pano) {
   if (!pano) return;
+  engine::Timeline::Mark("pano resident " + pano->Id());
   RecordHeatmapOf(pano);
   if (IsCoverStyle(GetPanoFadeStyle(*pano)))
     LoadPanoIntoViewWithBlackFadeStyle(pano);
@@ -814,6 +818,7 @@ void ContentManager::FadeOut() {
 }
 
 void ContentManager::HandleCoverFadedOut() {
+  engine::Timeline::Mark("cover faded out");
   isReady = true;
   ActionExtentions::InvokeIfNotNull(e_coverReady);
   const FadeStyle style = SelectedPanoramic ? GetPanoFadeStyle(*SelectedPanoramic) : FadeStyle::ToBlack;
@@ -823,6 +828,7 @@ void ContentManager::HandleCoverFadedOut() {
 void ContentManager::OnViewerReady() {
   if (HUDController) HUDController->Unlock(Locks::PanoLoading);
   if (SelectedPanoramic) engine::Log::Info("[ContentManager] Viewing pano " + SelectedPanoramic->Id());
+  if (SelectedPanoramic) engine::Timeline::Mark("pano in view " + SelectedPanoramic->Id());
   if (SelectedPanoramic) SetupSceneElements(SelectedPanoramic);
   ActionExtentions::InvokeIfNotNull(E_ReadyToViewNewPano, SelectedPanoramic);
   if (_fireEventOnTourEntered && SelectedGallery)

@@ -1,5 +1,6 @@
 #include "viewer/TextureLoading/AndroidNativeTexturePlugin.h"
 
+#include "engine/Timeline.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Wait.h"
@@ -25,6 +26,7 @@ bool AndroidNativeTexturePlugin::HandOver(const LoadTextureTask& task) {
 }
 
 void AndroidNativeTexturePlugin::MoveLoadQueue() {
+  if (!_loadQueue.empty()) engine::Timeline::Mark("texture queue " + std::to_string(_loadQueue.size()) + (_ombraReadyLock ? " ready" : " busy") + (Library().isReady() ? "" : " library-busy"));
   if (_loadQueue.empty() || !_ombraReadyLock || Library().isReady() == 0) return;
   auto task = _loadQueue.front();
   _loadQueue.pop_front();
@@ -35,6 +37,7 @@ void AndroidNativeTexturePlugin::MoveLoadQueue() {
   }
   _currenLoadTextureTask = task;
   _ombraReadyLock = false;
+  engine::Timeline::Mark("texture handed over");
   RunOnHost(RunLoadChain());
 }
 
@@ -47,6 +50,7 @@ engine::Routine AndroidNativeTexturePlugin::RunLoadChain() {
   bool timedOut = false;
 
   co_await CallPluginRenderEvent(texplugin::kCommitTexture);
+  engine::Timeline::Mark("texture commit sent");
 
   const double pollStart = engine::Time::time();
   for (;;) {
@@ -89,6 +93,7 @@ engine::Routine AndroidNativeTexturePlugin::RunLoadChain() {
                      engine::render::TextureWrapMode::Clamp);
   }
   lib.cleanPreparedBitmap();
+  engine::Timeline::Mark("texture loaded");
   co_await engine::NextFrame{};
 
   if (task->OnTexturesLoaded) task->OnTexturesLoaded(texs);

@@ -1,5 +1,7 @@
 #include "viewer/Viewer/PanoViewerManager.h"
 
+#include "engine/Timeline.h"
+
 #include "foundation/Extensions/ActionExtentions.h"
 #include "foundation/Settings/SettingsManager.h"
 #include "input/InputManagement/StateManager.h"
@@ -69,6 +71,7 @@ std::shared_ptr<IViewer> PanoViewerManager::ViewerFor(PanoType type) const {
 void PanoViewerManager::ViewPano(const std::shared_ptr<PanoramicContent>& pano) {
   if (!_isReadyToViewNewPano) return;
   _isReadyToViewNewPano = false;
+  engine::Timeline::Mark("viewer cross-fade");
   auto viewer = ViewerFor(pano->PanoType);
   viewer->SetPano(pano);
   auto self = engine::WeakSelf(this);
@@ -98,6 +101,7 @@ void PanoViewerManager::ViewPano(const std::shared_ptr<PanoramicContent>& pano) 
 }
 
 void PanoViewerManager::OnReadyToViewNewPano() {
+  engine::Timeline::Mark("viewer ready");
   _isReadyToViewNewPano = true;
   ActionExtentions::InvokeAndClear(E_OneShonOnReadyToViewNewPano, E_OneShonOnReadyToViewNewPano);
   // What was added to the one-shot while it ran went with it.
