@@ -615,3 +615,52 @@ TEST_F(SessionRoomTest, TheSessionControlsShowTheirIconsAndThePanelOnlyInARoom) 
   EXPECT_FALSE(panel()->interactable);
   Varnok::UserInfo::Set(nullptr);
 }
+
+TEST_F(SessionRoomTest, AVoiceLinkThatDropsAloneReconnectsAndTheMicrophoneFollowsIt) {
+  auto& presenter = AddPeer("u2");
+  ASSERT_TRUE(CreateTourRoom(presenter, "city-walk", "p-interior"));
+  const std::string wav = temp / "silence.wav";
+  WriteSilence(wav);
+  Networking::VoiceChat::MakeMicrophone = [wav] { return std::make_unique<engine::audio::FileMicrophone>(wav); };
+  FollowIntoTheCityWalkRoom();
+  ASSERT_FALSE(HasFatalFailure());
+  native::android::SetHeadsetPlugged(1);
+  engine::Object::Create("HeadsetDetector")->AddComponent<Varnok::HeadsetDetector>();
+  ASSERT_TRUE(StepWithin([] { return Networking::SessionContentLink::IsHeadsetPlugged(); }, std::chrono::seconds(10)));
+  auto* base = Networking::SessionControllerBase::Instance;
+  ASSERT_NE(base, nullptr);
+  const int me = NetworkService::LocalPlayer().ActorNumber;
+  auto sending = [&] {
+    auto* seen = presenter.client.CurrentRoom()->Player(me);
+    return seen && seen->CustomProperties.count("VoIP_sending") > 0;
+  };
+  auto micIconOn = [] {
+    for (auto& b : Varnok::BurgerMenuCBD::Instance()->_buttons)
+      if (b && b->command == "mic") return b->IconShowsEnableState;
+    return false;
+  };
+  base->ToggleVoip();
+  ASSERT_TRUE(StepWithin([&] { return base->VoipEnabled() && sending(); }, std::chrono::seconds(20)));
+  EXPECT_TRUE(micIconOn());
+
+  // A second connection with the voice link's client id takes it over at the broker, which
+  // drops the viewer's voice link and nothing else.
+  auto voice = engine::FindObjectOfType<Networking::VoiceChat>();
+  ASSERT_TRUE(voice);
+  const std::string voiceId = voice->LinkClientId();
+  ASSERT_EQ(voiceId.rfind("u1-voice-", 0), 0u) << voiceId;
+  engine::rooms::ClientSettings mine;
+  engine::rooms::LoadClientSettings(broker.SettingsFile("u1"), mine);
+  engine::rooms::MqttConnection taker;
+  ASSERT_TRUE(taker.Start(mine.broker, voiceId, std::nullopt));
+  ASSERT_TRUE(StepWithin([&] { return taker.connected(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(StepWithin([&] { return !sending(); }, std::chrono::seconds(10))) << "the others stay ducked";
+  EXPECT_FALSE(micIconOn());
+  EXPECT_TRUE(NetworkService::InRoom());
+  taker.Stop();
+
+  // Back by itself, and sending again.
+  ASSERT_TRUE(StepWithin([&] { return base->VoipEnabled() && sending(); }, std::chrono::seconds(20)));
+  EXPECT_TRUE(micIconOn());
+  EXPECT_TRUE(Networking::VoiceLink::JoinedVoiceRoom());
+}

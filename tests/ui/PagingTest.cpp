@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 #include "ui/widgets/GalleryPaging.h"
 #include "ui/widgets/ScrollViewContentManager.h"
 
@@ -57,6 +58,20 @@ TEST_F(PagingTest, VerticalTilesGoDownOneLineAtATimeAndSizeTheContent) {
   list->RemoveContent(list->Tiles()[0]);
   EXPECT_EQ(list->Tiles()[0], again);
   EXPECT_NEAR(list->AnchoredPosition(0).y, -146.8f, 1e-3f);
+}
+
+TEST_F(PagingTest, ClearingTheListBringsItsScrollBarBackToTheStart) {
+  for (Mode mode : {Mode::Vertical, Mode::Horizontal}) {
+    Build(mode, 400);
+    auto bar = engine::Object::Create("Scrollbar")->AddComponent<engine::ui::Scrollbar>();
+    list->ScrollViewScrollbar = bar;
+    for (int i = 0; i < 6; ++i) list->AddContent(Tile());
+    bar->SetValue(0.4f);
+    list->ClearContent(nullptr);
+    EXPECT_TRUE(list->Tiles().empty());
+    // The top of a vertical bar, the left of a horizontal one.
+    EXPECT_FLOAT_EQ(bar->value(), mode == Mode::Vertical ? 1.0f : 0.0f);
+  }
 }
 
 TEST_F(PagingTest, SeveralTilesPerLineSitSideBySideAndHorizontalListsRunAlongX) {

@@ -822,8 +822,10 @@ void ContentManager::HandleCoverFadedOut() {
 
 void ContentManager::OnViewerReady() {
   if (HUDController) HUDController->Unlock(Locks::PanoLoading);
-  if (SelectedPanoramic) engine::Log::Info("[ContentManager] Viewing pano " + SelectedPanoramic->Id());
-  if (SelectedPanoramic) SetupSceneElements(SelectedPanoramic);
+  // A failed first pano leaves none on screen: nothing to set up or announce.
+  if (!SelectedPanoramic) return;
+  engine::Log::Info("[ContentManager] Viewing pano " + SelectedPanoramic->Id());
+  SetupSceneElements(SelectedPanoramic);
   ActionExtentions::InvokeIfNotNull(E_ReadyToViewNewPano, SelectedPanoramic);
   if (_fireEventOnTourEntered && SelectedGallery)
     KafkaAPI::LogEvent(
