@@ -34,6 +34,7 @@
 #include "viewer/SceneObject/TransparentSpotManager.h"
 #include "viewer/SceneObject/SpotManagers.h"
 #include "viewer/SceneObject/FloorPlanViewer.h"
+#include "viewer/content_model/MiniMap.h"
 #include "NetworkService/NetworkService.h"
 #include "viewer/SceneObject/SceneElementSessionEvents.h"
 #include "foundation/Settings/DevSettings.h"
@@ -499,7 +500,7 @@ void ContentManager::OnPanoSelected(const ContentRef& content, bool shouldCloseH
   }
 
   // 3. The legacy floor-plan pano toggles the floor-plan panel instead.
-  if (Lower(pano->Name()) == "floorplan.jpg") {
+  if (FloorPlan::IsPanoFloorPlan(*pano)) {
     if (FloorPlanViewer::HasInstance()) FloorPlanViewer::Instance()->Toggle();
     return;
   }

@@ -66,8 +66,10 @@ ThumbnailPlugin::OutputParams ThumbnailPlugin::OutputParams::Parse(const std::st
   } else {
     engine::Log::Info(fields[2]);
   }
-  engine::Log::Info("Created pano type: " + std::to_string(static_cast<int>(out.PanoType)) +
-                    ", ratio was: " + std::to_string(out.PanoRatio));
+  char ratioText[32];
+  const auto printed = std::to_chars(ratioText, ratioText + sizeof ratioText, out.PanoRatio);
+  engine::Log::Info("Created pano type: " + engine::json::EnumName(out.PanoType) +
+                    ", ratio was: " + std::string(ratioText, printed.ptr));
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "ContentManagerFixture.h"
 #include "engine/Platform.h"
+#include "support/LogCapture.h"
 #include "foundation/Settings/AppSettings.h"
 #include "foundation/android/HeadsetDetector.h"
 #include "records/SceneObject/Warp.h"
@@ -129,6 +130,9 @@ TEST(ThumbnailResult, FieldsGiveSuccessAndPanoType) {
   }
   EXPECT_THROW(ThumbnailPlugin::OutputParams::Parse("True|/p.jpg"), std::invalid_argument);
   EXPECT_THROW(ThumbnailPlugin::OutputParams::Parse("True|/p.jpg|wide"), std::invalid_argument);
+  testsupport::LogCapture log;
+  ThumbnailPlugin::OutputParams::Parse("True|/p.jpg|2");
+  EXPECT_TRUE(log.Contains("Created pano type: SphericalMonoStandard, ratio was: 2")) << "the type by name";
 }
 
 TEST_F(ContentManagerTest, ASecondThumbnailRequestForAPendingPictureJoinsTheFirst) {
