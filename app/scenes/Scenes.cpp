@@ -115,7 +115,9 @@
 #include "ui/Music/BgmLoader.h"
 #include "ui/UiLinks.h"
 #include "ui/hud/CustomToggle.h"
+#include "Networking/NetStates/ConnectionStatusIndicator.h"
 #include "ui/hud/HUDAnimator.h"
+#include "ui/menus/HUDSettingsMenuController.h"
 #include "ui/hud/UIClickController.h"
 #include "ui/widgets/HeadPositioner.h"
 #include "ui/widgets/ScreenFaders.h"
@@ -1149,6 +1151,7 @@ void RegisterScenes() {
       AddLabel(version, "", 20);
       version->AddComponent<Varnok::VersionLabel>();
     }
+    Varnok::VoiceAssistantButton::BuildSettingsRow(settingsView);
     auto vrAskView = Node("VRAskView", hud, {0, 0}, {1, 1}, {0, 70}, {0, 0});
     AddLabel(Node("VRAskText", vrAskView, {0, 0}, {1, 0}, {20, 10}, {-20, 60}), "View in VR?", 28);
     auto vrYes = AddButton("VRYesButton", vrAskView, 90, "VR");
@@ -1157,10 +1160,12 @@ void RegisterScenes() {
     auto menuButton = Node("ViewMenuButton", hud, {0, 0}, {0, 0}, {10, 10}, {130, 60});
     AddImage(menuButton, kButton);
     AddLabel(menuButton, "Menu", 24);
+    // The bar's mute and microphone buttons, stacked left to right as they show.
+    auto barButtons = Varnok::HUDSettingsMenuController::BuildStack("BarButtons", hud, {140, 10}, {1, 0}, 60);
     {
-      auto mute = Node("MuteButton", hud, {0, 0}, {0, 0}, {140, 10}, {190, 60});
+      auto mute = Node("MuteButton", barButtons, {0, 0}, {1, 1});
       AddImage(mute, kButton);
-      mute->AddComponent<ui::Button>();
+      mute->AddComponent<Varnok::MultiTransitionButton>();
       auto muteButton = mute->AddComponent<Varnok::MuteButton>();
       muteButton->m_iconImage = AddImage(Node("MuteIcon", mute, {0, 0}, {1, 1}, {6, 6}, {-6, -6}), kWhite, false);
       muteButton->m_soundOnIcon = "Icons/RadialMenu/on";
@@ -1181,10 +1186,10 @@ void RegisterScenes() {
     std::shared_ptr<ui::Image> voipIcon;
     std::shared_ptr<Varnok::MultiTransitionButton> takeoverClick;
     {
-      auto mic = Node("VoIPButton", hud, {0, 0}, {0, 0}, {200, 10}, {250, 60});
+      auto mic = Node("VoIPButton", barButtons, {0, 0}, {1, 1});
       voipIcon = AddImage(mic, kWhite);
       voipIcon->sprite = kSessionIcons.at("mic").disabled;
-      mic->AddComponent<ui::Button>();
+      mic->AddComponent<Varnok::MultiTransitionButton>()->_priority = 1;
       sessionControls.voipButton = mic;
       auto panel = Node("SessionPanel", hud, {0.5f, 0}, {0.5f, 0}, {28, 10}, {78, 60});
       auto group = panel->AddComponent<ui::CanvasGroup>();
@@ -1194,6 +1199,7 @@ void RegisterScenes() {
       AddImage(takeover, kWhite)->sprite = kSessionIcons.at("presenter").enabled;
       takeoverClick = takeover->AddComponent<Varnok::MultiTransitionButton>();
       sessionControls.takeoverPanel = panel;
+      Networking::ConnectionStatusIndicator::BuildLight(hud);
     }
 
     auto viewPicker = hud->AddComponent<Varnok::ViewMenuPicker>();
@@ -1227,15 +1233,8 @@ void RegisterScenes() {
     auto hudController = hudObject->AddComponent<Varnok::HUDController>();
     hudObject->AddComponent<Varnok::OrientationController>();
     hudController->HUDPanel = hud;
-    // The panel's open and close relay.
-    auto hudAnimator = hud->AddComponent<ui::Animator>();
-    hudAnimator->AddState("Open");
-    hudAnimator->AddTransition("", Varnok::HUDAnimator::kCloseTrigger, "Closed");
-    hudAnimator->AddTransition("", Varnok::HUDAnimator::kOpenTrigger, "Open");
-    auto relay = hud->AddComponent<Varnok::HUDAnimator>();
-    hudAnimator->onStateEntered += [weak = std::weak_ptr<Varnok::HUDAnimator>(relay)](const std::string& state) {
-      if (auto r = weak.lock(); engine::IsAlive(r) && state == "Closed") r->OnFinishClosingAnimation();
-    };
+    // The panel's open and close animation and its relay.
+    hudController->activePanelAnimator = Varnok::HUDAnimator::BuildPanelAnimator(hud);
     hudController->HeadTransform = cameraRig.centerEye ? cameraRig.centerEye->gameObject() : nullptr;
     auto vrChoice = hudObject->AddComponent<Varnok::CBDVRController>();
     hudController->CBDVRController = vrChoice;

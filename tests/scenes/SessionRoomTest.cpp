@@ -550,6 +550,15 @@ TEST_F(SessionRoomTest, TheSessionControlsShowTheirIconsAndThePanelOnlyInARoom) 
   ASSERT_TRUE(hudOpen());
   Step(2);
   ASSERT_TRUE(panel());
+  // The HUD's connection light, grey without a room.
+  auto light = engine::FindObject("ConnectionStatusIndicator", true);
+  ASSERT_TRUE(light && light->parent() == engine::FindObject("HUD", true));
+  auto lightImage = light->GetComponent<engine::ui::Image>();
+  auto green = [&] {
+    const auto c = lightImage->color;
+    return std::abs(c.r - 0.2f) < 1e-3f && std::abs(c.g - 0.9f) < 1e-3f && std::abs(c.b - 0.3f) < 1e-3f;
+  };
+  EXPECT_FALSE(green());
   // Outside a room: no microphone button, no temporary takeover, the panel unseen.
   EXPECT_FALSE(active("VoIPButton"));
   EXPECT_FALSE(active("TempTakeoverButton"));
@@ -567,6 +576,7 @@ TEST_F(SessionRoomTest, TheSessionControlsShowTheirIconsAndThePanelOnlyInARoom) 
   ASSERT_TRUE(StepWithin([] { return RoomName() == "city-walk" && Networking::NetStateManager::CurrentStateType() == Networking::NetStateType::InRoom; },
                          std::chrono::seconds(40)));
   ASSERT_FALSE(NetworkService::IsMasterClient());
+  EXPECT_TRUE(StepWithin(green, std::chrono::seconds(5))) << "green in a room";
   Step(2);
   ASSERT_TRUE(hudOpen());
   EXPECT_TRUE(active("VoIPButton"));

@@ -197,5 +197,53 @@ TEST_F(PagingTest, APhoneDragTurnsThePageAndTheOtherWayInVrMode) {
   Varnok::ScrollView::GallerySwipeCbd::VRMode = nullptr;
 }
 
+// The edition variants: the input manager's swipes (Daydream: left forward; headset: right
+// forward) and Daydream's horizontal drag, the other way while XR shows; neither adds the
+// phone's drag handler.
+TEST_F(PagingTest, TheDaydreamAndHeadsetVariantsTurnPagesFromTheInputManagersSwipes) {
+  using Varnok::InputManagement::InputManager;
+  using Varnok::InputManagement::MoveDirection;
+  Build(Mode::Horizontal, 500);
+  for (int i = 0; i < 3; ++i) list->AddContent(Tile());
+  scroller->Initialize(std::make_shared<PageInfo>(list));
+  auto o = scroller->gameObject();
+  o->SetActive(false);
+  auto ddm = o->AddComponent<Varnok::ScrollView::GallerySwipeDDM>();
+  ddm->m_pageScroller = scroller;
+  o->SetActive(true);
+  Step();
+  EXPECT_FALSE(o->GetComponent<Varnok::ScrollView::GallerySwipeCbd>());
+  InputManager::E_Swiped(MoveDirection::Up);
+  EXPECT_FALSE(scroller->IsScrolling());
+  InputManager::E_Swiped(MoveDirection::Left);
+  EXPECT_GT(scroller->Destination(), 0) << "left is forward";
+  Step(62);
+  InputManager::E_Swiped(MoveDirection::Right);
+  EXPECT_FLOAT_EQ(scroller->Destination(), 0);
+  Step(62);
+  EXPECT_THROW(ddm->HandleDDMSwipe(static_cast<MoveDirection>(5)), std::out_of_range);
+  engine::ui::PointerEventData left;  // a drag to the left
+  left.pressPosition = {300, 100};
+  left.position = {250, 100};
+  ddm->OnBeginDrag(left);
+  EXPECT_GT(scroller->Destination(), 0);
+  Step(62);
+  engine::XRSettings::enabled = true;
+  ddm->OnBeginDrag(left);
+  EXPECT_FLOAT_EQ(scroller->Destination(), 0) << "the other way while XR shows";
+  engine::XRSettings::enabled = false;
+  Step(62);
+  engine::Destroy(ddm);
+  Step();
+
+  auto gvr = o->AddComponent<Varnok::ScrollView::GallerySwipeGvr>();
+  gvr->m_pageScroller = scroller;
+  Step();
+  InputManager::E_Swiped(MoveDirection::Left);  // back, at the start already: nothing
+  EXPECT_FALSE(scroller->IsScrolling());
+  InputManager::E_Swiped(MoveDirection::Right);
+  EXPECT_GT(scroller->Destination(), 0) << "right is forward";
+}
+
 }  // namespace
 }  // namespace widgetstest
