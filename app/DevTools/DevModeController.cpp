@@ -17,6 +17,8 @@
 #include "engine/Screen.h"
 #include "engine/platform/DeviceInfo.h"
 #include "foundation/Settings/SettingsManager.h"
+#include "foundation/singletons/Coroutiner.h"
+#include "foundation/startup/VrUtils.h"
 #include "viewer/SceneObject/TransparentSpotManager.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/PanoLoading/SphericalPanoProcesses.h"
@@ -306,7 +308,7 @@ void DevModeController::ToggleLoadTimesNotifications(bool on) {
 
 void DevModeController::ToggleMaxFpsMode(bool on) {
   Dev()->SetMaxFPSMode(on);
-  // Setting the display frequency changes nothing further on this platform.
+  Coroutiner::RunCoroutine(VrUtils::SetFrequency(on));
 }
 
 void DevModeController::SetSharedExperienceEnabled(bool on) {

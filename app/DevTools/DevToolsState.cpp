@@ -1,6 +1,7 @@
 #include "DevTools/DevToolsState.h"
 
 #include "DevMode/DevModeState.h"
+#include "DevTools/EditorMockSettings.h"
 #include "DevTools/LoadTimeNotifier.h"
 #include "Networking/SessionsState.h"
 #include "analytics/AnalyticsState.h"
@@ -12,6 +13,7 @@ void ResetDevToolsState() {
   ResetNetworkingSessionsState();
   ResetAnalyticsState();
   LoadTimeNotifier::Reset();
+  EditorMockSettings::Reset();
 }
 
 }  // namespace Varnok

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Files.h"
+#include "foundation/Utils/DirectoryUtils.h"
 #include "engine/Guid.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
@@ -183,7 +184,7 @@ void GoogleDriveContentLoader::OnPanoDownloadFailed() {
 bool GoogleDriveContentLoader::TrySaveFile(const std::vector<uint8_t>& bytes, const std::string& filePath) {
   try {
     const std::string folder = engine::paths::Directory(filePath);
-    if (!folder.empty() && !engine::files::CreateDirectories(folder)) return false;
+    if (!folder.empty()) Varnok::DirectoryUtils::EnsureDirectoryExistance(folder);
     return engine::files::WriteAllBytes(filePath, bytes);
   } catch (const std::exception&) {
     return false;

@@ -16,6 +16,8 @@
 #include "engine/WebRequestWait.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Microphone.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/Settings/SettingsManager.h"
 #include "foundation/Settings/UserSettings.h"
 #include "viewer/SceneObject/FloorPlanViewer.h"
@@ -129,6 +131,35 @@ void VoiceAssistantButton::Start() {
       if (auto b = weak.lock(); engine::IsAlive(b)) b->OnClick();
     };
   StartCoroutine(RefreshAfterAFrame());
+}
+
+std::shared_ptr<VoiceAssistantButton> VoiceAssistantButton::BuildSettingsRow(
+    const std::shared_ptr<engine::Object>& settingsView) {
+  auto node = [](const std::string& name, const std::shared_ptr<engine::Object>& parent, glm::vec2 anchorMin,
+                 glm::vec2 anchorMax, glm::vec2 offsetMin, glm::vec2 offsetMax) {
+    auto o = engine::Object::Create(name, parent);
+    auto rt = o->AddComponent<engine::ui::RectTransform>();
+    rt->anchorMin = anchorMin, rt->anchorMax = anchorMax, rt->offsetMin = offsetMin, rt->offsetMax = offsetMax;
+    return o;
+  };
+  // Below the switches and the signed-in banner.
+  auto row = node("VoiceAssistantRow", settingsView, {0, 0}, {1, 0}, {30, 240}, {-30, 300});
+  auto text = node("VoiceAssistantText", row, {0, 0}, {0.7f, 1}, {0, 0}, {0, 0});
+  auto label = text->AddComponent<engine::ui::Text>();
+  label->text = "Voice commands";
+  label->fontSize = 26;
+  label->raycastTarget = false;
+  auto o = node("VoiceAssistantButton", row, {1, 0.5f}, {1, 0.5f}, {-50, -25}, {0, 25});
+  o->AddComponent<engine::ui::Image>()->color = {0.20f, 0.46f, 0.85f, 1};
+  o->AddComponent<engine::ui::Button>();
+  auto button = o->AddComponent<VoiceAssistantButton>();
+  auto icon = node("VoiceAssistantIcon", o, {0, 0}, {1, 1}, {6, 6}, {-6, -6});
+  button->_icon = icon->AddComponent<engine::ui::Image>();
+  button->_icon->raycastTarget = false;
+  button->_enabledSprite = "Icons/RadialMenu/on";
+  button->_disabledSprite = "Icons/RadialMenu/off";
+  button->_icon->sprite = button->_disabledSprite;
+  return button;
 }
 
 engine::Routine VoiceAssistantButton::RefreshAfterAFrame() {

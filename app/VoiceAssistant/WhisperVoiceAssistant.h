@@ -78,6 +78,10 @@ class VoiceAssistantButton : public engine::Component {
   void Start() override;
   void OnDestroy() override;
 
+  // The HUD's settings row of the voice commands under `settingsView`: a label and the
+  // button, with the on and off icons.
+  static std::shared_ptr<VoiceAssistantButton> BuildSettingsRow(const std::shared_ptr<engine::Object>& settingsView);
+
  private:
   engine::Routine RefreshAfterAFrame();
   std::shared_ptr<engine::ui::Button> _button;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Files.h"
+#include "foundation/Utils/DirectoryUtils.h"
 #include "engine/Paths.h"
 #include "engine/WebRequest.h"
 
@@ -35,7 +36,7 @@ void WWWUtils::EnsureValidPath(std::string& path) {
 bool WWWUtils::TrySaveFile(const engine::http::WebRequest& request, const std::string& filePath) {
   try {
     const std::string folder = engine::paths::Directory(filePath);
-    if (!folder.empty()) engine::files::CreateDirectories(folder);
+    if (!folder.empty()) Varnok::DirectoryUtils::EnsureDirectoryExistance(folder);
     return engine::files::WriteAllBytes(filePath, request.Data());
   } catch (...) {
     return false;

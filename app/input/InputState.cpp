@@ -3,6 +3,8 @@
 #include "foundation/FoundationState.h"
 #include "input/InputManagement/CustomInputModule.h"
 #include "input/InputManagement/HandInputSelector.h"
+#include "input/camera/XRNodeHelper.h"
+#include "input/InputManagement/LegacyPointers.h"
 #include "input/InputManagement/HaxInputModule.h"
 #include "input/InputManagement/InputManager.h"
 #include "input/InputManagement/LumoraInputModule.h"
@@ -21,10 +23,13 @@ void ResetInputState() {
   InputManagement::InputManager::ResetStatics();
   HaxInputModule::ResetStatics();
   InputManagement::HandInputSelector::ResetStatics();
+  InputManagement::LaserPointerActivator::ResetStatics();
+  OldCustomLaserPointer::ResetStatics();
   PointerGraphicRaycaster::ResetStatics();
   CustomInputModule::ResetStatics();
   CameraController::ResetStatics();
   CharacterControl::Swipe::ResetStatics();
+  XRNodeHelper::Reset();
   SE_Thresholds::ResetStatics();
 }
 

@@ -2,6 +2,7 @@
 
 #include "DevMode/DebugCredentials.h"
 #include "accounts/links/DeepLink.h"
+#include "foundation/startup/VrDevice.h"
 #include "magiccodes/MagicCodeResolver.h"
 #include "analytics/AnalyticsConsentController.h"
 #include "analytics/KafkaAPI.h"
@@ -59,7 +60,31 @@ void MagicCodePanelController::Start() {
   });
 }
 
+bool MagicCodePanelController::UsesInputField() const {
+  return VrDevice::IsNonVRWinClient() && engine::IsAlive(InputField);
+}
+
+void MagicCodePanelController::InputFieldKeyDown(engine::ui::InputField& field, const std::string& keyCode) {
+  if (field.isFocused()) return;
+  if (field.text.find(' ') != std::string::npos)
+    field.text = keyCode;
+  else
+    field.text += keyCode;
+}
+
+void MagicCodePanelController::InputFieldDelete(engine::ui::InputField& field) {
+  if (field.isFocused()) return;
+  if (field.text.size() < 2 || field.text.find(' ') != std::string::npos)
+    field.text.clear();
+  else
+    field.text.pop_back();
+}
+
 void MagicCodePanelController::OnAlphanumericKeyDown(const std::string& keyCode) {
+  if (UsesInputField()) {
+    InputFieldKeyDown(*InputField, keyCode);
+    return;
+  }
   if (!CodeText) return;
   if (CodeText->text.find(' ') != std::string::npos)
     CodeText->text = keyCode;
@@ -69,6 +94,10 @@ void MagicCodePanelController::OnAlphanumericKeyDown(const std::string& keyCode)
 }
 
 void MagicCodePanelController::OnDeleteKeyDown() {
+  if (UsesInputField()) {
+    InputFieldDelete(*InputField);
+    return;
+  }
   if (!CodeText) return;
   auto& t = CodeText->text;
   if (t.size() < 2 || t.find(' ') != std::string::npos)

@@ -18,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
 #include "ui/keyboards/CBDKeyboardController.h"
 #include "ui/keyboards/VRKeyboards.h"
 #include "ui/widgets/Faders.h"
@@ -41,11 +42,20 @@ class MagicCodePanelController : public engine::Component {
   std::shared_ptr<engine::render::Camera> MainCamera;
   // The splash login dialog's controller (splash scene only).
   std::shared_ptr<LogInController> LoginDialog;
+  // The text field the desktop edition types the code into; the keys then edit it instead
+  // of the label (see InputFieldKeyDown and InputFieldDelete).
+  std::shared_ptr<engine::ui::InputField> InputField;
 
   void OnAlphanumericKeyDown(const std::string& keyCode);
   void OnDeleteKeyDown();
   void RunResolution();
   void RunResolutionCBD() { RunResolution(); }
+
+  // The keys on the desktop edition's field: nothing while the field takes typing itself; a
+  // key replaces a text with a space, else is appended; deleting from a text of fewer than
+  // 2 characters or one with a space empties it.
+  static void InputFieldKeyDown(engine::ui::InputField& field, const std::string& keyCode);
+  static void InputFieldDelete(engine::ui::InputField& field);
 
   // The hidden codes and the names of the commands they run; empty unless the build is
   // configured for developers.
@@ -59,6 +69,7 @@ class MagicCodePanelController : public engine::Component {
   void SetColor(engine::Color c);
   void GiveDialogBack();
   static bool InSplash();
+  bool UsesInputField() const;
 };
 
 }  // namespace Varnok

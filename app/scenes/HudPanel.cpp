@@ -10,9 +10,11 @@
 #include "ui/UiLinks.h"
 #include "ui/hud/HUDAnimator.h"
 #include "ui/hud/HUDController.h"
+#include "ui/menus/HUDSettingsMenuController.h"
 #include "ui/menus/OrientationController.h"
 #include "ui/menus/ViewMenuPicker.h"
 #include "ui/widgets/LoadingCircle.h"
+#include "ui/widgets/MultiTransitionButton.h"
 #include "viewer/ContentManagement/ContentLoader.h"
 #include "viewer/sync/RemoteContentLoaderV2.h"
 
@@ -63,17 +65,19 @@ struct HUDLoadingLink : engine::Component {
 // The bar along the HUD's bottom: the menu button with the menu above it, the mute button,
 // the back and close buttons.
 struct HudBar {
-  std::shared_ptr<Object> menuButton, viewMenu, pop, closeMenu;
+  std::shared_ptr<Object> menuButton, barButtons, viewMenu, pop, closeMenu;
   std::shared_ptr<ui::Button> popButton;
 };
 HudBar AddHudBar(const std::shared_ptr<Object>& hud) {
   auto menuButton = Node("ViewMenuButton", hud, {0, 0}, {0, 0}, {10, 10}, {130, 60});
   AddImage(menuButton, kButton);
   AddLabel(menuButton, "Menu", 24);
+  // The bar's mute and microphone buttons, stacked left to right as they show.
+  auto barButtons = Varnok::HUDSettingsMenuController::BuildStack("BarButtons", hud, {140, 10}, {1, 0}, 60);
   {
-    auto mute = Node("MuteButton", hud, {0, 0}, {0, 0}, {140, 10}, {190, 60});
+    auto mute = Node("MuteButton", barButtons, {0, 0}, {1, 1});
     AddImage(mute, kButton);
-    mute->AddComponent<ui::Button>();
+    mute->AddComponent<Varnok::MultiTransitionButton>();
     auto muteButton = mute->AddComponent<Varnok::MuteButton>();
     muteButton->m_iconImage = AddImage(Node("MuteIcon", mute, {0, 0}, {1, 1}, {6, 6}, {-6, -6}), kWhite, false);
     muteButton->m_soundOnIcon = "Icons/RadialMenu/on";
@@ -88,7 +92,7 @@ HudBar AddHudBar(const std::shared_ptr<Object>& hud) {
   auto closeMenu = Node("CloseMenuButton", hud, {1, 0}, {1, 0}, {-60, 10}, {-10, 60});
   AddImage(closeMenu, kButton);
   AddLabel(closeMenu, "X", 24);
-  return {menuButton, viewMenu, pop, closeMenu, popButton};
+  return {menuButton, barButtons, viewMenu, pop, closeMenu, popButton};
 }
 
 }  // namespace
@@ -104,9 +108,9 @@ HudScene BuildHud(const Varnok::CameraRig& cameraRig) {
   auto settings = AddSettingsTab(hud);
   auto vrAsk = AddVRAskTab(hud);
 
-  auto [menuButton, viewMenu, pop, closeMenu, popButton] = AddHudBar(hud);
+  auto [menuButton, barButtons, viewMenu, pop, closeMenu, popButton] = AddHudBar(hud);
   SessionControls sessionControls;
-  AddHudSessionControls(hud, sessionControls);
+  AddHudSessionControls(hud, barButtons, sessionControls);
 
   auto viewPicker = hud->AddComponent<Varnok::ViewMenuPicker>();
   viewPicker->TourView = tours.tourView;
@@ -139,15 +143,8 @@ HudScene BuildHud(const Varnok::CameraRig& cameraRig) {
   auto hudController = hudObject->AddComponent<Varnok::HUDController>();
   hudObject->AddComponent<Varnok::OrientationController>();
   hudController->HUDPanel = hud;
-  // The panel's open and close relay.
-  auto hudAnimator = hud->AddComponent<ui::Animator>();
-  hudAnimator->AddState("Open");
-  hudAnimator->AddTransition("", Varnok::HUDAnimator::kCloseTrigger, "Closed");
-  hudAnimator->AddTransition("", Varnok::HUDAnimator::kOpenTrigger, "Open");
-  auto relay = hud->AddComponent<Varnok::HUDAnimator>();
-  hudAnimator->onStateEntered += [weak = std::weak_ptr<Varnok::HUDAnimator>(relay)](const std::string& state) {
-    if (auto r = weak.lock(); engine::IsAlive(r) && state == "Closed") r->OnFinishClosingAnimation();
-  };
+  // The panel's open and close animation and its relay.
+  hudController->activePanelAnimator = Varnok::HUDAnimator::BuildPanelAnimator(hud);
   hudController->HeadTransform = cameraRig.centerEye ? cameraRig.centerEye->gameObject() : nullptr;
   auto vrChoice = hudObject->AddComponent<Varnok::CBDVRController>();
   hudController->CBDVRController = vrChoice;

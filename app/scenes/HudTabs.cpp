@@ -1,5 +1,6 @@
 #include "scenes/HudTabs.h"
 
+#include "VoiceAssistant/WhisperVoiceAssistant.h"
 #include "ui/hud/CustomToggle.h"
 #include "ui/hud/HUDController.h"
 #include "ui/widgets/UIBlocks.h"
@@ -46,6 +47,7 @@ SettingsTab AddSettingsTab(const std::shared_ptr<Object>& hud) {
     AddLabel(version, "", 20);
     version->AddComponent<Varnok::VersionLabel>();
   }
+  Varnok::VoiceAssistantButton::BuildSettingsRow(settingsView);
   return {settingsView, gyroToggle, bgmToggle};
 }
 

@@ -252,8 +252,7 @@ void ConnectSessionContent(const std::shared_ptr<Varnok::Pano::ContentManager>& 
 namespace {
 // The burger's gyro icon shows the gyro setting, however it was switched.
 void ShowGyroSettingOnBurger() {
-  if (auto menu = Varnok::BurgerMenuCBD::Instance())
-    menu->SetButtonIconState("gyro", Varnok::SettingsManager::CurrentUserSettings()->GyroEnabled());
+  Varnok::BurgerMenuCBD::ShowIconState("gyro", Varnok::SettingsManager::CurrentUserSettings()->GyroEnabled());
 }
 
 std::shared_ptr<Varnok::Pano::ContentManager> LiveContentManager() {

@@ -1,16 +1,18 @@
 #include "scenes/SessionControls.h"
 
+#include "Networking/NetStates/ConnectionStatusIndicator.h"
 #include "Networking/SessionControllers/SessionControllerBase.h"
 #include "Networking/SessionControllers/TakeoverButtons.h"
 #include "ui/widgets/MultiTransitionButton.h"
 
 namespace scenes {
 
-void AddHudSessionControls(const std::shared_ptr<Object>& hud, SessionControls& controls) {
-  auto mic = Node("VoIPButton", hud, {0, 0}, {0, 0}, {200, 10}, {250, 60});
+void AddHudSessionControls(const std::shared_ptr<Object>& hud, const std::shared_ptr<Object>& barButtons,
+                           SessionControls& controls) {
+  auto mic = Node("VoIPButton", barButtons, {0, 0}, {1, 1});
   controls.voipIcon = AddImage(mic, kWhite);
   controls.voipIcon->sprite = kSessionIcons.at("mic").disabled;
-  mic->AddComponent<ui::Button>();
+  mic->AddComponent<Varnok::MultiTransitionButton>()->_priority = 1;
   controls.objects.voipButton = mic;
   auto panel = Node("SessionPanel", hud, {0.5f, 0}, {0.5f, 0}, {28, 10}, {78, 60});
   auto group = panel->AddComponent<ui::CanvasGroup>();
@@ -20,6 +22,7 @@ void AddHudSessionControls(const std::shared_ptr<Object>& hud, SessionControls& 
   AddImage(takeover, kWhite)->sprite = kSessionIcons.at("presenter").enabled;
   controls.takeoverClick = takeover->AddComponent<Varnok::MultiTransitionButton>();
   controls.objects.takeoverPanel = panel;
+  Networking::ConnectionStatusIndicator::BuildLight(hud);
 }
 
 void AddTempTakeoverButton(const std::shared_ptr<Object>& burgerRoot, SessionControls& controls) {

@@ -18,7 +18,8 @@ struct SessionControls {
 };
 // The microphone button (shown in a room) and the session panel with the takeover button
 // (seen in a room by a signed-in user), on the HUD's bar.
-void AddHudSessionControls(const std::shared_ptr<Object>& hud, SessionControls& controls);
+void AddHudSessionControls(const std::shared_ptr<Object>& hud, const std::shared_ptr<Object>& barButtons,
+                           SessionControls& controls);
 // The phone's temporary-takeover button over the pano, below the watermark (a follower's
 // one pano lead; shown by its own rule).
 void AddTempTakeoverButton(const std::shared_ptr<Object>& burgerRoot, SessionControls& controls);

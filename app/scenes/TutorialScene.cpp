@@ -1,5 +1,6 @@
 #include "scenes/TutorialScene.h"
 
+#include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -80,6 +81,17 @@ void BuildTutorial(const TutorialSceneRefs& refs) {
   skipButton->onClick += [weak] {
     if (auto c = weak.lock(); engine::IsAlive(c)) c->SkipTutorial();
   };
+  // The HUD's settings carry the tutorial button: it plays the narration again, or stops it.
+  if (auto settings = engine::FindObject("SettingsView", true)) {
+    auto row = Rect("TutorialReplayRow", settings, {0, 0}, {1, 0}, {30, 320}, {-30, 380});
+    Label(Rect("TutorialReplayText", row, {0, 0}, {0.7f, 1}), "Tutorial", 26);
+    auto replay = Rect("TutorialReplayButton", row, {1, 0.5f}, {1, 0.5f}, {-100, -25}, {0, 25});
+    replay->AddComponent<ui::Image>()->color = {0.20f, 0.46f, 0.85f, 1};
+    Label(Rect("TutorialReplayButtonLabel", replay, {0, 0}, {1, 1}), "Play", 24);
+    replay->AddComponent<ui::Button>()->onClick += [weakPlayer = std::weak_ptr<Varnok::TutorialAudioPlayer>(player)] {
+      if (auto p = weakPlayer.lock(); engine::IsAlive(p)) p->ToggleTutorial();
+    };
+  }
   tutorial->SetActive(true);
 }
 

@@ -51,6 +51,8 @@ class GlobalInitializer : public engine::Component {
 
   // Lends the identifiers to the analytics records (the app does this at start).
   static void ConnectAnalytics();
+  // DeepLink::E_Set's hook (start-up subscribes it): the link's owner becomes the user.
+  static void OnDeepLinkSet();
   // Forgets the identifiers and the one-time work (tests).
   static void Reset();
 
@@ -58,7 +60,6 @@ class GlobalInitializer : public engine::Component {
   engine::Routine StartUp();
   static void InstallationCheck();
   static void LoadBrandUserInfo();
-  static void OnDeepLinkSet();
   static void SwitchEngineAnalytics(bool on);
   // A new installation GUID, kept in `cache` (when given), the preferences and the
   // "checksum" file.

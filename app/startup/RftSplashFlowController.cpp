@@ -21,8 +21,8 @@ void RftSplashFlowController::InitializeInstance() {
   if (_logInDialog) _logInDialog->Wire();
   // This edition asks for no runtime permissions: the entry component may start at once.
   SplashFlowController::GotPermissions = true;
-  auto largest = engine::Screen::currentResolution();
-  engine::Screen::SetResolution(largest.width, largest.height, true);
+  const auto modes = engine::Screen::resolutions();
+  if (!modes.empty()) engine::Screen::SetResolution(modes.back().width, modes.back().height, true);
   if (_coverScreenFader)
     _coverScreenFader->m_onFadedOut += [self = engine::WeakSelf(this)] {
       if (auto s = engine::Live(self)) s->OnCoverScreenFadedOut();

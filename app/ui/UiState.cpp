@@ -21,6 +21,7 @@
 #include "ui/widgets/LoadingIndicator.h"
 #include "ui/widgets/Toast.h"
 #include "ui/widgets/UIColorChanger.h"
+#include "ui/widgets/ViewableSlot.h"
 
 namespace Varnok {
 
@@ -50,6 +51,7 @@ void ResetUiState() {
   GazeTrigger::ResetStatics();
   Pano::Pointer::ResetStatics();
   RadialMenuController::Reset();
+  ViewableSlot::ResetStatics();
 }
 
 }  // namespace Varnok

@@ -14,6 +14,7 @@
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/TextureAnimationController.h"
 #include "viewer/Viewer/ViewerSceneLink.h"
+#include "viewer/ContentManagement/BackButtonHandler.h"
 #include "viewer/ContentManagement/ContentLoader.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/sync/RemoteContentLoaderV2.h"
@@ -36,6 +37,7 @@ void ResetViewerState() {
   Pano::ViewerSceneLink::Reset();
   Pano::ContentManagerLink::Reset();
   Pano::ContentManager::ResetStatics();
+  BackButtonHandler::ResetStatics();
   // The loader's forwarding is made again at its next load, so it goes with the sync state.
   Pano::ContentLoader::Reset();
   RemoteContentLoaderV2::Reset();

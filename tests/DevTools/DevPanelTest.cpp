@@ -154,6 +154,20 @@ TEST_F(DevPanelTest, ToggleSavedSurvivesARestartAndResetRestoresDefaultsWithoutS
   EXPECT_TRUE(SettingsManager::CurrentDevSettings()->MipMaps());  // reset did not write the file
 }
 
+// The max-FPS switch keeps the mode and runs the display-frequency routine, which ends a
+// frame later on its host.
+TEST_F(DevPanelTest, TheMaxFpsSwitchKeepsTheModeAndRunsTheFrequencyRoutine) {
+  Unlock();
+  ASSERT_FALSE(engine::FindObject("Coroutiner", true));
+  const bool before = SettingsManager::CurrentDevSettings()->MaxFPSMode();
+  Click("MaxFpsToggle");
+  EXPECT_EQ(SettingsManager::CurrentDevSettings()->MaxFPSMode(), !before);
+  EXPECT_TRUE(engine::FindObject("Coroutiner", true)) << "the routine runs on the routine host";
+  Step(2);
+  Click("MaxFpsToggle");
+  EXPECT_EQ(SettingsManager::CurrentDevSettings()->MaxFPSMode(), before);
+}
+
 // The tab bar shows one tab at a time, and does nothing while the warning stands.
 TEST_F(DevPanelTest, TheTabBarShowsOneTabAtATimeOnceTheWarningIsAcknowledged) {
   auto tabs = DevPanelTabManager::Instance();

@@ -223,10 +223,18 @@ TEST_F(SessionControllerTest, ThePresenterLeadsItsFollowersAndFollowersCannotFor
   ASSERT_TRUE(StepUntil([&] { return b.client.CurrentRoom()->CustomProperties.count("videoTime") > 0; }, 1));
   EXPECT_FLOAT_EQ(std::get<float>(b.client.CurrentRoom()->CustomProperties.at("videoTime")), 0.0f);  // a still pano
 
-  // The presenter selects a pano: everyone is told at once.
+  // The presenter selects a pano: everyone is told at once, with the angle to land at (a
+  // warp's one-shot angle before the pano's own).
+  gallery->Panoramics[1]->SetLandingAngle(40.0);
+  gallery->Panoramics[1]->SetLandingAngleOverride(75);
   b.calls.clear();
   SessionContentLink::LoadPanoramic(gallery->Panoramics[1], true, false);
   ASSERT_TRUE(StepUntil([&] { return b.Called("1:LoadPano:p2:1") && c.Called("1:LoadPano:p2:1") && b.Count(NetClient::LoadPano) == 1; }, 2));
+  ASSERT_TRUE(StepUntil([&] {
+    auto& props = b.client.CurrentRoom()->CustomProperties;
+    auto it = props.find("LandingAngle");
+    return it != props.end() && it->second == engine::rooms::Value{75.0f};
+  }, 2)) << "the room's landing angle";
   auto& relayed = *std::find_if(b.events.rbegin(), b.events.rend(), [](auto& e) { return e.Code == NetClient::LoadPano; });
   EXPECT_EQ(std::get<std::string>(relayed.CustomData.at("id")), "p2");
 
@@ -269,6 +277,14 @@ TEST_F(SessionControllerTest, ThePresenterLeadsItsFollowersAndFollowersCannotFor
   Step(30);
   EXPECT_TRUE(loaded.empty()) << "a used takeover leads no more";
 
+  // A tour the master moves to is written to the room.
+  SessionContentLink::E_OnGalleryChanged(gallery, MakeGallery("G2", {"r1"}, FollowMode::Sticky));
+  ASSERT_TRUE(StepUntil([&] {
+    auto& props = b.client.CurrentRoom()->CustomProperties;
+    auto it = props.find("galleryId");
+    return it != props.end() && it->second == Value{std::string("G2")};
+  }, 2)) << "the room's gallery";
+
   // A follower asks for the master role: the master hands it over and stops presenting.
   ASSERT_TRUE(b.client.Rpc(1, "AssignNewMasterClient", engine::rooms::RpcTarget::MasterClient, {}));
   ASSERT_TRUE(StepUntil([&] { return b.client.IsMasterClient() && controller->ActiveType() == SessionControllerModuleType::Client; }, 3));
@@ -309,7 +325,14 @@ TEST_F(SessionControllerTest, AFollowerTurnsAndLoadsWithItsPresenterOnly) {
   glm::vec3 expected = Varnok::Vector3Extensions::CylindricalToCartesian(glm::vec3(90, 30, 1));
   EXPECT_NEAR(glm::length(Turned(hostRotation) - expected), 0.0f, 1e-3f);
 
-  // Another follower's forged load, gaze and room move are ignored.
+  // Another follower's forged load, gaze and room move are ignored; the tour it names is
+  // on the device, so only the sender's standing refuses the move.
+  auto elsewhere = MakeGallery("G9", {"q1"}, FollowMode::Sticky);
+  auto looked = std::make_shared<bool>(false);
+  SessionContentLink::FindGallery = [elsewhere, looked](const std::string& id) {
+    *looked = true;
+    return id == "G9" ? elsewhere : nullptr;
+  };
   auto before = hostRotation;
   ASSERT_TRUE(other.client.SetLocalPlayerProperties({{"presenterMode", true}}));
   ASSERT_TRUE(other.client.Rpc(1, "LoadPano", engine::rooms::RpcTarget::Others, {std::string("p3")}));
@@ -326,6 +349,7 @@ TEST_F(SessionControllerTest, AFollowerTurnsAndLoadsWithItsPresenterOnly) {
   EXPECT_EQ(Turned(hostRotation), Turned(before));
   EXPECT_EQ(hovers, std::vector<std::string>{"in 1 s1"});
   EXPECT_EQ(SessionManager::Instance()->ChangingRoom(), false);
+  EXPECT_FALSE(*looked) << "the forged move was weighed as the master's";
 
   // The follow mode changes while following: the locks follow it.
   ASSERT_TRUE(presenter.client.SetRoomProperties({{"followMode", int32_t{0}}}));
@@ -384,7 +408,6 @@ TEST_F(SessionControllerTest, MarksShowForSixSecondsOnTheSamePanoAtMostEveryThre
   ASSERT_TRUE(PeerJoins(web));
   ASSERT_TRUE(StepUntil([] { return Players() == 3; }, 5));
   ASSERT_TRUE(b.client.SetLocalPlayerProperties({{"panoId", std::string("p1")}}));
-  ASSERT_TRUE(web.client.SetLocalPlayerProperties({{"panoId", std::string("p1")}}));
   // 3 s after the last: shown, sent as a call and as event 4; again at once: dropped.
   while (engine::Time::time() < firstAt + 3.05) Step();
   marks->PlaceMarkAt(glm::vec3(1.5f, 0, 0));
@@ -416,20 +439,22 @@ TEST_F(SessionControllerTest, MarksShowForSixSecondsOnTheSamePanoAtMostEveryThre
   auto webMark = shown[3].lock();
   ASSERT_NE(webMark, nullptr);
   EXPECT_NEAR(glm::length(webMark->position() - glm::vec3(1, 0, 0)), 0.0f, 1e-4f);
-  // Web marks are rate-limited and pano-checked like the others.
-  ASSERT_TRUE(web.client.RaiseEvent(NetClient::MarkPlacement, {{"lon", std::string("10")}, {"lat", std::string("0")}}, {}, true));
+  // A peer's calls are pano-checked; web marks are neither rate-limited nor pano-checked
+  // (the web peer keeps no "panoId"), so one at once after the last shows.
   ASSERT_TRUE(b.client.SetLocalPlayerProperties({{"panoId", std::string("p2")}}));
-  Step(200);  // > 3 s: the web peer may mark again, b is on another pano now
   ASSERT_TRUE(StepUntil([&] {
     auto* seen = NetworkService::FindPlayer(b.Actor());
     return seen && SharedExperienceNetExtensions::GetPanoId(*seen) == "p2";
   }, 3));
+  Step(200);  // > 3 s: not b's own rate that drops its call
   ASSERT_TRUE(b.client.Rpc(2, "PlaceMark", engine::rooms::RpcTarget::Others, {glm::vec3(0, 1.5f, 0)}));
   Step(30);
   EXPECT_EQ(shown.size(), 4u);
   ASSERT_TRUE(web.client.RaiseEvent(NetClient::MarkPlacement, {{"lon", std::string("x")}, {"lat", std::string("0")}}, {}, true));
-  ASSERT_TRUE(StepUntil([&] { return shown.size() == 5; }, 3));
+  ASSERT_TRUE(web.client.RaiseEvent(NetClient::MarkPlacement, {{"lon", std::string("180")}, {"lat", std::string("0")}}, {}, true));
+  ASSERT_TRUE(StepUntil([&] { return shown.size() == 6; }, 3));
   EXPECT_NEAR(glm::length(shown[4].lock()->position() - glm::vec3(0, 0, 1)), 0.0f, 1e-4f);  // unparsable: 0, 0
+  EXPECT_NEAR(glm::length(shown[5].lock()->position() - glm::vec3(0, 0, -1)), 0.0f, 1e-4f);
 
   // Each mark goes 6 s after it appeared.
   double madeAt = engine::Time::time();

@@ -71,6 +71,23 @@ TEST_F(DownloadHelperTest, TheWholeFileReplacesTheDestinationThroughItsTemporary
   EXPECT_TRUE(head);
 }
 
+// The size comes as soon as the answer is in, not after a second of frames per file.
+TEST_F(DownloadHelperTest, TheSizeRequestEndsOnceItsAnswerIsIn) {
+  int64_t size = -2;
+  int frames = 0;
+  auto task = DownloadHelper::RequestFileSize(Url(), [&](int64_t s) { size = s; });
+  // Frames of 1/60 s, 20 ms of real time apart: a second of frames is 1.2 s of waiting.
+  while (!task.IsCompleted() && frames < 600) {
+    Step();
+    ++frames;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(task.IsCompleted());
+  EXPECT_NO_THROW(task.Result());
+  EXPECT_EQ(size, static_cast<int64_t>(bytes.size()));
+  EXPECT_LT(frames, 60) << "frames of 1/60 s";
+}
+
 TEST_F(DownloadHelperTest, ASizeRequestErrorFailsWithItsStatusAndDownloadsNothing) {
   portal.SetFault("/content/g1/file.bin", Fault{.status = 404});
   auto task = DownloadHelper::WaitForDownloaded(Url(), Out(), engine::CancellationToken::None());

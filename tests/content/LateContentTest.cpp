@@ -9,6 +9,8 @@
 #include "engine/BackgroundDownloads.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "accounts/LoginPlugin/UserAuthenticator.h"
+#include "startup/GlobalInitializer.h"
 #include "viewer/content_model/Gallery.h"
 #include "viewer/libraries/MainLibrary.h"
 
@@ -231,4 +233,58 @@ TEST_F(LateContentTest, AMergeThatFailsOnTheWayLeavesTheQueriesAndTheCacheAsThey
   EXPECT_TRUE(fs::exists(cache + "city-walk.json"));
   EXPECT_TRUE(ErrorRecordSent("Failed to download content for deeplink: "));
   EXPECT_TRUE(Loader::SyncEnabled);
+}
+
+TEST_F(LateContentTest, AFailedMergeLeavesTheSignedInUserTheirKeysAndTheirCacheAsTheyWere) {
+  // The tour's document names its owner.
+  const std::string tour = temp / "tour";
+  fs::copy(SourceTour(), tour, fs::copy_options::recursive);
+  auto document = nlohmann::json::parse(*engine::files::ReadAllText(tour + "/galleries.json"));
+  document["UserInfo"] = {{"Name", "owner"}, {"Email", "owner@example.com"}};
+  ASSERT_TRUE(engine::files::WriteAllText(tour + "/galleries.json", document.dump()));
+  portal->Stop();
+  portal = std::make_unique<tools::portal::PortalServer>(tour);
+  ASSERT_TRUE(portal->Start());
+  PointGatewayAt(portal->BaseUrl());
+
+  // The app's hook: an adopted link makes its owner the current user.
+  DeepLink::E_Set += &GlobalInitializer::OnDeepLinkSet;
+  Open(Link("city-walk", true));
+  ASSERT_TRUE(UserInfo::HasInstance());
+  ASSERT_EQ(UserInfo::Instance()->Source, UserInfo::UserInfoSource::Deeplink);
+  const std::string linkCache = Directories::USER_GALLERIES();
+  // The loops would make a signed-in user follow the link's document.
+  auto stop = Loader::AbortSyncAwaitable(nullptr, false);
+  ASSERT_TRUE(Finish(stop));
+
+  // Someone signs in on top of the link; they have a cache of their own.
+  auto ana = std::make_shared<UserInfo>();
+  ana->Name = "ana";
+  ana->Source = UserInfo::UserInfoSource::Login;
+  UserInfo::Set(ana);
+  engine::PlayerPrefs::SetString(UserAuthenticator::USERNAME_PREFS_KEY, "ana");
+  engine::PlayerPrefs::SetString(UserAuthenticator::AUTH_PROVIDER_KEY, "Portal");
+  UserAuthenticator::SetSessionIdCookie("sid=s3cret; Path=/; HttpOnly");
+  cache = Directories::USER_GALLERIES();
+  ASSERT_NE(cache, linkCache);
+  ASSERT_TRUE(engine::files::CreateDirectories(cache + "city-walk"));
+  ASSERT_TRUE(engine::files::WriteAllText(cache + "city-walk/city.jpg", "ana's copy"));
+  const auto storedUser = engine::PlayerPrefs::GetString(UserInfo::PREFS_KEY);
+  const auto cachedBefore = CachedIds();
+
+  // The next link's document cannot be stored in its owner's folder.
+  fs::create_directories(linkCache + "outdoors.json");
+  Open(Link("outdoors"));
+
+  EXPECT_TRUE(ErrorRecordSent("Failed to download content for deeplink: "));
+  EXPECT_EQ(UserInfo::Instance(), ana);
+  EXPECT_EQ(engine::PlayerPrefs::GetString(UserInfo::PREFS_KEY), storedUser);
+  EXPECT_EQ(engine::PlayerPrefs::GetString(UserAuthenticator::USERNAME_PREFS_KEY), "ana");
+  EXPECT_EQ(engine::PlayerPrefs::GetString(UserAuthenticator::AUTH_PROVIDER_KEY), "Portal");
+  EXPECT_EQ(UserAuthenticator::GetSessionIdCookie(), "sid=s3cret; Path=/; HttpOnly");
+  EXPECT_EQ(Directories::USER_GALLERIES(), cache);
+  EXPECT_EQ(CachedIds(), cachedBefore);
+  EXPECT_EQ(engine::files::ReadAllText(cache + "city-walk/city.jpg"), "ana's copy");
+  EXPECT_FALSE(fs::exists(cache + "outdoors.json"));
+  EXPECT_EQ(DeepLink::AbsoluteUrl(), Link("city-walk", true));
 }

@@ -347,6 +347,27 @@ TEST_F(RoomClientTest, TheKeeperRelaysEventsWithinEachSendersRateAndGrantsTakeov
   }));
   EXPECT_FALSE(takeover(a.client, 3));
   EXPECT_FALSE(c.client.LocalPlayer().CustomProperties.count("TempTakeover"));
+  // The client strips that write itself: the keeper must drop it from a peer that sends it
+  // all the same, straight on the wire.
+  {
+    MqttConnection raw;
+    const auto& s = c.client.settings();
+    ASSERT_TRUE(raw.Start(s.broker, s.broker.username + "-raw", std::nullopt));
+    ASSERT_TRUE(PumpUntil([&] { return raw.connected(); }));
+    nlohmann::json write{{"op", proto::kSetPlayerProps}, {"room", "r"}, {"id", 900}, {"conn", "raw"},
+                         {"props", proto::ToJson(PropertyTable{{"TempTakeover", int32_t{1}}, {"panoId", std::string("p4")}})}};
+    ASSERT_TRUE(raw.Publish(proto::RequestTopic(proto::Root(s.app, s.version, s.region), s.broker.username),
+                            proto::Dump(write), 1, false));
+    ASSERT_TRUE(PumpUntil([&] {
+      auto* p = a.client.CurrentRoom()->Player(3);
+      if (!p) return false;
+      auto it = p->CustomProperties.find("panoId");
+      return it != p->CustomProperties.end() && it->second == Value{std::string("p4")};
+    }));
+    EXPECT_FALSE(takeover(a.client, 3));
+    EXPECT_FALSE(takeover(b.client, 3));
+    raw.Stop();
+  }
   EXPECT_FALSE(b.client.GrantTempTakeover(3, true));  // not the master: refused at once
   ASSERT_TRUE(a.client.GrantTempTakeover(3, true));
   ASSERT_TRUE(PumpUntil([&] { return takeover(b.client, 3) && c.client.LocalPlayer().CustomProperties.count("TempTakeover"); }));

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/Engine.h"
 #include "engine/Screen.h"
 #include "engine/render/EngineBridge.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontText.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UiDraw.h"
 
 using namespace engine;
@@ -182,6 +187,60 @@ TEST(UiDraw, AScaledCanvasDrawsBoxesAndTextAtItsScale) {
   ASSERT_GT(glyphs1, 20);
   EXPECT_GT(glyphs2, glyphs1 * 3) << "glyphs of twice the size cover about four times the pixels";
   ui::ShutdownUiDrawing();
+  render::DetachFromEngine();
+  Engine::Get().Reset();
+}
+
+// An image's material override maps its picture: the main texture's scale and offset pick
+// the part of the picture drawn over the rect.
+TEST(UiDraw, AMaterialOverrideMapsThePictureByItsMainTextureScaleAndOffset) {
+  Engine::Get().Reset();
+  Screen::SetSize(64, 64);
+  render::RendererConfig rc;
+  rc.width = 64;
+  rc.height = 64;
+  render::Renderer renderer(rc);
+  render::AttachToEngine(renderer);
+  ui::InstallUiDrawing();
+  // Two texels: red on the left, green on the right.
+  auto texture = std::make_shared<render::Texture2D>(2, 1, render::TextureFormat::RGBA32, false);
+  const uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255};
+  ASSERT_TRUE(texture->SetPixelData(texels));
+  texture->SetFilterMode(render::FilterMode::Point);
+  texture->SetWrapMode(render::TextureWrapMode::Clamp);
+  texture->Apply(false);
+  auto canvas = Object::Create("canvas");
+  canvas->AddComponent<ui::Canvas>();
+  ui::RectTransform::Of(canvas)->Stretch();
+  auto image = canvas->AddComponent<ui::SpriteImage>();
+  image->overrideSprite = ui::Sprite::FromTexture(texture);
+
+  auto drawn = [&] {
+    Engine::Get().Step(1.0 / 60);
+    auto frame = renderer.ReadFrame();
+    return std::pair(At(frame, 16, 32), At(frame, 48, 32));
+  };
+  auto [left, right] = drawn();
+  EXPECT_GT(left.r, 250);
+  EXPECT_GT(right.g, 250);
+  image->material = std::make_shared<render::Material>("Unlit/Texture");
+  image->material->SetMainTextureScale({0.5f, 1});  // the left half across the rect
+  std::tie(left, right) = drawn();
+  EXPECT_GT(left.r, 250);
+  EXPECT_GT(right.r, 250);
+  image->material->SetMainTextureOffset({0.5f, 0});  // the right half
+  std::tie(left, right) = drawn();
+  EXPECT_GT(left.g, 250);
+  EXPECT_GT(right.g, 250);
+  image->material.reset();
+  std::tie(left, right) = drawn();
+  EXPECT_GT(left.r, 250);
+  EXPECT_GT(right.g, 250);
+
+  image->overrideSprite.reset();
+  texture->DestroyImmediate();
+  ui::ShutdownUiDrawing();
+  renderer.Flush();
   render::DetachFromEngine();
   Engine::Get().Reset();
 }

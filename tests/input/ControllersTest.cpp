@@ -156,6 +156,13 @@ TEST_F(ControllersTest, TouchpadZonesDecideWhetherAPressIsATriggerAndStraightStr
   Step();
   EXPECT_EQ(c->posStart, glm::vec2(0, -0.6f));
   EXPECT_EQ(c->posEnd, glm::vec2(0, 0.6f));
+  // A touch that begins and ends within one frame ends its stroke too.
+  Axis({0.6f, 0});
+  Press("JoystickTouch", true);
+  Press("JoystickTouch", false);
+  Step();
+  EXPECT_EQ(c->posStart, glm::vec2(0.6f, 0));
+  EXPECT_EQ(c->posEnd, glm::vec2(0.6f, 0));
 }
 
 TEST_F(ControllersTest, ButtonsMapByIdAndADisconnectedControllerReportsNothing) {

@@ -136,8 +136,10 @@ TEST_F(CursorsTest, ThePanoReticleFollowsTheLaserTipOrTheHeadAndHidesWithTheRadi
   auto reticle = o->AddComponent<Varnok::Pano::Pointer>();
   reticle->_canvasGroup = o->AddComponent<engine::ui::CanvasGroup>();
   reticle->head = head;
+  reticle->shouldLockCursor = true;
   o->SetActive(true);
   Step(4);
+  EXPECT_EQ(engine::Cursor::lockState, engine::CursorLockMode::Locked) << "locked at start when asked";
   EXPECT_FALSE(reticle->isVisible()) << "nothing hit";
   // The image faded in at the start, the group hides it.
   EXPECT_FLOAT_EQ(reticle->pointerImage()->alpha(), 1.0f);

@@ -61,6 +61,36 @@ TEST_F(MagicCodePanel, TypingReplacesThePlaceholderAndDeletingTheLastCharacterBr
   EXPECT_EQ(panel->CodeText->color, MagicCodePanelController::Grey);
 }
 
+// The desktop edition's field: the keys edit it unless it takes typing itself, and deleting
+// empties it where the label would show the placeholder. This edition keeps the label even
+// with a field present.
+TEST_F(MagicCodePanel, TheDesktopFieldTakesTheKeysOnlyWhileItDoesNotTakeTypingItself) {
+  auto field = engine::Object::Create("CodeField")->AddComponent<engine::ui::InputField>();
+  field->text = "Type a code";
+  MagicCodePanelController::InputFieldKeyDown(*field, "Q");
+  EXPECT_EQ(field->text, "Q");
+  MagicCodePanelController::InputFieldKeyDown(*field, "7");
+  EXPECT_EQ(field->text, "Q7");
+  MagicCodePanelController::InputFieldDelete(*field);
+  EXPECT_EQ(field->text, "Q");
+  MagicCodePanelController::InputFieldDelete(*field);
+  EXPECT_EQ(field->text, "");
+  field->OnPointerClick();  // focused: typing goes to the field, the keys do nothing
+  ASSERT_TRUE(field->isFocused());
+  field->TypeText("AB");
+  MagicCodePanelController::InputFieldKeyDown(*field, "C");
+  MagicCodePanelController::InputFieldDelete(*field);
+  EXPECT_EQ(field->text, "AB");
+  field->DeactivateInputField();
+  MagicCodePanelController::InputFieldDelete(*field);
+  EXPECT_EQ(field->text, "A");
+
+  panel->InputField = field;
+  Type("Z");
+  EXPECT_EQ(Code(), "Z") << "the Cardboard edition types into the label";
+  EXPECT_EQ(field->text, "A");
+}
+
 TEST_F(MagicCodePanel, ThePlaceholderOrAnEmptyCodeTurnsRedWithoutARequest) {
   panel->RunResolution();
   panel->CodeText->text = "";

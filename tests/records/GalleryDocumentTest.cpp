@@ -88,6 +88,8 @@ TEST_F(GalleryDocument, ReadsPanosAndTheirElements) {
   EXPECT_EQ(warps[1].WarpDestinationType, WarpDestinationType::Floorplan);
   EXPECT_FALSE(warps[1].IsAngleSet);
   EXPECT_EQ(warps[2].WarpDestinationType, WarpDestinationType::Cave);
+  EXPECT_EQ(warps[0].ToString(),
+            "Name: To the church Long(X): 90.5 Lat(Y): -10.25 Radius: 1 Size: 1 DestinatioId: pano-sss DestinationType: Pano");
 
   std::vector<MediaSpotType> spotTypes;
   for (auto& m : Items(sms->MediaSpots)) spotTypes.push_back(m->SpotType);

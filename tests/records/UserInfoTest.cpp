@@ -39,6 +39,18 @@ TEST_F(CurrentUser, SetMakesTheRecordCurrentStoresItAndRaisesTheEvent) {
   auto stored = engine::json::FromText<UserInfo>(engine::PlayerPrefs::GetString("USER_INFO"));
   EXPECT_EQ(stored.Name, "ann");
   EXPECT_EQ(stored.ProfileInfo, user->ProfileInfo);
+  // Texts without a value are stored as null, and read back empty; the follow mode is left out.
+  const auto json = engine::json::Json::parse(engine::PlayerPrefs::GetString("USER_INFO"));
+  for (const char* key : {"UserFullName", "RootSpaceId", "Hash", "UserStatus", "Email", "PublicId"})
+    EXPECT_TRUE(json.contains(key) && json[key].is_null()) << key;
+  EXPECT_TRUE(json["MainOrganization"].is_null());
+  EXPECT_FALSE(json.contains("ForcedFollowMode"));
+  EXPECT_EQ(stored.Email, "");
+  Varnok::Organization org;
+  org.SpaceId = "s1";
+  const auto orgJson = engine::json::Json::parse(engine::json::ToText(org));
+  EXPECT_TRUE(orgJson["Code"].is_null());
+  EXPECT_EQ(orgJson["SpaceId"], "s1");
 
   UserInfo::Set(nullptr);
   EXPECT_FALSE(UserInfo::HasInstance());

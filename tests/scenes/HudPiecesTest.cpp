@@ -120,6 +120,25 @@ TEST_F(HudPiecesTest, TheHudPanelsRelayDrivesItsAnimatorAndReportsTheEndOfClosin
   Step(2);
   EXPECT_EQ(relay->animator()->currentState(), "Open");
   EXPECT_EQ(finished, 1);
+  // The HUD opens and closes through the same animator: its close animation hides the panel.
+  auto hud = HUDController::Instance();
+  ASSERT_EQ(hud->activePanelAnimator, relay->animator());
+  auto panel = relay->gameObject();
+  hud->ShowHUD(true);
+  Step(2);
+  ASSERT_TRUE(HUDController::IsHUDOpen);
+  hud->HideHUD();
+  EXPECT_FALSE(HUDController::IsHUDOpen);
+  EXPECT_TRUE(relay->animator()->IsTriggerSet(HUDController::kCloseTrigger));
+  Step(2);
+  EXPECT_EQ(relay->animator()->currentState(), "Closed");
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(finished, 2);
+  hud->ShowHUD(false);
+  EXPECT_TRUE(panel->activeSelf());
+  Step(2);
+  EXPECT_EQ(relay->animator()->currentState(), "Open");
+  EXPECT_TRUE(panel->activeSelf());
 }
 
 // The rig turns under the black cover: the screen goes black, the turn happens while it

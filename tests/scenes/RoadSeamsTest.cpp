@@ -223,6 +223,37 @@ TEST_F(RoadSeamsTest, TheBurgersGyroIconFollowsTheGyroSetting) {
   EXPECT_EQ(gyro->IconShowsEnableState, setting());
 }
 
+// A gyroscope switched off at an earlier run shows as off from the launch on.
+TEST_F(RoadSeamsTest, AStoredGyroscopeOffShowsTheDisabledIconAtLaunch) {
+  engine::files::CreateDirectories(data);
+  ASSERT_TRUE(engine::files::WriteAllText(data + "/" + Varnok::UserSettings::FileName, R"({"_gyroEnabled":false})"));
+  ASSERT_NO_FATAL_FAILURE(OpenViewer());
+  ASSERT_FALSE(Varnok::SettingsManager::CurrentUserSettings()->GyroEnabled());
+  auto button = engine::FindObject("Burger_gyro", true);
+  ASSERT_TRUE(button);
+  auto gyro = button->GetComponent<Varnok::CBDBurgerMenuButton>();
+  ASSERT_TRUE(gyro);
+  EXPECT_FALSE(gyro->IconShowsEnableState);
+  ASSERT_TRUE(gyro->ButtonImage);
+  EXPECT_EQ(gyro->ButtonImage->sprite, gyro->DisableIcon);
+}
+
+// Flat mode started while a pano is on screen brings the burger menu back.
+TEST_F(RoadSeamsTest, StartingFlatModeEnablesTheBurgerMenu) {
+  ASSERT_NO_FATAL_FAILURE(OpenViewer());
+  ASSERT_TRUE(engine::ui::ExecuteClick(engine::FindObject("Tile_courtyard")));
+  ASSERT_TRUE(StepWithin([] { return Viewed() == "courtyard" && !Varnok::HUDController::IsHUDOpen; }));
+  auto menu = Varnok::BurgerMenuCBD::Instance();
+  ASSERT_TRUE(menu);
+  menu->Disable();
+  ASSERT_FALSE(menu->gameObject()->activeSelf());
+  auto temp = engine::FindObjectOfType<Varnok::Temp>();
+  ASSERT_TRUE(temp);
+  temp->StartXR(false);
+  EXPECT_TRUE(StepWithin([&] { return menu->gameObject()->activeSelf(); }, std::chrono::seconds(10)));
+  EXPECT_FALSE(Varnok::Temp::_VRMode);
+}
+
 // VR mode chosen, a tile opened: once the HUD closes the head looks at the tile's warp
 // through the stereo pair; the pano reticle shows over it and the flat-mode centre cursor
 // is gone. The back key opens the HUD again, which leaves VR.

@@ -550,6 +550,15 @@ TEST_F(SessionRoomTest, TheSessionControlsShowTheirIconsAndThePanelOnlyInARoom) 
   ASSERT_TRUE(hudOpen());
   Step(2);
   ASSERT_TRUE(panel());
+  // The HUD's connection light, grey without a room.
+  auto light = engine::FindObject("ConnectionStatusIndicator", true);
+  ASSERT_TRUE(light && light->parent() == engine::FindObject("HUD", true));
+  auto lightImage = light->GetComponent<engine::ui::Image>();
+  auto green = [&] {
+    const auto c = lightImage->color;
+    return std::abs(c.r - 0.2f) < 1e-3f && std::abs(c.g - 0.9f) < 1e-3f && std::abs(c.b - 0.3f) < 1e-3f;
+  };
+  EXPECT_FALSE(green());
   // Outside a room: no microphone button, no temporary takeover, the panel unseen.
   EXPECT_FALSE(active("VoIPButton"));
   EXPECT_FALSE(active("TempTakeoverButton"));
@@ -567,6 +576,7 @@ TEST_F(SessionRoomTest, TheSessionControlsShowTheirIconsAndThePanelOnlyInARoom) 
   ASSERT_TRUE(StepWithin([] { return RoomName() == "city-walk" && Networking::NetStateManager::CurrentStateType() == Networking::NetStateType::InRoom; },
                          std::chrono::seconds(40)));
   ASSERT_FALSE(NetworkService::IsMasterClient());
+  EXPECT_TRUE(StepWithin(green, std::chrono::seconds(5))) << "green in a room";
   Step(2);
   ASSERT_TRUE(hudOpen());
   EXPECT_TRUE(active("VoIPButton"));
@@ -614,4 +624,53 @@ TEST_F(SessionRoomTest, TheSessionControlsShowTheirIconsAndThePanelOnlyInARoom) 
   EXPECT_EQ(panel()->alpha, 1);
   EXPECT_FALSE(panel()->interactable);
   Varnok::UserInfo::Set(nullptr);
+}
+
+TEST_F(SessionRoomTest, AVoiceLinkThatDropsAloneReconnectsAndTheMicrophoneFollowsIt) {
+  auto& presenter = AddPeer("u2");
+  ASSERT_TRUE(CreateTourRoom(presenter, "city-walk", "p-interior"));
+  const std::string wav = temp / "silence.wav";
+  WriteSilence(wav);
+  Networking::VoiceChat::MakeMicrophone = [wav] { return std::make_unique<engine::audio::FileMicrophone>(wav); };
+  FollowIntoTheCityWalkRoom();
+  ASSERT_FALSE(HasFatalFailure());
+  native::android::SetHeadsetPlugged(1);
+  engine::Object::Create("HeadsetDetector")->AddComponent<Varnok::HeadsetDetector>();
+  ASSERT_TRUE(StepWithin([] { return Networking::SessionContentLink::IsHeadsetPlugged(); }, std::chrono::seconds(10)));
+  auto* base = Networking::SessionControllerBase::Instance;
+  ASSERT_NE(base, nullptr);
+  const int me = NetworkService::LocalPlayer().ActorNumber;
+  auto sending = [&] {
+    auto* seen = presenter.client.CurrentRoom()->Player(me);
+    return seen && seen->CustomProperties.count("VoIP_sending") > 0;
+  };
+  auto micIconOn = [] {
+    for (auto& b : Varnok::BurgerMenuCBD::Instance()->_buttons)
+      if (b && b->command == "mic") return b->IconShowsEnableState;
+    return false;
+  };
+  base->ToggleVoip();
+  ASSERT_TRUE(StepWithin([&] { return base->VoipEnabled() && sending(); }, std::chrono::seconds(20)));
+  EXPECT_TRUE(micIconOn());
+
+  // A second connection with the voice link's client id takes it over at the broker, which
+  // drops the viewer's voice link and nothing else.
+  auto voice = engine::FindObjectOfType<Networking::VoiceChat>();
+  ASSERT_TRUE(voice);
+  const std::string voiceId = voice->LinkClientId();
+  ASSERT_EQ(voiceId.rfind("u1-voice-", 0), 0u) << voiceId;
+  engine::rooms::ClientSettings mine;
+  engine::rooms::LoadClientSettings(broker.SettingsFile("u1"), mine);
+  engine::rooms::MqttConnection taker;
+  ASSERT_TRUE(taker.Start(mine.broker, voiceId, std::nullopt));
+  ASSERT_TRUE(StepWithin([&] { return taker.connected(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(StepWithin([&] { return !sending(); }, std::chrono::seconds(10))) << "the others stay ducked";
+  EXPECT_FALSE(micIconOn());
+  EXPECT_TRUE(NetworkService::InRoom());
+  taker.Stop();
+
+  // Back by itself, and sending again.
+  ASSERT_TRUE(StepWithin([&] { return base->VoipEnabled() && sending(); }, std::chrono::seconds(20)));
+  EXPECT_TRUE(micIconOn());
+  EXPECT_TRUE(Networking::VoiceLink::JoinedVoiceRoom());
 }

@@ -26,7 +26,10 @@
 #include "records/LoginPlugin/UserInfo.h"
 #include "ui/hud/HUDController.h"
 #include "ui/menus/BurgerMenuCBD.h"
+#include "ui/menus/HUDSettingsMenuController.h"
 #include "ui/menus/ViewMenuPicker.h"
+#include "uishell/tutorial/TutorialAudioPlayer.h"
+#include "VoiceAssistant/WhisperVoiceAssistant.h"
 #include "viewer/ContentManagement/ContentManager.h"
 
 namespace {
@@ -189,6 +192,44 @@ TEST_F(UiSeamsTest, ClosingTheHudBringsThePointerBackHiddenThenFadesItIn) {
 
 // The HUD's mute button mutes the music and the video player together, and its icon
 // follows the mute state whoever changes it (here the burger menu's sound command).
+// The HUD's settings carry the voice-commands button: a click toggles the assistant, and its
+// icon follows the assistant's state.
+TEST_F(UiSeamsTest, TheSettingsVoiceButtonTogglesTheAssistantAndItsIconFollowsIt) {
+  hud_->ShowHUD();
+  Step(2);
+  engine::FindObjectOfType<Varnok::ViewMenuPicker>()->SetActiveView(2);
+  Step(2);
+  auto button = engine::FindObject("VoiceAssistantButton");
+  ASSERT_TRUE(button && button->activeInHierarchy());
+  EXPECT_EQ(button->parent()->parent()->name(), "SettingsView");
+  auto icon = engine::FindObject("VoiceAssistantIcon")->GetComponent<engine::ui::Image>();
+  EXPECT_EQ(icon->sprite, "Icons/RadialMenu/off");
+  std::vector<bool> states;
+  VARadialButton::E_VAStateChanged += [&](bool on) { states.push_back(on); };
+  ASSERT_TRUE(engine::ui::ExecuteClick(button));
+  ASSERT_FALSE(states.empty()) << "the click reaches the scene's assistant";
+  EXPECT_TRUE(states.front());
+  EXPECT_EQ(icon->sprite, states.back() ? "Icons/RadialMenu/on" : "Icons/RadialMenu/off");
+  if (states.back()) ASSERT_TRUE(engine::ui::ExecuteClick(button));
+  EXPECT_EQ(icon->sprite, "Icons/RadialMenu/off");
+  EXPECT_FALSE(WhisperVoiceAssistant::VAenabled());
+}
+
+// The settings' tutorial button plays the narration again (or arms it while it downloads).
+TEST_F(UiSeamsTest, TheSettingsTutorialButtonTogglesTheNarration) {
+  hud_->ShowHUD();
+  Step(2);
+  engine::FindObjectOfType<Varnok::ViewMenuPicker>()->SetActiveView(2);
+  Step(2);
+  auto button = engine::FindObject("TutorialReplayButton");
+  ASSERT_TRUE(button && button->activeInHierarchy());
+  auto player = engine::FindObjectOfType<TutorialAudioPlayer>();
+  ASSERT_TRUE(player);
+  const bool armed = player->ShouldPlayOnLoad(), loading = player->IsLoadingAudio();
+  ASSERT_TRUE(engine::ui::ExecuteClick(button));
+  EXPECT_TRUE(player->ShouldPlayOnLoad() != armed || player->IsLoadingAudio() != loading || player->IsPlaying());
+}
+
 TEST_F(UiSeamsTest, TheMuteButtonMutesMusicAndVideoAndItsIconFollowsTheMuteState) {
   hud_->ShowHUD();
   Step(2);
@@ -210,6 +251,21 @@ TEST_F(UiSeamsTest, TheMuteButtonMutesMusicAndVideoAndItsIconFollowsTheMuteState
   EXPECT_EQ(icon->sprite, "Icons/RadialMenu/off");
   EXPECT_TRUE(manager->vidPlayerOne->IsMuted());
   BgmPlayer::SetMute(before);
+
+  // The bar stacks its mute and microphone buttons as they show: the microphone beside the
+  // mute button in a room, in its place when the mute button hides.
+  auto menu = button->parent()->GetComponent<HUDSettingsMenuController>();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->_buttons.size(), 2u);
+  auto mic = engine::FindObject("VoIPButton", true);
+  ASSERT_TRUE(mic && mic->parent() == button->parent());
+  EXPECT_EQ(HUDSettingsMenuController::AnchoredPosition(button), glm::vec2(0, 0));
+  mic->SetActive(true);
+  EXPECT_EQ(HUDSettingsMenuController::AnchoredPosition(mic), glm::vec2(60, 0));
+  button->SetActive(false);
+  EXPECT_EQ(HUDSettingsMenuController::AnchoredPosition(mic), glm::vec2(0, 0));
+  button->SetActive(true);
+  EXPECT_EQ(HUDSettingsMenuController::AnchoredPosition(mic), glm::vec2(60, 0));
 }
 
 // Samples counted where they go: the heatmap pipeline's current message, on a clock that

@@ -5,6 +5,7 @@
 #include "StartupFixture.h"
 #include "accounts/LoginPlugin/LogInData.h"
 #include "accounts/LoginScreen/LogInController.h"
+#include "engine/Screen.h"
 #include "engine/platform/Desktop.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -77,7 +78,13 @@ TEST_F(SignInFlowTest, ThePhoneDialogPairsSignsInAndGoesOn) {
 TEST_F(SignInFlowTest, TheHeadsetDialogPairsAfterTheProtocolQuestion) {
   engine::SceneManager::Register(scenes::kSplash, "RftSplash", scenes::BuildRftSplash);
   engine::platform::CommandLine::Set({"/opt/lumora/viewer"});
+  engine::Screen::SetDisplayResolutions({{1280, 720, 60}, {1920, 1080, 60}, {2560, 1440, 60}});
   engine::SceneManager::LoadScene(scenes::kSplash);
+  Step(1);
+  // The largest mode of the display, full screen.
+  EXPECT_EQ(engine::Screen::width(), 2560);
+  EXPECT_EQ(engine::Screen::height(), 1440);
+  EXPECT_TRUE(engine::Screen::fullScreen);
   // Nothing registered: the question holds the flow until it is answered.
   ASSERT_TRUE(StepUntil([] { return Active("ProtocolDialog"); }, 300));
   Step(120);

@@ -123,8 +123,10 @@ TEST_F(VRModeTest, VRModeWaitsForLandscapeLeftThenStartsXRTheEyesAndTheVRInput) 
 }
 
 TEST_F(VRModeTest, FlatModeStartsHeadTrackingOnlyAndFollowsEachOrientationChangeOnce) {
+  // Both display-off switches, the loader's too although no loader is active yet.
   temp_->StartXR(false);
-  EXPECT_EQ(TakeXR(), (Calls{"ApiDisplayOff on", "InitializeLoader"}));
+  EXPECT_EQ(TakeXR(), (Calls{"ApiDisplayOff on", "LoaderDisplayOff on", "InitializeLoader"}));
+  EXPECT_TRUE(XRManager::Instance()->loader()->displayOff());
   EXPECT_TRUE(engine::Screen::autorotateToPortrait && engine::Screen::autorotateToLandscapeRight);
   Step();
   EXPECT_EQ(TakeXR(), (Calls{"UpdateScreenParams Flat", "StartInputSubsystem"}));
@@ -168,7 +170,7 @@ TEST_F(VRModeTest, LeavingXRKeepsTheVRFlagAndTheCamerasAndAFailedLoaderChangesNo
   XRManager::SetLoaderFails(true);
   temp_->StartXR(false);
   Step(3);
-  EXPECT_EQ(TakeXR(), (Calls{"ApiDisplayOff on", "InitializeLoader", "InitializeLoader failed"}));
+  EXPECT_EQ(TakeXR(), (Calls{"ApiDisplayOff on", "LoaderDisplayOff on", "InitializeLoader", "InitializeLoader failed"}));
   EXPECT_TRUE(TakeServices().empty());
   EXPECT_TRUE(Temp::_VRMode);
   EXPECT_TRUE(left_->enabled());

@@ -5,6 +5,8 @@
 #include "WidgetsFixture.h"
 #include "records/LoginPlugin/UserInfo.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/FontText.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/startup/BuildInfo.h"
 #include "ui/widgets/GraphicTransition.h"
 #include "ui/menus/HUDSettingsMenuController.h"
@@ -220,6 +222,31 @@ TEST_F(Blocks, TheSignInLabelStaysHiddenWhileATourLinkIsSet) {
   UserInfo::Set(nullptr);
   EXPECT_FALSE(info->_signInInfoObject->activeSelf());
   SignInInfo::IsDeepLinkSet = nullptr;
+}
+
+// Beside a text, an element keeps clear of the text as the font draws it: narrow letters
+// take less room than wide ones of the same count.
+TEST_F(Blocks, AnElementBesideATextKeepsClearOfItsWidthInTheFont) {
+  ASSERT_TRUE(engine::ui::Font::Default()) << "no system font";
+  auto place = [](const std::string& label, float* measured) {
+    auto o = engine::Object::Create("Label");
+    auto text = o->AddComponent<engine::ui::Text>();
+    text->text = label;
+    text->fontSize = 28;
+    auto util = o->AddComponent<TextUtil>();
+    util->text = text;
+    auto element = engine::ui::RectTransform::Of(engine::Object::Create("Icon"));
+    element->offsetMin = {0, 0};
+    element->offsetMax = {10, 10};
+    util->SetElementAtRightSide(element, 0, 1);
+    *measured = engine::ui::PreferredSize(*text).x;
+    return element->offsetMin.x;
+  };
+  float narrowWidth = 0, wideWidth = 0;
+  const float narrow = place("iiiiiiii", &narrowWidth), wide = place("WWWWWWWW", &wideWidth);
+  EXPECT_NEAR(narrow, narrowWidth, 0.01f);
+  EXPECT_NEAR(wide, wideWidth, 0.01f);
+  EXPECT_GT(wide, 2 * narrow);
 }
 
 TEST_F(Blocks, TheVersionLabelIsTheLetterVAndTheVersion) {

@@ -12,6 +12,7 @@
 #include "foundation/Settings/SettingsManager.h"
 #include "foundation/singletons/Coroutiner.h"
 #include "foundation/startup/Temp.h"
+#include "ui/cursors/CenterCursor.h"
 #include "ui/Music/BgmPlayer.h"
 #include "ui/UiLinks.h"
 #include "ui/hud/CustomToggle.h"
@@ -98,7 +99,9 @@ TEST_F(HudTest, OpensAndClosesAsItsLocksAllow) {
 TEST_F(HudTest, InputStateAndUseTimeFollowTheOpenPeriods) {
   hud->ShowHUD(false);
   Step(30);
+  Varnok::Pano::Pointer::ForceVisible = true;  // the analytics question was open
   hud->HideHUD();
+  EXPECT_FALSE(Varnok::Pano::Pointer::ForceVisible) << "hiding the HUD lets the reticle hide again";
   EXPECT_EQ(states, (std::vector<std::string>{"HUD", "Default"}));
   EXPECT_NEAR(hud->UseTime(), 0.5f, 0.02f);
   EXPECT_EQ(closed, 1);

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 #include "ui/widgets/GalleryPaging.h"
 #include "ui/widgets/ScrollViewContentManager.h"
 
@@ -57,6 +58,20 @@ TEST_F(PagingTest, VerticalTilesGoDownOneLineAtATimeAndSizeTheContent) {
   list->RemoveContent(list->Tiles()[0]);
   EXPECT_EQ(list->Tiles()[0], again);
   EXPECT_NEAR(list->AnchoredPosition(0).y, -146.8f, 1e-3f);
+}
+
+TEST_F(PagingTest, ClearingTheListBringsItsScrollBarBackToTheStart) {
+  for (Mode mode : {Mode::Vertical, Mode::Horizontal}) {
+    Build(mode, 400);
+    auto bar = engine::Object::Create("Scrollbar")->AddComponent<engine::ui::Scrollbar>();
+    list->ScrollViewScrollbar = bar;
+    for (int i = 0; i < 6; ++i) list->AddContent(Tile());
+    bar->SetValue(0.4f);
+    list->ClearContent(nullptr);
+    EXPECT_TRUE(list->Tiles().empty());
+    // The top of a vertical bar, the left of a horizontal one.
+    EXPECT_FLOAT_EQ(bar->value(), mode == Mode::Vertical ? 1.0f : 0.0f);
+  }
 }
 
 TEST_F(PagingTest, SeveralTilesPerLineSitSideBySideAndHorizontalListsRunAlongX) {
@@ -180,6 +195,54 @@ TEST_F(PagingTest, APhoneDragTurnsThePageAndTheOtherWayInVrMode) {
   swipe->OnBeginDrag(up);
   EXPECT_LT(scroller->Destination(), at);  // back
   Varnok::ScrollView::GallerySwipeCbd::VRMode = nullptr;
+}
+
+// The edition variants: the input manager's swipes (Daydream: left forward; headset: right
+// forward) and Daydream's horizontal drag, the other way while XR shows; neither adds the
+// phone's drag handler.
+TEST_F(PagingTest, TheDaydreamAndHeadsetVariantsTurnPagesFromTheInputManagersSwipes) {
+  using Varnok::InputManagement::InputManager;
+  using Varnok::InputManagement::MoveDirection;
+  Build(Mode::Horizontal, 500);
+  for (int i = 0; i < 3; ++i) list->AddContent(Tile());
+  scroller->Initialize(std::make_shared<PageInfo>(list));
+  auto o = scroller->gameObject();
+  o->SetActive(false);
+  auto ddm = o->AddComponent<Varnok::ScrollView::GallerySwipeDDM>();
+  ddm->m_pageScroller = scroller;
+  o->SetActive(true);
+  Step();
+  EXPECT_FALSE(o->GetComponent<Varnok::ScrollView::GallerySwipeCbd>());
+  InputManager::E_Swiped(MoveDirection::Up);
+  EXPECT_FALSE(scroller->IsScrolling());
+  InputManager::E_Swiped(MoveDirection::Left);
+  EXPECT_GT(scroller->Destination(), 0) << "left is forward";
+  Step(62);
+  InputManager::E_Swiped(MoveDirection::Right);
+  EXPECT_FLOAT_EQ(scroller->Destination(), 0);
+  Step(62);
+  EXPECT_THROW(ddm->HandleDDMSwipe(static_cast<MoveDirection>(5)), std::out_of_range);
+  engine::ui::PointerEventData left;  // a drag to the left
+  left.pressPosition = {300, 100};
+  left.position = {250, 100};
+  ddm->OnBeginDrag(left);
+  EXPECT_GT(scroller->Destination(), 0);
+  Step(62);
+  engine::XRSettings::enabled = true;
+  ddm->OnBeginDrag(left);
+  EXPECT_FLOAT_EQ(scroller->Destination(), 0) << "the other way while XR shows";
+  engine::XRSettings::enabled = false;
+  Step(62);
+  engine::Destroy(ddm);
+  Step();
+
+  auto gvr = o->AddComponent<Varnok::ScrollView::GallerySwipeGvr>();
+  gvr->m_pageScroller = scroller;
+  Step();
+  InputManager::E_Swiped(MoveDirection::Left);  // back, at the start already: nothing
+  EXPECT_FALSE(scroller->IsScrolling());
+  InputManager::E_Swiped(MoveDirection::Right);
+  EXPECT_GT(scroller->Destination(), 0) << "right is forward";
 }
 
 }  // namespace

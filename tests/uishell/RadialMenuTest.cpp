@@ -220,6 +220,20 @@ TEST_F(RadialMenuTest, ThePresenterButtonIsRefreshedByTheTakeoverCapabilityAndTh
   SetRoom(FollowMode::CrossTour, true);
   sessions->E_OnMasterSwitched();
   EXPECT_FALSE(Enabled(C::PresButton));
+
+  // A session controller made after the button: the next state change follows it, and the
+  // first controller's switches no longer reach the button.
+  auto later = std::make_shared<CountingSessionController>();
+  Networking::SessionManager::RegisterSessionController(later);
+  EnterState(NetStateType::InLobby);
+  EnterState(NetStateType::InRoom);
+  EXPECT_FALSE(Enabled(C::PresButton));
+  SetRoom(FollowMode::CrossTour, false);
+  later->E_OnMasterSwitched();
+  EXPECT_TRUE(Enabled(C::PresButton)) << "the master role passed on";
+  SetRoom(FollowMode::CrossTour, true);
+  sessions->E_OnMasterSwitched();
+  EXPECT_TRUE(Enabled(C::PresButton));
 }
 
 TEST_F(RadialMenuTest, TheVoiceChatButtonWorksInRoomsAndNarrowsItsIconWhileOn) {

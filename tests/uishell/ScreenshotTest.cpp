@@ -25,6 +25,8 @@
 #include "support/TempDir.h"
 #include "uishell/UiShellState.h"
 #include "uishell/widgets/ScreenShotManager.h"
+#include "viewer/ContentManagement/ContentManager.h"
+#include "viewer/content_model/Pano.h"
 
 using namespace Varnok;
 namespace fs = std::filesystem;
@@ -149,6 +151,24 @@ TEST_F(Screenshots, TheFileHoldsTheFrameTheCameraDrawsAndIsRecordedAndScanned) {
   EXPECT_EQ(engine::android::MediaScannerConnection::Scanned(), std::vector<std::string>{path});
   // The camera draws to the screen again.
   EXPECT_EQ(camera->targetTexture, nullptr);
+}
+
+TEST_F(Screenshots, TheRecordNamesThePanoOnScreenNotOneStillLoading) {
+  auto camera = Scene();
+  auto manager = Varnok::Pano::ContentManager::Instance();
+  auto pano = [](const std::string& id) {
+    return std::make_shared<Varnok::Pano::Pano>(id, std::nullopt, Varnok::Pano::PanoType::SphericalMonoStandard, nullptr,
+                                                nullptr, nullptr, nullptr, false, Varnok::Pano::ContentAttribute::None);
+  };
+  Step();
+  manager->ViewedPano = pano("shown");
+  manager->SelectedPanoramic = pano("loading");
+  ScreenShotManager::TakeScreenShot(camera);
+  Step();
+  auto records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  ASSERT_TRUE(records[0]->pano_id);
+  EXPECT_EQ(records[0]->pano_id->value, "shown");
 }
 
 TEST_F(Screenshots, TheCamerasOwnTargetComesBack) {

@@ -174,9 +174,11 @@ TEST_F(TutorialTest, AFrameStartsSevenUnitsLargerPulsesToTheControlAndReturnsToT
   auto s = Build();
   Step();
   ASSERT_EQ(s.highlighter->PoolSize(), 2u);
+  engine::ui::RectTransform::Of(s.mute)->pivot = {0, 1};
   s.highlighter->Highlight(TutorialHighlighter::Name::MuteButton);
   auto frame = s.highlighter->FrameOn(TutorialHighlighter::Name::MuteButton);
   ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(engine::ui::RectTransform::Of(frame)->pivot, glm::vec2(0, 1)) << "the control's pivot";
   EXPECT_EQ(frame->parent(), s.mute->parent());
   EXPECT_NEAR(frame->localScale.x, 77.0f / 70, 1e-4);
   EXPECT_NEAR(frame->localScale.y, 47.0f / 40, 1e-4);

@@ -116,8 +116,9 @@ void MarkController::OnMarkPlacedInWeb(const EventData& eventData) {
   auto lat = table.find("lat");
   if (lon == table.end() || lat == table.end()) return;  // this system's own form: the remote call showed it
   if (!std::holds_alternative<std::string>(lon->second) || !std::holds_alternative<std::string>(lat->second)) return;
-  const Player* sender = NetworkService::FindPlayer(eventData.Sender);
-  if (!sender || !SamePanoAndInRate(eventData.Sender, *sender)) return;
+  // A web peer keeps no pano in its properties and limits its own marks: only who sent it
+  // is checked.
+  if (!NetworkService::FindPlayer(eventData.Sender)) return;
   auto parse = [](const std::string& text) {
     float v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);

@@ -2,6 +2,7 @@
 
 #include "Networking/NetStates/NetStateManager.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Tween.h"
 
 namespace Networking {
@@ -10,6 +11,24 @@ void ConnectionStatusIndicator::Awake() {
   if (!m_indicatorSprite)
     if (auto o = gameObject()) m_indicatorSprite = o->GetComponent<engine::ui::Image>();
   _changed = NetStateManager::E_StateChanged.Add(engine::Bind(this, &ConnectionStatusIndicator::OnStateChanged));
+}
+
+std::shared_ptr<ConnectionStatusIndicator> ConnectionStatusIndicator::BuildLight(
+    const std::shared_ptr<engine::Object>& parent) {
+  auto o = engine::Object::Create("ConnectionStatusIndicator", parent);
+  auto rect = o->AddComponent<engine::ui::RectTransform>();
+  rect->anchorMin = rect->anchorMax = {0, 0};
+  rect->offsetMin = {1, 1};
+  rect->offsetMax = {9, 9};
+  auto image = o->AddComponent<engine::ui::Image>();
+  image->color = {0.5f, 0.5f, 0.5f, 1};
+  image->raycastTarget = false;
+  auto indicator = o->AddComponent<ConnectionStatusIndicator>();
+  indicator->m_colorsByNetState = {{NetStateType::NotConnected, {0.5f, 0.5f, 0.5f, 1}},
+                                   {NetStateType::InMasterServer, {1, 0.85f, 0.2f, 1}},
+                                   {NetStateType::InLobby, {0.3f, 0.55f, 1, 1}},
+                                   {NetStateType::InRoom, {0.2f, 0.9f, 0.3f, 1}}};
+  return indicator;
 }
 
 void ConnectionStatusIndicator::OnDestroy() {

@@ -30,6 +30,10 @@ class ConnectionStatusIndicator : public engine::Component {
   void OnDestroy() override;
   void OnStateChanged(NetStateType state);
 
+  // The viewer's light: a small dot in `parent`'s top-left corner, grey without a
+  // connection, yellow on the server, blue in the lobby and green in a room.
+  static std::shared_ptr<ConnectionStatusIndicator> BuildLight(const std::shared_ptr<engine::Object>& parent);
+
  private:
   engine::CallbackKey _changed;
   std::shared_ptr<engine::ui::Tween> _tween;

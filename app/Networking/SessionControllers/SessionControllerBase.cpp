@@ -227,6 +227,13 @@ void SessionControllerBase::DisableVoip() {
   }
 }
 
+void SessionControllerBase::OnVoiceLinkLost() {
+  if (!m_voipEnabled) return;
+  DisableVoip();
+  // Back on once the voice link has reconnected (or a toast when it does not in time).
+  EnableVoip();
+}
+
 void SessionControllerBase::SetupVoip() {
   IsAnyoneTalking = false;
   m_voipInstance = NetworkService::Instantiate("VoIP", glm::vec3(0), glm::quat(1, 0, 0, 0), 0);

@@ -88,6 +88,9 @@ class SessionControllerBase : public NetCallbacks, public LocalSessionState {
   void ToggleVoip();
   void EnableVoip();
   void DisableVoip();
+  // The voice link alone dropped while sending: switched off at once, and on again once the
+  // link is back.
+  void OnVoiceLinkLost();
   void SetupVoip();
   void TeardownVoip();
   void CheckIfAnyoneIsTalking();

@@ -116,19 +116,25 @@ void VoiceChat::Join(const std::string& room) {
   Leave();
   room_ = room;
   if (!linkStarted_) {
-    auto& s = NetworkService::Client().settings();
-    // Its own client id, with a secret number in it: the main connection keeps the user's
-    // presence, and no other account can take this connection's id.
-    std::random_device rd;
-    char serial[17];
-    std::snprintf(serial, sizeof serial, "%08x%08x", rd(), rd());
-    linkStarted_ = link_.Start(s.broker, s.broker.username + "-voice-" + serial, std::nullopt);
+    StartLink();
     return;  // subscribed once connected
   }
   if (link_.connected()) {
     filter_ = Root() + "/p/+/voice/" + proto::EncodeLevel(room_);
     subscribeMid_ = link_.Subscribe(filter_, 0);
   }
+}
+
+void VoiceChat::StartLink() {
+  auto& s = NetworkService::Client().settings();
+  // Its own client id, with a secret number in it: the main connection keeps the user's
+  // presence, and no other account can take this connection's id.
+  std::random_device rd;
+  char serial[17];
+  std::snprintf(serial, sizeof serial, "%08x%08x", rd(), rd());
+  clientId_ = s.broker.username + "-voice-" + serial;
+  linkStarted_ = link_.Start(s.broker, clientId_, std::nullopt);
+  retryAt_ = linkStarted_ ? -1 : engine::Time::unscaledTime() + retryDelay_;
 }
 
 void VoiceChat::Leave() {
@@ -167,17 +173,26 @@ void VoiceChat::Update() {
       subscribeMid_ = link_.Subscribe(filter_, 0);
     } else if (in.kind == Kind::Subscribed && in.mid == subscribeMid_) {
       subscribedAcked_ = true;
+      retryDelay_ = 1;
     } else if (in.kind == Kind::Disconnected || in.kind == Kind::ConnectFailed) {
       engine::Log::Warning("voice chat: the voice connection is gone");
       linkStarted_ = false;
       subscribedAcked_ = false;
       filter_.clear();
+      const bool wasSending = transmit_;
       if (transmit_) SetTransmit(false);
+      if (!room_.empty()) {
+        retryAt_ = engine::Time::unscaledTime() + retryDelay_;
+        retryDelay_ = std::min(retryDelay_ * 2, 30.0);
+      }
+      // The others must not stay ducked for a microphone that no longer reaches them.
+      if (wasSending && SessionControllerBase::Instance) SessionControllerBase::Instance->OnVoiceLinkLost();
     } else if (in.kind == Kind::Message) {
       Receive(in);
     }
   }
   double now = engine::Time::unscaledTime();
+  if (!linkStarted_ && !room_.empty() && retryAt_ >= 0 && now >= retryAt_) StartLink();
   if (transmit_) Send(now);
 }
 

@@ -3,7 +3,8 @@
 // the same user, carrying 20 ms Opus frames of the microphone to the others in the room
 // (<root>/p/<user>/voice/<room>) and playing theirs, one sound stream per speaker, through
 // the app's sound output. Only players seated in the room are heard. It fills the voice
-// seams of the session controller's edition base. Main thread only.
+// seams of the session controller's edition base. When the voice link alone drops, it
+// stops sending, tells the session controller and reconnects by itself. Main thread only.
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +35,8 @@ class VoiceChat : public engine::Component, public NetCallbacks {
   bool JoinedVoiceRoom() const { return link_.connected() && subscribedAcked_ && !room_.empty(); }
   void SetTransmit(bool on);
   bool Transmitting() const { return transmit_; }
+  // The voice link's own client id at the broker (empty before it first starts).
+  const std::string& LinkClientId() const { return clientId_; }
   // The switch-on and switch-off chimes ("voipOnClip", "voipOffClip") through the app's
   // sound output; another name plays nothing.
   void PlayClip(const std::string& clip);
@@ -48,12 +51,17 @@ class VoiceChat : public engine::Component, public NetCallbacks {
  private:
   void Join(const std::string& room);
   void Leave();
+  void StartLink();
   void Receive(const engine::rooms::MqttConnection::Incoming& in);
   void Send(double now);
   std::string Root() const;
 
   engine::rooms::MqttConnection link_;
   bool linkStarted_ = false;
+  std::string clientId_;
+  // A link lost while in a room is started again by itself, ever later up to 30 s.
+  double retryAt_ = -1;
+  double retryDelay_ = 1;
   std::string room_, filter_;
   int subscribeMid_ = -1;
   bool subscribedAcked_ = false;

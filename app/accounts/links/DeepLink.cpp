@@ -213,6 +213,15 @@ DeepLink::Saved DeepLink::Save() {
     saved.storedQueries = engine::PlayerPrefs::GetString(STACKED_QUERIES_PREFS_KEY);
   saved.tempJson = engine::files::ReadAllText(TempJsonPath());
   saved.pairing = LogInData::LoadFromPrefs();
+  saved.currentUser = Varnok::UserInfo::Instance();
+  auto stored = [](const char* key) -> std::optional<std::string> {
+    if (!engine::PlayerPrefs::HasKey(key)) return std::nullopt;
+    return engine::PlayerPrefs::GetString(key);
+  };
+  saved.storedUser = stored(Varnok::UserInfo::PREFS_KEY);
+  saved.userName = stored(UserAuthenticator::USERNAME_PREFS_KEY);
+  saved.authProvider = stored(UserAuthenticator::AUTH_PROVIDER_KEY);
+  saved.sessionCookie = UserAuthenticator::GetSessionIdCookie();
   return saved;
 }
 
@@ -230,6 +239,15 @@ void DeepLink::Restore(const Saved& saved) {
   };
   put(PREFS_KEY, saved.storedLink);
   put(STACKED_QUERIES_PREFS_KEY, saved.storedQueries);
+  // The account as it was: the cache folders follow the current record.
+  if (Varnok::UserInfo::Instance() != saved.currentUser) Varnok::UserInfo::Set(saved.currentUser);
+  put(Varnok::UserInfo::PREFS_KEY, saved.storedUser);
+  put(UserAuthenticator::USERNAME_PREFS_KEY, saved.userName);
+  put(UserAuthenticator::AUTH_PROVIDER_KEY, saved.authProvider);
+  if (saved.sessionCookie)
+    UserAuthenticator::SetSessionIdCookie(*saved.sessionCookie);
+  else
+    UserAuthenticator::DeleteSessionIdCookie();
   engine::PlayerPrefs::Save();
   if (saved.tempJson)
     WriteTemp(*saved.tempJson);

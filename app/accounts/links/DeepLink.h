@@ -65,8 +65,11 @@ class DeepLink {
                                    const RemoteData& remoteData);
 
   // The current link as a whole (its record, stored keys and resolved copy), for a caller
-  // that adopts a link and must put the earlier one back when what follows fails. Restore
-  // raises no event.
+  // that adopts a link and must put the earlier one back when what follows fails. It also
+  // holds what adopting a link may change of the account (E_Set's hook makes the link's
+  // owner the current user): the current record, its stored copy, the stored user name,
+  // the sign-in provider and the session cookie. Restore raises no event of its own; it
+  // makes the earlier record current again (UserInfo::E_Set) only when it had changed.
   struct Saved {
     bool isSet = false;
     std::optional<std::string> link;
@@ -75,6 +78,8 @@ class DeepLink {
     engine::json::Json customSettings;
     std::optional<std::string> storedLink, storedQueries, tempJson;
     std::shared_ptr<LogInData> pairing;
+    std::shared_ptr<Varnok::UserInfo> currentUser;
+    std::optional<std::string> storedUser, userName, authProvider, sessionCookie;
   };
   static Saved Save();
   static void Restore(const Saved& saved);

@@ -8,6 +8,7 @@
 #include "content/portal/HttpResponseException.h"
 #include "engine/DownloadHandler.h"
 #include "engine/Files.h"
+#include "foundation/Utils/DirectoryUtils.h"
 #include "engine/Paths.h"
 #include "engine/WebRequestWait.h"
 
@@ -73,7 +74,7 @@ engine::Task<void> AWSDownloader::Attempt(std::shared_ptr<FileDownloadRequest> r
   using engine::http::Result;
   token.ThrowIfCancellationRequested();
   const std::string folder = engine::paths::Directory(request->OutputPath);
-  if (!folder.empty()) engine::files::CreateDirectories(folder);
+  if (!folder.empty()) DirectoryUtils::EnsureDirectoryExistance(folder);
   token.ThrowIfCancellationRequested();
 
   const std::string tmpPath = request->OutputPath + "_tmp";

@@ -8,9 +8,9 @@
 #include "content/portal/HttpResponseException.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
+#include "foundation/Utils/DirectoryUtils.h"
 #include "engine/Paths.h"
 #include "engine/WebRequestWait.h"
-#include "foundation/Extensions/OmbraWebRequestExtensionMethods.h"
 
 namespace Varnok {
 
@@ -48,11 +48,10 @@ engine::Task<void> DownloadHelper::RequestFileSize(std::string address, std::fun
   auto request = engine::http::WebRequest::Head(address);
   engine::http::InstallFramePolling(engine::http::detail::FramePolling().networkWait);
   request->Send();
-  while (!request->IsDone()) {
-    auto wait = OmbraWebRequestExtensionMethods::WaitForHeaders(request, 1.0f);
-    co_await wait;
-    if (!request->IsDone()) co_await engine::NextFrame{};
-  }
+  // A HEAD answer is done with its headers: look once a frame and go on as soon as it is
+  // in, rather than holding every file for the header wait's full second.
+  while (!request->IsDone()) co_await engine::NextFrame{};
+  if (request->GetResult() == Result::ConnectionError) throw HttpResponseException(-1, "Network error");
   if (request->GetResult() != Result::Success) {
     lastSizeStatus_ = request->ResponseCode() > 0 ? request->ResponseCode() : -1;
     if (callback) callback(-1);
@@ -73,7 +72,7 @@ engine::Task<void> DownloadHelper::WaitForDownloaded(std::string address, std::s
 
   token.ThrowIfCancellationRequested();
   const std::string folder = engine::paths::Directory(destination);
-  if (!folder.empty()) engine::files::CreateDirectories(folder);
+  if (!folder.empty()) DirectoryUtils::EnsureDirectoryExistance(folder);
   const std::string temporary = TemporaryPath(destination);
   // A leftover of an earlier, abandoned download would look like progress.
   engine::files::Delete(temporary);
@@ -134,7 +133,7 @@ engine::Task<void> DownloadHelper::WaitForDownloaded(std::string address, std::s
 void DownloadHelper::StartDownload(const std::string& address, const std::string& destination) {
   if (DownloadOperation && !DownloadOperation->IsDone()) return;
   const std::string folder = engine::paths::Directory(destination);
-  if (!folder.empty()) engine::files::CreateDirectories(folder);
+  if (!folder.empty()) DirectoryUtils::EnsureDirectoryExistance(folder);
   DownloadOperation = engine::net::BackgroundDownloads::Start(address, destination);
 }
 

@@ -95,7 +95,7 @@ engine::Routine Temp::StartNonVR() {
   std::weak_ptr<Temp> weak = std::static_pointer_cast<Temp>(shared_from_this());
   auto* manager = engine::xr::XRManager::Instance();
   engine::xr::PhoneVrSdk::SetDisplayOff(true);
-  if (manager && manager->activeLoader()) manager->activeLoader()->SetDisplayOff(true);
+  if (manager) manager->loader()->SetDisplayOff(true);
   Screen::SetOrientation(ScreenOrientation::AutoRotation);
   Screen::autorotateToLandscapeLeft = Screen::autorotateToPortrait = Screen::autorotateToLandscapeRight =
       Screen::autorotateToPortraitUpsideDown = true;

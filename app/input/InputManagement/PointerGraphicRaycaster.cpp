@@ -30,7 +30,7 @@ void PointerGraphicRaycaster::Raycast(const engine::ui::PointerEventData& eventD
       es->SetSelectedGameObject(nullptr);
     for (auto& o : eventData.hovered) {
       auto graphic = o ? o->GetComponent<engine::ui::Graphic>() : nullptr;
-      if (graphic && graphic->raycastTarget && o->GetComponent<engine::ui::Selectable>()) {
+      if (graphic && graphic->depth() != -1 && graphic->raycastTarget && o->GetComponent<engine::ui::Selectable>()) {
         es->SetSelectedGameObject(o);
         break;
       }

@@ -153,15 +153,19 @@ void HTCControllerHelper::Update() {
   if (TouchpadButtonPressDown()) {
     isActive = true;
     MarkActive();
-  } else if (ControllerActions::GetStateDown("JoystickTouch", handType)) {
-    isActive = true;
-    MarkActive();
-    posStart = ControllerActions::GetAxis("JoystickMove", handType);
-  } else if (ControllerActions::GetStateUp("JoystickTouch", handType)) {
-    isActive = true;
-    MarkActive();
-    posEnd = ControllerActions::GetAxis("JoystickMove", handType);
-    Swipe(posStart, posEnd);
+  } else {
+    // A touch may begin and end in the same frame: both are taken.
+    if (ControllerActions::GetStateDown("JoystickTouch", handType)) {
+      isActive = true;
+      MarkActive();
+      posStart = ControllerActions::GetAxis("JoystickMove", handType);
+    }
+    if (ControllerActions::GetStateUp("JoystickTouch", handType)) {
+      isActive = true;
+      MarkActive();
+      posEnd = ControllerActions::GetAxis("JoystickMove", handType);
+      Swipe(posStart, posEnd);
+    }
   }
 
   const glm::vec3 omega = trackedObject->GetAngularVelocity();

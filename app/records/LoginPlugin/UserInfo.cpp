@@ -10,7 +10,8 @@
 namespace Varnok {
 
 const engine::json::MemberTable<Organization>& Organization::JsonTable() {
-  static const auto t = engine::json::MemberTable<Organization>()
+  // Texts without a value are written as null.
+  static const auto t = engine::json::MemberTable<Organization>(engine::json::EmptyTextAsNull())
                             .Field("Code", &Organization::Code)
                             .Field("Name", &Organization::Name)
                             .Field("SpaceId", &Organization::SpaceId);
@@ -19,7 +20,7 @@ const engine::json::MemberTable<Organization>& Organization::JsonTable() {
 
 const engine::json::MemberTable<UserInfo>& UserInfo::JsonTable() {
   using U = UserInfo;
-  static const auto t = engine::json::MemberTable<UserInfo>()
+  static const auto t = engine::json::MemberTable<UserInfo>(engine::json::EmptyTextAsNull())
                             .Field("Name", &U::Name)
                             .Field("UserFullName", &U::UserFullName)
                             .Field("RootSpaceId", &U::RootSpaceId)

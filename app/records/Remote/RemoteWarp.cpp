@@ -1,5 +1,7 @@
 #include "records/Remote/RemoteWarp.h"
 
+#include "records/Remote/NumberText.h"
+
 using namespace engine::json;
 
 std::string RemoteWarp::DestinationType() const { return EnumName(WarpDestinationType); }
@@ -12,6 +14,11 @@ void RemoteWarp::SetDestinationType(const std::string& name) {
   auto parsed = ParseEnum<::WarpDestinationType>(name, true);
   if (!parsed) throw FormatError("unknown WarpDestinationType");
   WarpDestinationType = *parsed;
+}
+
+std::string RemoteWarp::ToString() const {
+  return "Name: " + Name + " Long(X): " + NumberText(Longitude) + " Lat(Y): " + NumberText(Latitude) +
+         " Radius: 1 Size: 1 DestinatioId: " + DestinationId + " DestinationType: " + DestinationType();
 }
 
 void RemoteWarp::SetLandingAngle(std::optional<double> angle) {

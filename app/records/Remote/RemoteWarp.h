@@ -26,6 +26,9 @@ class RemoteWarp {
   std::optional<double> LandingAngle() const { return _landingAngle; }
   void SetLandingAngle(std::optional<double> angle);
 
+  // The portal gives no radius or size: both read 1.
+  std::string ToString() const;
+
   static const engine::json::MemberTable<RemoteWarp>& JsonTable();
 
  private:

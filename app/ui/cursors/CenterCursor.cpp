@@ -6,13 +6,14 @@
 
 #include "engine/Engine.h"
 #include "engine/Screen.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Physics.h"
 #include "foundation/startup/VrDevice.h"
 #include "input/InputManagement/HaxInputModule.h"
 #include "input/InputManagement/InputManager.h"
 #include "input/InputManagement/LaserPointer.h"
-#include "ui/hud/HUDController.h"
+#include "ui/hud/HudOpenState.h"
 #include "ui/menus/RadialMenu.h"
 
 namespace Varnok {
@@ -96,7 +97,7 @@ void NonVRCenterCursor::Start() {
 }
 
 void NonVRCenterCursor::Update() {
-  if (HUDController::IsHUDOpen) {
+  if (HudOpenState::IsOpen) {
     prevWasOverObject = false;
     FadeOut();
     return;
@@ -120,12 +121,17 @@ void NonVRCenterCursor::Update() {
 
 namespace Pano {
 
+void Pointer::TestIfCursorShouldBeLocked() {
+  if (shouldLockCursor) engine::Cursor::lockState = engine::CursorLockMode::Locked;
+}
+
 void Pointer::Start() {
   auto o = gameObject();
   _initialScale = o->localScale;
   if (!_canvasGroup) _canvasGroup = GetComponent<engine::ui::CanvasGroup>();
   _pointerImage = o->GetComponentInChildren<engine::ui::Image>(true);
   if (_pointerImage) _pointerImage->SetAlpha(0);
+  TestIfCursorShouldBeLocked();
   if (VrDevice::IsNonVRWinClient()) {
     _isVisible = false;
     if (_canvasGroup) _canvasGroup->alpha = 0;

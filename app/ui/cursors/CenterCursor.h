@@ -75,6 +75,8 @@ class Pointer : public engine::Component {
   float fadeDuration = 0.2f;
   float scaleMultiplier = 1;
   bool shouldScalePointer = true;
+  // Lock the desktop mouse cursor at start.
+  bool shouldLockCursor = false;
   std::shared_ptr<engine::ui::CanvasGroup> _canvasGroup;
 
   bool isVisible() const { return _isVisible; }
@@ -82,6 +84,7 @@ class Pointer : public engine::Component {
   std::shared_ptr<engine::ui::Image> pointerImage() const { return _pointerImage; }
   // Nothing to deactivate in this build.
   void TestIfShouldBeDeactivated() {}
+  void TestIfCursorShouldBeLocked();
 
   void Start() override;
   void Update() override;

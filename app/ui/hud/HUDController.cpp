@@ -9,6 +9,7 @@
 #include "foundation/singletons/Coroutiner.h"
 #include "foundation/startup/CBDVRController.h"
 #include "foundation/startup/Temp.h"
+#include "ui/cursors/CenterCursor.h"
 #include "ui/UiLinks.h"
 #include "ui/menus/BurgerMenuCBD.h"
 #include "ui/widgets/LoadingCircle.h"
@@ -64,6 +65,7 @@ void HUDController::Start() {
     UpdateHUDPosition(glm::vec3(0, 0, 1));
   } else {
     if (HUDPanel) HUDPanel->SetActive(false);
+    if (auto o = activePanelAnimator ? activePanelAnimator->gameObject() : nullptr) o->SetActive(false);
     if (engine::IsAlive(CBDVRController)) CBDVRController->FlatMenuClose();
   }
   if (_downloadIndicator && SyncInitDone && !SyncInitDone())
@@ -95,7 +97,13 @@ void HUDController::ShowHUD(bool force) {
   if (UiLinks::CloseFloorPlan) UiLinks::CloseFloorPlan();
   UpdateHUDPosition();
   if (UiLinks::SetInputState) UiLinks::SetInputState("HUD");
-  if (HUDPanel) HUDPanel->SetActive(true);
+  if (activePanelAnimator) {
+    if (auto o = activePanelAnimator->gameObject()) o->SetActive(true);
+    activePanelAnimator->ResetTrigger(kCloseTrigger);
+    activePanelAnimator->SetTrigger(kOpenTrigger);
+  } else if (HUDPanel) {
+    HUDPanel->SetActive(true);
+  }
   IsHUDOpen = true;
   openTime = engine::Time::time();
   E_OnHudOpened();
@@ -128,7 +136,13 @@ void HUDController::CloseNow() {
   HideKeyboard();
   if (UiLinks::HidePointer) UiLinks::HidePointer();
   if (UiLinks::SetInputState) UiLinks::SetInputState("Default");
-  if (HUDPanel) HUDPanel->SetActive(false);
+  Pano::Pointer::ForceVisible = false;
+  if (activePanelAnimator) {
+    activePanelAnimator->ResetTrigger(kOpenTrigger);
+    activePanelAnimator->SetTrigger(kCloseTrigger);
+  } else if (HUDPanel) {
+    HUDPanel->SetActive(false);
+  }
   IsHUDOpen = false;
   m_useTime += static_cast<float>(engine::Time::time() - openTime);
   E_OnHudClosed();

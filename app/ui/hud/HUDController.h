@@ -19,6 +19,7 @@
 #include "engine/Delegate.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/ui/Animator.h"
 #include "foundation/Utils/Locker.h"
 #include "foundation/singletons/SingletonBasis.h"
 #include "foundation/Settings/SettingsManager.h"
@@ -48,6 +49,12 @@ class HUDController : public MonoSingleton<HUDController>, public ILockable {
   std::shared_ptr<engine::Object> HeadTransform;
   std::shared_ptr<engine::Object> HUDTransform;
   std::shared_ptr<engine::Object> HUDPanel;  // the panel the open and close show and hide
+  // The panel's animator: opening activates its object and sets "Open", closing sets
+  // "Close", whose animation hides the panel. Without one the open and close show and hide
+  // HUDPanel themselves.
+  std::shared_ptr<engine::ui::Animator> activePanelAnimator;
+  static constexpr const char* kOpenTrigger = "Open";
+  static constexpr const char* kCloseTrigger = "Close";
   std::shared_ptr<LoadingCircle> _downloadIndicator;
   std::shared_ptr<Varnok::CBDVRController> CBDVRController;
   std::shared_ptr<BurgerMenuCBD> _BurgerMenuCbd;

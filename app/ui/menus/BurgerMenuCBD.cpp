@@ -99,6 +99,13 @@ void BurgerMenuCBD::SetButtonIconState(const std::string& command, bool state) {
     }
 }
 
+void BurgerMenuCBD::ShowIconState(const std::string& command, bool state) {
+  if (auto menu = Instance())
+    menu->SetButtonIconState(command, state);
+  else
+    s_pendingIconStates[command] = state;
+}
+
 void BurgerMenuCBD::Awake() {
   s_instance = std::static_pointer_cast<BurgerMenuCBD>(shared_from_this());
   _actions.clear();
@@ -111,6 +118,7 @@ void BurgerMenuCBD::Awake() {
         button->VisibilityCondition = met;
         break;
       }
+  for (auto& [command, state] : std::exchange(s_pendingIconStates, {})) SetButtonIconState(command, state);
   HideMenu();
   if (auto o = gameObject()) o->SetActive(false);
   if (_canvasGroup) {
@@ -271,6 +279,7 @@ void BurgerMenuCBD::OnDestroy() {
 void BurgerMenuCBD::Reset() {
   s_instance.reset();
   s_pendingActions.clear();
+  s_pendingIconStates.clear();
   s_pendingConditions.clear();
 }
 

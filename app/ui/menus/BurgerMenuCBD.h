@@ -83,6 +83,8 @@ class BurgerMenuCBD : public engine::Component {
   static constexpr float kTapDistance = 30;
 
   void SetButtonIconState(const std::string& command, bool state);
+  // The same for the menu to come when none exists yet: kept, and shown when it wakes.
+  static void ShowIconState(const std::string& command, bool state);
   void Enable();
   void Disable();
   void ToggleMenu();
@@ -120,6 +122,7 @@ class BurgerMenuCBD : public engine::Component {
   // Given before the menu existed; applied at its creation.
   static inline std::map<std::string, std::function<void()>> s_pendingActions;
   static inline std::vector<std::pair<std::string, bool>> s_pendingConditions;
+  static inline std::map<std::string, bool> s_pendingIconStates;
 };
 
 }  // namespace Varnok

@@ -31,6 +31,21 @@ glm::vec2 HUDSettingsMenuController::AnchoredPosition(const std::shared_ptr<engi
   return {p.x, -p.y};
 }
 
+std::shared_ptr<engine::Object> HUDSettingsMenuController::BuildStack(const std::string& name,
+                                                                      const std::shared_ptr<engine::Object>& parent,
+                                                                      glm::vec2 offset, glm::vec2 direction,
+                                                                      float spacing) {
+  auto o = engine::Object::Create(name, parent);
+  auto rect = o->AddComponent<engine::ui::RectTransform>();
+  rect->anchorMin = rect->anchorMax = {0, 0};
+  rect->offsetMin = offset;
+  rect->offsetMax = offset + glm::vec2(50, 50);
+  auto menu = o->AddComponent<HUDSettingsMenuController>();
+  menu->_direction = direction;
+  menu->_offset = spacing;
+  return o;
+}
+
 void HUDSettingsMenuController::Start() {
   _buttons.clear();
   for (auto& child : gameObject()->children()) Collect(child, _buttons);

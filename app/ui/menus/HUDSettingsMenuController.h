@@ -5,6 +5,7 @@
 // (y up, as anchored positions are). Inactive buttons keep their place. A menu button that
 // is shown or hidden asks its parent's controller to Repaint. Main thread only.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -24,6 +25,10 @@ class HUDSettingsMenuController : public engine::Component {
   void Repaint();
   // The anchored position of a menu entry (pixels, y up).
   static glm::vec2 AnchoredPosition(const std::shared_ptr<engine::Object>& button);
+  // A menu under `parent`'s lower-left corner: a 50 x 50 rect at `offset` pixels, its
+  // entries (stretched over it) stacked `spacing` pixels apart along `direction`.
+  static std::shared_ptr<engine::Object> BuildStack(const std::string& name, const std::shared_ptr<engine::Object>& parent,
+                                                    glm::vec2 offset, glm::vec2 direction, float spacing);
 };
 
 }  // namespace Varnok

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -263,6 +264,43 @@ void GallerySwipe::HandleSwipe(MoveDirection direction) {
   else if (direction == MoveDirection::Right)
     m_pageScroller->ScrollForward();
 }
+
+void GallerySwipeDDM::Start() {
+  std::weak_ptr<engine::Component> weak = weak_from_this();
+  swipeKey_ = InputManagement::InputManager::E_Swiped.Add([weak](MoveDirection d) {
+    if (auto self = std::static_pointer_cast<GallerySwipeDDM>(weak.lock()); engine::IsAlive(self)) self->HandleDDMSwipe(d);
+  });
+}
+
+void GallerySwipeDDM::OnDestroy() { InputManagement::InputManager::E_Swiped.Remove(swipeKey_); }
+
+void GallerySwipeDDM::HandleDDMSwipe(MoveDirection direction) {
+  if (static_cast<int>(direction) > static_cast<int>(MoveDirection::None)) throw std::out_of_range("moveDirection");
+  if (!m_pageScroller) return;
+  if (direction == MoveDirection::Left)
+    m_pageScroller->ScrollForward();
+  else if (direction == MoveDirection::Right)
+    m_pageScroller->ScrollBackward();
+}
+
+void GallerySwipeDDM::OnBeginDrag(engine::ui::PointerEventData& eventData) {
+  if (!m_pageScroller) return;
+  float d = eventData.pressPosition.x - eventData.position.x;
+  if (engine::XRSettings::enabled) d = -d;
+  if (d > 0)
+    m_pageScroller->ScrollForward();
+  else if (d < 0)
+    m_pageScroller->ScrollBackward();
+}
+
+void GallerySwipeGvr::Start() {
+  std::weak_ptr<engine::Component> weak = weak_from_this();
+  swipeKey_ = InputManagement::InputManager::E_Swiped.Add([weak](MoveDirection d) {
+    if (auto self = std::static_pointer_cast<GallerySwipeGvr>(weak.lock()); engine::IsAlive(self)) self->HandleSwipe(d);
+  });
+}
+
+void GallerySwipeGvr::OnDestroy() { InputManagement::InputManager::E_Swiped.Remove(swipeKey_); }
 
 void GallerySwipeCbd::OnBeginDrag(engine::ui::PointerEventData& eventData) {
   if (!m_pageScroller) m_pageScroller = GetComponent<ScrollView::PageScroller>();

@@ -18,6 +18,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Tween.h"
 #include "foundation/singletons/SingletonBasis.h"
+#include "input/InputManagement/InputManager.h"
 #include "ui/widgets/MultiTransitionButton.h"
 #include "ui/widgets/ScrollViewContentManager.h"
 
@@ -154,13 +155,39 @@ class GalleryView : public MonoSingleton<GalleryView> {
   bool m_subscribed = false;
 };
 
-enum class MoveDirection { Left = 0, Up = 1, Right = 2, Down = 3, None = 4 };
+using MoveDirection = InputManagement::MoveDirection;
 
 class GallerySwipe : public engine::Component {
  public:
   std::shared_ptr<ScrollView::PageScroller> m_pageScroller;
   void HandleSwipe(MoveDirection direction);
   void Awake() override;
+};
+
+// The Daydream editions' paging: the input manager's swipes, left forward and right back,
+// and at the start of a drag a horizontal movement (the other way while XR shows).
+class GallerySwipeDDM : public GallerySwipe, public engine::ui::IBeginDragHandler {
+ public:
+  void Awake() override {}
+  void Start() override;
+  void OnDestroy() override;
+  // Up, Down and None do nothing; a value beyond None throws std::out_of_range.
+  void HandleDDMSwipe(MoveDirection direction);
+  void OnBeginDrag(engine::ui::PointerEventData& eventData) override;
+
+ private:
+  engine::CallbackKey swipeKey_{};
+};
+
+// The headset editions' paging: the input manager's swipes, as HandleSwipe maps them.
+class GallerySwipeGvr : public GallerySwipe {
+ public:
+  void Awake() override {}
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  engine::CallbackKey swipeKey_{};
 };
 
 // The phone's drag: at the start of a drag, up turns forward and down back (the other way

@@ -84,12 +84,21 @@ PresenterRadialButton::PresenterRadialButton(std::shared_ptr<engine::ui::Image> 
   targetId = 4;
   Instance = this;
   ShowSprite(m_OnIcon);
+  FollowSessionController();
   Apply(NetStateManager::CurrentStateType());
   _stateKey = NetStateManager::E_StateChanged.Add([this](NetStateType state) { Apply(state); });
-  if (auto controller = Networking::SessionManager::_sessionController) {
-    _sessionController = controller;
-    _masterKey = controller->E_OnMasterSwitched.Add([this] { RefreshIcon(); });
-  }
+}
+
+// The session controller may be made, or replaced, after the button: each state change
+// moves the master-switch subscription to the current one.
+void PresenterRadialButton::FollowSessionController() {
+  auto current = Networking::SessionManager::_sessionController;
+  auto followed = _sessionController.lock();
+  if (current == followed) return;
+  if (followed) followed->E_OnMasterSwitched.Remove(_masterKey);
+  _sessionController = current;
+  _masterKey = {};
+  if (current) _masterKey = current->E_OnMasterSwitched.Add([this] { RefreshIcon(); });
 }
 
 PresenterRadialButton::~PresenterRadialButton() {
@@ -111,6 +120,7 @@ bool PresenterRadialButton::EnabledIn(NetStateType state) {
 }
 
 void PresenterRadialButton::Apply(NetStateType state) {
+  FollowSessionController();
   if (EnabledIn(state))
     EnableButton();
   else

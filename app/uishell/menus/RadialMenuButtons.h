@@ -63,6 +63,7 @@ class PresenterRadialButton : public RadialMenuButton {
 
  private:
   void Apply(Networking::NetStateType state);
+  void FollowSessionController();
   engine::CallbackKey _stateKey{}, _masterKey{};
   std::weak_ptr<Networking::ISessionController> _sessionController;
 };

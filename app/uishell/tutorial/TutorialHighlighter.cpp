@@ -97,6 +97,7 @@ void TutorialHighlighter::Highlight(Name objectName) {
   auto frameRect = engine::ui::RectTransform::Of(frame);
   frameRect->anchorMin = object.TForm->anchorMin;
   frameRect->anchorMax = object.TForm->anchorMax;
+  frameRect->pivot = object.TForm->pivot;
   frameRect->offsetMin = object.TForm->offsetMin;
   frameRect->offsetMax = object.TForm->offsetMax;
   frame->SetPosition(control->position());

@@ -35,6 +35,7 @@
 #include "viewer/SceneObject/TransparentSpotManager.h"
 #include "viewer/SceneObject/SpotManagers.h"
 #include "viewer/SceneObject/FloorPlanViewer.h"
+#include "viewer/content_model/MiniMap.h"
 #include "NetworkService/NetworkService.h"
 #include "viewer/SceneObject/SceneElementSessionEvents.h"
 #include "foundation/Settings/DevSettings.h"
@@ -500,7 +501,7 @@ void ContentManager::OnPanoSelected(const ContentRef& content, bool shouldCloseH
   }
 
   // 3. The legacy floor-plan pano toggles the floor-plan panel instead.
-  if (Lower(pano->Name()) == "floorplan.jpg") {
+  if (FloorPlan::IsPanoFloorPlan(*pano)) {
     if (FloorPlanViewer::HasInstance()) FloorPlanViewer::Instance()->Toggle();
     return;
   }
@@ -827,9 +828,11 @@ void ContentManager::HandleCoverFadedOut() {
 
 void ContentManager::OnViewerReady() {
   if (HUDController) HUDController->Unlock(Locks::PanoLoading);
-  if (SelectedPanoramic) engine::Log::Info("[ContentManager] Viewing pano " + SelectedPanoramic->Id());
-  if (SelectedPanoramic) engine::Timeline::Mark("pano in view " + SelectedPanoramic->Id());
-  if (SelectedPanoramic) SetupSceneElements(SelectedPanoramic);
+  // A failed first pano leaves none on screen: nothing to set up or announce.
+  if (!SelectedPanoramic) return;
+  engine::Log::Info("[ContentManager] Viewing pano " + SelectedPanoramic->Id());
+  engine::Timeline::Mark("pano in view " + SelectedPanoramic->Id());
+  SetupSceneElements(SelectedPanoramic);
   ActionExtentions::InvokeIfNotNull(E_ReadyToViewNewPano, SelectedPanoramic);
   if (_fireEventOnTourEntered && SelectedGallery)
     KafkaAPI::LogEvent(

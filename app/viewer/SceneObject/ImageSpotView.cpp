@@ -30,6 +30,7 @@ void ImageSpotView::Configure(std::shared_ptr<::ImageSpot> spot) {
   if (!texture) throw std::runtime_error("image spot picture has no texture");
   if (!SpotImage) throw std::runtime_error("image spot view without a picture");
   specialUILayer = engine::LayerMask::NameToLayer("SpecialUIDragAndTap");
+  SpotImage->material.reset();
   SubscribeToStateManager();
   sceneElement = std::move(spot);
   animationController->SetAsInitialized();
@@ -94,6 +95,7 @@ void ImageSpotView::OnTap() {
 }
 
 void ImageSpotView::OnPointerEnter(engine::ui::PointerEventData&) {
+  if (graphicRaycaster) graphicRaycaster->SetEnabled(true);
   if (tForm && tForm->parent()) tForm->SetSiblingIndex(static_cast<int>(tForm->parent()->children().size()) - 1);
   if (sceneElement) SceneElementSessionEvents::RaiseHover(true, SceneElementSessionEvents::ImageSpot, sceneElement->Id);
 }

@@ -14,6 +14,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Sprite.h"
 #include "input/InputManagement/InputEventArgs.h"
 #include "records/SceneObject/ImageSpot.h"
@@ -34,6 +35,8 @@ class ImageSpotView : public SceneElementView<::ImageSpot, ImageSpotView>, publi
   double _lastManualHighlightTime = -1e9;
   std::shared_ptr<engine::ui::SpriteImage> SpotImage;
   std::shared_ptr<engine::ui::CanvasGroup> imageCanvas;
+  // The picture's (template), enabled on pointer enter.
+  std::shared_ptr<engine::ui::GraphicRaycaster> graphicRaycaster;
 
   bool hasLink() const { return sceneElement && !sceneElement->Hyperlink.empty(); }
   std::string SpotId() const { return sceneElement ? sceneElement->Id : std::string(); }

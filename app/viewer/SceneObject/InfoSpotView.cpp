@@ -341,6 +341,7 @@ void InfoSpotView::SEHighlight(bool hover) {
 }
 
 void InfoSpotView::OnPointerEnter(engine::ui::PointerEventData&) {
+  if (auto& raycaster = hasImage ? graphicRaycaster : textGraphicRaycaster) raycaster->SetEnabled(true);
   if (tForm && tForm->parent()) tForm->SetSiblingIndex(static_cast<int>(tForm->parent()->children().size()) - 1);
   if (sceneElement) SceneElementSessionEvents::RaiseHover(true, SceneElementSessionEvents::InfoSpot, sceneElement->Id);
 }

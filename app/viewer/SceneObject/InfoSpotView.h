@@ -20,6 +20,7 @@
 #include "engine/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 #include "input/InputManagement/InputEventArgs.h"
@@ -57,6 +58,8 @@ class InfoSpotView : public SceneElementView<::InfoSpot, InfoSpotView>, public e
   std::shared_ptr<engine::ui::Text> infoLabel;
   std::shared_ptr<engine::ui::Image> labelBackground;
   std::shared_ptr<engine::ui::SpriteImage> htmlImage;
+  // Of the picture and of the text (template); pointer enter enables the one shown.
+  std::shared_ptr<engine::ui::GraphicRaycaster> graphicRaycaster, textGraphicRaycaster;
   int titleSize = 0;
   bool containsHtml = false, hasLink = false, hasImage = false;
   std::string link;

@@ -23,7 +23,15 @@ std::string FullTypeName(const std::type_info& type) {
   if (status == 0 && d) full = d;
   std::free(d);
   for (size_t pos; (pos = full.find("::")) != std::string::npos;) full.replace(pos, 2, ".");
-  return full;
+  // Our code keeps every scene-element type in Varnok::Pano; the names others see do not.
+  static const std::string kCodeNamespace = "Varnok.Pano.";
+  static const char* const kInNamespace[] = {"WarpViewObject", "WarpManager", "TransparentSpotManager", "WarpUseType",
+                                             "SceneElementAnimationController"};
+  if (full.rfind(kCodeNamespace, 0) != 0) return full;
+  const std::string simple = full.substr(kCodeNamespace.size());
+  for (const char* name : kInNamespace)
+    if (simple == name) return full;
+  return simple;
 }
 
 std::shared_ptr<engine::Object> CreateSceneElementsCanvas() {

@@ -20,7 +20,9 @@ namespace Varnok::Pano {
 // the two scene-element raycasters (the one of the current mode enabled).
 std::shared_ptr<engine::Object> CreateSceneElementsCanvas();
 
-// "Varnok.Pano.WarpViewObject" for Varnok::Pano::WarpViewObject.
+// The type's name as the product's own namespaces give it: of the scene-element types only
+// the warp view, the managers of warps and transparent spots and the pool's helpers live in
+// "Varnok.Pano" ("Varnok.Pano.WarpViewObject"); the others have none ("TransparentSpotView").
 std::string FullTypeName(const std::type_info& type);
 
 template <class TElement, class TView>

@@ -2,6 +2,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Layers.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -239,10 +240,14 @@ std::shared_ptr<Object> BuildInfoSpotView() {
   text->color = {1, 1, 1, 1};
   text->raycastTarget = false;
   text->richText = true;
+  view->textGraphicRaycaster = textObject->AddComponent<engine::ui::GraphicRaycaster>();
+  view->textGraphicRaycaster->SetEnabled(false);
   auto picture = Node("HtmlImage", box, {-100, kBoxBottom - 200}, {200, 200});
   picture->AddComponent<engine::ui::SpriteImage>();
   picture->AddComponent<InfoSpotHtmlImage>();
   picture->AddComponent<engine::ui::RectCollider>();
+  view->graphicRaycaster = picture->AddComponent<engine::ui::GraphicRaycaster>();
+  view->graphicRaycaster->SetEnabled(false);
   return root;
 }
 
@@ -258,6 +263,8 @@ std::shared_ptr<Object> BuildImageSpotView() {
   view->SpotImage = picture->AddComponent<engine::ui::SpriteImage>();
   picture->AddComponent<ImageSpotClickHandler>();
   picture->AddComponent<engine::ui::RectCollider>();
+  view->graphicRaycaster = picture->AddComponent<engine::ui::GraphicRaycaster>();
+  view->graphicRaycaster->SetEnabled(false);
   return root;
 }
 
@@ -269,9 +276,15 @@ std::shared_ptr<Object> BuildVideoSpotView() {
   viewObject->AddComponent<engine::video::VideoPlayer>();
   auto view = viewObject->AddComponent<VideoSpotView>();
   view->spotImage = AddIcon(viewObject, "Icons/video");
-  auto screen = Node("Screen", viewObject, {-320, kBoxBottom - 360}, {640, 360});
+  // 640 x 360 above the icon, laid out at a hundred times that and shown at 0.01.
+  auto screen = Object::Create("Screen", viewObject);
+  screen->layer = root->layer;
+  screen->localScale = glm::vec3(VideoSpotView::kScreenScale);
+  screen->localPosition = {0, -(kBoxBottom - 180), 0};
+  engine::ui::RectTransform::Of(screen)->SetRect({-32000, -18000}, {64000, 36000});
   AddFade(viewObject, animator, screen, {"Highlighted"});
   view->_image = screen->AddComponent<engine::ui::SpriteImage>();
+  view->_image->material = std::make_shared<engine::render::Material>("Unlit/Texture");
   screen->AddComponent<VideoSpotClickHandler>();
   screen->AddComponent<engine::ui::RectCollider>();
   return root;

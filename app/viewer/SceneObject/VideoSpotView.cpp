@@ -5,6 +5,7 @@
 #include "viewer/branding/CustomContentManager.h"
 #include "engine/Engine.h"
 #include "engine/Wait.h"
+#include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 #include "viewer/SceneObject/SceneElementSessionEvents.h"
@@ -34,6 +35,7 @@ void VideoSpotView::Configure(std::shared_ptr<::VideoSpot> spot) {
   animationController->SetAsInitialized();
   animationController->TriggerNormal();
   SetTransform();
+  if (_image) _image->gameObject()->localScale = glm::vec3(kScreenScale);
   Video = sceneElement->_videoData;
   if (!listening_) {
     std::weak_ptr<engine::Component> weak = weak_from_this();
@@ -44,6 +46,10 @@ void VideoSpotView::Configure(std::shared_ptr<::VideoSpot> spot) {
     listening_ = true;
   }
   PrepareNewVideoSpot();
+  if (_image && _image->material) {
+    if (!_shaderPrimaryTexturePropId) _shaderPrimaryTexturePropId = engine::render::Shader::PropertyToID("_MainTex");
+    _image->material->SetTextureScale(_shaderPrimaryTexturePropId, {1, 1});
+  }
   if (spotImage) {
     spotImage->overrideSprite.reset();
     if (CustomContentManager::VideoSpot && CustomContentManager::VideoSpot->IsAlive())

@@ -33,6 +33,10 @@ class VideoSpotView : public SceneElementView<::VideoSpot, VideoSpotView> {
   std::shared_ptr<engine::video::VideoPlayer> Player;
   bool _prepared = false;
   std::shared_ptr<engine::ui::SpriteImage> _image;
+  // The screen is laid out a hundred times larger than it is shown.
+  static constexpr float kScreenScale = 0.01f;
+  // The screen material's picture ("_MainTex"), shown whole.
+  int _shaderPrimaryTexturePropId = 0;
   bool IsPlaying = false;
   bool _lockPointerEvents = false;
   bool PointerOnSpot = false;
@@ -79,6 +83,15 @@ class VideoSpotClickHandler : public engine::Component,
   void OnPointerEnter(engine::ui::PointerEventData&) override;
   void OnPointerExit(engine::ui::PointerEventData& eventData) override;
   void OnPointerClick() override;
+};
+
+// A collider that answers pointer enter and exit and does nothing with them.
+class TestCollider : public engine::Component,
+                     public engine::ui::IPointerEnterHandler,
+                     public engine::ui::IPointerExitHandler {
+ public:
+  void OnPointerEnter(engine::ui::PointerEventData&) override {}
+  void OnPointerExit(engine::ui::PointerEventData&) override {}
 };
 
 }  // namespace Varnok::Pano

@@ -33,8 +33,8 @@ class MiniMap : public Content {
 
   void Dismiss() override {}
   // The picture's texture, loaded synchronously (mip maps, bilinear, anisotropic level 1,
-  // no memory clean-up) when the floor-plan panel opens; released with memory clean-up
-  // when it closes.
+  // no memory clean-up) when the floor-plan viewer is given this plan; released with memory
+  // clean-up when the viewer's plan is replaced.
   void LoadToMemory();
   void UnloadFromMemory();
 };

@@ -233,4 +233,11 @@ void LocalPanoList::LoadValidPanosAsync(std::function<void(const std::shared_ptr
     });
 }
 
+std::vector<std::shared_ptr<Pano>> LocalPanoList::LoadValidPanos() const {
+  std::vector<std::shared_ptr<Pano>> valid;
+  for (auto& pano : Panos)
+    if (PanoValidator::ValidatePano(pano)) valid.push_back(pano);
+  return valid;
+}
+
 }  // namespace Varnok::Pano

@@ -34,6 +34,8 @@ class LocalPanoList {
   // the last answer (at once for an empty list).
   void LoadValidPanosAsync(std::function<void(const std::shared_ptr<Pano>&)> onValidPanoLoaded,
                            std::function<void()> onAllValidPanosLoaded) const;
+  // The panos PanoValidator::ValidatePano passes, in order (thumbnails made at once).
+  std::vector<std::shared_ptr<Pano>> LoadValidPanos() const;
 };
 
 }  // namespace Varnok::Pano

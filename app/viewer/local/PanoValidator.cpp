@@ -89,4 +89,40 @@ void PanoValidator::TryUpdatePanoAsync(const std::shared_ptr<Pano>& pano, std::f
   }
 }
 
+bool PanoValidator::ValidatePano(const std::shared_ptr<Pano>& pano) {
+  if (!pano) return false;
+  switch (pano->PanoType) {
+    case PanoType::SphericalMonoStandard:
+    case PanoType::SphericalStereoStandard:
+      return IsSphericalPanoValid(pano);
+    default:
+      return false;
+  }
+}
+
+bool PanoValidator::IsSphericalPanoValid(const std::shared_ptr<Pano>& pano) {
+  if (!AreImagesValid(pano->Images)) return false;
+  if (!pano->Image() || pano->Image()->HasBeenModified()) return TryUpdatePano(pano);
+  return IsThumbnailValid(pano->Thumbnail()) || PanoThumbnailManager::TryCreateThumbnail(*pano);
+}
+
+bool PanoValidator::TryUpdatePano(const std::shared_ptr<Pano>& pano) {
+  try {
+    auto picture = pano ? pano->Image() : nullptr;
+    if (!picture) return false;
+    picture->UpdateLastModDate();
+    pano->Warps = std::make_shared<std::vector<std::shared_ptr<Warp>>>(WarpCreator::GetWarpsFromJPEGFile(picture->FilePath));
+    pano->InfoSpots = std::make_shared<std::vector<std::shared_ptr<InfoSpot>>>();
+    LocalPanoHelper::TryLoadPanoDataFromExif(picture->FilePath, *pano);
+    return PanoThumbnailManager::TryCreateThumbnail(*pano);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool PanoValidator::IsThumbnailValid(const std::shared_ptr<Picture>& thumbnail) {
+  std::error_code ec;
+  return thumbnail && fs::is_regular_file(thumbnail->FilePath, ec);
+}
+
 }  // namespace Varnok::Pano

@@ -23,6 +23,13 @@ class PanoValidator {
   // the shared storage it lies on is not there (a card out or not mounted).
   static Files CheckImages(const std::vector<std::shared_ptr<Picture>>& images);
   static void TryUpdatePanoAsync(const std::shared_ptr<Pano>& pano, std::function<void(bool)> onFinished);
+
+  // Synchronous forms (thumbnails made at once). Only standard spherical panos pass.
+  static bool ValidatePano(const std::shared_ptr<Pano>& pano);
+  static bool IsSphericalPanoValid(const std::shared_ptr<Pano>& pano);
+  // Reads the warps whatever the picture's MIME type; any failure gives false.
+  static bool TryUpdatePano(const std::shared_ptr<Pano>& pano);
+  static bool IsThumbnailValid(const std::shared_ptr<Picture>& thumbnail);
 };
 
 }  // namespace Varnok::Pano

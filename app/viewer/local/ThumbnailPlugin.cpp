@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/platform/Android.h"
 #include "engine/platform/Messages.h"
@@ -36,11 +37,18 @@ bool ParseBool(const std::string& text, bool& value) {
 
 }  // namespace
 
-ThumbnailPlugin::OutputParams ThumbnailPlugin::OutputParams::Parse(const std::string& text) {
+ThumbnailPlugin::OutputParams ThumbnailPlugin::OutputParams::Parse(const std::string& text,
+                                                                   const std::string* echoedPath) {
   OutputParams out;
   out.Raw = text;
   engine::Log::Info(text);
-  const auto fields = Split(text);
+  auto fields = Split(text);
+  if (echoedPath && fields.size() >= 3) {
+    const size_t bar = text.find('|');
+    if (text.compare(bar + 1, echoedPath->size(), *echoedPath) == 0 && text.size() > bar + 1 + echoedPath->size() &&
+        text[bar + 1 + echoedPath->size()] == '|')
+      fields = {fields[0], *echoedPath, text.substr(bar + 2 + echoedPath->size())};
+  }
   for (size_t i = 0; i < fields.size(); ++i) engine::Log::Info("Param " + std::to_string(i) + ": " + fields[i]);
   if (fields.size() < 3) throw std::invalid_argument("Thumbnail result needs three fields: " + text);
   bool success = false;
@@ -58,8 +66,10 @@ ThumbnailPlugin::OutputParams ThumbnailPlugin::OutputParams::Parse(const std::st
   } else {
     engine::Log::Info(fields[2]);
   }
-  engine::Log::Info("Created pano type: " + std::to_string(static_cast<int>(out.PanoType)) +
-                    ", ratio was: " + std::to_string(out.PanoRatio));
+  char ratioText[32];
+  const auto printed = std::to_chars(ratioText, ratioText + sizeof ratioText, out.PanoRatio);
+  engine::Log::Info("Created pano type: " + engine::json::EnumName(out.PanoType) +
+                    ", ratio was: " + std::string(ratioText, printed.ptr));
   return out;
 }
 
@@ -104,6 +114,7 @@ void ThumbnailPlugin::CreateThumbnailAsync(ThumbnailRequest request) {
   auto& pending = self->thumbnailRequests[request.InputImagePath];
   pending.push_back(request);
   if (pending.size() > 1) return;  // joins the request in flight
+  self->requestTimes[request.InputImagePath] = engine::Time::unscaledTime();
   try {
     self->platformPlugin->CreateThumbnailAsync(request);
   } catch (const std::exception& e) {
@@ -112,24 +123,58 @@ void ThumbnailPlugin::CreateThumbnailAsync(ThumbnailRequest request) {
   }
 }
 
-void ThumbnailPlugin::OnAsyncThumbnailOperationFinished(const std::string& parameters) {
-  OutputParams out;
-  try {
-    out = OutputParams::Parse(parameters);
-  } catch (const std::exception& e) {
-    engine::Log::Error(e.what());
-    return;
+// The longest pending path the result echoes after its first field.
+ThumbnailPlugin::Pending::iterator ThumbnailPlugin::PendingFor(const std::string& result) {
+  const size_t bar = result.find('|');
+  auto found = thumbnailRequests.end();
+  if (bar == std::string::npos) return found;
+  for (auto it = thumbnailRequests.begin(); it != thumbnailRequests.end(); ++it) {
+    const auto& path = it->first;
+    const size_t end = bar + 1 + path.size();
+    if (result.size() > end && result[end] == '|' && result.compare(bar + 1, path.size(), path) == 0 &&
+        (found == thumbnailRequests.end() || path.size() > found->first.size()))
+      found = it;
   }
-  auto it = thumbnailRequests.find(out.InputImagePath);
-  if (it == thumbnailRequests.end()) {
-    engine::Log::Error("No thumbnail request pending for " + out.InputImagePath);
-    return;
-  }
-  auto requests = std::move(it->second);
-  thumbnailRequests.erase(it);
-  const ThumbnailResponse response(out.PanoType, out.IsOperationSuccessful);
+  return found;
+}
+
+void ThumbnailPlugin::Answer(Pending::iterator pending, const ThumbnailResponse& response) {
+  auto requests = std::move(pending->second);
+  requestTimes.erase(pending->first);
+  thumbnailRequests.erase(pending);
   for (auto& r : requests)
     if (r.E_OnOperationFinished) r.E_OnOperationFinished(response);
+}
+
+void ThumbnailPlugin::OnAsyncThumbnailOperationFinished(const std::string& parameters) {
+  auto it = PendingFor(parameters);
+  if (it == thumbnailRequests.end()) {
+    engine::Log::Error("No thumbnail request pending for the result " + parameters);
+    return;
+  }
+  try {
+    const auto out = OutputParams::Parse(parameters, &it->first);
+    Answer(it, ThumbnailResponse(out.PanoType, out.IsOperationSuccessful));
+  } catch (const std::exception& e) {
+    // Its requests would otherwise wait for ever.
+    engine::Log::Error(e.what());
+    Answer(it, ThumbnailResponse(PanoType::Unknown, false));
+  }
+}
+
+void ThumbnailPlugin::Update() {
+  const double now = engine::Time::unscaledTime();
+  for (auto it = requestTimes.begin(); it != requestTimes.end();) {
+    const auto [path, since] = *it++;
+    if (now - since < resultTimeoutSeconds) continue;
+    engine::Log::Error("No thumbnail result came for " + path);
+    // `it` may be erased by Answer: start again from the first.
+    if (auto pending = thumbnailRequests.find(path); pending != thumbnailRequests.end())
+      Answer(pending, ThumbnailResponse(PanoType::Unknown, false));
+    else
+      requestTimes.erase(path);
+    it = requestTimes.begin();
+  }
 }
 
 }  // namespace Varnok::Pano

@@ -5,7 +5,10 @@
 //
 // The result text is "success|input path|ratio or error". A second asynchronous request
 // for a picture still pending joins the first: every request is answered by the one
-// result. A result that breaks the form, or names no pending picture, answers nothing.
+// result. The path is echoed as passed in and may itself hold "|": an asynchronous result
+// belongs to the pending picture whose path it echoes. A result for a pending picture that
+// breaks the form, and one that has not come within resultTimeoutSeconds, answer its
+// requests with a failure; a result naming no pending picture answers nothing.
 // ThumbnailPlugin is a singleton scene component named "ThumbnailPlugin", which receives
 // the asynchronous results as engine messages. Main thread only.
 #include <functional>
@@ -61,7 +64,8 @@ class ThumbnailPlugin : public MonoSingleton<ThumbnailPlugin> {
     Varnok::Pano::PanoType PanoType = Varnok::Pano::PanoType::Unknown;
     std::string Raw;
     // Throws std::invalid_argument for a text without three fields or an unparsable ratio.
-    static OutputParams Parse(const std::string& text);
+    // echoedPath: the picture the text is known to echo, read whole even when it holds "|".
+    static OutputParams Parse(const std::string& text, const std::string* echoedPath = nullptr);
     const std::string& ToString() const { return Raw; }
   };
 
@@ -69,15 +73,23 @@ class ThumbnailPlugin : public MonoSingleton<ThumbnailPlugin> {
   static void CreateThumbnailAsync(ThumbnailRequest request);
   void OnAsyncThumbnailOperationFinished(const std::string& parameters);
   size_t PendingCount() const { return thumbnailRequests.size(); }
+  // How long a pending picture waits for the plug-in's answer (engine time).
+  double resultTimeoutSeconds = 60;
 
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
  protected:
   void InitializeInstance() override;
 
  private:
-  std::map<std::string, std::vector<ThumbnailRequest>> thumbnailRequests;
+  using Pending = std::map<std::string, std::vector<ThumbnailRequest>>;
+  Pending::iterator PendingFor(const std::string& result);
+  void Answer(Pending::iterator pending, const ThumbnailResponse& response);
+
+  Pending thumbnailRequests;
+  std::map<std::string, double> requestTimes;
   std::unique_ptr<IThumbnailPlugin> platformPlugin;
 };
 

@@ -14,6 +14,7 @@
 #include "content/sync/DownloadHelper.h"
 #include "viewer/sync/RemoteContentLoaderV2.h"
 #include "engine/Files.h"
+#include "foundation/Utils/DirectoryUtils.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "foundation/singletons/Coroutiner.h"
@@ -219,7 +220,7 @@ engine::Task<void> RemoteContentLoaderV2::DownloadGallery(GalleryUpdateInfo upda
       if (const auto& request = updateInfo.ThumbnailDownloadRequest) {
         // Both downloaders move the whole file over the old one, which stays until then.
         const std::string folder = engine::paths::Directory(request->OutputPath);
-        if (!folder.empty()) engine::files::CreateDirectories(folder);
+        if (!folder.empty()) Varnok::DirectoryUtils::EnsureDirectoryExistance(folder);
         auto fetch = Fetch(request, token, false);
         co_await fetch;
         if (UseSystemDownloader) co_await engine::Delay(100, token);

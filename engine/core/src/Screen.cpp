@@ -13,6 +13,7 @@ std::string g_loadedDevice;
 std::string g_pendingDevice;
 int g_hook = 0;
 Rect g_safeArea;  // empty: the whole screen
+std::vector<Resolution> g_modes;
 }  // namespace
 
 bool Screen::autorotateToPortrait = true, Screen::autorotateToPortraitUpsideDown = true,
@@ -41,7 +42,11 @@ Rect Screen::safeArea() {
 }
 void Screen::SetSafeArea(const Rect& area) { g_safeArea = area; }
 Resolution Screen::currentResolution() { return Resolution{g_width, g_height, 60}; }
-std::vector<Resolution> Screen::resolutions() { return {currentResolution()}; }
+std::vector<Resolution> Screen::resolutions() {
+  if (g_modes.empty()) return {currentResolution()};
+  return g_modes;
+}
+void Screen::SetDisplayResolutions(std::vector<Resolution> modes) { g_modes = std::move(modes); }
 void Screen::SetResolution(int w, int h, bool full) {
   SetSize(w, h);
   fullScreen = full;
@@ -88,6 +93,7 @@ void Screen::SetOrientation(ScreenOrientation o) {
 void ResetDisplaySettings() {
   g_width = 540, g_height = 960;
   g_safeArea = Rect{};
+  g_modes.clear();
   g_orientation = ScreenOrientation::Portrait;
   g_physical = g_lastResolved = ScreenOrientation::Portrait;
   Screen::autorotateToPortrait = Screen::autorotateToPortraitUpsideDown = Screen::autorotateToLandscapeLeft =

@@ -14,7 +14,7 @@ constexpr const char* kKeyNames[] = {
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
     "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7",
     "Alpha8", "Alpha9", "Keypad0", "Keypad1", "Keypad2", "Keypad3", "Keypad4", "Keypad5", "Keypad6", "Keypad7",
-    "Keypad8", "Keypad9", "KeypadEnter"};
+    "Keypad8", "Keypad9", "KeypadEnter", "LeftBracket", "RightBracket"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(KeyCode::Count));
 
 struct Event {
@@ -151,7 +151,10 @@ void Input::Pump() {
   s.queue = std::move(later);
 }
 
-void Input::Reset() { S() = State{}; }
+void Input::Reset() {
+  S() = State{};
+  Cursor::lockState = CursorLockMode::None;
+}
 
 bool Input::pointerPressedThisFrame() { return S().pointerDown; }
 bool Input::pointerReleasedThisFrame() { return S().pointerUp; }

@@ -123,7 +123,7 @@ std::vector<ScriptEvent> ScriptPlayer::Parse(const std::string& text) {
       if (e.verb == "drag" && problem.empty() && (ToNumber(e.args[4], v), v < 0)) problem = "SECONDS is negative";
       if (!problem.empty()) problem = e.verb + " takes " + Usage(e.verb) + ": " + problem;
     } else if (e.verb == "key" && !KeyCodeFromName(e.args[0])) {
-      problem = "unknown key " + e.args[0] + " (the keys: Escape, Return, Space, Backspace, Tab, UpArrow, DownArrow, LeftArrow, RightArrow, A to Z, Alpha0 to Alpha9, Keypad0 to Keypad9, KeypadEnter)";
+      problem = "unknown key " + e.args[0] + " (the keys: Escape, Return, Space, Backspace, Tab, UpArrow, DownArrow, LeftArrow, RightArrow, A to Z, Alpha0 to Alpha9, Keypad0 to Keypad9, KeypadEnter, LeftBracket, RightBracket)";
     } else if (linkWithStrength && !LinkMatchStrengthFromName(e.args[1])) {
       problem = "unknown match strength " + e.args[1] + " (None, Weak, Strong, Perfect)";
     } else if (e.verb == "orientation" && !OrientationFromName(e.args[0])) {

@@ -26,6 +26,8 @@ std::optional<KeyCode> KeyFromSdl(SDL_Keycode sym) {
     case SDLK_RETURN: return KeyCode::Return;
     case SDLK_BACKSPACE: return KeyCode::Backspace;
     case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
+    case SDLK_LEFTBRACKET: return KeyCode::LeftBracket;
+    case SDLK_RIGHTBRACKET: return KeyCode::RightBracket;
     default: break;
   }
   if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));

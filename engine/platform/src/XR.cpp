@@ -70,17 +70,17 @@ Routine XRManager::InitializeLoader() {
   co_await NextFrame{};
   if (S().loaderFails || EnvLoaderFails()) {
     Record("InitializeLoader failed");
-    active_.reset();
-  } else if (!active_) {
-    active_ = std::make_unique<XRLoader>();
+    active_ = false;
+  } else {
+    active_ = true;
   }
   complete_ = true;
 }
 
 void XRManager::DeinitializeLoader() {
   Record("DeinitializeLoader");
-  if (active_) active_->StopSubsystems();
-  active_.reset();
+  if (active_) loader_->StopSubsystems();
+  active_ = false;
   complete_ = false;
   RefreshDisplay();
 }

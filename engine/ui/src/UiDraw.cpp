@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/render/EngineBridge.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontText.h"
@@ -32,6 +33,7 @@ struct Item {
   glm::vec3 corners[4];  // world-space items: bottom-left, bottom-right, top-left, top-right
   Color color;
   std::shared_ptr<render::Texture> texture;
+  glm::vec4 uv{1, 1, 0, 0};  // the picture's scale (xy) and offset (zw)
 };
 
 // One camera view that world-space canvases are drawn into.
@@ -53,15 +55,16 @@ struct QuadProgram {
   GLuint program = 0, vao = 0;
   std::atomic<uint32_t> handle{0};  // the renderer's, once built
   bool failed = false;
-  GLint cornersLoc = -1, colorLoc = -1, useTexLoc = -1, samplerLoc = -1;
+  GLint cornersLoc = -1, colorLoc = -1, useTexLoc = -1, samplerLoc = -1, uvLoc = -1;
 
   bool Build() {
     const char* vs = R"(#version 300 es
 uniform vec4 uCorners[4]; // clip space: bottom-left, bottom-right, top-left, top-right
+uniform vec4 uUv;         // texture scale (xy) and offset (zw)
 out vec2 vUv;
 void main() {
   vec2 c = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
-  vUv = c;  // texture rows are stored bottom row first
+  vUv = c * uUv.xy + uUv.zw;  // texture rows are stored bottom row first
   gl_Position = uCorners[gl_VertexID];
 })";
     const char* fs = R"(#version 300 es
@@ -103,6 +106,7 @@ void main() {
     colorLoc = glGetUniformLocation(program, "uColor");
     useTexLoc = glGetUniformLocation(program, "uUseTex");
     samplerLoc = glGetUniformLocation(program, "uTex");
+    uvLoc = glGetUniformLocation(program, "uUv");
     glGenVertexArrays(1, &vao);
     return true;
   }
@@ -228,7 +232,12 @@ void Collect(const std::shared_ptr<Object>& o, bool world, std::vector<Item>& ou
           tex = SpriteTexture(image->sprite);
           if (!tex) continue;  // a missing picture shows nothing
         }
+        const size_t before = out.size();
         push(r, c, tex);
+        if (image->material && out.size() > before) {
+          const glm::vec2 scale = image->material->mainTextureScale(), offset = image->material->mainTextureOffset();
+          out.back().uv = {scale, offset};
+        }
       }
     }
   }
@@ -323,6 +332,7 @@ void Draw(render::Renderer& renderer) {
         for (int k = 0; k < 4; ++k) packed[i * 4 + k] = corners[i][k];
       glUniform4fv(program->cornersLoc, 4, packed);
       glUniform4f(program->colorLoc, it.color.r, it.color.g, it.color.b, it.color.a);
+      glUniform4f(program->uvLoc, it.uv.x, it.uv.y, it.uv.z, it.uv.w);
       GLuint tex = it.texture ? r->GlTextureOnRenderThread(*it.texture) : 0;
       glUniform1i(program->useTexLoc, tex ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, tex);

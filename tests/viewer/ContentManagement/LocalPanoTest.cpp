@@ -4,6 +4,7 @@
 
 #include "ContentManagerFixture.h"
 #include "engine/Platform.h"
+#include "support/LogCapture.h"
 #include "foundation/Settings/AppSettings.h"
 #include "foundation/android/HeadsetDetector.h"
 #include "records/SceneObject/Warp.h"
@@ -14,6 +15,7 @@
 #include "analytics/KafkaAPI.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
+#include "engine/platform/Android.h"
 #include "engine/platform/PhotoPicker.h"
 #include "input/InputManagement/InputManager.h"
 
@@ -128,6 +130,9 @@ TEST(ThumbnailResult, FieldsGiveSuccessAndPanoType) {
   }
   EXPECT_THROW(ThumbnailPlugin::OutputParams::Parse("True|/p.jpg"), std::invalid_argument);
   EXPECT_THROW(ThumbnailPlugin::OutputParams::Parse("True|/p.jpg|wide"), std::invalid_argument);
+  testsupport::LogCapture log;
+  ThumbnailPlugin::OutputParams::Parse("True|/p.jpg|2");
+  EXPECT_TRUE(log.Contains("Created pano type: SphericalMonoStandard, ratio was: 2")) << "the type by name";
 }
 
 TEST_F(ContentManagerTest, ASecondThumbnailRequestForAPendingPictureJoinsTheFirst) {
@@ -148,6 +153,54 @@ TEST_F(ContentManagerTest, ASecondThumbnailRequestForAPendingPictureJoinsTheFirs
   ASSERT_TRUE(thumb.ok());
   EXPECT_EQ(thumb.image.width, 256);
   EXPECT_EQ(thumb.image.height, 128);
+}
+
+TEST_F(ContentManagerTest, APicturePathHoldingABarStillGivesItsPano) {
+  engine::files::CreateDirectories(dir_ / "pics");
+  const std::string path = dir_ / "pics/left|right.jpg";
+  fs::copy_file(Fixture("images/forest.jpg"), path);
+  bool answered = false;
+  std::shared_ptr<Pano> created;
+  RuntimePanoCreator::Instance()->CreateAsync(path, [&](const std::shared_ptr<Pano>& p) {
+    answered = true;
+    created = p;
+  });
+  ASSERT_TRUE(StepUntil([&] { return answered; }, 10));
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->PanoType, PanoType::SphericalMonoStandard);
+  EXPECT_EQ(ThumbnailPlugin::Instance()->PendingCount(), 0u);
+}
+
+TEST_F(ContentManagerTest, AThumbnailResultThatCannotBeReadOrNeverComesEndsItsRequestsWithAFailure) {
+  // The plug-in answers through the test: never on its own.
+  engine::android::JavaBridge::RegisterStaticMethod(AndroidThumbnailPlugin::JavaClass, "CreateThumbnailAsync",
+                                                    [](const std::vector<engine::android::JavaValue>&) {
+                                                      return engine::android::JavaValue{};
+                                                    });
+  std::vector<std::string> answers;
+  auto ask = [&](const std::string& picture) {
+    for (int i = 0; i < 2; ++i)
+      ThumbnailPlugin::CreateThumbnailAsync(ThumbnailRequest(
+          picture, dir_ / "t.jpg",
+          [&answers, picture](const ThumbnailResponse& r) {
+            answers.push_back(picture + (r.IsOperationSuccessful ? " ok" : " failed"));
+          },
+          256, 128, true));
+  };
+  ask("/p|q.jpg");
+  ask("/p.jpg");
+  ThumbnailPlugin::Instance()->OnAsyncThumbnailOperationFinished("True|/p|q.jpg|wide");
+  EXPECT_EQ(answers, (std::vector<std::string>{"/p|q.jpg failed", "/p|q.jpg failed"}));
+  ThumbnailPlugin::Instance()->OnAsyncThumbnailOperationFinished("True|/elsewhere.jpg|2");
+  EXPECT_EQ(answers.size(), 2u) << "a result for no pending picture answers nothing";
+
+  answers.clear();
+  ThumbnailPlugin::Instance()->resultTimeoutSeconds = 1;
+  Step(30);
+  EXPECT_TRUE(answers.empty());
+  Step(40);
+  EXPECT_EQ(answers, (std::vector<std::string>{"/p.jpg failed", "/p.jpg failed"}));
+  EXPECT_EQ(ThumbnailPlugin::Instance()->PendingCount(), 0u);
 }
 
 TEST_F(ContentManagerTest, UnusedThumbnailsAreDeletedButSubFoldersStay) {

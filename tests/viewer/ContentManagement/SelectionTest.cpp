@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "ContentManagerFixture.h"
+#include "analytics/KafkaEvents.h"
+#include "NetworkService/NetworkService.h"
 #include "records/Remote/RemotePanoramic.h"
 
 namespace cmtest {
@@ -116,6 +118,21 @@ INSTANTIATE_TEST_SUITE_P(Files, FailureRoad,
                            return std::string(info.param.name) + (info.param.predefined ? "Predefined" : "");
                          });
 
+TEST_F(ContentManagerTest, AFailedPanoWithNoneOnScreenOnlyReleasesTheHUDLock) {
+  ASSERT_EQ(manager_->ViewedPano, nullptr);
+  auto bad = AddPano("bad", dir_ / "gone.jpg", FadeStyle::ToBlack);
+  readyFor_.clear();
+  const size_t records = Varnok::KafkaAPI::Queued().size();
+  manager_->OnPanoSelected(bad);
+  ASSERT_TRUE(StepUntil([&] { return Idle(); }));
+  Step(10);
+  EXPECT_EQ(manager_->ViewedPano, nullptr);
+  EXPECT_TRUE(readyFor_.empty()) << "ready raised for " << readyFor_.front();
+  EXPECT_FALSE(hud_->IsLocked());
+  for (size_t i = records; i < Varnok::KafkaAPI::Queued().size(); ++i)
+    EXPECT_EQ(dynamic_cast<const Varnok::KafkaEvents::PanoEntered*>(Varnok::KafkaAPI::Queued()[i].get()), nullptr);
+}
+
 std::shared_ptr<VideoPano> MakeVideo(const std::string& id, const std::string& folder, const std::string& file) {
   RemotePanoramic record;
   RemotePanoramic::JsonTable().Read(
@@ -183,7 +200,13 @@ TEST_F(ContentManagerTest, AWarpSelectsItsDestinationWithItsLandingAngle) {
   EXPECT_EQ(manager_->ViewedPano, a);
   manager_->UnlockWarps(Varnok::Locks::SpectateMode);
   manager_->OnWarpSelected(warp);
-  EXPECT_TRUE(StepUntil([&] { return Shows("b"); }));
+  ASSERT_TRUE(StepUntil([&] { return Shows("b"); }));
+  // b has no landing angle of its own: the viewer turned to the warp's, once.
+  EXPECT_FALSE(b->OverridePanoLandingAngle());
+  const auto& props = Networking::NetworkService::LocalPlayer().CustomProperties();
+  auto turned = props.find("AvatarViewCorrection");
+  ASSERT_NE(turned, props.end());
+  EXPECT_FLOAT_EQ(std::get<float>(turned->second), 30);
 }
 
 }  // namespace

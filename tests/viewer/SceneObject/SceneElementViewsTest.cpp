@@ -12,6 +12,8 @@
 #include "engine/ui/Sprite.h"
 #include "input/InputManagement/HaxRaycaster.h"
 #include "viewer/SceneObject/SceneElementPool.h"
+#include "viewer/SceneObject/TransparentSpotManager.h"
+#include "viewer/SceneObject/TransparentSpotView.h"
 
 using namespace overlaytest;
 
@@ -38,6 +40,9 @@ TEST_F(SceneElementViewsTest, APoolMakesViewsOnDemandAndDestroysThoseGivenBack) 
   EXPECT_FALSE(engine::IsAlive(root));
   auto next = pool.GetElement();
   EXPECT_EQ(next->tForm->name(), "Varnok.Pano.WarpViewObject_5");  // a new one, never the given-back one
+  // Only the warp view lives in the product's "Varnok.Pano"; the spot views have no namespace.
+  Varnok::Pano::SceneElementPool<::TransparentSpot, Varnok::Pano::TransparentSpotView> spots(1, Varnok::Pano::TransparentSpotManager::templatePath);
+  EXPECT_EQ(spots.GetElement()->tForm->name(), "TransparentSpotView_0");
 }
 
 TEST_F(SceneElementViewsTest, PoolsShareOneCanvasWithTheRaycasterOfTheMode) {

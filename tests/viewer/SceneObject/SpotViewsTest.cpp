@@ -15,6 +15,7 @@
 #include "engine/Files.h"
 #include "engine/Platform.h"
 #include "engine/platform/Browser.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RichText.h"
@@ -186,6 +187,13 @@ TEST_F(SpotViewsTest, AClickOpensTheBoxAndATapAfterAQuarterSecondClosesIt) {
   auto view = manager.activeInfo()[0];
   Step();
   EXPECT_EQ(State(view->animator), "Normal");
+  // Without a picture, entering makes the text raycast.
+  ASSERT_TRUE(view->textGraphicRaycaster && view->graphicRaycaster);
+  EXPECT_FALSE(view->textGraphicRaycaster->enabled());
+  engine::ui::PointerEventData enter;
+  view->OnPointerEnter(enter);
+  EXPECT_TRUE(view->textGraphicRaycaster->enabled());
+  EXPECT_FALSE(view->graphicRaycaster->enabled());
   view->OnPointerClick();
   Step();
   EXPECT_EQ(State(view->animator), "ManualHighlight");
@@ -225,6 +233,10 @@ TEST_F(SpotViewsTest, AnHtmlPictureIsFetchedOnceAndCachedAndItsLinkOpensWhenTheB
   EXPECT_TRUE(view->hasImage);
   EXPECT_TRUE(view->hasLink);
   EXPECT_EQ(view->infoLabel->text, "<size=48>Square</size>\n");
+  engine::ui::PointerEventData enter;
+  view->OnPointerEnter(enter);
+  EXPECT_TRUE(view->graphicRaycaster->enabled()) << "with a picture, the picture raycasts";
+  EXPECT_FALSE(view->textGraphicRaycaster->enabled());
   for (int i = 0; i < 400 && !view->imageRequestDone(); ++i) {
     Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -309,6 +321,15 @@ TEST_F(SpotViewsTest, AnImageSpotOpensItsLinkOnlyOnceThePictureIsFullyShown) {
   EXPECT_EQ(sprite->rect(), (engine::Rect{0, 0, 8, 4}));
   EXPECT_EQ(sprite->pivot(), glm::vec2(0, 0));
 
+  // Configuring takes the picture's material override away.
+  menu->SpotImage->material = std::make_shared<engine::render::Material>("Unlit/Texture");
+  menu->Configure(menu->sceneElement);
+  EXPECT_FALSE(menu->SpotImage->material);
+  ASSERT_TRUE(menu->graphicRaycaster);
+  EXPECT_FALSE(menu->graphicRaycaster->enabled());
+  engine::ui::PointerEventData enter;
+  menu->OnPointerEnter(enter);
+  EXPECT_TRUE(menu->graphicRaycaster->enabled()) << "entering makes the picture raycast";
   menu->OnPointerClick();  // highlights; the picture starts to fade in
   Step(2);
   EXPECT_LT(menu->CanvasGroupAlpha->alpha, 1.0f);
@@ -406,6 +427,28 @@ TEST_F(VideoSpotViewTest, AVideoSpotShowsItsFirstFramePlaysOnHoverAndStopsOnExit
   EXPECT_FALSE(view->Player->IsPlaying());
   ASSERT_TRUE(view->_image->activeSprite());
   EXPECT_EQ(view->_image->activeSprite()->texture(), view->Player->GetTexture());
+  // The screen's material shows the whole frame, whatever scale it was left with.
+  ASSERT_TRUE(view->_image->material);
+  view->_image->material->SetMainTextureScale({2, 2});
+  view->Configure(view->sceneElement);
+  EXPECT_EQ(view->_image->material->mainTextureScale(), glm::vec2(1, 1));
+  // The screen is shown at a hundredth of its laid-out size: 640 canvas units wide.
+  EXPECT_EQ(view->_image->gameObject()->localScale, glm::vec3(0.01f));
+  glm::vec3 corners[4];
+  engine::ui::RectTransform::Of(view->_image->gameObject())->WorldCorners(corners);
+  glm::vec3 viewCorners[4];
+  engine::ui::RectTransform::Of(view->spotImage->gameObject())->WorldCorners(viewCorners);
+  // Beside the 200-unit icon.
+  EXPECT_NEAR(glm::distance(corners[0], corners[1]) / glm::distance(viewCorners[0], viewCorners[1]), 640.0f / 200, 0.01f);
+  // The test collider takes pointer enter and exit and leaves the spot as it is.
+  auto probe = engine::Object::Create("Probe");
+  probe->AddComponent<Varnok::Pano::TestCollider>();
+  auto entered = engine::ui::HandlerOn<engine::ui::IPointerEnterHandler>(probe);
+  ASSERT_TRUE(entered);
+  engine::ui::PointerEventData probeData;
+  entered->OnPointerEnter(probeData);
+  engine::ui::HandlerOn<engine::ui::IPointerExitHandler>(probe)->OnPointerExit(probeData);
+  EXPECT_FALSE(view->IsPlaying);
 
   engine::ui::PointerEventData data;
   view->OnPointerEnter(data);

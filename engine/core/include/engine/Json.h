@@ -104,6 +104,7 @@ struct Options {
   bool readable = true;        // false: written only
   bool enumAsNumber = false;   // write enums as numbers
   bool enumIgnoreCase = false; // read enum names ignoring case
+  bool emptyTextAsNull = false; // write an empty text as JSON null (a text without a value)
 };
 
 inline Options OmitNull() { Options o; o.emit = Emit::OmitWhenNull; return o; }
@@ -113,12 +114,14 @@ inline Options NullResets() { Options o; o.null = Null::SetsDefault; return o; }
 inline Options NullSkipped() { Options o; o.null = Null::Skip; return o; }
 inline Options EnumIgnoreCase() { Options o; o.enumIgnoreCase = true; return o; }
 inline Options EnumNumber() { Options o; o.enumAsNumber = true; return o; }
+inline Options EmptyTextAsNull() { Options o; o.emptyTextAsNull = true; return o; }
 inline Options operator|(Options a, const Options& b) {
   if (b.null) a.null = b.null;
   if (b.emit != Emit::Always) a.emit = b.emit;
   if (!b.readable) a.readable = false;
   if (b.enumAsNumber) a.enumAsNumber = true;
   if (b.enumIgnoreCase) a.enumIgnoreCase = true;
+  if (b.emptyTextAsNull) a.emptyTextAsNull = true;
   return a;
 }
 
@@ -494,6 +497,8 @@ class MemberTable {
     m.write = [get, o](const T& t) -> std::optional<Json> {
       decltype(auto) v = get(t);
       if (o.emit == Emit::OmitWhenNull && Codec<M>::IsNull(v)) return std::nullopt;
+      if constexpr (std::is_same_v<M, std::string>)
+        if (o.emptyTextAsNull && v.empty()) return Json(nullptr);
       return Codec<M>::Write(v, o);
     };
     members_.push_back(std::move(m));

@@ -43,8 +43,11 @@ class Screen {
   // The display's resolution (the window size on the desktop).
   static Resolution currentResolution();
   // The resolutions the picture can be shown at, smallest first. On the desktop the frame
-  // keeps the size it was started with (the window scales it), so that is the only one.
+  // keeps the size it was started with (the window scales it), so that is the only one
+  // unless the platform layer listed the display's modes.
   static std::vector<Resolution> resolutions();
+  // The display's modes, smallest first; empty: the current size only.
+  static void SetDisplayResolutions(std::vector<Resolution> modes);
   // Sets the size and the full-screen flag; full screen leaves a windowed mode for
   // FullScreenWindow, windowed leaves any full-screen mode.
   static void SetResolution(int width, int height, bool fullScreen);

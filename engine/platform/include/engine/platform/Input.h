@@ -19,6 +19,7 @@ enum class KeyCode {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
   Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9, KeypadEnter,
+  LeftBracket, RightBracket,
   Count
 };
 // "Escape", "Return", "A", "Alpha1", ... exactly as the enumerators are spelled.
@@ -76,6 +77,14 @@ class Input {
   // What the pointer did in the current frame (for the UI event system).
   static bool pointerPressedThisFrame();
   static bool pointerReleasedThisFrame();
+};
+
+// The desktop mouse cursor's lock, kept for whoever asks; the window leaves the pointer free
+// whatever it says, the mouse standing for the touch screen. Input::Reset clears it.
+enum class CursorLockMode { None, Locked, Confined };
+class Cursor {
+ public:
+  static inline CursorLockMode lockState = CursorLockMode::None;
 };
 
 }  // namespace engine

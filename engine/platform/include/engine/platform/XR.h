@@ -7,7 +7,8 @@
 // XRManager: the loader manager. InitializeLoader() is a routine that takes one frame and
 // then has an active loader, unless SetLoaderFails(true) (tests) or the environment's
 // VIEWER_XR_LOADER_FAIL=1 made it fail. Instance() is null while SetManagerPresent(false).
-// XRLoader: the active loader's subsystems (display, input) and its display-off switch.
+// XRLoader: the phone SDK's loader, configured in the manager before it is initialised: its
+// subsystems (display, input) and its display-off switch, which it keeps across initialisations.
 // PhoneVrSdk: the phone SDK's API object: its display-off switch, the screen parameters, the
 // overlay's gear and close buttons (keys G and C in the window, `gear` and `close` in
 // scripts; a press is seen during the next frame) and the viewer's device parameters.
@@ -51,11 +52,15 @@ class XRManager {
   Routine InitializeLoader();
   // Stops the subsystems and drops the active loader.
   void DeinitializeLoader();
-  XRLoader* activeLoader() const { return active_.get(); }
+  // Null until InitializeLoader has made the configured loader active.
+  XRLoader* activeLoader() const { return active_ ? loader_.get() : nullptr; }
+  // The configured loader, active or not.
+  XRLoader* loader() const { return loader_.get(); }
   bool isInitializationComplete() const { return complete_; }
 
  private:
-  std::unique_ptr<XRLoader> active_;
+  std::unique_ptr<XRLoader> loader_ = std::make_unique<XRLoader>();
+  bool active_ = false;
   bool complete_ = false;
 };
 

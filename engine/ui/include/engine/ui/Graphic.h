@@ -2,10 +2,15 @@
 // Things drawn on a canvas: a Graphic has a colour (with alpha) and may be a raycast
 // target, which is what the GraphicRaycaster hits. Image and Text are the two kinds the
 // app places; drawing them is the renderer's business, this is their model.
+#include <memory>
 #include <string>
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+
+namespace engine::render {
+class Material;
+}
 
 namespace engine::ui {
 
@@ -15,11 +20,17 @@ class Graphic : public Component {
   // Multiplies `color` when drawn (a transition's cross-faded tint).
   Color tint{1.0f, 1.0f, 1.0f, 1.0f};
   bool raycastTarget = true;
+  // The material override: an image's picture is mapped by its main texture's scale and
+  // offset ("_MainTex"); none draws the picture as it is.
+  std::shared_ptr<render::Material> material;
 
   float alpha() const { return color.a; }
   void SetAlpha(float a) { color.a = a; }
   // Colour alpha times the alpha of the canvas groups above.
   float EffectiveAlpha() const;
+  // The place of this graphic in its canvas's drawing order (0 first); -1 while it is not
+  // drawn: disabled, inactive, or under no canvas.
+  int depth() const;
 };
 
 class Image : public Graphic {
