@@ -584,7 +584,8 @@ TEST_F(RoomClientTest, TheBrokerRelaysASeatedPlayersEventsItselfAndLeavesTheRest
   ASSERT_EQ(kill(broker.keeperPid(), SIGSTOP), 0);
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(b.client.RaiseEvent(5, {{"k", int32_t{i}}}, {}, true));
   forger.Event(R"({"c":5,"a":1,"d":{"k":{"i":99}}})");
-  forger.Event(R"({"c":5,"a":2,"u":"u1","d":{"k":{"i":5}}} )");
+  forger.Event(R"({"c":5,"a":2,"u":"u1","d":{"k":{"i":98}}})");
+  forger.Event(R"({"c":5,"a":2,"d":{"k":{"i":5}}} )");
   const bool relayed = PumpUntil([&] { return a.rec.events.size() >= 6; }, 3000);
   Settle(200);
   ASSERT_EQ(kill(broker.keeperPid(), SIGCONT), 0);
@@ -600,12 +601,12 @@ TEST_F(RoomClientTest, TheBrokerRelaysASeatedPlayersEventsItselfAndLeavesTheRest
   EXPECT_EQ(fromForger, std::vector<int>{5});
   EXPECT_TRUE(forger.EventCodes().empty());
 
-  // The forged event waited for the keeper, which refuses it once it runs again.
+  // The forged events waited for the keeper, which refuses them once it runs again.
   ASSERT_TRUE(PumpUntil([&] {
     forger.Take();
-    return !forger.EventCodes().empty();
+    return forger.EventCodes().size() >= 2;
   }));
-  EXPECT_EQ(forger.EventCodes(), std::vector<int>{proto::kOperationNotAllowed});
+  EXPECT_EQ(forger.EventCodes(), (std::vector<int>{proto::kOperationNotAllowed, proto::kOperationNotAllowed}));
   Settle(100);
   EXPECT_EQ(a.rec.events.size(), 6u);
 

@@ -98,8 +98,8 @@ bool Seated(const State& s, const std::vector<std::string_view>& l, std::string_
   return it != s.seats.end() && it->second.count(user) > 0;
 }
 
-// A relayed event ends in its sender's user, `"u":"<user>"}`: the rule splices it in last,
-// and the keeper's JSON sorts it after the event's other fields. (A user whose name JSON
+// A relayed event ends in its sender's user, `"u":"<user>"}`: the rule and the keeper both
+// splice it in last (proto::RelayedEventText). (A user whose name JSON
 // escapes never matches, and gets its own events as before.)
 bool SentBy(std::string_view payload, const std::string& user) {
   constexpr std::string_view kOpen = "\"u\":\"", kClose = "\"}";
@@ -177,22 +177,12 @@ void RelayEvent(State& s, mosquitto_evt_message* ed, const std::string& user) {
   if (l[7] != "all" && std::none_of(room->second.begin(), room->second.end(),
                                     [&](auto& p) { return std::to_string(p.second) == l[7]; }))
     return;
-  std::string out(static_cast<const char*>(ed->payload), ed->payloadlen);
-  auto e = proto::ParseMessage(out);
-  auto event = e ? proto::ReadEvent(*e) : std::nullopt;
-  if (!event || event->actor != seat->second) return;
-  // A destroy changes the room's cache, which the keeper keeps: it goes the keeper's way.
-  if (event->code == proto::kDestroyEventCode) return;
-  // The sender's user goes in as the keeper puts it. The text, once read as one object, ends
-  // in its closing brace: the user goes in before it, sparing the broker's one thread a
-  // rewrite of the whole event, unless the sender wrote a "u" of its own.
-  const size_t close = out.find_last_not_of(" \t\r\n");
-  if (e->contains("u") || close == std::string::npos || out[close] != '}') {
-    (*e)["u"] = user;
-    out = proto::Dump(*e);
-  } else {
-    out.replace(close, std::string::npos, ",\"u\":" + proto::Dump(user) + "}");
-  }
+  const std::string_view text(static_cast<const char*>(ed->payload), ed->payloadlen);
+  // A destroy changes the room's cache, which the keeper keeps: it goes the keeper's way, as
+  // does every event the keeper refuses.
+  if (proto::ReadPlayerEvent(text, seat->second) != proto::EventReading::Relay) return;
+  // The sender's user goes in as the keeper puts it, after the sender's own bytes.
+  const std::string out = proto::RelayedEventText(text, user);
   const std::string topic = Join({l[0], l[1], l[2], "k", "ev", l[6], l[7]});
   void* payload = mosquitto_malloc(out.size());
   char* relayTopic = mosquitto_strdup(topic.c_str());

@@ -507,23 +507,27 @@ void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLeve
     refuse(proto::kTooLarge, "event too large");
     return;
   }
-  auto e = proto::ParseMessage(payload);
-  auto event = e ? proto::ReadEvent(*e) : std::nullopt;
-  if (!event) {
-    Say("dropped a malformed event");
-    refuse(proto::kInvalidRequest, "malformed event");
-    return;
+  proto::EventMessage event;
+  switch (proto::ReadPlayerEvent(payload, sender->actor, &event)) {
+    case proto::EventReading::Malformed:
+      Say("dropped a malformed event");
+      refuse(proto::kInvalidRequest, "malformed event");
+      return;
+    case proto::EventReading::NotItsSeat:
+      Say("dropped an event sent in another player's name");
+      refuse(proto::kOperationNotAllowed, "not the sender's seat");
+      return;
+    case proto::EventReading::NamesAUser:
+      Say("dropped an event naming a user");
+      refuse(proto::kOperationNotAllowed, "the sender's user is the relay's to write");
+      return;
+    default:
+      break;
   }
-  if (event->actor != sender->actor) {
-    Say("dropped an event sent in another player's name");
-    refuse(proto::kOperationNotAllowed, "not the sender's seat");
-    return;
-  }
-  (*e)["u"] = user;
-  relayVia_->Publish(proto::RelayedEventTopic(root_, *name, to), proto::Dump(*e), qos > 0 ? 1 : 0, false);
+  relayVia_->Publish(proto::RelayedEventTopic(root_, *name, to), proto::RelayedEventText(payload, user), qos > 0 ? 1 : 0, false);
   // A destroyed object is no longer made for players who join later.
-  if (event->code == proto::kDestroyEventCode) {
-    const int actor = sender->actor, view = *proto::IntField(event->data, "v");
+  if (event.code == proto::kDestroyEventCode) {
+    const int actor = sender->actor, view = *proto::IntField(event.data, "v");
     auto& cache = it->second.cache;
     auto made = [&](const json& c) {
       return proto::IntField(c, "a") == actor && proto::IntField(c, "c") == proto::kInstantiateEventCode &&

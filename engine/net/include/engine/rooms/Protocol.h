@@ -43,6 +43,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -115,8 +116,10 @@ inline constexpr size_t kMaxCachedEventBytes = 4 * 1024;
 inline constexpr size_t kMaxRoomStateBytes = 768 * 1024;
 
 // Parses a peer's message: none when it is over kMaxMessageBytes (or `maxBytes`), nested
-// deeper than kMaxJsonDepth or not JSON.
-inline std::optional<nlohmann::json> ParseMessage(const std::string& text, size_t maxBytes = kMaxMessageBytes);
+// deeper than kMaxJsonDepth or not JSON. A NUL byte anywhere or a leading byte-order mark is
+// no JSON either: the parser would stop at the NUL, or skip the mark, where other readers
+// of the same text do not.
+inline std::optional<nlohmann::json> ParseMessage(std::string_view text, size_t maxBytes = kMaxMessageBytes);
 // JSON text; strings that are not UTF-8 get replacement characters rather than failing.
 inline std::string Dump(const nlohmann::json& j);
 // At most `maxBytes` bytes of UTF-8 text, never cutting a character.
@@ -142,6 +145,16 @@ struct EventMessage {
 };
 inline std::optional<EventMessage> ReadEvent(const nlohmann::json& e);
 
+// A player's event text as the broker's rule and the keeper both read it (the cluster's
+// nodes read the same: tools/roomkeeper/event-cases.json holds the cases both run), sent
+// from the seat `seat`: relayed as it is (with its sender's user), left to the keeper (a
+// destroy: the keeper keeps the room's cache) or refused, as unreadable, another seat's, or
+// naming a user of its own (the sender's user is the relay's to write).
+enum class EventReading { Relay, ToKeeper, Malformed, NotItsSeat, NamesAUser };
+inline EventReading ReadPlayerEvent(std::string_view text, int seat, EventMessage* out = nullptr);
+// The relayed text of an event ReadPlayerEvent took: the sender's own bytes up to its
+// closing brace, then its user, `,"u":"<user>"}`, so the relay is never rewritten larger.
+inline std::string RelayedEventText(std::string_view text, const std::string& user);
 std::string Root(const std::string& app, const std::string& version, const std::string& region);
 // One topic level for a name: [A-Za-z0-9_.-] kept, every other byte as %XX.
 std::string EncodeLevel(const std::string& name);
@@ -194,10 +207,11 @@ inline std::optional<float> FloatFromJson(const nlohmann::json& j) {
   return static_cast<float>(d);
 }
 
-inline std::optional<nlohmann::json> ParseMessage(const std::string& text, size_t maxBytes) {
+inline std::optional<nlohmann::json> ParseMessage(std::string_view text, size_t maxBytes) {
   if (text.size() > maxBytes) return std::nullopt;
+  if (text.find('\0') != std::string_view::npos || text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
   if (engine::limits::JsonNestedDeeperThan(text, kMaxJsonDepth)) return std::nullopt;
-  auto j = nlohmann::json::parse(text, nullptr, false);
+  auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded()) return std::nullopt;
   return j;
 }
@@ -275,6 +289,28 @@ inline std::optional<EventMessage> ReadEvent(const nlohmann::json& e) {
       break;
   }
   return m;
+}
+
+inline EventReading ReadPlayerEvent(std::string_view text, int seat, EventMessage* out) {
+  auto e = ParseMessage(text);
+  auto event = e ? ReadEvent(*e) : std::nullopt;
+  if (!event) return EventReading::Malformed;
+  if (event->actor != seat) return EventReading::NotItsSeat;
+  if (e->contains("u")) return EventReading::NamesAUser;
+  const bool destroy = event->code == kDestroyEventCode;
+  if (out) *out = std::move(*event);
+  return destroy ? EventReading::ToKeeper : EventReading::Relay;
+}
+
+inline std::string RelayedEventText(std::string_view text, const std::string& user) {
+  // Read whole as one object with members, the text ends in its closing brace and JSON's own
+  // whitespace.
+  const size_t close = text.find_last_not_of(" \t\r\n");
+  std::string out;
+  const std::string name = Dump(user);
+  out.reserve(close + name.size() + 6);
+  out.append(text.substr(0, close)).append(",\"u\":").append(name).push_back('}');
+  return out;
 }
 
 }  // namespace protocol
