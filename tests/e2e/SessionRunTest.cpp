@@ -164,7 +164,7 @@ class HostilePeer {
   const std::vector<nlohmann::json>& Poll() {
     using Kind = engine::rooms::MqttConnection::Incoming::Kind;
     for (auto& in : link_.Poll()) {
-      if (in.kind == Kind::Connected) link_.Subscribe(proto::AnswerTopic(root_, settings_.broker.username), 1);
+      if (in.kind == Kind::Connected) link_.Subscribe(proto::AnswerTopic(root_, settings_.broker.username) + "/#", 1);
       if (in.kind == Kind::Subscribed) subscribed_ = true;
       if (in.kind == Kind::Message) answers_.push_back(nlohmann::json::parse(in.payload, nullptr, false));
     }

@@ -417,6 +417,7 @@ struct RawPeer {
   std::string root = proto::Root("panoviewer", "3", "Eu");
   std::string user;
   std::vector<nlohmann::json> answers;
+  std::vector<std::string> answerTopics;  // where each answer came
   std::vector<std::string> heard;  // the topics of every other message
   RawPeer(const testsupport::TestBroker& broker, const BrokerSettings& base, const std::string& name) : user(name) {
     BrokerSettings s = base;
@@ -427,8 +428,12 @@ struct RawPeer {
   void Take() {
     for (auto& in : link.Poll()) {
       if (in.kind != MqttConnection::Incoming::Kind::Message) continue;
-      if (in.topic == proto::AnswerTopic(root, user)) answers.push_back(nlohmann::json::parse(in.payload, nullptr, false));
-      else heard.push_back(in.topic);
+      if (in.topic.starts_with(proto::AnswerTopic(root, user))) {
+        answers.push_back(nlohmann::json::parse(in.payload, nullptr, false));
+        answerTopics.push_back(in.topic);
+      } else {
+        heard.push_back(in.topic);
+      }
     }
   }
   void Request(const std::string& json, bool retain = false) { link.Publish(proto::RequestTopic(root, user), json, 1, retain); }
@@ -438,6 +443,11 @@ struct RawPeer {
     for (auto& a : answers)
       if (a.is_object() && a.value("id", -1) == id && a.value("op", "") != "event") return a.value("code", 1);
     return std::nullopt;
+  }
+  std::string TopicOf(int id) const {
+    for (size_t i = 0; i < answers.size(); ++i)
+      if (answers[i].is_object() && answers[i].value("id", -1) == id) return answerTopics[i];
+    return {};
   }
   std::vector<int> EventCodes() const {
     std::vector<int> out;
@@ -461,7 +471,7 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
     }, ms);
   };
   ASSERT_TRUE(pump([&] { return bad.link.connected(); }));
-  bad.link.Subscribe(proto::AnswerTopic(bad.root, "u3"), 1);
+  bad.link.Subscribe(proto::AnswerTopic(bad.root, "u3") + "/#", 1);
   Settle(100);
   bad.Request(R"({"op":"join","room":"r","id":1,"conn":"c1"})");
   ASSERT_TRUE(pump([&] { return bad.CodeOf(1) == 0 && a.client.CurrentRoom()->PlayerCount() == 3; }));
@@ -474,21 +484,27 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
     std::string request;
     int code;
   } requests[] = {
-      {2, R"({"op":"setMaster","room":"r","id":2,"actor":"1"})", proto::kInvalidRequest},
-      {3, R"({"op":"grantTakeover","room":"r","id":3,"actor":1,"on":"yes"})", proto::kInvalidRequest},
-      {4, R"({"op":"fly","room":"r","id":4})", proto::kInvalidRequest},
-      {5, R"({"op":"setRoomProps","room":"r","id":5,"props":{"panoId":{"s":"forged"}}})", proto::kOperationNotAllowed},
-      {6, R"({"op":"setPlayerProps","room":"r","id":6,"props":"x"})", proto::kInvalidRequest},
-      {7, R"({"op":"setPlayerProps","room":"r","id":7,"props":{"big":{"s":")" + std::string(9000, 'x') + R"("}}})",
+      {2, R"({"op":"setMaster","room":"r","id":2,"conn":"c1","actor":"1"})", proto::kInvalidRequest},
+      {3, R"({"op":"grantTakeover","room":"r","id":3,"conn":"c1","actor":1,"on":"yes"})", proto::kInvalidRequest},
+      {4, R"({"op":"fly","room":"r","id":4,"conn":"c1"})", proto::kInvalidRequest},
+      {5, R"({"op":"setRoomProps","room":"r","id":5,"conn":"c1","props":{"panoId":{"s":"forged"}}})", proto::kOperationNotAllowed},
+      {6, R"({"op":"setPlayerProps","room":"r","id":6,"conn":"c1","props":"x"})", proto::kInvalidRequest},
+      {7, R"({"op":"setPlayerProps","room":"r","id":7,"conn":"c1","props":{"big":{"s":")" + std::string(9000, 'x') + R"("}}})",
        proto::kTooLarge},
-      {8, R"({"op":"cacheEvent","room":"r","id":8,"c":202,"d":{"t":1}})", proto::kInvalidRequest},
-      {9, R"({"op":"setMaster","room":"r","id":9,"actor":2})", proto::kOperationNotAllowed},
+      {8, R"({"op":"cacheEvent","room":"r","id":8,"conn":"c1","c":202,"d":{"t":1}})", proto::kInvalidRequest},
+      {9, R"({"op":"setMaster","room":"r","id":9,"conn":"c1","actor":2})", proto::kOperationNotAllowed},
+      // No connection whose will would free the seat: refused, on the user's own topic.
+      {10, R"({"op":"join","room":"r","id":10})", proto::kInvalidRequest},
+      {11, R"({"op":"join","room":"r","id":11,"conn":""})", proto::kInvalidRequest},
+      {12, R"({"op":"join","room":"r","id":12,"conn":"a/b"})", proto::kInvalidRequest},
+      {13, R"({"op":"join","room":"r","id":13,"conn":")" + std::string(65, 'c') + R"("})", proto::kInvalidRequest},
+      {14, R"({"op":"join","room":"r","id":14,"conn":7})", proto::kInvalidRequest},
   };
   for (auto& r : requests) bad.Request(r.request);
-  bad.Request(R"({"op":"setPlayerProps","room":"r","id":20,"props":{"deep":)" + deep + "}}");
-  bad.Request(R"({"op":"setPlayerProps","room":"r","id":21,"props":{"big":{"s":")" + std::string(100000, 'x') + R"("}}})");
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":20,"conn":"c1","props":{"deep":)" + deep + "}}");
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":21,"conn":"c1","props":{"big":{"s":")" + std::string(100000, 'x') + R"("}}})");
   // A nick of 63 ASCII bytes and one two-byte character: cut before the character.
-  bad.Request(R"({"op":"setPlayerProps","room":"r","id":22,"props":{},"nick":")" + std::string(63, 'n') + "\xC3\xA9\"}");
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":22,"conn":"c1","props":{},"nick":")" + std::string(63, 'n') + "\xC3\xA9\"}");
   auto unreadable = [&] {
     return std::count_if(bad.answers.begin(), bad.answers.end(), [](auto& ans) { return ans.value("id", -1) == 0; });
   };
@@ -497,7 +513,11 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
       if (!bad.CodeOf(r.id)) return false;
     return unreadable() >= 2;
   }));
-  for (auto& r : requests) EXPECT_EQ(bad.CodeOf(r.id), r.code) << r.request;
+  for (auto& r : requests) {
+    EXPECT_EQ(bad.CodeOf(r.id), r.code) << r.request;
+    // Each answer reaches the connection that asked, or the user when it named none.
+    EXPECT_EQ(bad.TopicOf(r.id), r.id < 10 ? proto::AnswerTopic(bad.root, "u3", "c1") : proto::AnswerTopic(bad.root, "u3")) << r.request;
+  }
   ASSERT_TRUE(pump([&] {
     auto* p = a.client.CurrentRoom()->Player(3);
     return p && p->NickName == std::string(63, 'n');
@@ -505,7 +525,7 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
   EXPECT_EQ(unreadable(), 2);  // the deep and the oversized one
 
   // A request kept by the broker is not taken, now or at the keeper's next start.
-  bad.Request(R"({"op":"setPlayerProps","room":"r","id":30,"props":{"replayed":true}})", true);
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":30,"conn":"c1","props":{"replayed":true}})", true);
   ASSERT_TRUE(pump([&] { return bad.CodeOf(0) && std::count_if(bad.answers.begin(), bad.answers.end(), [](auto& x) {
                                return x.value("code", 0) == proto::kInvalidRequest && x.value("id", -1) == 0;
                              }) >= 2; }));
@@ -524,7 +544,7 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
   EXPECT_EQ(a.rec.events[0].Sender, 3);
 
   // A 10 MB message: the broker drops the sender, the keeper never sees it.
-  bad.Request(R"({"op":"setPlayerProps","room":"r","id":40,"props":{"big":{"s":")" + std::string(10 << 20, 'x') + R"("}}})");
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":40,"conn":"c1","props":{"big":{"s":")" + std::string(10 << 20, 'x') + R"("}}})");
 
   // Relayed events and a room state the clients cannot take (as from a broken keeper)
   // are dropped by each client, which stays in its room.

@@ -2,7 +2,7 @@
 // keeper, which may read and write everything:
 //   write  <root>/p/<own user>/...               events (ev/...) and requests (req) within a
 //                                                per-user rate; voice/<room> only while seated
-//   read   <root>/k/status, <root>/k/lobby, <root>/k/to/<own user>
+//   read   <root>/k/status, <root>/k/lobby, <root>/k/to/<own user>[/<conn>]
 //   read   <root>/k/room/<room>, <root>/k/ev/<room>/..., <root>/p/+/voice/<room>
 //                                                only while the keeper's latest state of
 //                                                <room> lists the user among its players
@@ -114,7 +114,8 @@ bool MayRead(const State& s, const std::vector<std::string_view>& l, const std::
   if (l.size() < 5) return false;
   if (l[3] == "k") {
     if (l.size() == 5) return l[4] == "status" || l[4] == "lobby";
-    if (l[4] == "to") return l.size() == 6 && l[5] == user;
+    // Its own answers: those to each of its connections, and those to no connection.
+    if (l[4] == "to") return (l.size() == 6 || l.size() == 7) && l[5] == user;
     if (l[4] == "room") return l.size() == 6 && Seated(s, l, l[5], user);
     // Not back to its sender: a client has its own events at once, and drops their relay.
     if (l[4] == "ev") return Seated(s, l, l[5], user) && !SentBy(payload, user);

@@ -375,8 +375,7 @@ void RoomKeeper::HandleMessage(const MqttConnection::Incoming& in) {
     return;
   }
   if (player->rest.size() == 2 && player->rest[0] == "status") {
-    auto conn = proto::DecodeLevel(player->rest[1]);
-    if (conn && !conn->empty()) HandleStatus(player->user, *conn, t, in.payload);
+    if (proto::ValidConnection(player->rest[1])) HandleStatus(player->user, player->rest[1], t, in.payload);
     return;
   }
   if (player->rest.size() == 1 && player->rest[0] == "req") {
@@ -545,7 +544,10 @@ void RoomKeeper::Answer(const std::string& user, const json& request, int code, 
   if (!message.empty()) a["msg"] = message;
   if (auto room = proto::TextField(request, "room"); room && proto::ValidRoomName(*room)) a["room"] = *room;
   if (actor) a["actor"] = actor;
-  link_.Publish(proto::AnswerTopic(root_, user), proto::Dump(a), 1, false);
+  // To the connection that asked: another connection of the same user has requests of its own.
+  auto conn = proto::TextField(request, "conn");
+  link_.Publish(conn && proto::ValidConnection(*conn) ? proto::AnswerTopic(root_, user, *conn) : proto::AnswerTopic(root_, user),
+                proto::Dump(a), 1, false);
 }
 
 bool RoomKeeper::WithinLimits(Room& room, Room& before) {
@@ -581,6 +583,12 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
     Answer(user, r, proto::kRateLimited, "too many requests");
     return;
   }
+  // Its connection's will removes the seat it takes: a seat of no connection would stay.
+  const std::string conn = proto::TextField(r, "conn").value_or("");
+  if (!proto::ValidConnection(conn)) {
+    Answer(user, r, proto::kInvalidRequest, "no valid connection");
+    return;
+  }
   const auto op = proto::TextField(r, "op");
   if (!op) {
     Answer(user, r, proto::kInvalidRequest, "no operation");
@@ -611,7 +619,6 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
     return true;
   };
   auto nick = [&] { return proto::CutUtf8(proto::TextField(r, "nick").value_or(""), proto::kMaxNickBytes); };
-  const std::string conn = proto::TextField(r, "conn").value_or("");
   auto it = rooms_.find(name);
   auto self = [&](Room& room) -> Player* {
     for (auto& p : room.players)

@@ -12,7 +12,9 @@
 //   <root>/k/status                keeper, retained   "1" up, "0" down (also the will)
 //   <root>/k/lobby                 keeper, retained   the room list
 //   <root>/k/room/<room>           keeper, retained   the whole state of one room
-//   <root>/k/to/<user>             keeper -> client   answer to a request
+//   <root>/k/to/<user>/<conn>      keeper -> client   answer to a request of connection <conn>
+//   <root>/k/to/<user>             keeper -> client   answer to a request it could not read (or
+//                                                     without a valid "conn"), refused events
 //
 // The access rule, applied in the broker (tools/roomkeeper/plugin/RoomAccess.cpp; a
 // clustered broker applies the same): the keeper's user reads and writes everything. Any
@@ -173,6 +175,10 @@ std::string KeeperStatusTopic(const std::string& root);
 std::string LobbyTopic(const std::string& root);
 std::string RoomTopic(const std::string& root, const std::string& room);
 std::string AnswerTopic(const std::string& root, const std::string& user);
+std::string AnswerTopic(const std::string& root, const std::string& user, const std::string& connection);
+// A connection's mark ("conn" of a request, the status topic's last level): 1 to 64 of
+// [A-Za-z0-9_-], so it is one topic level as it stands.
+bool ValidConnection(std::string_view conn);
 
 // Splits "<root>/p/<user>/<rest...>" into user and the rest's levels; none when the topic
 // is not a player topic of this root, or its user level is empty or escaped: the broker
