@@ -105,7 +105,13 @@ std::string TestCluster::Password(const std::string& user) const {
   return j.is_object() ? j.value("password", "") : "";
 }
 
-bool TestCluster::Kill(const std::string& what, int n) { return Run("kill '" + dir_.path() + "' " + what + " " + std::to_string(n)); }
+bool TestCluster::Kill(const std::string& what, int n, bool down) {
+  return Run("kill '" + dir_.path() + "' " + what + " " + std::to_string(n) + (down ? " down" : ""));
+}
+
+bool TestCluster::RestartRedis() { return Run("restart-redis '" + dir_.path() + "'"); }
+
+bool TestCluster::KillRedis() { return Run("kill '" + dir_.path() + "' redis 1"); }
 
 bool TestCluster::Start(const std::string& what, int n) {
   return Run("start-one '" + dir_.path() + "' " + what + " " + std::to_string(n));
