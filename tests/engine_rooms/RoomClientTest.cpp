@@ -423,7 +423,8 @@ struct RawPeer {
     BrokerSettings s = base;
     s.username = name;
     s.password = broker.Password(name);
-    link.Start(s, name + "-raw", std::nullopt);
+    static int links = 0;  // one client id each: a second link of an id would end the first
+    link.Start(s, name + "-raw" + std::to_string(++links), std::nullopt);
   }
   void Take() {
     for (auto& in : link.Poll()) {
@@ -977,4 +978,123 @@ TEST(RoomClientNodesTest, ALostNodeIsFollowedByTheNextAndTheSeatTheRoomAndItsMas
   for (int32_t i = 0; i < 20; ++i) ASSERT_TRUE(a.client.RaiseEvent(1, {{"k", i}}, {}, true));
   ASSERT_TRUE(pumpUntil([&] { return b.rec.events.size() >= 20; }, 5000));
   for (int32_t i = 0; i < 20; ++i) EXPECT_EQ(std::get<int32_t>(b.rec.events[i].CustomData.at("k")), i);
+}
+
+// What one account can do to others through the broker: read events sent to another seat,
+// flood voice or the retained store, or keep a dropped player from hearing that it was.
+TEST_F(RoomClientTest, TheBrokerHoldsEachUserToItsOwnShareAndTellsTheDroppedTheyAre) {
+  ASSERT_TRUE(broker.ok());
+  auto& a = Add("u1");
+  auto& b = Add("u2");
+  auto& c = Add("u4");
+  auto& d = Add("u5");
+  for (auto* p : {&a, &b, &c, &d}) ASSERT_TRUE(ToLobby(*p));
+  ASSERT_TRUE(a.client.CreateRoom("r", {}));
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
+  for (auto* p : {&b, &c}) ASSERT_TRUE(p->client.JoinRoom("r"));
+  ASSERT_TRUE(d.client.CreateRoom("solo", {}));
+  ASSERT_TRUE(PumpUntil([&] { return d.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 3; }));
+  const int actorC = c.client.LocalPlayer().ActorNumber;
+
+  RawPeer linkA(broker, a.client.settings().broker, "u1");
+  RawPeer linkB(broker, a.client.settings().broker, "u2");
+  RawPeer linkC(broker, a.client.settings().broker, "u4");
+  RawPeer flooder(broker, a.client.settings().broker, "u3");
+  RawPeer watcher(broker, a.client.settings().broker, "keeper");
+  std::vector<RawPeer*> raws{&linkA, &linkB, &linkC, &flooder, &watcher};
+  auto pump = [&](const std::function<bool()>& done, int ms = 5000) {
+    return PumpUntil([&] {
+      for (auto* r : raws) r->Take();
+      return done();
+    }, ms);
+  };
+  ASSERT_TRUE(pump([&] { return std::all_of(raws.begin(), raws.end(), [](RawPeer* r) { return r->link.connected(); }); }));
+  const std::string root = linkA.root;
+  const std::string voiceA = root + "/p/u1/voice/r";
+  for (auto* r : {&linkB, &linkC}) {
+    r->link.Subscribe(root + "/k/ev/r/#", 1);
+    r->link.Subscribe(root + "/p/+/voice/r", 0);
+  }
+  watcher.link.Subscribe(root + "/p/u3/#", 1);
+  Settle(200);
+  auto count = [](const RawPeer& r, const std::string& topic) { return std::count(r.heard.begin(), r.heard.end(), topic); };
+
+  // An event to c's seat reaches c's links only; one to all reaches every other seat.
+  linkA.link.Publish(proto::EventTopic(root, "u1", "r", std::to_string(actorC)), R"({"c":5,"a":1})", 1, false);
+  linkA.link.Publish(proto::EventTopic(root, "u1", "r", "all"), R"({"c":6,"a":1})", 1, false);
+  const std::string toC = proto::RelayedEventTopic(root, "r", std::to_string(actorC)), toAll = proto::RelayedEventTopic(root, "r", "all");
+  ASSERT_TRUE(pump([&] { return count(linkC, toC) == 1 && count(linkB, toAll) == 1 && count(linkC, toAll) == 1; }));
+  Settle(200);
+  linkB.Take();
+  EXPECT_EQ(count(linkB, toC), 0);
+
+  // Voice: a frame over 4096 bytes is dropped; past a burst of 120 frames, 60 a second.
+  linkA.link.Publish(voiceA, std::string(5000, 'v'), 0, false);
+  linkA.link.Publish(voiceA, std::string(4096, 'v'), 0, false);
+  ASSERT_TRUE(pump([&] { return count(linkB, voiceA) == 1; }));
+  for (int i = 0; i < 300; ++i) linkA.link.Publish(voiceA, "frame", 0, false);
+  Settle(1000);
+  linkB.Take();
+  EXPECT_GE(count(linkB, voiceA), 100);
+  EXPECT_LE(count(linkB, voiceA), 1 + 120 + 90);
+
+  // Retained messages: 30 at once, of which a burst of 10 is taken.
+  for (int i = 0; i < 30; ++i) flooder.link.Publish(root + "/p/u3/kept/" + std::to_string(i), "k", 1, true);
+  Settle(1000);
+  watcher.Take();
+  const auto kept = std::count_if(watcher.heard.begin(), watcher.heard.end(), [&](auto& t) { return t.find("/kept/") != std::string::npos; });
+  EXPECT_GE(kept, 10);
+  EXPECT_LE(kept, 14);
+  // Later, at 2 a second, no more than 16 topics in all; rewriting a held one still works.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  for (int i = 30; i < 40; ++i) flooder.link.Publish(root + "/p/u3/kept/" + std::to_string(i), "k", 1, true);
+  Settle(500);
+  RawPeer reader(broker, a.client.settings().broker, "keeper");
+  raws.push_back(&reader);
+  ASSERT_TRUE(pump([&] { return reader.link.connected(); }));
+  reader.link.Subscribe(root + "/p/u3/kept/+", 1);
+  Settle(500);
+  reader.Take();
+  EXPECT_EQ(reader.heard.size(), 16u);
+  // A connection writes one status (its will's, else the first it writes).
+  watcher.link.Subscribe(root + "/p/u4/status/+", 1);
+  Settle(200);
+  linkC.link.Publish(root + "/p/u4/status/c1", "1", 1, true);
+  linkC.link.Publish(root + "/p/u4/status/c2", "1", 1, true);
+  ASSERT_TRUE(pump([&] { return count(watcher, root + "/p/u4/status/c1") == 1; }));
+  Settle(300);
+  watcher.Take();
+  EXPECT_EQ(count(watcher, root + "/p/u4/status/c2"), 0);
+
+  // A seat the keeper drops (here: its connection marked offline from another link of the
+  // same user) and a room that goes with its last player: the dropped hear it.
+  RawPeer roomReader(broker, a.client.settings().broker, "keeper");
+  raws.push_back(&roomReader);
+  ASSERT_TRUE(pump([&] { return roomReader.link.connected(); }));
+  std::map<std::string, nlohmann::json> states;
+  roomReader.link.Subscribe(root + "/k/room/+", 1);
+  ASSERT_TRUE(PumpUntil([&] {
+    for (auto& in : roomReader.link.Poll())
+      if (in.kind == MqttConnection::Incoming::Kind::Message) states[in.topic] = nlohmann::json::parse(in.payload, nullptr, false);
+    return states.size() == 2;
+  }));
+  auto conn = [&](const std::string& room, const std::string& user) {
+    for (auto& p : states[proto::RoomTopic(root, room)]["players"])
+      if (p.value("user", "") == user) return p.value("conn", "");
+    return std::string();
+  };
+  const std::string connB = conn("r", "u2"), connD = conn("solo", "u5");
+  ASSERT_FALSE(connB.empty());
+  ASSERT_FALSE(connD.empty());
+  RawPeer otherB(broker, a.client.settings().broker, "u2");
+  RawPeer otherD(broker, a.client.settings().broker, "u5");
+  raws.push_back(&otherB);
+  raws.push_back(&otherD);
+  ASSERT_TRUE(pump([&] { return otherB.link.connected() && otherD.link.connected(); }));
+  otherB.link.Publish(proto::PlayerStatusTopic(root, "u2", connB), "0", 1, true);
+  otherD.link.Publish(proto::PlayerStatusTopic(root, "u5", connD), "0", 1, true);
+  ASSERT_TRUE(pump([&] { return !b.client.InRoom() && !d.client.InRoom(); }));
+  EXPECT_TRUE(b.rec.Saw("left"));
+  EXPECT_TRUE(d.rec.Saw("left"));
+  EXPECT_EQ(a.client.CurrentRoom()->PlayerCount(), 2);
 }

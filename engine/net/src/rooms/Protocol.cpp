@@ -1,6 +1,5 @@
 #include "engine/rooms/Protocol.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace engine::rooms::protocol {
@@ -130,12 +129,6 @@ std::string RoomTopic(const std::string& root, const std::string& room) { return
 std::string AnswerTopic(const std::string& root, const std::string& user) { return root + "/k/to/" + EncodeLevel(user); }
 std::string AnswerTopic(const std::string& root, const std::string& user, const std::string& connection) {
   return AnswerTopic(root, user) + "/" + EncodeLevel(connection);
-}
-
-bool ValidConnection(std::string_view conn) {
-  return !conn.empty() && conn.size() <= 64 && std::all_of(conn.begin(), conn.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-  });
 }
 
 std::optional<PlayerTopic> ParsePlayerTopic(const std::string& root, const std::string& topic) {

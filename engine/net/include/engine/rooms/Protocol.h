@@ -178,7 +178,7 @@ std::string AnswerTopic(const std::string& root, const std::string& user);
 std::string AnswerTopic(const std::string& root, const std::string& user, const std::string& connection);
 // A connection's mark ("conn" of a request, the status topic's last level): 1 to 64 of
 // [A-Za-z0-9_-], so it is one topic level as it stands.
-bool ValidConnection(std::string_view conn);
+inline bool ValidConnection(std::string_view conn);
 
 // Splits "<root>/p/<user>/<rest...>" into user and the rest's levels; none when the topic
 // is not a player topic of this root, or its user level is empty or escaped: the broker
@@ -211,6 +211,12 @@ inline std::optional<float> FloatFromJson(const nlohmann::json& j) {
   // Beyond float's range the conversion is undefined, and infinity is no value to pass on.
   if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return std::nullopt;
   return static_cast<float>(d);
+}
+
+inline bool ValidConnection(std::string_view conn) {
+  return !conn.empty() && conn.size() <= 64 && std::all_of(conn.begin(), conn.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
 }
 
 inline std::optional<nlohmann::json> ParseMessage(std::string_view text, size_t maxBytes) {
