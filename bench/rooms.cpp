@@ -374,15 +374,22 @@ pid_t SpawnSelf(const std::vector<std::string>& args) {
   return posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
 }
 
-// The service under test: its folder and its keepers' processes.
+// The service under test: its folder, its keepers' and its brokers' processes.
 struct Service {
   std::string dir;
   std::function<std::vector<pid_t>()> keeperPids;
+  std::function<std::vector<pid_t>()> brokerPids;
+};
+
+// CPU over the measured rounds: the load generator's (the workers') and the brokers'.
+struct Load {
+  double generatorSeconds = 0, brokerSeconds = 0, wallSeconds = 0;
+  int workers = 0, brokers = 0;
 };
 
 // Both ways over every room, in workers of kRoomsPerWorker rooms. `keeper`: the keeper
 // processes' CPU over the keeper rounds, and their memory at the end.
-bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figures& kept, ProcSample& keeper) {
+bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figures& kept, ProcSample& keeper, Load& load) {
   std::vector<pid_t> pids;
   std::vector<std::string> outs;
   for (int first = 0; first < rooms; first += kRoomsPerWorker) {
@@ -424,8 +431,17 @@ bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figure
   };
   const auto roundTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds / kRounds));
   keeper = ProcSample{};
+  ProcSample generatorBefore, brokersBefore;
+  Clock::time_point measuredFrom;
   for (int round = 0; round < kRounds; ++round) {
-    if (!go("bare-" + std::to_string(round))) return false;
+    auto bareStart = go("bare-" + std::to_string(round));
+    if (!bareStart) return false;
+    if (round == 0) {
+      std::this_thread::sleep_until(*bareStart);
+      measuredFrom = Clock::now();
+      generatorBefore = SampleAll(pids);
+      brokersBefore = SampleAll(broker.brokerPids());
+    }
     auto start = go("keeper-" + std::to_string(round));
     if (!start) return false;
     std::this_thread::sleep_until(*start);
@@ -437,6 +453,12 @@ bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figure
     keeper.rssKiB = after.rssKiB;
     keeper.peakKiB = after.peakKiB;
   }
+  // (The workers still run: they drain their last round.)
+  load.generatorSeconds = SampleAll(pids).cpuSeconds - generatorBefore.cpuSeconds;
+  load.brokerSeconds = SampleAll(broker.brokerPids()).cpuSeconds - brokersBefore.cpuSeconds;
+  load.wallSeconds = std::chrono::duration<double>(Clock::now() - measuredFrom).count();
+  load.workers = static_cast<int>(pids.size());
+  load.brokers = static_cast<int>(broker.brokerPids().size());
   bool ok = true;
   for (auto pid : pids) {
     int status = 0;
@@ -502,7 +524,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_rooms: the broker and keeper did not start\n");
       return 1;
     }
-    service = {single->dir(), [&] { return std::vector<pid_t>{single->keeperPid()}; }};
+    service = {single->dir(), [&] { return std::vector<pid_t>{single->keeperPid()}; },
+               [&] { return std::vector<pid_t>{single->brokerPid()}; }};
   } else {
     // The aedes cluster of tools/cluster with one keeper, on ports from 22500.
     clusterDir = std::make_unique<testsupport::TempDir>();
@@ -513,16 +536,17 @@ int main(int argc, char** argv) {
       std::system((clusterScript + " stop '" + clusterDir->path() + "'").c_str());
       return 1;
     }
-    const std::string pids = clusterDir->path() + "/pids/keeper-";
-    service = {clusterDir->path(), [pids, keepers] {
-                 std::vector<pid_t> out;
-                 for (int k = 1; k <= keepers; ++k) {
-                   std::ifstream in(pids + std::to_string(k) + ".pid");
-                   pid_t pid = -1;
-                   if (in >> pid) out.push_back(pid);
-                 }
-                 return out;
-               }};
+    auto pidsOf = [dir = clusterDir->path()](const std::string& what, int count) {
+      std::vector<pid_t> out;
+      for (int k = 1; k <= count; ++k) {
+        std::ifstream in(dir + "/pids/" + what + "-" + std::to_string(k) + ".pid");
+        pid_t pid = -1;
+        if (in >> pid) out.push_back(pid);
+      }
+      return out;
+    };
+    service = {clusterDir->path(), [pidsOf, keepers] { return pidsOf("keeper", keepers); },
+               [pidsOf, nodes] { return pidsOf("node", nodes); }};
   }
   struct StopCluster {
     std::function<void()> f;
@@ -535,11 +559,20 @@ int main(int argc, char** argv) {
                          : (std::to_string(nodes) + " aedes nodes sharing Redis, " + std::to_string(keepers) + " keepers").c_str());
   Figures bare, kept;
   ProcSample keeper;
-  if (!Run(service, rooms, seconds, bare, kept, keeper)) return 1;
+  Load load;
+  if (!Run(service, rooms, seconds, bare, kept, keeper, load)) return 1;
   Print("bare relay", bare);
   Print("keeper", kept);
   std::printf("keeper     CPU %.0f%% of one core, memory %.1f MiB (peak %.1f MiB)\n",
               100 * keeper.cpuSeconds / seconds, keeper.rssKiB / 1024.0, keeper.peakKiB / 1024.0);
+  // Both ways' rounds: the generator's CPU beside the brokers' it loads.
+  const double measured = std::max(load.wallSeconds, 1e-3);
+  std::printf("generator  CPU %.0f%% of one core (%d worker processes); %s CPU %.0f%% of one core (%d, summed)\n",
+              100 * load.generatorSeconds / measured, load.workers, nodes == 1 ? "broker" : "nodes", 100 * load.brokerSeconds / measured,
+              load.brokers);
+  if (load.generatorSeconds > load.brokerSeconds)
+    std::printf("bench_rooms: the load generator took more CPU than the %s it measures: the figures are the machine's as much as theirs\n",
+                nodes == 1 ? "broker" : "nodes");
   std::printf("ratio %.2f\n", bare.p99 > 0 ? kept.p99 / bare.p99 : 0.0);
   return 0;
 }
