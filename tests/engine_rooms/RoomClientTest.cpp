@@ -1098,3 +1098,54 @@ TEST_F(RoomClientTest, TheBrokerHoldsEachUserToItsOwnShareAndTellsTheDroppedThey
   EXPECT_TRUE(d.rec.Saw("left"));
   EXPECT_EQ(a.client.CurrentRoom()->PlayerCount(), 2);
 }
+
+// Retained statuses enough to overflow the broker's queue to a starting keeper, which
+// drops the keeper's sync marker behind them: the keeper still starts, and in time.
+TEST(RoomKeeperStartTest, AKeeperStartsWhenTheBrokersQueueDropsItsSyncMarker) {
+  testsupport::TestBroker broker{5, 2};
+  ASSERT_TRUE(broker.ok());
+  broker.StopKeeper();
+  const std::string conf = broker.dir() + "/mosquitto.conf";
+  std::string text;
+  {
+    std::ifstream in(conf);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (auto [from, to] : {std::pair<std::string, std::string>{"max_inflight_messages 0", "max_inflight_messages 5"},
+                          {"max_queued_messages 20000", "max_queued_messages 5"}}) {
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+  std::ofstream(conf) << text;
+  ASSERT_TRUE(broker.RestartBroker());
+  // On MQTT 5 the keeper's own receive maximum would lift the cap on messages in flight.
+  const std::string keeperFile = broker.SettingsFile("keeper");
+  auto keeperSettings = nlohmann::json::parse(std::ifstream(keeperFile));
+  keeperSettings["mqtt5"] = false;
+  std::ofstream(keeperFile) << keeperSettings.dump();
+
+  // Four connections of each of five users, each online: 20 retained statuses.
+  const std::string root = proto::Root("panoviewer", "3", "Eu");
+  std::vector<std::unique_ptr<MqttConnection>> links;
+  for (int u = 1; u <= 5; ++u)
+    for (int i = 0; i < 4; ++i) {
+      BrokerSettings s;
+      s.port = broker.port();
+      s.username = "u" + std::to_string(u);
+      s.password = broker.Password(s.username);
+      auto& link = *links.emplace_back(std::make_unique<MqttConnection>());
+      link.Start(s, s.username + "-flood" + std::to_string(i), std::nullopt);
+    }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline &&
+         !std::all_of(links.begin(), links.end(), [](auto& l) { return l->connected(); }))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (size_t i = 0; i < links.size(); ++i) {
+    links[i]->Publish(proto::PlayerStatusTopic(root, "u" + std::to_string(i / 4 + 1), "c" + std::to_string(i % 4)), "1", 1, true);
+    links[i]->Poll();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  ASSERT_TRUE(broker.StartKeeper()) << broker.KeeperOutput();
+}

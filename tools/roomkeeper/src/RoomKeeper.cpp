@@ -17,6 +17,10 @@ constexpr size_t kMaxLobbyValueBytes = 512;
 // A shared room's lease: renewed every second, so a stopped owner's rooms are taken over
 // within its length plus one takeover round.
 constexpr std::chrono::milliseconds kLease{3000}, kRenewEvery{1000}, kTakeoverEvery{500};
+// The sync marker comes back behind the retained states, unless the broker's queue to this
+// keeper overflowed and dropped it: sent again each second, and given up on after 5 s (the
+// seats whose statuses are still on their way wait out the restore grace).
+constexpr std::chrono::milliseconds kSyncAgainEvery{1000}, kSyncWait{5000};
 
 void Say(const std::string& line) {
   std::printf("roomkeeper: %s\n", line.c_str());
@@ -135,6 +139,8 @@ bool RoomKeeper::Start() {
         // Another keeper's will says the service is down while this one runs.
         if (Shared()) link_.Subscribe(proto::KeeperStatusTopic(root_), 1);
         link_.Publish(root_ + "/k/sync", syncToken_, 1, false);
+        syncSince_ = nextSync_ = std::chrono::steady_clock::now();
+        nextSync_ += kSyncAgainEvery;
         for (auto& e : eventLinks_) StartEventLink(e);
         return true;
       }
@@ -210,6 +216,17 @@ bool RoomKeeper::RunOnce(std::chrono::milliseconds wait) {
     }
   }
   ServiceEventLinks();
+  if (!ready_) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - syncSince_ >= kSyncWait) {
+      Say("the broker's retained state did not end within " + std::to_string(kSyncWait.count() / 1000) +
+          " s: starting with what came");
+      FinishRestore();
+    } else if (now >= nextSync_) {
+      nextSync_ = now + kSyncAgainEvery;
+      link_.Publish(syncTopic_, syncToken_, 1, false);
+    }
+  }
   if (ready_ && Shared()) LeaseTick();
   if (ready_ && !graceDrops_.empty()) {
     const auto now = std::chrono::steady_clock::now();

@@ -150,6 +150,7 @@ class RoomKeeper {
   engine::rooms::MqttConnection* relayVia_ = &link_;  // the link the event in hand came on
   bool ready_ = false;
   std::string syncToken_;
+  std::chrono::steady_clock::time_point syncSince_, nextSync_;  // the restore's sync marker
   std::map<std::string, Room> rooms_;
   std::unique_ptr<RoomLeases> leases_;
   std::map<std::string, Room> others_;  // the latest state of rooms other keepers own
