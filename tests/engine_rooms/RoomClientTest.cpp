@@ -500,6 +500,10 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
       {12, R"({"op":"join","room":"r","id":12,"conn":"a/b"})", proto::kInvalidRequest},
       {13, R"({"op":"join","room":"r","id":13,"conn":")" + std::string(65, 'c') + R"("})", proto::kInvalidRequest},
       {14, R"({"op":"join","room":"r","id":14,"conn":7})", proto::kInvalidRequest},
+      // A typed room property of another type: every device's lookup of the lobby reads it.
+      {15, R"({"op":"create","room":"typed","id":15,"conn":"c1","props":{"galleryId":{"i":5}},"lobbyKeys":["galleryId"]})",
+       proto::kInvalidRequest},
+      {16, R"({"op":"create","room":"typed","id":16,"conn":"c1","props":{"videoTime":{"s":"x"}}})", proto::kInvalidRequest},
   };
   for (auto& r : requests) bad.Request(r.request);
   bad.Request(R"({"op":"setPlayerProps","room":"r","id":20,"conn":"c1","props":{"deep":)" + deep + "}}");
@@ -517,7 +521,7 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
   for (auto& r : requests) {
     EXPECT_EQ(bad.CodeOf(r.id), r.code) << r.request;
     // Each answer reaches the connection that asked, or the user when it named none.
-    EXPECT_EQ(bad.TopicOf(r.id), r.id < 10 ? proto::AnswerTopic(bad.root, "u3", "c1") : proto::AnswerTopic(bad.root, "u3")) << r.request;
+    EXPECT_EQ(bad.TopicOf(r.id), r.id < 10 || r.id > 14 ? proto::AnswerTopic(bad.root, "u3", "c1") : proto::AnswerTopic(bad.root, "u3")) << r.request;
   }
   ASSERT_TRUE(pump([&] {
     auto* p = a.client.CurrentRoom()->Player(3);

@@ -635,6 +635,16 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
     out = proto::TableFromJson(r[key]);
     return true;
   };
+  // Room properties the sessions read with a type: another type would fail every lookup.
+  auto roomTable = [&](engine::rooms::PropertyTable& out) {
+    if (!table("props", out)) return false;
+    for (auto& [k, v] : out)
+      if (!proto::RoomPropertyOfItsType(k, v)) {
+        refuse(proto::kInvalidRequest, "room property " + k + " has the wrong type");
+        return false;
+      }
+    return true;
+  };
   auto nick = [&] { return proto::CutUtf8(proto::TextField(r, "nick").value_or(""), proto::kMaxNickBytes); };
   auto it = rooms_.find(name);
   auto self = [&](Room& room) -> Player* {
@@ -651,7 +661,7 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
     Room room;
     room.name = name;
     engine::rooms::PropertyTable props, playerProps;
-    if (!table("props", props) || !table("playerProps", playerProps)) return;
+    if (!roomTable(props) || !table("playerProps", playerProps)) return;
     Apply(room.props, props);
     if (r.contains("lobbyKeys") && r["lobbyKeys"].is_array())
       for (auto& k : r["lobbyKeys"]) {
@@ -743,7 +753,7 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
       return;
     }
     engine::rooms::PropertyTable props;
-    if (!table("props", props)) return;
+    if (!roomTable(props)) return;
     Apply(room.props, props);
     if (!WithinLimits(room, before)) return refuse(proto::kTooLarge, "room properties too large");
     PublishRoom(room);
@@ -876,7 +886,7 @@ void RoomKeeper::PublishLobby() {
     const Room& room = *roomPointer;
     json props = json::object();
     for (auto& key : room.lobbyKeys)
-      if (auto it = room.props.find(key); it != room.props.end()) {
+      if (auto it = room.props.find(key); it != room.props.end() && proto::RoomPropertyOfItsType(key, it->second)) {
         // The lobby reaches every device: only short values are listed.
         auto value = proto::ToJson(it->second);
         if (proto::Dump(value).size() <= kMaxLobbyValueBytes) props[key] = std::move(value);

@@ -102,6 +102,18 @@ inline const std::vector<std::string>& LobbyListableKeys() {
   return keys;
 }
 
+// Whether a room property's value has the type the sessions read it with (for the keys they
+// type; null removes a key of any): another type is refused by the keeper, and a lobby-listed
+// one from an older state is not listed.
+inline bool RoomPropertyOfItsType(const std::string& key, const Value& v) {
+  if (std::holds_alternative<std::monostate>(v)) return true;
+  if (key == "galleryId" || key == "guidedSession" || key == "panoId") return std::holds_alternative<std::string>(v);
+  if (key == "followMode") return std::holds_alternative<int32_t>(v);
+  if (key == "MaxAvatarsInRoom") return std::holds_alternative<uint8_t>(v);
+  if (key == "videoTime" || key == "LandingAngle") return std::holds_alternative<float>(v);
+  return true;
+}
+
 inline constexpr int kDefaultMaxPlayers = 0;  // no limit
 inline constexpr size_t kMaxRoomNameLength = 128;
 inline constexpr size_t kMaxCachedEvents = 64;
