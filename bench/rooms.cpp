@@ -207,7 +207,7 @@ bool PumpUntil(std::vector<std::unique_ptr<Seated>>& all, const std::function<bo
     for (auto& s : all) {
       s->client.Service();
       if (s->client.stage() == RoomClient::Stage::Disconnected && now >= s->retryAt) {
-        s->retryAt = now + std::chrono::milliseconds(500);
+        s->retryAt = now + std::chrono::seconds(1);
         s->client.ConnectUsingSettings();
       }
     }

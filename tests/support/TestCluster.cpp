@@ -109,6 +109,10 @@ bool TestCluster::Kill(const std::string& what, int n, bool down) {
   return Run("kill '" + dir_.path() + "' " + what + " " + std::to_string(n) + (down ? " down" : ""));
 }
 
+bool TestCluster::Stop(const std::string& what, int n) {
+  return Run("stop-one '" + dir_.path() + "' " + what + " " + std::to_string(n));
+}
+
 bool TestCluster::RestartRedis() { return Run("restart-redis '" + dir_.path() + "'"); }
 
 bool TestCluster::KillRedis() { return Run("kill '" + dir_.path() + "' redis 1"); }

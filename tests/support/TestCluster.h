@@ -30,6 +30,8 @@ class TestCluster {
   // `down`; starting one (again, or one more keeper), or the one killed once it is back.
   bool Kill(const std::string& what, int n, bool down = false);
   bool Start(const std::string& what, int n);
+  // Stops a node or a keeper (SIGTERM), not to be started again until Start.
+  bool Stop(const std::string& what, int n);
   // Stops Redis (SIGTERM) and starts it again; kill -9 of Redis.
   bool RestartRedis();
   bool KillRedis();
