@@ -228,6 +228,13 @@ bool RoomKeeper::RunOnce(std::chrono::milliseconds wait) {
     }
   }
   if (ready_ && Shared()) LeaseTick();
+  if (const auto now = std::chrono::steady_clock::now(); now >= nextSweep_) {
+    // A bucket refilled to its burst is as a new one: idle users cost nothing.
+    nextSweep_ = now + std::chrono::seconds(10);
+    DropFull(buckets_, config_.perSecond, config_.burst, now);
+    DropFull(eventBuckets_, config_.eventsPerSecond, config_.eventBurst, now);
+    std::erase_if(limitedSenders_, [&](const auto& e) { return now - e.second >= std::chrono::seconds(1); });
+  }
   if (ready_ && !graceDrops_.empty()) {
     const auto now = std::chrono::steady_clock::now();
     std::vector<GraceDrop> due;
@@ -473,6 +480,13 @@ void RoomKeeper::FinishRestore() {
   auto early = std::move(early_);
   early_.clear();
   for (auto& [user, payload] : early) HandleRequest(user, payload);
+}
+
+void RoomKeeper::DropFull(std::map<std::string, Bucket>& buckets, double perSecond, double burst,
+                          std::chrono::steady_clock::time_point now) {
+  std::erase_if(buckets, [&](const auto& e) {
+    return e.second.tokens + std::chrono::duration<double>(now - e.second.last).count() * perSecond >= burst;
+  });
 }
 
 bool RoomKeeper::TakeToken(std::map<std::string, Bucket>& buckets, const std::string& user, double perSecond, double burst) {
