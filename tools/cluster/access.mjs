@@ -239,12 +239,6 @@ export class Access {
     return true
   }
 
-  // A relayed event's topic: <root>/k/ev/<room>/<to>.
-  static relayed (topic) {
-    const levels = topic.split('/')
-    return levels.length === 7 && levels[3] === 'k' && levels[4] === 'ev'
-  }
-
   relay (user, levels, packet) {
     const room = this.seats.get(Access.key(levels, levels[6]))
     const actor = room && room.get(user)
@@ -260,31 +254,47 @@ export class Access {
     packet.topic = `${levels[0]}/${levels[1]}/${levels[2]}/k/ev/${levels[6]}/${to}`
   }
 
-  // `payload`: the message's, for a room state; the last state read also reaches the players
-  // it unseats (a dropped player, the members of a room that is gone).
-  mayRead (user, topic, payload) {
-    if (user === Access.KEEPER) return true
+  // What reading `topic` takes, worked out once per message and then checked for each of
+  // its receivers (readerOf): { kind, user, key, to }.
+  static readRule (topic) {
     const levels = topic.split('/')
-    if (levels.length < 5) return false
+    const none = { kind: 'none' }
+    if (levels.length < 5) return none
     const [, , , side, what] = levels
     if (side === 'k') {
-      if (levels.length === 5) return what === 'status' || what === 'lobby'
-      // Answers: the user's own, and those to one of its connections.
-      if (what === 'to') return (levels.length === 6 || levels.length === 7) && levels[5] === user
-      if (what === 'room') {
-        if (levels.length !== 6) return false
-        if (this.seated(user, levels, levels[5])) return true
+      if (levels.length === 5) return what === 'status' || what === 'lobby' ? { kind: 'all' } : none
+      if (what === 'to') return levels.length === 6 || levels.length === 7 ? { kind: 'user', user: levels[5] } : none
+      if (what === 'room') return levels.length === 6 ? { kind: 'room', key: Access.key(levels, levels[5]) } : none
+      if (what === 'ev') return levels.length === 7 ? { kind: 'event', key: Access.key(levels, levels[5]), to: levels[6] } : none
+      return none
+    }
+    if (side === 'p' && levels.length === 7 && levels[5] === 'voice') return { kind: 'seated', key: Access.key(levels, levels[6]) }
+    return none
+  }
+
+  // `payload`: the message's, for a room state; the last state read also reaches the players
+  // it unseats (a dropped player, the members of a room that is gone).
+  mayRead (user, topic, payload, rule = Access.readRule(topic)) {
+    if (user === Access.KEEPER) return true
+    switch (rule.kind) {
+      case 'all': return true
+      case 'user': return rule.user === user
+      case 'seated': {
+        const users = this.seats.get(rule.key)
+        return users !== undefined && users.has(user)
+      }
+      case 'room': {
+        const users = this.seats.get(rule.key)
+        if (users !== undefined && users.has(user)) return true
         return payload !== undefined && payload === this.lastPayload && this.before !== null && this.before.has(user)
       }
-      if (what === 'ev') {
+      case 'event': {
         // Events to one actor reach only that actor.
-        if (levels.length !== 7) return false
-        const actor = this.seat(user, levels, levels[5])
-        return actor !== undefined && (levels[6] === 'all' || levels[6] === String(actor))
+        const users = this.seats.get(rule.key)
+        const actor = users === undefined ? undefined : users.get(user)
+        return actor !== undefined && (rule.to === 'all' || rule.to === String(actor))
       }
-      return false
+      default: return false
     }
-    if (side === 'p') return levels.length === 7 && levels[5] === 'voice' && this.seated(user, levels, levels[6])
-    return false
   }
 }

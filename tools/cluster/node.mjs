@@ -477,8 +477,13 @@ async function main () {
     if (packet.brokerId) access.roomStateOnce(packet.topic, packet.payload)
     // An event this node relayed for its sender does not go back to it: a client has
     // its own events at once, and drops their relay.
-    if (packet.clientId === client.id && Access.relayed(packet.topic)) return null
-    return access.mayRead(client._username, packet.topic, packet.payload) ? packet : null
+    // The topic's rule is read once for all of a message's receivers.
+    if (packet._read === undefined || packet._readTopic !== packet.topic) {
+      packet._read = Access.readRule(packet.topic)
+      packet._readTopic = packet.topic
+    }
+    if (packet.clientId === client.id && packet._read.kind === 'event') return null
+    return access.mayRead(client._username, packet.topic, packet.payload, packet._read) ? packet : null
   }
 
   // Room events are small and steady: Nagle's algorithm would hold each behind the last
