@@ -85,6 +85,9 @@ TEST(RoomProtocol, EveryEventCaseOfTheSharedTableReadsAsItsExpectation) {
     const std::string name = c.at("name");
     const std::string text = c.contains("base64") ? FromBase64(c.at("base64")) : c.at("text").get<std::string>();
     const auto reading = proto::ReadPlayerEvent(text, c.at("actor").get<int>());
+    // Read as a document, as the keeper does, the same.
+    proto::EventMessage read;
+    EXPECT_EQ(proto::ReadPlayerEvent(text, c.at("actor").get<int>(), &read), reading) << name;
     const std::string got = reading == proto::EventReading::Relay      ? "relay"
                             : reading == proto::EventReading::ToKeeper ? "keeper"
                                                                        : "drop";

@@ -315,7 +315,103 @@ inline std::optional<EventMessage> ReadEvent(const nlohmann::json& e) {
   return m;
 }
 
+namespace detail {
+// The top-level members of an event as the parser meets them, with no document built: what
+// the broker's rule needs of a custom event, on the path of every one.
+struct EventFields {
+  enum class Kind : uint8_t { Absent, Null, Bool, Signed, Unsigned, Float, String, Object, Array };
+  struct Field {
+    Kind kind = Kind::Absent;
+    int64_t i = 0;
+    uint64_t u = 0;
+  };
+  Field c, a, g, n, u, d, other;
+  Field* at = nullptr;  // the member whose value comes next
+  int depth = 0;
+
+  Field* Top() { return depth == 1 ? at : nullptr; }
+  bool Value(Kind k) {
+    if (Field* f = Top()) f->kind = k;
+    return true;
+  }
+  bool null() { return Value(Kind::Null); }
+  bool boolean(bool) { return Value(Kind::Bool); }
+  bool number_integer(int64_t v) {
+    if (Field* f = Top()) *f = {Kind::Signed, v, 0};
+    return true;
+  }
+  bool number_unsigned(uint64_t v) {
+    if (Field* f = Top()) *f = {Kind::Unsigned, 0, v};
+    return true;
+  }
+  bool number_float(double, const std::string&) { return Value(Kind::Float); }
+  bool string(std::string&) { return Value(Kind::String); }
+  bool binary(nlohmann::json::binary_t&) { return Value(Kind::String); }
+  bool start_object(size_t) {
+    if (depth == 0) {
+      depth = 1;
+      return true;
+    }
+    Value(Kind::Object);
+    ++depth;
+    return true;
+  }
+  bool end_object() {
+    --depth;
+    return true;
+  }
+  bool start_array(size_t) {
+    if (depth == 0) return false;  // not an object
+    Value(Kind::Array);
+    ++depth;
+    return true;
+  }
+  bool end_array() {
+    --depth;
+    return true;
+  }
+  bool key(std::string& k) {
+    if (depth != 1) return true;
+    at = k == "c" ? &c : k == "a" ? &a : k == "g" ? &g : k == "n" ? &n : k == "u" ? &u : k == "d" ? &d : &other;
+    return true;
+  }
+  bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  // As IntField reads it: an integer within int's range.
+  static std::optional<int> Int(const Field& f) {
+    if (f.kind == Kind::Unsigned) return f.u <= static_cast<uint64_t>(INT32_MAX) ? std::optional<int>(static_cast<int>(f.u)) : std::nullopt;
+    if (f.kind == Kind::Signed && f.i >= INT32_MIN && f.i <= INT32_MAX) return static_cast<int>(f.i);
+    return std::nullopt;
+  }
+  static bool Byte(const Field& f) {
+    auto v = Int(f);
+    return v && *v >= 0 && *v <= 255;
+  }
+};
+}  // namespace detail
+
 inline EventReading ReadPlayerEvent(std::string_view text, int seat, EventMessage* out) {
+  if (!out) {
+    // Without the event wanted, a custom event is read without building its document (the
+    // client's own codes, whose data is checked in depth, are read below as a whole).
+    if (text.size() > kMaxMessageBytes || text.find('\0') != std::string_view::npos || text.starts_with("\xEF\xBB\xBF") ||
+        engine::limits::JsonNestedDeeperThan(text, kMaxJsonDepth))
+      return EventReading::Malformed;
+    detail::EventFields f;
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &f)) return EventReading::Malformed;
+    using Kind = detail::EventFields::Kind;
+    auto code = detail::EventFields::Int(f.c);
+    auto actor = detail::EventFields::Int(f.a);
+    if (!detail::EventFields::Byte(f.c) || !actor) return EventReading::Malformed;
+    const bool own = *code == kRpcEventCode || *code == kInstantiateEventCode || *code == kDestroyEventCode;
+    if (!own) {
+      if (f.g.kind != Kind::Absent && !detail::EventFields::Byte(f.g)) return EventReading::Malformed;
+      if (f.n.kind != Kind::Absent && f.n.kind != Kind::Unsigned) return EventReading::Malformed;
+      if (f.d.kind != Kind::Absent && f.d.kind != Kind::Null && f.d.kind != Kind::Object) return EventReading::Malformed;
+      if (*actor != seat) return EventReading::NotItsSeat;
+      return f.u.kind != Kind::Absent ? EventReading::NamesAUser : EventReading::Relay;
+    }
+  }
   auto e = ParseMessage(text);
   auto event = e ? ReadEvent(*e) : std::nullopt;
   if (!event) return EventReading::Malformed;
