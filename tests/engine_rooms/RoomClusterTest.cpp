@@ -670,7 +670,8 @@ TEST_F(RoomClusterTest, NodesHoldVoiceFramesAndRetainedMessagesToTheSetUpsLimits
   Raw keep(cluster, "u3", 2, {}, MqttConnection::Will{root + "/p/u3/status/w1", "0", 1, true});
   raws.push_back(&keep);
   ASSERT_TRUE(PumpUntil([&] { return keep.link.connected(); }));
-  keep.link.Publish(root + "/p/u3/status/w2", "1", 1, true);  // not its connection's
+  keep.link.Publish(root + "/p/u3/status/w2", "1", 1, true);    // not its connection's
+  keep.link.Publish(root + "/p/u3/status/w1/x", "1", 1, true);  // no status topic
   keep.link.Publish(root + "/p/u3/status/w1", "1", 1, true);
   for (int i = 0; i < 20; ++i) keep.link.Publish(root + "/p/u3/kept/" + std::to_string(i), "k", 1, true);
   Settle(200);
@@ -688,6 +689,7 @@ TEST_F(RoomClusterTest, NodesHoldVoiceFramesAndRetainedMessagesToTheSetUpsLimits
   EXPECT_LE(stored().size(), 11u);
   EXPECT_TRUE(stored().count(root + "/p/u3/status/w1"));
   EXPECT_FALSE(stored().count(root + "/p/u3/status/w2"));
+  EXPECT_FALSE(stored().count(root + "/p/u3/status/w1/x"));
   // At 2 a second: 16 in all, then no new topic until one is cleared.
   for (int i = 20; i < 30; ++i) {
     keep.link.Publish(root + "/p/u3/kept/" + std::to_string(i), "k", 1, true);

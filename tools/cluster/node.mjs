@@ -371,14 +371,19 @@ async function main () {
     // again when it is published.
     if (packet.will) {
       if (!access.mayWrite(packet.username || '', packet.will.topic)) return callback(null, false)
-      client._status = statusOf(packet.will.topic)
+      if (packet.username !== Access.KEEPER && !mayWriteStatus(client, packet.will.topic)) return callback(null, false)
     }
     callback(null, true)
   }
-  // <root>/p/<user>/status/<conn> -> conn
-  const statusOf = (topic) => {
+  // A player's status, <root>/p/<user>/status/<conn>: a valid conn, and one per connection,
+  // the one its will names or else the first it writes.
+  const validConn = /^[A-Za-z0-9_-]{1,64}$/
+  const mayWriteStatus = (client, topic) => {
     const l = topic.split('/')
-    return l.length === 7 && l[3] === 'p' && l[5] === 'status' ? l[6] : undefined
+    if (l.length < 6 || l[3] !== 'p' || l[5] !== 'status') return true
+    if (l.length !== 7 || !validConn.test(l[6])) return false
+    if (client._status === undefined) client._status = l[6]
+    return client._status === l[6]
   }
   broker.authenticate = (client, username, password, callback) => {
     const ok = typeof username === 'string' && password && Access.validUser(username) &&
@@ -403,14 +408,9 @@ async function main () {
       return callback(null)
     }
     if (!access.mayWrite(client._username, packet.topic)) return callback(new Error('not authorized'))
-    // One status per connection: the one its will names, or else the first it sets.
-    const status = packet.retain && client._username !== Access.KEEPER ? statusOf(packet.topic) : undefined
-    if (status !== undefined) {
-      if (client._status === undefined) client._status = status
-      if (client._status !== status) {
-        dropped.add(packet)
-        return callback(null)
-      }
+    if (client._username !== Access.KEEPER && !mayWriteStatus(client, packet.topic)) {
+      dropped.add(packet)
+      return callback(null)
     }
     if (!access.admit(client._username, packet)) dropped.add(packet)
     callback(null)
