@@ -48,6 +48,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/rooms/Protocol.h"
@@ -57,6 +58,14 @@ namespace {
 namespace proto = engine::rooms::protocol;
 using Clock = std::chrono::steady_clock;
 
+// Hashed maps looked up by a view of the topic or the user, with no string made for it.
+struct ViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+};
+template <class T>
+using ByName = std::unordered_map<std::string, T, ViewHash, std::equal_to<>>;
+
 struct Bucket {
   double tokens;
   Clock::time_point last;
@@ -65,7 +74,7 @@ struct Bucket {
 struct Rate {
   double perSecond;
   double burst;
-  std::map<std::string, Bucket, std::less<>> buckets;  // by user
+  ByName<Bucket> buckets;  // by user
 
   bool Take(std::string_view user, Clock::time_point now) {
     auto it = buckets.find(user);
@@ -102,9 +111,9 @@ struct State {
   size_t voiceFrameBytes = 4096;
   size_t retainedPerUser = 16;
   // "<root>/<room level>" -> the room as the keeper's latest state seats it.
-  std::map<std::string, Room, std::less<>> rooms;
+  ByName<Room> rooms;
   // The topics each user keeps retained messages on (as far as this run of the broker saw).
-  std::map<std::string, std::set<std::string, std::less<>>, std::less<>> retainedTopics;
+  ByName<std::set<std::string, std::less<>>> retainedTopics;
   // The status level each connection writes; marked at its disconnect, when only its will
   // may still come, and dropped at the next disconnect.
   struct Status {
@@ -198,7 +207,8 @@ bool MayRead(State& s, const Levels& l, std::string_view user, std::string_view 
 
 // A retained message of the user's: within its rate, and on at most retainedPerUser topics.
 bool MayRetain(State& s, std::string_view topic, std::string_view user, bool clears, Clock::time_point now) {
-  auto& held = s.retainedTopics[std::string(user)];
+  auto found = s.retainedTopics.find(user);
+  auto& held = found != s.retainedTopics.end() ? found->second : s.retainedTopics[std::string(user)];
   const bool known = held.count(topic) > 0;
   if (!clears && !known && held.size() >= s.retainedPerUser) return false;
   if (!s.retained.Take(user, now)) return false;
@@ -294,18 +304,21 @@ void RelayEvent(State& s, mosquitto_evt_message* ed, std::string_view user) {
   if (proto::ReadPlayerEvent(text, seat->second) != proto::EventReading::Relay) return;
   // The sender's user goes in as the keeper puts it, after the sender's own bytes.
   const std::string out = proto::RelayedEventText(text, std::string(user));
-  std::string topic;
-  topic.reserve(std::string_view(ed->topic).size());
-  for (int i = 0; i < 3; ++i) topic.append(l[i]).push_back('/');
-  topic.append("k/ev/").append(l[6]).push_back('/');
-  topic.append(l[7]);
+  // <root>/k/ev/<room>/<to> is as long as <root>/p/<user>/ev/<room>/<to> less the user level.
+  const std::string_view from(ed->topic);
+  const size_t rootLength = l[0].size() + l[1].size() + l[2].size() + 3;
+  const std::string_view tail = from.substr(rootLength + 2 + l[4].size() + 4);  // "<room>/<to>"
   void* payload = mosquitto_malloc(out.size());
-  char* relayTopic = mosquitto_strdup(topic.c_str());
+  char* relayTopic = static_cast<char*>(mosquitto_malloc(rootLength + 5 + tail.size() + 1));
   if (!payload || !relayTopic) {
     mosquitto_free(payload);
     mosquitto_free(relayTopic);
     return;  // the keeper relays it
   }
+  std::memcpy(relayTopic, from.data(), rootLength);
+  std::memcpy(relayTopic + rootLength, "k/ev/", 5);
+  std::memcpy(relayTopic + rootLength + 5, tail.data(), tail.size());
+  relayTopic[rootLength + 5 + tail.size()] = '\0';
   std::memcpy(payload, out.data(), out.size());
   // The broker frees the payload it is given; the topic is the plugin's to swap.
   mosquitto_free(ed->topic);
