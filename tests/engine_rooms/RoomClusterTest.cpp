@@ -769,3 +769,33 @@ TEST_F(RoomClusterTest, NodesGiveDirectedEventsAnswersAndTheStatesThatUnseatThem
     return std::any_of(toB.got.begin(), toB.got.end(), [&](const auto& in) { return in.topic == proto::RoomTopic(root, "r") && in.payload.empty(); });
   }));
 }
+
+// A dead node's clients' wills are published by another node with their users' rights as
+// they are then: a voice will of a player who has left its room is dropped.
+TEST_F(RoomClusterTest, ADeadNodesWillsAreCheckedWithTheirUsersRightsWhenPublished) {
+  testsupport::TestCluster cluster(2, 1, 2);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  Peer& a = Add(cluster, "u1", 1);
+  Peer& b = Add(cluster, "u2", 1);
+  ASSERT_TRUE(ToLobby(a) && ToLobby(b));
+  ASSERT_TRUE(Seat("r", {&a, &b}));
+  // Links on node 2: u2's with a will on its voice topic of the room (seated: allowed at
+  // connect), u1's with a will on a status (the control).
+  Raw voice(cluster, "u2", 2, {}, MqttConnection::Will{root + "/p/u2/voice/r", "last words", 0, false});
+  Raw status(cluster, "u1", 2, {}, MqttConnection::Will{root + "/p/u1/status/w9", "0", 1, false});
+  Raw watcher(cluster, "keeper", 1);
+  raws = {&voice, &status, &watcher};
+  ASSERT_TRUE(PumpUntil([&] { return voice.link.connected() && status.link.connected() && watcher.link.connected(); }));
+  watcher.link.Subscribe(root + "/p/u2/voice/r", 0);
+  watcher.link.Subscribe(root + "/p/u1/status/w9", 1);
+  Settle();
+
+  // u2 leaves the room; then node 2 dies, and node 1 finds its clients' wills.
+  ASSERT_TRUE(b.client.LeaveRoom());
+  ASSERT_TRUE(PumpUntil([&] { return a.client.CurrentRoom()->PlayerCount() == 1; }));
+  Settle();
+  ASSERT_TRUE(cluster.Kill("node", 2, true));
+  ASSERT_TRUE(PumpUntil([&] { return watcher.Count(root + "/p/u1/status/w9") == 1; }, 20000));
+  Settle(1000);
+  EXPECT_EQ(watcher.Count(root + "/p/u2/voice/r"), 0u);
+}
