@@ -2,7 +2,7 @@
 // the keeper run too (tools/roomkeeper/event-cases.json): node access.test.mjs
 import assert from 'node:assert/strict'
 import fs from 'node:fs'
-import { Access, readPlayerEvent } from './access.mjs'
+import { Access, Rate, readPlayerEvent } from './access.mjs'
 
 const table = JSON.parse(fs.readFileSync(new URL('../roomkeeper/event-cases.json', import.meta.url), 'utf8'))
 const root = 'panoviewer/3/Eu'
@@ -35,4 +35,17 @@ for (const c of table.cases) {
   }
 }
 console.log(`${table.cases.length - failed} of ${table.cases.length} cases as the table says`)
+
+// Rate counters: a user's bucket goes once it has filled up again, not before.
+{
+  const rate = new Rate(2, 10)
+  for (let i = 0; i < 10; ++i) assert.equal(rate.take('u1', 0), true)
+  assert.equal(rate.take('u1', 0), false)
+  rate.take('u2', 0)
+  rate.sweep(4000) // u1: 8 of 10 again; u2: full
+  assert.deepEqual([...rate.buckets.keys()], ['u1'])
+  rate.sweep(5000)
+  assert.equal(rate.buckets.size, 0)
+}
+console.log('idle rate counters freed')
 process.exit(failed ? 1 : 0)
