@@ -206,40 +206,51 @@ bool MayRead(State& s, const Levels& l, std::string_view user, std::string_view 
 }
 
 // A retained message of the user's: within its rate, and on at most retainedPerUser topics.
-bool MayRetain(State& s, std::string_view topic, std::string_view user, bool clears, Clock::time_point now) {
+bool MayRetain(State& s, std::string_view topic, std::string_view user, bool clears, bool rated, Clock::time_point now) {
   auto found = s.retainedTopics.find(user);
   auto& held = found != s.retainedTopics.end() ? found->second : s.retainedTopics[std::string(user)];
   const bool known = held.count(topic) > 0;
   if (!clears && !known && held.size() >= s.retainedPerUser) return false;
-  if (!s.retained.Take(user, now)) return false;
+  if (rated && !s.retained.Take(user, now)) return false;
   if (clears) held.erase(std::string(topic));
   else if (!known) held.emplace(topic);
   return true;
 }
 
-bool MayWriteStatus(State& s, const mosquitto* client, std::string_view conn) {
-  if (!proto::ValidConnection(conn)) return false;
+// A connection's status: refused, its first (its will at connect, or the first it writes)
+// or last (its will, once it is gone) write, or another in between.
+enum class StatusWrite { Refused, FirstOrLast, Again };
+StatusWrite MayWriteStatus(State& s, const mosquitto* client, std::string_view conn) {
+  if (!proto::ValidConnection(conn)) return StatusWrite::Refused;
   auto [it, fresh] = s.statuses.try_emplace(client);
   State::Status& st = it->second;
   if (fresh) {
     st.conn = conn;
-    return true;
+    return StatusWrite::FirstOrLast;
   }
   if (st.conn == conn) {
-    if (st.closing) s.statuses.erase(it);  // its will: the last it writes
-    return true;
+    if (!st.closing) return StatusWrite::Again;
+    s.statuses.erase(it);  // its will: the last it writes
+    return StatusWrite::FirstOrLast;
   }
   // Marked closing, another conn is a new connection where the old one was.
-  if (!st.closing) return false;
+  if (!st.closing) return StatusWrite::Refused;
   st = {std::string(conn), false};
-  return true;
+  return StatusWrite::FirstOrLast;
 }
 
 bool MayWrite(State& s, const Levels& l, std::string_view topic, std::string_view user, const mosquitto_evt_acl_check& ed,
               Clock::time_point now) {
   if (l.size() < 5 || l[3] != "p" || l[4] != user) return false;
-  if (l.size() >= 7 && l[5] == "status" && !(l.size() == 7 && MayWriteStatus(s, ed.client, l[6]))) return false;
-  if (ed.retain && !MayRetain(s, topic, user, ed.payloadlen == 0, now)) return false;
+  // A connection's first and last status (its will, checked at connect and when published)
+  // take no token of the retained rate: a client that comes back at once is not refused.
+  bool rated = true;
+  if (l.size() >= 7 && l[5] == "status") {
+    const StatusWrite w = l.size() == 7 ? MayWriteStatus(s, ed.client, l[6]) : StatusWrite::Refused;
+    if (w == StatusWrite::Refused) return false;
+    rated = w == StatusWrite::Again;
+  }
+  if (ed.retain && !MayRetain(s, topic, user, ed.payloadlen == 0, rated, now)) return false;
   if (l.size() == 5) return true;
   if (l[5] == "ev") return s.events.Take(user, now);
   if (l[5] == "req" && l.size() == 6) return s.requests.Take(user, now);
