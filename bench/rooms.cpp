@@ -8,11 +8,14 @@
 // events, and the keeper's CPU and memory; last "ratio X.XX": the keeper's p99 over the
 // bare relay's.
 //
-//   bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N [--keepers K]]
+//   bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N [--keepers K] [--kill-node]]
 //
 // --nodes N (N > 1): the aedes cluster of tools/cluster with N nodes and K keepers
 // (default 1) sharing the rooms, instead of one mosquitto, each client on node (its number
-// mod N); the keepers' CPU and memory are summed.
+// mod N), with the others listed after it; the keepers' CPU and memory are summed.
+// --kill-node: node N is killed (kill -9) 10 s into the measured rounds; its clients connect
+// to the next node and sit down in their rooms again. Lost events are then counted among the
+// other nodes' clients, and it prints how soon the killed node's were back in their rooms.
 // --quick: 40 clients for 3 s (the ctest smoke run). Default: 1000 clients for 20 s. The
 // clients run in worker processes of 30 rooms each (the same program, --worker).
 #include <signal.h>
@@ -63,6 +66,8 @@ int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Cl
 struct Figures {
   double deliveredPerSecond = 0, p50 = 0, p99 = 0;
   long sent = 0, expected = 0, received = 0;
+  // With --kill-node: among the other nodes' clients only.
+  long expectedCounted = 0, receivedCounted = 0;
 };
 
 double Percentile(std::vector<double>& v, double q) {
@@ -75,7 +80,8 @@ double Percentile(std::vector<double>& v, double q) {
 struct Tally {
   std::vector<double> latencies;
   std::vector<std::vector<bool>> seen;
-  long received = 0;
+  std::vector<bool> counted;  // receivers whose losses count (with --kill-node: not the killed node's)
+  long received = 0, receivedCounted = 0;
   void Take(int receiver, int seq, int64_t sentNs) {
     auto& s = seen[receiver];
     if (seq < 0) return;
@@ -83,6 +89,7 @@ struct Tally {
     if (s[seq]) return;
     s[seq] = true;
     ++received;
+    if (counted.empty() || counted[receiver]) ++receivedCounted;
     latencies.push_back((NowNs() - sentNs) / 1e6);
   }
 };
@@ -93,11 +100,12 @@ struct Tally {
 struct Schedule {
   std::vector<Clock::time_point> next;
   std::vector<int> seq;
+  std::vector<long> sentBy;  // by room
   std::vector<Clock::duration> offset;
   Clock::time_point roundStart;
   Clock::duration period = std::chrono::microseconds(static_cast<int64_t>(1e6 / kEventsPerSecond));
   // This worker's rooms [first, first + count).
-  Schedule(int first, int count) : next(count), seq(count, 0), offset(count) {
+  Schedule(int first, int count) : next(count), seq(count, 0), sentBy(count, 0), offset(count) {
     std::mt19937 random(static_cast<uint32_t>(first));
     std::uniform_int_distribution<int64_t> phase(0, period.count() - 1);
     for (auto& o : offset) o = Clock::duration(phase(random));
@@ -117,12 +125,18 @@ struct Schedule {
       const auto now = Clock::now();
       for (size_t m = 0; m < next.size(); ++m)
         while (next[m] <= now) {
-          if (send(static_cast<int>(m), seq[m])) ++sent;
+          if (send(static_cast<int>(m), seq[m])) {
+            ++sent;
+            ++sentBy[m];
+          }
           ++seq[m];
           next[m] += period;
         }
       pump();
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      // Until the next send is due, 1 ms at most: the receivers are read at each pump.
+      auto due = end;
+      for (auto& n : next) due = std::min(due, n);
+      std::this_thread::sleep_until(std::min(due, Clock::now() + std::chrono::milliseconds(1)));
     }
     return sent;
   }
@@ -171,6 +185,9 @@ struct Seated : engine::rooms::Callbacks {
   RoomClient client;
   int index = 0;
   Tally* tally = nullptr;
+  // Back in its room after its link was lost: when it tries again, whether it asked to join.
+  bool lost = false, joining = false;
+  Clock::time_point retryAt{}, backAt{};
   explicit Seated(engine::rooms::ClientSettings s) : client(std::move(s)) { client.AddCallbackTarget(this); }
   void OnEvent(const engine::rooms::EventData& e) override {
     if (!tally) return;
@@ -181,10 +198,19 @@ struct Seated : engine::rooms::Callbacks {
   }
 };
 
+// While the clients sit down. One that could not connect (thousands at once on a busy
+// machine) tries again a little later.
 bool PumpUntil(std::vector<std::unique_ptr<Seated>>& all, const std::function<bool()>& done, int seconds) {
   const auto end = Clock::now() + std::chrono::seconds(seconds);
   while (Clock::now() < end) {
-    for (auto& s : all) s->client.Service();
+    const auto now = Clock::now();
+    for (auto& s : all) {
+      s->client.Service();
+      if (s->client.stage() == RoomClient::Stage::Disconnected && now >= s->retryAt) {
+        s->retryAt = now + std::chrono::seconds(1);
+        s->client.ConnectUsingSettings();
+      }
+    }
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -212,7 +238,7 @@ void Print(const char* what, const Figures& f) {
 // traffic through the keeper, in turn. Each round starts when its "go" file appears (it
 // holds the start on the steady clock); results into `out`.bare and `out`.keeper. libmosquitto's loop takes
 // no descriptor past FD_SETSIZE, so a process holds at most a few hundred links.
-int Worker(const std::string& dir, int first, int count, double seconds, const std::string& out) {
+int Worker(const std::string& dir, int first, int count, double seconds, const std::string& out, int killedNode) {
   const int clients = count * kRoomSize;
   // On the cluster (its nodes.json), client g goes to node g mod n: each room spans nodes.
   std::vector<engine::rooms::BrokerNode> nodes;
@@ -225,12 +251,16 @@ int Worker(const std::string& dir, int first, int count, double seconds, const s
     engine::rooms::LoadClientSettings(dir + "/u" + std::to_string(g + 1) + ".json", s);
     s.answerTimeout = std::chrono::seconds(60);
     if (!nodes.empty()) {
-      s.nodes = {nodes[g % nodes.size()]};
+      // Its own node first, then the next ones: a lost link goes on to the next.
+      s.nodes.clear();
+      for (size_t k = 0; k < nodes.size(); ++k) s.nodes.push_back(nodes[(g + k) % nodes.size()]);
       s.broker.host = s.nodes[0].host;
       s.broker.port = s.nodes[0].port;
     }
     return s;
   };
+  // The killed node's clients (node numbers from 1), whose losses do not count.
+  auto onKilled = [&](int i) { return killedNode > 0 && static_cast<int>((first * kRoomSize + i) % nodes.size()) == killedNode - 1; };
   const auto any = settingsOf(0);
   const std::string root = proto::Root(any.app, any.version, any.region);
   auto roomName = [&](int r) { return "bench" + std::to_string(first + r); };
@@ -244,9 +274,12 @@ int Worker(const std::string& dir, int first, int count, double seconds, const s
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   };
-  auto write = [&](const std::string& name, long sent, const Tally& tally) {
+  auto write = [&](const std::string& name, long sent, const Tally& tally, const std::vector<long>& sentBy) {
     std::ofstream result(out + "." + name);
-    result << sent << " " << tally.received << "\n";
+    long expectedCounted = 0;
+    for (int i = 0; i < clients; ++i)
+      if (tally.counted[i] && i % kRoomSize != 0) expectedCounted += sentBy[i / kRoomSize];
+    result << sent << " " << tally.received << " " << expectedCounted << " " << tally.receivedCounted << "\n";
     for (double l : tally.latencies) result << l << "\n";
     return static_cast<bool>(result);
   };
@@ -286,8 +319,25 @@ int Worker(const std::string& dir, int first, int count, double seconds, const s
     std::fprintf(stderr, "bench_rooms: not every player was seated\n");
     return 1;
   }
+  // A client whose link was lost connects again (on the next node) and sits down in its room.
   auto serviceAll = [&] {
-    for (auto& s : all) s->client.Service();
+    const auto now = Clock::now();
+    for (auto& s : all) {
+      s->client.Service();
+      if (s->client.stage() == RoomClient::Stage::Disconnected) {
+        s->lost = true;
+        s->joining = false;
+        if (now >= s->retryAt) {
+          s->retryAt = now + std::chrono::milliseconds(250);
+          s->client.ConnectUsingSettings();
+        }
+      } else if (s->lost && s->client.stage() == RoomClient::Stage::OnMaster && !s->joining) {
+        s->joining = s->client.JoinRoom(roomName(s->index / kRoomSize));
+      } else if (s->lost && s->client.InRoom() && s->client.CurrentRoom()->PlayerCount() == kRoomSize) {
+        s->lost = false;
+        s->backAt = now;
+      }
+    }
   };
 
   // The bare relay: each master publishes on its own voice topic of the room, which the
@@ -295,6 +345,9 @@ int Worker(const std::string& dir, int first, int count, double seconds, const s
   Tally bareTally, keptTally;
   bareTally.seen.resize(clients);
   keptTally.seen.resize(clients);
+  // A receiver counts when neither it nor its room's master is on the killed node.
+  for (int i = 0; i < clients; ++i)
+    for (auto* t : {&bareTally, &keptTally}) t->counted.push_back(!onKilled(i) && !onKilled(i - i % kRoomSize));
   for (auto& s : all) s->tally = &keptTally;
   std::vector<std::unique_ptr<MqttConnection>> links;
   std::vector<std::string> topic(clients);
@@ -305,10 +358,17 @@ int Worker(const std::string& dir, int first, int count, double seconds, const s
     links.back()->Start(s.broker, s.broker.username + "-bare", std::nullopt);
   }
   std::vector<bool> subscribed(clients, false);
+  std::vector<int> bareNode(clients, 0);
+  std::vector<Clock::time_point> bareRetry(clients);
   int ready = 0;
   auto pump = [&] {
     for (int i = 0; i < clients; ++i)
       for (auto& in : links[i]->Poll()) {
+        if (in.kind == MqttConnection::Incoming::Kind::Disconnected || in.kind == MqttConnection::Incoming::Kind::ConnectFailed) {
+          // Lost: again on the next node, a little later.
+          bareRetry[i] = Clock::now() + std::chrono::milliseconds(250);
+          continue;
+        }
         if (in.kind == MqttConnection::Incoming::Kind::Connected && !isMaster(i)) {
           links[i]->Subscribe(topic[i - i % kRoomSize], 1);
         } else if (in.kind == MqttConnection::Incoming::Kind::Connected || in.kind == MqttConnection::Incoming::Kind::Subscribed) {
@@ -318,6 +378,17 @@ int Worker(const std::string& dir, int first, int count, double seconds, const s
           auto j = nlohmann::json::parse(in.payload, nullptr, false);
           if (j.is_object()) bareTally.Take(i, j["d"]["q"]["i"].get<int>(), std::stoll(j["d"]["t"]["s"].get<std::string>()));
         }
+      }
+    const auto now = Clock::now();
+    for (int i = 0; i < clients; ++i)
+      if (bareRetry[i] != Clock::time_point{} && now >= bareRetry[i]) {
+        bareRetry[i] = {};
+        auto s = settingsOf(i);
+        const auto& node = s.nodes[++bareNode[i] % s.nodes.size()];
+        s.broker.host = node.host;
+        s.broker.port = node.port;
+        links[i]->Stop();
+        links[i]->Start(s.broker, s.broker.username + "-bare", std::nullopt);
       }
     serviceAll();
   };
@@ -363,7 +434,13 @@ int Worker(const std::string& dir, int first, int count, double seconds, const s
     drain(keptTally, keptSent);
   }
   for (auto& l : links) l->Stop();
-  return write("bare", bareSent, bareTally) && write("keeper", keptSent, keptTally) ? 0 : 1;
+  // When the killed node's clients were back in their rooms (0: never).
+  {
+    std::ofstream back(out + ".back");
+    for (int i = 0; i < clients; ++i)
+      if (onKilled(i)) back << (all[i]->backAt == Clock::time_point{} ? 0 : all[i]->backAt.time_since_epoch().count()) << "\n";
+  }
+  return write("bare", bareSent, bareTally, bareSchedule.sentBy) && write("keeper", keptSent, keptTally, keptSchedule.sentBy) ? 0 : 1;
 }
 
 pid_t SpawnSelf(const std::vector<std::string>& args) {
@@ -374,21 +451,36 @@ pid_t SpawnSelf(const std::vector<std::string>& args) {
   return posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
 }
 
-// The service under test: its folder and its keepers' processes.
+// The service under test: its folder, its keepers' and its brokers' processes.
 struct Service {
   std::string dir;
   std::function<std::vector<pid_t>()> keeperPids;
+  std::function<std::vector<pid_t>()> brokerPids;
+};
+
+// CPU over the measured rounds: the load generator's (the workers') and the brokers'.
+struct Load {
+  double generatorSeconds = 0, brokerSeconds = 0, wallSeconds = 0;
+  int workers = 0, brokers = 0;
 };
 
 // Both ways over every room, in workers of kRoomsPerWorker rooms. `keeper`: the keeper
 // processes' CPU over the keeper rounds, and their memory at the end.
-bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figures& kept, ProcSample& keeper) {
+// The killed node's clients: how soon after the kill each was back in its room.
+struct Comeback {
+  std::vector<double> seconds;
+  int never = 0;
+};
+
+bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figures& kept, ProcSample& keeper, Load& load,
+         int killNode, const std::function<bool()>& killTheNode, Comeback& comeback) {
   std::vector<pid_t> pids;
   std::vector<std::string> outs;
   for (int first = 0; first < rooms; first += kRoomsPerWorker) {
     outs.push_back(broker.dir + "/out." + std::to_string(first));
     pids.push_back(SpawnSelf({"bench_rooms", "--worker", broker.dir, std::to_string(first),
-                              std::to_string(std::min(kRoomsPerWorker, rooms - first)), std::to_string(seconds), outs.back()}));
+                              std::to_string(std::min(kRoomsPerWorker, rooms - first)), std::to_string(seconds), outs.back(),
+                              std::to_string(killNode)}));
   }
   auto stopAll = [&] {
     for (auto pid : pids)
@@ -424,8 +516,32 @@ bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figure
   };
   const auto roundTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds / kRounds));
   keeper = ProcSample{};
+  ProcSample generatorBefore, brokersBefore;
+  Clock::time_point measuredFrom;
+  // The node killed 10 s into the measured rounds, from a thread of its own: the rounds' start
+  // files go on meanwhile.
+  std::optional<Clock::time_point> killedAt;
+  bool killed = false;
+  std::thread killer;
+  struct Join {
+    std::thread& t;
+    ~Join() { if (t.joinable()) t.join(); }
+  } joinKiller{killer};
   for (int round = 0; round < kRounds; ++round) {
-    if (!go("bare-" + std::to_string(round))) return false;
+    auto bareStart = go("bare-" + std::to_string(round));
+    if (!bareStart) return false;
+    if (round == 0) {
+      std::this_thread::sleep_until(*bareStart);
+      measuredFrom = Clock::now();
+      generatorBefore = SampleAll(pids);
+      brokersBefore = SampleAll(broker.brokerPids());
+      if (killNode > 0)
+        killer = std::thread([&, at = measuredFrom + std::chrono::seconds(10)] {
+          std::this_thread::sleep_until(at);
+          killedAt = Clock::now();
+          killed = killTheNode();
+        });
+    }
     auto start = go("keeper-" + std::to_string(round));
     if (!start) return false;
     std::this_thread::sleep_until(*start);
@@ -437,25 +553,49 @@ bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figure
     keeper.rssKiB = after.rssKiB;
     keeper.peakKiB = after.peakKiB;
   }
+  // (The workers still run: they drain their last round.)
+  load.generatorSeconds = SampleAll(pids).cpuSeconds - generatorBefore.cpuSeconds;
+  load.brokerSeconds = SampleAll(broker.brokerPids()).cpuSeconds - brokersBefore.cpuSeconds;
+  load.wallSeconds = std::chrono::duration<double>(Clock::now() - measuredFrom).count();
+  load.workers = static_cast<int>(pids.size());
+  load.brokers = static_cast<int>(broker.brokerPids().size());
   bool ok = true;
   for (auto pid : pids) {
     int status = 0;
     waitpid(pid, &status, 0);
     ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
+  if (killer.joinable()) killer.join();
   if (!ok) return false;
+  if (killNode > 0) {
+    if (!killed || !killedAt) {
+      std::fprintf(stderr, "bench_rooms: node %d was not killed (the run is shorter than 10 s?)\n", killNode);
+      return false;
+    }
+    for (auto& o : outs) {
+      std::ifstream in(o + ".back");
+      for (int64_t at; in >> at;) {
+        if (at == 0) ++comeback.never;
+        else comeback.seconds.push_back(std::chrono::duration<double>(Clock::time_point(Clock::duration(at)) - *killedAt).count());
+      }
+    }
+  }
   for (auto [name, figures] : {std::pair<const char*, Figures*>{"bare", &bare}, {"keeper", &kept}}) {
     Tally all;
-    long sent = 0;
+    long sent = 0, expectedCounted = 0;
     for (auto& o : outs) {
       std::ifstream in(o + "." + name);
-      long s = 0, r = 0;
-      if (!(in >> s >> r)) return false;
+      long s = 0, r = 0, ec = 0, rc = 0;
+      if (!(in >> s >> r >> ec >> rc)) return false;
       sent += s;
       all.received += r;
+      expectedCounted += ec;
+      all.receivedCounted += rc;
       for (double l; in >> l;) all.latencies.push_back(l);
     }
     *figures = Summarise(all, sent, seconds);
+    figures->expectedCounted = expectedCounted;
+    figures->receivedCounted = all.receivedCounted;
   }
   return true;
 }
@@ -463,9 +603,10 @@ bool Run(const Service& broker, int rooms, double seconds, Figures& bare, Figure
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 7 && std::string(argv[1]) == "--worker")
-    return Worker(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atof(argv[5]), argv[6]);
+  if (argc == 8 && std::string(argv[1]) == "--worker")
+    return Worker(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atof(argv[5]), argv[6], std::atoi(argv[7]));
   int clients = 1000, nodes = 1, keepers = 1;
+  bool killNode = false;
   double seconds = 20;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -480,10 +621,16 @@ int main(int argc, char** argv) {
       nodes = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--keepers" && i + 1 < argc) {
       keepers = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--kill-node") {
+      killNode = true;
     } else {
-      std::fprintf(stderr, "usage: bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N [--keepers K]]\n");
+      std::fprintf(stderr, "usage: bench_rooms [--quick] [--clients N] [--seconds S] [--nodes N [--keepers K] [--kill-node]]\n");
       return 2;
     }
+  }
+  if (killNode && nodes < 2) {
+    std::fprintf(stderr, "bench_rooms: --kill-node needs the cluster (--nodes N, N > 1)\n");
+    return 2;
   }
   clients = std::max(kRoomSize, clients / kRoomSize * kRoomSize);
   const int rooms = clients / kRoomSize;
@@ -502,7 +649,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_rooms: the broker and keeper did not start\n");
       return 1;
     }
-    service = {single->dir(), [&] { return std::vector<pid_t>{single->keeperPid()}; }};
+    service = {single->dir(), [&] { return std::vector<pid_t>{single->keeperPid()}; },
+               [&] { return std::vector<pid_t>{single->brokerPid()}; }};
   } else {
     // The aedes cluster of tools/cluster with one keeper, on ports from 22500.
     clusterDir = std::make_unique<testsupport::TempDir>();
@@ -513,16 +661,17 @@ int main(int argc, char** argv) {
       std::system((clusterScript + " stop '" + clusterDir->path() + "'").c_str());
       return 1;
     }
-    const std::string pids = clusterDir->path() + "/pids/keeper-";
-    service = {clusterDir->path(), [pids, keepers] {
-                 std::vector<pid_t> out;
-                 for (int k = 1; k <= keepers; ++k) {
-                   std::ifstream in(pids + std::to_string(k) + ".pid");
-                   pid_t pid = -1;
-                   if (in >> pid) out.push_back(pid);
-                 }
-                 return out;
-               }};
+    auto pidsOf = [dir = clusterDir->path()](const std::string& what, int count) {
+      std::vector<pid_t> out;
+      for (int k = 1; k <= count; ++k) {
+        std::ifstream in(dir + "/pids/" + what + "-" + std::to_string(k) + ".pid");
+        pid_t pid = -1;
+        if (in >> pid) out.push_back(pid);
+      }
+      return out;
+    };
+    service = {clusterDir->path(), [pidsOf, keepers] { return pidsOf("keeper", keepers); },
+               [pidsOf, nodes] { return pidsOf("node", nodes); }};
   }
   struct StopCluster {
     std::function<void()> f;
@@ -535,11 +684,32 @@ int main(int argc, char** argv) {
                          : (std::to_string(nodes) + " aedes nodes sharing Redis, " + std::to_string(keepers) + " keepers").c_str());
   Figures bare, kept;
   ProcSample keeper;
-  if (!Run(service, rooms, seconds, bare, kept, keeper)) return 1;
+  Load load;
+  Comeback comeback;
+  auto kill = [&] {
+    return std::system((clusterScript + " kill '" + clusterDir->path() + "' node " + std::to_string(nodes) + " down").c_str()) == 0;
+  };
+  if (!Run(service, rooms, seconds, bare, kept, keeper, load, killNode ? nodes : 0, kill, comeback)) return 1;
   Print("bare relay", bare);
   Print("keeper", kept);
+  if (killNode) {
+    std::printf("node %d killed at 10 s: lost among the other nodes' clients %ld of %ld (bare relay), %ld of %ld (keeper)\n", nodes,
+                std::max(0L, bare.expectedCounted - bare.receivedCounted), bare.expectedCounted,
+                std::max(0L, kept.expectedCounted - kept.receivedCounted), kept.expectedCounted);
+    std::printf("its %zu clients back in their rooms after p50 %.1f s, at most %.1f s; never: %d\n",
+                comeback.seconds.size() + comeback.never, Percentile(comeback.seconds, 0.5),
+                comeback.seconds.empty() ? 0.0 : *std::max_element(comeback.seconds.begin(), comeback.seconds.end()), comeback.never);
+  }
   std::printf("keeper     CPU %.0f%% of one core, memory %.1f MiB (peak %.1f MiB)\n",
               100 * keeper.cpuSeconds / seconds, keeper.rssKiB / 1024.0, keeper.peakKiB / 1024.0);
+  // Both ways' rounds: the generator's CPU beside the brokers' it loads.
+  const double measured = std::max(load.wallSeconds, 1e-3);
+  std::printf("generator  CPU %.0f%% of one core (%d worker processes); %s CPU %.0f%% of one core (%d, summed)\n",
+              100 * load.generatorSeconds / measured, load.workers, nodes == 1 ? "broker" : "nodes", 100 * load.brokerSeconds / measured,
+              load.brokers);
+  if (load.generatorSeconds > load.brokerSeconds)
+    std::printf("bench_rooms: the load generator took more CPU than the %s it measures: the figures are the machine's as much as theirs\n",
+                nodes == 1 ? "broker" : "nodes");
   std::printf("ratio %.2f\n", bare.p99 > 0 ? kept.p99 / bare.p99 : 0.0);
   return 0;
 }

@@ -13,10 +13,22 @@ namespace {
 // Several listed rooms can match (a room keeps its name when its presenter takes it to
 // another tour, and rooms of one guided session share their key): the fullest wins, then
 // the first by name, so every device picks the same one.
+// A room a peer listed with a text key of another type cannot be read (its readers fail on
+// it): it is no candidate, rather than failing the whole search.
+bool Readable(const RoomInfo& r) {
+  for (const char* key : {"galleryId", "guidedSession", "panoId"}) {
+    auto it = r.CustomProperties.find(key);
+    if (it != r.CustomProperties.end() && !std::holds_alternative<std::monostate>(it->second) &&
+        !std::holds_alternative<std::string>(it->second))
+      return false;
+  }
+  return true;
+}
+
 std::optional<RoomInfo> Best(const std::vector<RoomInfo>& rooms, const std::function<bool(const RoomInfo&)>& match) {
   const RoomInfo* best = nullptr;
   for (auto& r : rooms) {
-    if (!match(r)) continue;
+    if (!Readable(r) || !match(r)) continue;
     if (!best || r.PlayerCount > best->PlayerCount || (r.PlayerCount == best->PlayerCount && r.Name < best->Name)) best = &r;
   }
   return best ? std::optional<RoomInfo>(*best) : std::nullopt;

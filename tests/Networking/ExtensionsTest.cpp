@@ -95,4 +95,14 @@ TEST_F(GuidedKeyTest, ALookupAmongSeveralMatchingRoomsTakesTheFullestThenTheFirs
   EXPECT_EQ(searcher->GetSessionForGuidedKey("")->Name, "a");
   EXPECT_EQ(searcher->GetSessionForGuidedKey("k")->Name, "g");
   EXPECT_EQ(SessionUtils::GetRoomsInfoLog({room("a", "g", "", 2)}), "Available rooms: \na :: IsOpen: True PlayerCount: 2");
+
+  // A room listed with a number where a text key belongs is skipped, not the whole search.
+  auto numbered = [&](const char* key) {
+    RoomInfo r = room("0-" + std::string(key), "g", "", 5);
+    r.CustomProperties[key] = int32_t{7};
+    return r;
+  };
+  searcher->OnReceivedRoomListUpdate({numbered("galleryId"), numbered("guidedSession"), numbered("panoId"), room("b", "g", "", 2)});
+  EXPECT_EQ(searcher->GetAvailableSessionForGallery("g", "")->Name, "b");
+  EXPECT_EQ(searcher->GetSessionForGuidedKey("")->Name, "b");
 }

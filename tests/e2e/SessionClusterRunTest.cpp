@@ -1,6 +1,7 @@
 // Shared sessions end to end on the broker cluster (tools/cluster: three aedes nodes sharing
 // Redis, two room keepers): three build/bin/viewer processes, each listing every node, lose
-// the master's node under them.
+// the master's node under them, then a follower's; Redis restarts, and every node and keeper
+// restarts one by one.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <unistd.h>
@@ -96,14 +97,16 @@ class SessionClusterRunTest : public session_run::SessionRun {
 };
 
 // The master's node is killed: its viewer comes back on the next node of its list, master of
-// the same room with the same properties, the others seated all along; the master's steps
-// afterwards, through the warp inside and back out, reach both followers in order.
-TEST_F(SessionClusterRunTest, TheMastersNodeStopsAndItsViewerComesBackMasterOfTheSameRoomAndItsStepsReachTheFollowers) {
+// the same room with the same properties, the others seated all along. Then a follower's
+// node is killed, Redis restarts, and every node and keeper restarts in turn: the viewers
+// stay in their room, on the same pano, with the same seats. The master's steps afterwards,
+// through the warp inside and back out, reach both followers in order, once each.
+TEST_F(SessionClusterRunTest, TheViewersStayInTheirRoomThroughLostNodesARestartOfRedisAndARollingRestartAndFollowTheMaster) {
   // The keeper's account reads the room from node 3, which stays up.
   RoomWatch room(cluster.SettingsFile("keeper", 3), "city-walk");
-  // u1 runs in real time, so that its turns (app time 75 s and on: a drag of 1800 px is a
-  // half turn) come well after the node is gone and it is back.
-  const std::string turns = "75.0 drag 135 300 1935 300 3\n95.0 drag 135 300 1935 300 3\n";
+  // u1 runs in real time, so that its turns (app time 130 s and on: a drag of 1800 px is a
+  // half turn) come well after the nodes, Redis and the keepers are back (some 70 s).
+  const std::string turns = "130.0 drag 135 300 1935 300 3\n150.0 drag 135 300 1935 300 3\n";
   ASSERT_NO_FATAL_FAILURE(SeatThreeViewers(room, turns, 0));
   const std::vector<std::string> seated = room.Users();
   ASSERT_EQ(seated.size(), 3u);
@@ -154,18 +157,71 @@ TEST_F(SessionClusterRunTest, TheMastersNodeStopsAndItsViewerComesBackMasterOfTh
   EXPECT_EQ(NodeOf(pid.at("u2")), 2);
   EXPECT_EQ(NodeOf(pid.at("u3")), 3);
 
+  // The room as a watch on a node that stays up reads it (one watch at a time: they share
+  // a client id).
+  std::unique_ptr<RoomWatch> watch;
+  auto watchFrom = [&](int node) {
+    watch.reset();
+    watch = std::make_unique<RoomWatch>(cluster.SettingsFile("keeper", node), "city-walk");
+  };
+  // Every viewer linked to one node and seated as before, u1 the master.
+  auto settled = [&] {
+    watch->Poll();
+    if (watch->Users() != seated || watch->Master() != "u1") return false;
+    for (auto& [user, p] : pid)
+      if (NodeOf(p) <= 0 || watch->Player(user).value("actor", 0) != room.Player(user).value("actor", -1)) return false;
+    return true;
+  };
+  auto calm = [&](const std::string& what) {
+    EXPECT_TRUE(Within(std::chrono::seconds(40), settled)) << what << ": " << watch->Doc().dump() << "\n" << Log("u1");
+    for (auto& [user, p] : pid) EXPECT_EQ(Viewed(user), atCity) << what << ": " << user << "\n" << Log(user);
+  };
+
+  // kill -9 of node 3, u3's (a follower's): u3 comes back on node 1, the next of its list.
+  watchFrom(2);
+  ASSERT_TRUE(Within(std::chrono::seconds(10), settled));
+  const std::string u3Conn = watch->Player("u3").value("conn", "");
+  ASSERT_TRUE(cluster.Kill("node", 3));
+  ASSERT_TRUE(Within(std::chrono::seconds(40), [&] {
+    watch->Poll();
+    return watch->Player("u3").value("conn", "") != u3Conn && NodeOf(pid.at("u3")) == 1;
+  })) << watch->Doc().dump() << "\n" << Log("u3");
+  calm("a follower's node killed");
+
+  // Redis stops and starts again under them.
+  ASSERT_TRUE(cluster.RestartRedis());
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  calm("Redis restarted");
+
+  // Each node and each keeper is stopped and started again in turn.
+  for (int n = 1; n <= 3; ++n) {
+    watchFrom(n % 3 + 1);
+    ASSERT_TRUE(cluster.Stop("node", n));
+    ASSERT_TRUE(cluster.Start("node", n));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    calm("node " + std::to_string(n) + " restarted");
+  }
+  for (int k = 1; k <= 2; ++k) {
+    ASSERT_TRUE(cluster.Stop("keeper", k));
+    ASSERT_TRUE(cluster.Start("keeper", k));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    calm("keeper " + std::to_string(k) + " restarted");
+  }
+  EXPECT_EQ(watch->Doc()["props"], before["props"]) << watch->Doc().dump();
+  const size_t since2 = watch->History().size();
+
   // u1 turns round and steps inside, then turns again and steps back out: both followers
   // show the same panos, in the same order.
   const std::vector<std::string> road{"interior", "p-city", "p-interior", "p-city"};
-  ASSERT_TRUE(Within(std::chrono::seconds(90), [&] { return Viewed("u1") == road; })) << Log("u1");
+  ASSERT_TRUE(Within(std::chrono::seconds(150), [&] { return Viewed("u1") == road; })) << Log("u1");
   for (const char* user : {"u2", "u3"})
     EXPECT_TRUE(Within(std::chrono::seconds(20), [&] { return Viewed(user) == road; })) << user << "\n" << Log(user);
   // The room's pano followed both steps.
-  room.Poll();
-  EXPECT_EQ(room.Master(), "u1");
-  std::vector<std::string> panos;
-  for (size_t i = since; i < room.History().size(); ++i) {
-    const auto pano = room.History()[i]["props"].value("panoId", nlohmann::json::object()).value("s", "");
+  watch->Poll();
+  EXPECT_EQ(watch->Master(), "u1");
+  std::vector<std::string> panos{"p-city"};
+  for (size_t i = since2; i < watch->History().size(); ++i) {
+    const auto pano = watch->History()[i]["props"].value("panoId", nlohmann::json::object()).value("s", "");
     if (panos.empty() || panos.back() != pano) panos.push_back(pano);
   }
   EXPECT_EQ(panos, (std::vector<std::string>{"p-city", "p-interior", "p-city"}));

@@ -164,7 +164,7 @@ class HostilePeer {
   const std::vector<nlohmann::json>& Poll() {
     using Kind = engine::rooms::MqttConnection::Incoming::Kind;
     for (auto& in : link_.Poll()) {
-      if (in.kind == Kind::Connected) link_.Subscribe(proto::AnswerTopic(root_, settings_.broker.username), 1);
+      if (in.kind == Kind::Connected) link_.Subscribe(proto::AnswerTopic(root_, settings_.broker.username) + "/#", 1);
       if (in.kind == Kind::Subscribed) subscribed_ = true;
       if (in.kind == Kind::Message) answers_.push_back(nlohmann::json::parse(in.payload, nullptr, false));
     }
@@ -213,16 +213,16 @@ TEST_F(SessionRunTest, AHostilePeersForgedAndMalformedMessagesChangeNothing) {
       {"{\"op\":\"setPlayerProps\",\"id\":7,\"room\":\"city-walk\",\"nick\":\"ab\xe2\x82\"}", 0, proto::kInvalidRequest},
       {R"({"op":"setPlayerProps","id":8,"room":"city-walk","props":{"k":)" + deep + "}}", 0, proto::kInvalidRequest},
       // The master's own moves, asked for by somebody else.
-      {R"({"op":"setRoomProps","id":9,"room":"city-walk","props":{"panoId":{"s":"p-interior"}}})", 9,
+      {R"({"op":"setRoomProps","id":9,"conn":"h1","room":"city-walk","props":{"panoId":{"s":"p-interior"}}})", 9,
        proto::kOperationNotAllowed},
-      {R"({"op":"setMaster","id":10,"room":"city-walk","actor":)" + std::to_string(me) + "}", 10,
+      {R"({"op":"setMaster","id":10,"conn":"h1","room":"city-walk","actor":)" + std::to_string(me) + "}", 10,
        proto::kOperationNotAllowed},
-      {R"({"op":"grantTakeover","id":11,"room":"city-walk","actor":)" + std::to_string(me) + R"(,"on":true})", 11,
+      {R"({"op":"grantTakeover","id":11,"conn":"h1","room":"city-walk","actor":)" + std::to_string(me) + R"(,"on":true})", 11,
        proto::kOperationNotAllowed},
   };
   for (auto& r : requests) peer.Request(r.payload);
   // 33 two-byte characters: cut to 64 bytes, on a character's boundary (done, so not answered).
-  peer.Request(R"({"op":"setPlayerProps","id":14,"room":"city-walk","nick":")" + nick + "\"}");
+  peer.Request(R"({"op":"setPlayerProps","id":14,"conn":"h1","room":"city-walk","nick":")" + nick + "\"}");
   peer.Request(R"({"op":"leave","id":12,"room":"city-walk"})", true);  // retained: ignored
   // Events: ill-typed ones the keeper refuses, one in the master's name, and well-formed ones
   // in the peer's own name that only a master could make count.
@@ -244,7 +244,7 @@ TEST_F(SessionRunTest, AHostilePeersForgedAndMalformedMessagesChangeNothing) {
   {
     HostilePeer big(broker.SettingsFile("u4"), "u4-big");
     ASSERT_TRUE(Within(std::chrono::seconds(10), [&] { return big.Ready(); }));
-    big.Request(R"({"op":"setPlayerProps","id":13,"room":"city-walk","props":{"k":{"s":")" +
+    big.Request(R"({"op":"setPlayerProps","id":13,"conn":"h1","room":"city-walk","props":{"k":{"s":")" +
                 std::string(10 << 20, 'x') + "\"}}}");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
@@ -283,7 +283,7 @@ TEST_F(SessionRunTest, AHostilePeersForgedAndMalformedMessagesChangeNothing) {
   for (pid_t v : viewers) EXPECT_EQ(waitpid(v, nullptr, WNOHANG), 0) << "a viewer quit";
   EXPECT_EQ(broker.KeeperRestarts(), 0) << broker.KeeperOutput();
   const size_t heard = peer.Poll().size();
-  peer.Request(R"({"op":"setMaster","id":15,"room":"city-walk","actor":1})");
+  peer.Request(R"({"op":"setMaster","id":15,"conn":"h1","room":"city-walk","actor":1})");
   ASSERT_TRUE(Within(std::chrono::seconds(10), [&] { return peer.Poll().size() > heard; }));
   EXPECT_EQ(peer.Poll()[heard].value("id", 0), 15);
   EXPECT_EQ(peer.Poll()[heard].value("code", 0), proto::kOperationNotAllowed);

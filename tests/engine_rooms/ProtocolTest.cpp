@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/rooms/Protocol.h"
+#include "support/TestBroker.h"
 
 namespace proto = engine::rooms::protocol;
 using engine::rooms::Value;
@@ -54,4 +57,50 @@ TEST(RoomProtocol, NumbersBeyondTheirTypesAreNoValues) {
   } cases[] = {{-7, -7}, {3.3e45, -1}, {2.0, -1}, {"2", -1}, {4294967297ull, -1}, {-4294967297ll, -1}, {nullptr, -1}};
   for (const auto& c : cases) EXPECT_EQ(proto::IntOr(json{{"a", c.member}}, "a", -1), c.want) << c.member.dump();
   EXPECT_EQ(proto::IntOr(json::array(), "a", 5), 5);
+}
+
+namespace {
+std::string FromBase64(const std::string& in) {
+  static const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  uint32_t n = 0;
+  int bits = 0;
+  for (char c : in) {
+    if (c == '=') break;
+    n = (n << 6) | static_cast<uint32_t>(abc.find(c));
+    if ((bits += 6) >= 8) out.push_back(static_cast<char>((n >> (bits -= 8)) & 0xFF));
+  }
+  return out;
+}
+}  // namespace
+
+// The table both brokers' readers run (the cluster's nodes read it in tools/cluster).
+TEST(RoomProtocol, EveryEventCaseOfTheSharedTableReadsAsItsExpectation) {
+  std::ifstream in(testsupport::SourceDir() + "/tools/roomkeeper/event-cases.json");
+  ASSERT_TRUE(in) << "no event-cases.json";
+  const auto doc = nlohmann::json::parse(in);
+  const std::string user = doc.at("user");
+  ASSERT_GE(doc.at("cases").size(), 30u);
+  for (const auto& c : doc.at("cases")) {
+    const std::string name = c.at("name");
+    const std::string text = c.contains("base64") ? FromBase64(c.at("base64")) : c.at("text").get<std::string>();
+    const auto reading = proto::ReadPlayerEvent(text, c.at("actor").get<int>());
+    // Read as a document, as the keeper does, the same.
+    proto::EventMessage read;
+    EXPECT_EQ(proto::ReadPlayerEvent(text, c.at("actor").get<int>(), &read), reading) << name;
+    const std::string got = reading == proto::EventReading::Relay      ? "relay"
+                            : reading == proto::EventReading::ToKeeper ? "keeper"
+                                                                       : "drop";
+    EXPECT_EQ(got, c.at("expect").get<std::string>()) << name;
+    if (reading != proto::EventReading::Relay && reading != proto::EventReading::ToKeeper) continue;
+    // The relay is the sender's bytes and its user: read back, the same event from that user.
+    const std::string out = proto::RelayedEventText(text, user);
+    if (c.contains("out")) EXPECT_EQ(out, c.at("out").get<std::string>()) << name;
+    EXPECT_LE(out.size(), text.size() + proto::Dump(user).size() + 5) << name;
+    auto back = proto::ParseMessage(out);
+    ASSERT_TRUE(back) << name;
+    EXPECT_EQ(proto::TextField(*back, "u"), user) << name;
+    back->erase("u");
+    EXPECT_EQ(*back, *proto::ParseMessage(text)) << name;
+  }
 }

@@ -438,18 +438,24 @@ struct RawPeer {
   std::string root = proto::Root("panoviewer", "3", "Eu");
   std::string user;
   std::vector<nlohmann::json> answers;
+  std::vector<std::string> answerTopics;  // where each answer came
   std::vector<std::string> heard;  // the topics of every other message
   RawPeer(const testsupport::TestBroker& broker, const BrokerSettings& base, const std::string& name) : user(name) {
     BrokerSettings s = base;
     s.username = name;
     s.password = broker.Password(name);
-    link.Start(s, name + "-raw", std::nullopt);
+    static int links = 0;  // one client id each: a second link of an id would end the first
+    link.Start(s, name + "-raw" + std::to_string(++links), std::nullopt);
   }
   void Take() {
     for (auto& in : link.Poll()) {
       if (in.kind != MqttConnection::Incoming::Kind::Message) continue;
-      if (in.topic == proto::AnswerTopic(root, user)) answers.push_back(nlohmann::json::parse(in.payload, nullptr, false));
-      else heard.push_back(in.topic);
+      if (in.topic.starts_with(proto::AnswerTopic(root, user))) {
+        answers.push_back(nlohmann::json::parse(in.payload, nullptr, false));
+        answerTopics.push_back(in.topic);
+      } else {
+        heard.push_back(in.topic);
+      }
     }
   }
   void Request(const std::string& json, bool retain = false) { link.Publish(proto::RequestTopic(root, user), json, 1, retain); }
@@ -459,6 +465,11 @@ struct RawPeer {
     for (auto& a : answers)
       if (a.is_object() && a.value("id", -1) == id && a.value("op", "") != "event") return a.value("code", 1);
     return std::nullopt;
+  }
+  std::string TopicOf(int id) const {
+    for (size_t i = 0; i < answers.size(); ++i)
+      if (answers[i].is_object() && answers[i].value("id", -1) == id) return answerTopics[i];
+    return {};
   }
   std::vector<int> EventCodes() const {
     std::vector<int> out;
@@ -482,7 +493,7 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
     }, ms);
   };
   ASSERT_TRUE(pump([&] { return bad.link.connected(); }));
-  bad.link.Subscribe(proto::AnswerTopic(bad.root, "u3"), 1);
+  bad.link.Subscribe(proto::AnswerTopic(bad.root, "u3") + "/#", 1);
   Settle(100);
   bad.Request(R"({"op":"join","room":"r","id":1,"conn":"c1"})");
   ASSERT_TRUE(pump([&] { return bad.CodeOf(1) == 0 && a.client.CurrentRoom()->PlayerCount() == 3; }));
@@ -495,21 +506,31 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
     std::string request;
     int code;
   } requests[] = {
-      {2, R"({"op":"setMaster","room":"r","id":2,"actor":"1"})", proto::kInvalidRequest},
-      {3, R"({"op":"grantTakeover","room":"r","id":3,"actor":1,"on":"yes"})", proto::kInvalidRequest},
-      {4, R"({"op":"fly","room":"r","id":4})", proto::kInvalidRequest},
-      {5, R"({"op":"setRoomProps","room":"r","id":5,"props":{"panoId":{"s":"forged"}}})", proto::kOperationNotAllowed},
-      {6, R"({"op":"setPlayerProps","room":"r","id":6,"props":"x"})", proto::kInvalidRequest},
-      {7, R"({"op":"setPlayerProps","room":"r","id":7,"props":{"big":{"s":")" + std::string(9000, 'x') + R"("}}})",
+      {2, R"({"op":"setMaster","room":"r","id":2,"conn":"c1","actor":"1"})", proto::kInvalidRequest},
+      {3, R"({"op":"grantTakeover","room":"r","id":3,"conn":"c1","actor":1,"on":"yes"})", proto::kInvalidRequest},
+      {4, R"({"op":"fly","room":"r","id":4,"conn":"c1"})", proto::kInvalidRequest},
+      {5, R"({"op":"setRoomProps","room":"r","id":5,"conn":"c1","props":{"panoId":{"s":"forged"}}})", proto::kOperationNotAllowed},
+      {6, R"({"op":"setPlayerProps","room":"r","id":6,"conn":"c1","props":"x"})", proto::kInvalidRequest},
+      {7, R"({"op":"setPlayerProps","room":"r","id":7,"conn":"c1","props":{"big":{"s":")" + std::string(9000, 'x') + R"("}}})",
        proto::kTooLarge},
-      {8, R"({"op":"cacheEvent","room":"r","id":8,"c":202,"d":{"t":1}})", proto::kInvalidRequest},
-      {9, R"({"op":"setMaster","room":"r","id":9,"actor":2})", proto::kOperationNotAllowed},
+      {8, R"({"op":"cacheEvent","room":"r","id":8,"conn":"c1","c":202,"d":{"t":1}})", proto::kInvalidRequest},
+      {9, R"({"op":"setMaster","room":"r","id":9,"conn":"c1","actor":2})", proto::kOperationNotAllowed},
+      // No connection whose will would free the seat: refused, on the user's own topic.
+      {10, R"({"op":"join","room":"r","id":10})", proto::kInvalidRequest},
+      {11, R"({"op":"join","room":"r","id":11,"conn":""})", proto::kInvalidRequest},
+      {12, R"({"op":"join","room":"r","id":12,"conn":"a/b"})", proto::kInvalidRequest},
+      {13, R"({"op":"join","room":"r","id":13,"conn":")" + std::string(65, 'c') + R"("})", proto::kInvalidRequest},
+      {14, R"({"op":"join","room":"r","id":14,"conn":7})", proto::kInvalidRequest},
+      // A typed room property of another type: every device's lookup of the lobby reads it.
+      {15, R"({"op":"create","room":"typed","id":15,"conn":"c1","props":{"galleryId":{"i":5}},"lobbyKeys":["galleryId"]})",
+       proto::kInvalidRequest},
+      {16, R"({"op":"create","room":"typed","id":16,"conn":"c1","props":{"videoTime":{"s":"x"}}})", proto::kInvalidRequest},
   };
   for (auto& r : requests) bad.Request(r.request);
-  bad.Request(R"({"op":"setPlayerProps","room":"r","id":20,"props":{"deep":)" + deep + "}}");
-  bad.Request(R"({"op":"setPlayerProps","room":"r","id":21,"props":{"big":{"s":")" + std::string(100000, 'x') + R"("}}})");
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":20,"conn":"c1","props":{"deep":)" + deep + "}}");
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":21,"conn":"c1","props":{"big":{"s":")" + std::string(100000, 'x') + R"("}}})");
   // A nick of 63 ASCII bytes and one two-byte character: cut before the character.
-  bad.Request(R"({"op":"setPlayerProps","room":"r","id":22,"props":{},"nick":")" + std::string(63, 'n') + "\xC3\xA9\"}");
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":22,"conn":"c1","props":{},"nick":")" + std::string(63, 'n') + "\xC3\xA9\"}");
   auto unreadable = [&] {
     return std::count_if(bad.answers.begin(), bad.answers.end(), [](auto& ans) { return ans.value("id", -1) == 0; });
   };
@@ -518,7 +539,11 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
       if (!bad.CodeOf(r.id)) return false;
     return unreadable() >= 2;
   }));
-  for (auto& r : requests) EXPECT_EQ(bad.CodeOf(r.id), r.code) << r.request;
+  for (auto& r : requests) {
+    EXPECT_EQ(bad.CodeOf(r.id), r.code) << r.request;
+    // Each answer reaches the connection that asked, or the user when it named none.
+    EXPECT_EQ(bad.TopicOf(r.id), r.id < 10 || r.id > 14 ? proto::AnswerTopic(bad.root, "u3", "c1") : proto::AnswerTopic(bad.root, "u3")) << r.request;
+  }
   ASSERT_TRUE(pump([&] {
     auto* p = a.client.CurrentRoom()->Player(3);
     return p && p->NickName == std::string(63, 'n');
@@ -526,7 +551,7 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
   EXPECT_EQ(unreadable(), 2);  // the deep and the oversized one
 
   // A request kept by the broker is not taken, now or at the keeper's next start.
-  bad.Request(R"({"op":"setPlayerProps","room":"r","id":30,"props":{"replayed":true}})", true);
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":30,"conn":"c1","props":{"replayed":true}})", true);
   ASSERT_TRUE(pump([&] { return bad.CodeOf(0) && std::count_if(bad.answers.begin(), bad.answers.end(), [](auto& x) {
                                return x.value("code", 0) == proto::kInvalidRequest && x.value("id", -1) == 0;
                              }) >= 2; }));
@@ -545,7 +570,7 @@ TEST_F(RoomClientTest, ABadPeerGetsItsAnswerCodesAndTakesNobodyDown) {
   EXPECT_EQ(a.rec.events[0].Sender, 3);
 
   // A 10 MB message: the broker drops the sender, the keeper never sees it.
-  bad.Request(R"({"op":"setPlayerProps","room":"r","id":40,"props":{"big":{"s":")" + std::string(10 << 20, 'x') + R"("}}})");
+  bad.Request(R"({"op":"setPlayerProps","room":"r","id":40,"conn":"c1","props":{"big":{"s":")" + std::string(10 << 20, 'x') + R"("}}})");
 
   // Relayed events and a room state the clients cannot take (as from a broken keeper)
   // are dropped by each client, which stays in its room.
@@ -605,7 +630,8 @@ TEST_F(RoomClientTest, TheBrokerRelaysASeatedPlayersEventsItselfAndLeavesTheRest
   ASSERT_EQ(kill(broker.keeperPid(), SIGSTOP), 0);
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(b.client.RaiseEvent(5, {{"k", int32_t{i}}}, {}, true));
   forger.Event(R"({"c":5,"a":1,"d":{"k":{"i":99}}})");
-  forger.Event(R"({"c":5,"a":2,"u":"u1","d":{"k":{"i":5}}} )");
+  forger.Event(R"({"c":5,"a":2,"u":"u1","d":{"k":{"i":98}}})");
+  forger.Event(R"({"c":5,"a":2,"d":{"k":{"i":5}}} )");
   const bool relayed = PumpUntil([&] { return a.rec.events.size() >= 6; }, 3000);
   Settle(200);
   ASSERT_EQ(kill(broker.keeperPid(), SIGCONT), 0);
@@ -621,12 +647,12 @@ TEST_F(RoomClientTest, TheBrokerRelaysASeatedPlayersEventsItselfAndLeavesTheRest
   EXPECT_EQ(fromForger, std::vector<int>{5});
   EXPECT_TRUE(forger.EventCodes().empty());
 
-  // The forged event waited for the keeper, which refuses it once it runs again.
+  // The forged events waited for the keeper, which refuses them once it runs again.
   ASSERT_TRUE(PumpUntil([&] {
     forger.Take();
-    return !forger.EventCodes().empty();
+    return forger.EventCodes().size() >= 2;
   }));
-  EXPECT_EQ(forger.EventCodes(), std::vector<int>{proto::kOperationNotAllowed});
+  EXPECT_EQ(forger.EventCodes(), (std::vector<int>{proto::kOperationNotAllowed, proto::kOperationNotAllowed}));
   Settle(100);
   EXPECT_EQ(a.rec.events.size(), 6u);
 
@@ -977,4 +1003,174 @@ TEST(RoomClientNodesTest, ALostNodeIsFollowedByTheNextAndTheSeatTheRoomAndItsMas
   for (int32_t i = 0; i < 20; ++i) ASSERT_TRUE(a.client.RaiseEvent(1, {{"k", i}}, {}, true));
   ASSERT_TRUE(pumpUntil([&] { return b.rec.events.size() >= 20; }, 5000));
   for (int32_t i = 0; i < 20; ++i) EXPECT_EQ(std::get<int32_t>(b.rec.events[i].CustomData.at("k")), i);
+}
+
+// What one account can do to others through the broker: read events sent to another seat,
+// flood voice or the retained store, or keep a dropped player from hearing that it was.
+TEST_F(RoomClientTest, TheBrokerHoldsEachUserToItsOwnShareAndTellsTheDroppedTheyAre) {
+  ASSERT_TRUE(broker.ok());
+  auto& a = Add("u1");
+  auto& b = Add("u2");
+  auto& c = Add("u4");
+  auto& d = Add("u5");
+  for (auto* p : {&a, &b, &c, &d}) ASSERT_TRUE(ToLobby(*p));
+  ASSERT_TRUE(a.client.CreateRoom("r", {}));
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
+  for (auto* p : {&b, &c}) ASSERT_TRUE(p->client.JoinRoom("r"));
+  ASSERT_TRUE(d.client.CreateRoom("solo", {}));
+  ASSERT_TRUE(PumpUntil([&] { return d.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 3; }));
+  const int actorC = c.client.LocalPlayer().ActorNumber;
+
+  RawPeer linkA(broker, a.client.settings().broker, "u1");
+  RawPeer linkB(broker, a.client.settings().broker, "u2");
+  RawPeer linkC(broker, a.client.settings().broker, "u4");
+  RawPeer flooder(broker, a.client.settings().broker, "u3");
+  RawPeer watcher(broker, a.client.settings().broker, "keeper");
+  std::vector<RawPeer*> raws{&linkA, &linkB, &linkC, &flooder, &watcher};
+  auto pump = [&](const std::function<bool()>& done, int ms = 5000) {
+    return PumpUntil([&] {
+      for (auto* r : raws) r->Take();
+      return done();
+    }, ms);
+  };
+  ASSERT_TRUE(pump([&] { return std::all_of(raws.begin(), raws.end(), [](RawPeer* r) { return r->link.connected(); }); }));
+  const std::string root = linkA.root;
+  const std::string voiceA = root + "/p/u1/voice/r";
+  for (auto* r : {&linkB, &linkC}) {
+    r->link.Subscribe(root + "/k/ev/r/#", 1);
+    r->link.Subscribe(root + "/p/+/voice/r", 0);
+  }
+  watcher.link.Subscribe(root + "/p/u3/#", 1);
+  Settle(200);
+  auto count = [](const RawPeer& r, const std::string& topic) { return std::count(r.heard.begin(), r.heard.end(), topic); };
+
+  // An event to c's seat reaches c's links only; one to all reaches every other seat.
+  linkA.link.Publish(proto::EventTopic(root, "u1", "r", std::to_string(actorC)), R"({"c":5,"a":1})", 1, false);
+  linkA.link.Publish(proto::EventTopic(root, "u1", "r", "all"), R"({"c":6,"a":1})", 1, false);
+  const std::string toC = proto::RelayedEventTopic(root, "r", std::to_string(actorC)), toAll = proto::RelayedEventTopic(root, "r", "all");
+  ASSERT_TRUE(pump([&] { return count(linkC, toC) == 1 && count(linkB, toAll) == 1 && count(linkC, toAll) == 1; }));
+  Settle(200);
+  linkB.Take();
+  EXPECT_EQ(count(linkB, toC), 0);
+
+  // Voice: a frame over 4096 bytes is dropped; past a burst of 120 frames, 60 a second.
+  linkA.link.Publish(voiceA, std::string(5000, 'v'), 0, false);
+  linkA.link.Publish(voiceA, std::string(4096, 'v'), 0, false);
+  ASSERT_TRUE(pump([&] { return count(linkB, voiceA) == 1; }));
+  for (int i = 0; i < 300; ++i) linkA.link.Publish(voiceA, "frame", 0, false);
+  Settle(1000);
+  linkB.Take();
+  EXPECT_GE(count(linkB, voiceA), 100);
+  EXPECT_LE(count(linkB, voiceA), 1 + 120 + 90);
+
+  // Retained messages: 30 at once, of which a burst of 10 is taken.
+  for (int i = 0; i < 30; ++i) flooder.link.Publish(root + "/p/u3/kept/" + std::to_string(i), "k", 1, true);
+  Settle(1000);
+  watcher.Take();
+  const auto kept = std::count_if(watcher.heard.begin(), watcher.heard.end(), [&](auto& t) { return t.find("/kept/") != std::string::npos; });
+  EXPECT_GE(kept, 10);
+  EXPECT_LE(kept, 14);
+  // Later, at 2 a second, no more than 16 topics in all; rewriting a held one still works.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  for (int i = 30; i < 40; ++i) flooder.link.Publish(root + "/p/u3/kept/" + std::to_string(i), "k", 1, true);
+  Settle(500);
+  RawPeer reader(broker, a.client.settings().broker, "keeper");
+  raws.push_back(&reader);
+  ASSERT_TRUE(pump([&] { return reader.link.connected(); }));
+  reader.link.Subscribe(root + "/p/u3/kept/+", 1);
+  Settle(500);
+  reader.Take();
+  EXPECT_EQ(reader.heard.size(), 16u);
+  // A connection writes one status (its will's, else the first it writes).
+  watcher.link.Subscribe(root + "/p/u4/status/+", 1);
+  Settle(200);
+  linkC.link.Publish(root + "/p/u4/status/c1", "1", 1, true);
+  linkC.link.Publish(root + "/p/u4/status/c2", "1", 1, true);
+  ASSERT_TRUE(pump([&] { return count(watcher, root + "/p/u4/status/c1") == 1; }));
+  Settle(300);
+  watcher.Take();
+  EXPECT_EQ(count(watcher, root + "/p/u4/status/c2"), 0);
+
+  // A seat the keeper drops (here: its connection marked offline from another link of the
+  // same user) and a room that goes with its last player: the dropped hear it.
+  RawPeer roomReader(broker, a.client.settings().broker, "keeper");
+  raws.push_back(&roomReader);
+  ASSERT_TRUE(pump([&] { return roomReader.link.connected(); }));
+  std::map<std::string, nlohmann::json> states;
+  roomReader.link.Subscribe(root + "/k/room/+", 1);
+  ASSERT_TRUE(PumpUntil([&] {
+    for (auto& in : roomReader.link.Poll())
+      if (in.kind == MqttConnection::Incoming::Kind::Message) states[in.topic] = nlohmann::json::parse(in.payload, nullptr, false);
+    return states.size() == 2;
+  }));
+  auto conn = [&](const std::string& room, const std::string& user) {
+    for (auto& p : states[proto::RoomTopic(root, room)]["players"])
+      if (p.value("user", "") == user) return p.value("conn", "");
+    return std::string();
+  };
+  const std::string connB = conn("r", "u2"), connD = conn("solo", "u5");
+  ASSERT_FALSE(connB.empty());
+  ASSERT_FALSE(connD.empty());
+  RawPeer otherB(broker, a.client.settings().broker, "u2");
+  RawPeer otherD(broker, a.client.settings().broker, "u5");
+  raws.push_back(&otherB);
+  raws.push_back(&otherD);
+  ASSERT_TRUE(pump([&] { return otherB.link.connected() && otherD.link.connected(); }));
+  otherB.link.Publish(proto::PlayerStatusTopic(root, "u2", connB), "0", 1, true);
+  otherD.link.Publish(proto::PlayerStatusTopic(root, "u5", connD), "0", 1, true);
+  ASSERT_TRUE(pump([&] { return !b.client.InRoom() && !d.client.InRoom(); }));
+  EXPECT_TRUE(b.rec.Saw("left"));
+  EXPECT_TRUE(d.rec.Saw("left"));
+  EXPECT_EQ(a.client.CurrentRoom()->PlayerCount(), 2);
+}
+
+// Retained statuses enough to overflow the broker's queue to a starting keeper, which
+// drops the keeper's sync marker behind them: the keeper still starts, and in time.
+TEST(RoomKeeperStartTest, AKeeperStartsWhenTheBrokersQueueDropsItsSyncMarker) {
+  testsupport::TestBroker broker{5, 2};
+  ASSERT_TRUE(broker.ok());
+  broker.StopKeeper();
+  const std::string conf = broker.dir() + "/mosquitto.conf";
+  std::string text;
+  {
+    std::ifstream in(conf);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (auto [from, to] : {std::pair<std::string, std::string>{"max_inflight_messages 0", "max_inflight_messages 5"},
+                          {"max_queued_messages 20000", "max_queued_messages 5"}}) {
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+  std::ofstream(conf) << text;
+  ASSERT_TRUE(broker.RestartBroker());
+  // On MQTT 5 the keeper's own receive maximum would lift the cap on messages in flight.
+  const std::string keeperFile = broker.SettingsFile("keeper");
+  auto keeperSettings = nlohmann::json::parse(std::ifstream(keeperFile));
+  keeperSettings["mqtt5"] = false;
+  std::ofstream(keeperFile) << keeperSettings.dump();
+
+  // Four connections of each of five users, each online: 20 retained statuses.
+  const std::string root = proto::Root("panoviewer", "3", "Eu");
+  std::vector<std::unique_ptr<MqttConnection>> links;
+  for (int u = 1; u <= 5; ++u)
+    for (int i = 0; i < 4; ++i) {
+      BrokerSettings s;
+      s.port = broker.port();
+      s.username = "u" + std::to_string(u);
+      s.password = broker.Password(s.username);
+      auto& link = *links.emplace_back(std::make_unique<MqttConnection>());
+      link.Start(s, s.username + "-flood" + std::to_string(i), std::nullopt);
+    }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline &&
+         !std::all_of(links.begin(), links.end(), [](auto& l) { return l->connected(); }))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (size_t i = 0; i < links.size(); ++i) {
+    links[i]->Publish(proto::PlayerStatusTopic(root, "u" + std::to_string(i / 4 + 1), "c" + std::to_string(i % 4)), "1", 1, true);
+    links[i]->Poll();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  ASSERT_TRUE(broker.StartKeeper()) << broker.KeeperOutput();
 }

@@ -6,9 +6,12 @@
 #include <chrono>
 #include <fstream>
 #include <algorithm>
+#include <atomic>
+#include <numeric>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "engine/rooms/MqttConnection.h"
@@ -57,13 +60,17 @@ struct Raw {
   MqttConnection link;
   std::vector<MqttConnection::Incoming> got;
   bool lost = false;
-  Raw(const testsupport::TestCluster& cluster, const std::string& user, int node, const std::string& password = {}) {
+  Raw(const testsupport::TestCluster& cluster, const std::string& user, int node, const std::string& password = {},
+      std::optional<MqttConnection::Will> will = std::nullopt) {
     BrokerSettings s;
     s.port = cluster.NodePort(node);
     s.username = user;
     s.password = password.empty() ? cluster.Password(user) : password;
     static int n = 0;
-    link.Start(s, user + "-raw" + std::to_string(++n), std::nullopt);
+    link.Start(s, user + "-raw" + std::to_string(++n), will);
+  }
+  size_t Count(const std::string& topic) const {
+    return std::count_if(got.begin(), got.end(), [&](const auto& in) { return in.topic == topic; });
   }
   void Take() {
     for (auto& in : link.Poll()) {
@@ -87,6 +94,14 @@ struct Raw {
     return out;
   }
 };
+
+// One of the cluster's logs, for a failure's message: the cluster's folder goes with the test.
+std::string ClusterLog(const testsupport::TestCluster& c, const std::string& f) {
+  std::ifstream in(c.dir() + "/" + f);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return "\n--- " + f + ":\n" + ss.str();
+}
 
 class RoomClusterTest : public ::testing::Test {
  protected:
@@ -259,7 +274,7 @@ TEST_F(RoomClusterTest, AStandbyKeeperTakesOverTheRoomsOfAKilledOneWithItsPlayer
   ASSERT_TRUE(Exchange(members, "before", 1));
   ASSERT_TRUE(cluster.Start("keeper", 2));
 
-  ASSERT_TRUE(cluster.Kill("keeper", 1));
+  ASSERT_TRUE(cluster.Kill("keeper", 1, true));  // and not started again
   const auto killed = std::chrono::steady_clock::now();
   ASSERT_TRUE(PumpUntil([&] { return cluster.KeeperOutput(2).find("took over a room") != std::string::npos; }, 5000))
       << cluster.KeeperOutput(2);
@@ -282,7 +297,7 @@ TEST_F(RoomClusterTest, AStandbyKeeperTakesOverTheRoomsOfAKilledOneWithItsPlayer
   }
 
   // A keeper stopped on purpose hands its rooms on at once, not when its leases run out.
-  ASSERT_TRUE(cluster.Start("keeper", 1));
+  ASSERT_TRUE(cluster.Start("keeper", 1)) << ClusterLog(cluster, "cluster.out") << ClusterLog(cluster, "keeper-1.out");
   const pid_t second = cluster.Pid("keeper", 2);
   ASSERT_GT(second, 0);
   ASSERT_EQ(kill(second, SIGTERM), 0);
@@ -528,13 +543,13 @@ TEST_F(RoomClusterTest, NodesRelayASeatedPlayersEventsWithinItsRateAndLeaveTheRe
   EXPECT_EQ(relayedHere("u1"), 5);
   EXPECT_EQ(relayedHere("raw"), 0);
 
-  // Once it runs again, the keeper relays the one that named another user as u1's, and
-  // refuses the one in u2's seat.
-  ASSERT_TRUE(PumpUntil([&] { return b.From().count("named") == 1 && !second.EventCodes().empty(); }));
+  // Once it runs again, the keeper refuses the one in u2's seat and the one that named a
+  // user of its own.
+  ASSERT_TRUE(PumpUntil([&] { return second.EventCodes().size() == 2; }));
   Settle(200);
-  EXPECT_EQ(second.EventCodes(), std::vector<int>{proto::kOperationNotAllowed});
+  EXPECT_EQ(second.EventCodes(), (std::vector<int>{proto::kOperationNotAllowed, proto::kOperationNotAllowed}));
   EXPECT_EQ(b.From().count("other seat"), 0u);
-  EXPECT_EQ(b.rec.events.back().Sender, actorA);
+  EXPECT_EQ(b.From().count("named"), 0u);
 
   // A flood is held to the sender's rate at its node: a burst of 80, then 40 a second.
   const auto start = std::chrono::steady_clock::now();
@@ -545,4 +560,242 @@ TEST_F(RoomClusterTest, NodesRelayASeatedPlayersEventsWithinItsRateAndLeaveTheRe
   const size_t flood = b.From().count("flood");
   EXPECT_GE(flood, 70u);
   EXPECT_LE(static_cast<double>(flood), 80 + 40 * seconds + 2) << seconds;
+}
+
+TEST_F(RoomClusterTest, TheNodesRunThroughARestartOfRedisAndKeepTheRoomsPlayersAndEveryEvent) {
+  testsupport::TestCluster cluster(2, 1, 3);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  Peer& a = Add(cluster, "u1", 1);
+  Peer& b = Add(cluster, "u2", 2);
+  ASSERT_TRUE(ToLobby(a) && ToLobby(b));
+  ASSERT_TRUE(Seat("r", {&a, &b}));
+  ASSERT_TRUE(a.client.SetRoomProperties({{"panoId", std::string("p4")}}));
+  ASSERT_TRUE(PumpUntil([&] { return b.client.CurrentRoom()->CustomProperties.at("panoId") == Value{std::string("p4")}; }));
+  const pid_t node1 = cluster.Pid("node", 1), node2 = cluster.Pid("node", 2);
+
+  // Both keep sending, every 20 ms, while Redis stops and starts again.
+  std::atomic<bool> restarted{false}, done{false};
+  std::thread restart([&] {
+    restarted = cluster.RestartRedis();
+    done = true;
+  });
+  int32_t sent = 0;
+  auto send = [&] {
+    ASSERT_TRUE(a.client.RaiseEvent(2, {{"n", sent}}, {}, true));
+    ASSERT_TRUE(b.client.RaiseEvent(2, {{"n", sent}}, {}, true));
+    ++sent;
+    Settle(20);
+  };
+  while (!done) ASSERT_NO_FATAL_FAILURE(send());
+  restart.join();
+  ASSERT_TRUE(restarted) << cluster.dir();
+  for (int i = 0; i < 50; ++i) ASSERT_NO_FATAL_FAILURE(send());
+  auto numbers = [](const Peer& p) {
+    std::vector<int32_t> out;
+    for (auto& e : p.rec.events)
+      if (e.Code == 2) out.push_back(std::get<int32_t>(e.CustomData.at("n")));
+    return out;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return numbers(a).size() >= size_t(sent) && numbers(b).size() >= size_t(sent); }, 15000))
+      << numbers(a).size() << " " << numbers(b).size() << " of " << sent << ClusterLog(cluster, "node-1.out") << ClusterLog(cluster, "node-2.out");
+  Settle(500);
+  std::vector<int32_t> all(sent);
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(numbers(a), all);  // none lost, none twice, in order
+  EXPECT_EQ(numbers(b), all);
+  EXPECT_EQ(cluster.Pid("node", 1), node1);
+  EXPECT_EQ(cluster.Pid("node", 2), node2);
+
+  // Nobody was taken for gone meanwhile (no will fired), the room is as it was, and requests
+  // go through: a third player joins on node 2.
+  for (auto* p : {&a, &b}) {
+    EXPECT_TRUE(p->rec.left.empty()) << p->user;
+    ASSERT_TRUE(p->client.InRoom()) << p->user;
+    EXPECT_EQ(p->client.CurrentRoom()->PlayerCount(), 2) << p->user;
+  }
+  EXPECT_TRUE(a.client.IsMasterClient());
+  Peer& c = Add(cluster, "u3", 2);
+  ASSERT_TRUE(ToLobby(c));
+  ASSERT_TRUE(c.client.JoinRoom("r"));
+  ASSERT_TRUE(PumpUntil([&] { return c.client.InRoom() && a.client.CurrentRoom()->PlayerCount() == 3; }));
+  EXPECT_EQ(c.client.CurrentRoom()->CustomProperties.at("panoId"), Value{std::string("p4")});
+
+  // Redis kept its data on disk: after a kill -9 and a start, a new link reads the room's
+  // retained state there.
+  ASSERT_TRUE(cluster.KillRedis());
+  ASSERT_TRUE(cluster.RestartRedis());
+  Raw late(cluster, "keeper", 1);
+  raws = {&late};
+  ASSERT_TRUE(PumpUntil([&] { return late.link.connected(); }, 10000));
+  late.link.Subscribe(proto::RoomTopic(root, "r"), 1);
+  ASSERT_TRUE(PumpUntil([&] { return late.Topics().count(proto::RoomTopic(root, "r")) > 0; }, 10000));
+  EXPECT_NE(late.got.back().payload.find("\"u3\""), std::string::npos) << late.got.back().payload;
+}
+
+TEST_F(RoomClusterTest, NodesHoldVoiceFramesAndRetainedMessagesToTheSetUpsLimits) {
+  testsupport::TestCluster cluster(2, 1, 3);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  Peer& a = Add(cluster, "u1", 1);
+  Peer& b = Add(cluster, "u2", 2);
+  ASSERT_TRUE(ToLobby(a) && ToLobby(b));
+  ASSERT_TRUE(Seat("r", {&a, &b}));
+  Raw talker(cluster, "u1", 1), listener(cluster, "u2", 2), keeper(cluster, "keeper", 1);
+  // Unseated, u3 may not leave a will on a room's voice topic.
+  Raw squatter(cluster, "u3", 1, {}, MqttConnection::Will{root + "/p/u3/voice/r", "x", 0, false});
+  raws = {&talker, &listener, &keeper, &squatter};
+  ASSERT_TRUE(PumpUntil([&] { return talker.link.connected() && listener.link.connected() && keeper.link.connected(); }));
+  Settle(500);
+  EXPECT_FALSE(squatter.link.connected());  // (u3's link with a will on its status connects below)
+  listener.link.Subscribe(root + "/p/+/voice/r", 0);
+  Settle();
+
+  // Voice: a frame over 4096 bytes is dropped, the link stays; a flood is held to bursts of
+  // 120 and 60 a second.
+  const std::string voice = root + "/p/u1/voice/r";
+  talker.link.Publish(voice, std::string(4097, 'v'), 0, false);
+  talker.link.Publish(voice, std::string(4096, 'w'), 0, false);
+  ASSERT_TRUE(PumpUntil([&] { return listener.Count(voice) == 1; }));
+  EXPECT_EQ(listener.got.back().payload.size(), 4096u);
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 400; ++i) talker.link.Publish(voice, "frame", 0, false);
+  Settle(700);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const size_t frames = listener.Count(voice) - 1;
+  EXPECT_GE(frames, 110u);
+  EXPECT_LE(static_cast<double>(frames), 119 + 60 * seconds + 2) << seconds;
+  EXPECT_FALSE(talker.lost);
+
+  // Retained messages: bursts of 10 and 2 a second, 16 topics per user at most (a cleared
+  // one makes room), one status per connection.
+  Raw keep(cluster, "u3", 2, {}, MqttConnection::Will{root + "/p/u3/status/w1", "0", 1, true});
+  raws.push_back(&keep);
+  ASSERT_TRUE(PumpUntil([&] { return keep.link.connected(); }));
+  keep.link.Publish(root + "/p/u3/status/w2", "1", 1, true);    // not its connection's
+  keep.link.Publish(root + "/p/u3/status/w1/x", "1", 1, true);  // no status topic
+  keep.link.Publish(root + "/p/u3/status/w1", "1", 1, true);
+  for (int i = 0; i < 20; ++i) keep.link.Publish(root + "/p/u3/kept/" + std::to_string(i), "k", 1, true);
+  Settle(200);
+  keeper.link.Subscribe(root + "/p/u3/#", 1);
+  ASSERT_TRUE(PumpUntil([&] { return keeper.got.size() >= 10; }));
+  Settle(300);
+  auto stored = [&] {
+    std::set<std::string> out;
+    for (auto& in : keeper.got)
+      if (in.retain) out.insert(in.topic);
+    return out;
+  };
+  // The status and 9 more, a burst of 10 (and what came back meanwhile).
+  EXPECT_GE(stored().size(), 10u);
+  EXPECT_LE(stored().size(), 11u);
+  EXPECT_TRUE(stored().count(root + "/p/u3/status/w1"));
+  EXPECT_FALSE(stored().count(root + "/p/u3/status/w2"));
+  EXPECT_FALSE(stored().count(root + "/p/u3/status/w1/x"));
+  // At 2 a second: 16 in all, then no new topic until one is cleared.
+  for (int i = 20; i < 30; ++i) {
+    keep.link.Publish(root + "/p/u3/kept/" + std::to_string(i), "k", 1, true);
+    Settle(550);
+  }
+  keep.link.Publish(root + "/p/u3/kept/0", "", 1, true);
+  Settle(550);
+  keep.link.Publish(root + "/p/u3/kept/last", "k", 1, true);
+  Settle(300);
+  Raw late(cluster, "keeper", 2);
+  raws.push_back(&late);
+  ASSERT_TRUE(PumpUntil([&] { return late.link.connected(); }));
+  late.link.Subscribe(root + "/p/u3/#", 1);
+  ASSERT_TRUE(PumpUntil([&] { return late.got.size() >= 16; }));
+  Settle(300);
+  std::set<std::string> kept;
+  for (auto& in : late.got) kept.insert(in.topic);
+  EXPECT_EQ(kept.size(), 16u);
+  EXPECT_TRUE(kept.count(root + "/p/u3/kept/last"));
+  EXPECT_FALSE(kept.count(root + "/p/u3/kept/0"));
+  EXPECT_FALSE(kept.count(root + "/p/u3/kept/29"));
+}
+
+TEST_F(RoomClusterTest, NodesGiveDirectedEventsAnswersAndTheStatesThatUnseatThemToTheirOwnReadersOnly) {
+  testsupport::TestCluster cluster(2, 1, 3);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  Peer& a = Add(cluster, "u1", 1);
+  Peer& b = Add(cluster, "u2", 2);
+  Peer& c = Add(cluster, "u3", 1);
+  for (auto* p : {&a, &b, &c}) ASSERT_TRUE(ToLobby(*p));
+  ASSERT_TRUE(Seat("r", {&a, &b, &c}));
+  const int actorA = a.client.LocalPlayer().ActorNumber, actorB = b.client.LocalPlayer().ActorNumber;
+  Raw sender(cluster, "u1", 2), toB(cluster, "u2", 1), third(cluster, "u3", 2);
+  raws = {&sender, &toB, &third};
+  ASSERT_TRUE(PumpUntil([&] { return sender.link.connected() && toB.link.connected() && third.link.connected(); }));
+  for (auto* r : {&toB, &third}) {
+    r->link.Subscribe(proto::RelayedEventTopic(root, "r", "#"), 1);
+    r->link.Subscribe(root + "/k/to/#", 1);
+    r->link.Subscribe(proto::RoomTopic(root, "r"), 1);
+  }
+  Settle();
+
+  // An event to one actor reaches that actor only; one to all reaches both.
+  const std::string event = R"({"c":1,"a":)" + std::to_string(actorA) + R"(,"d":{}})";
+  sender.link.Publish(proto::EventTopic(root, "u1", "r", std::to_string(actorB)), event, 1, false);
+  sender.link.Publish(proto::EventTopic(root, "u1", "r", "all"), event, 1, false);
+  const std::string direct = proto::RelayedEventTopic(root, "r", std::to_string(actorB)), all = proto::RelayedEventTopic(root, "r", "all");
+  ASSERT_TRUE(PumpUntil([&] { return toB.Count(direct) == 1 && toB.Count(all) == 1 && third.Count(all) == 1; }));
+  Settle();
+  EXPECT_EQ(third.Count(direct), 0u);
+
+  // Answers go to the connection that asked, on its own topic, which only its user reads.
+  third.link.Publish(proto::RequestTopic(root, "u3"), R"({"op":"props","room":"r","id":7,"conn":"c-3","props":{}})", 1, false);
+  ASSERT_TRUE(PumpUntil([&] { return third.Count(root + "/k/to/u3/c-3") == 1; }));
+  Settle();
+  EXPECT_EQ(toB.Count(root + "/k/to/u3/c-3"), 0u);
+
+  // A player that leaves gets the state without it, and then nothing of the room.
+  ASSERT_TRUE(c.client.LeaveRoom());
+  ASSERT_TRUE(PumpUntil([&] { return a.client.CurrentRoom()->PlayerCount() == 2; }));
+  Settle();
+  ASSERT_FALSE(third.got.empty());
+  auto last = std::find_if(third.got.rbegin(), third.got.rend(), [&](const auto& in) { return in.topic == proto::RoomTopic(root, "r"); });
+  ASSERT_NE(last, third.got.rend());
+  EXPECT_EQ(last->payload.find("\"u3\""), std::string::npos) << last->payload;
+  const size_t before = third.got.size();
+  sender.link.Publish(proto::EventTopic(root, "u1", "r", "all"), event, 1, false);
+  ASSERT_TRUE(PumpUntil([&] { return toB.Count(all) == 2; }));
+  Settle();
+  EXPECT_EQ(third.got.size(), before);
+
+  // The members of a room that is gone are told: the state's end reaches them.
+  ASSERT_TRUE(a.client.LeaveRoom());
+  ASSERT_TRUE(PumpUntil([&] { return b.client.CurrentRoom() && b.client.CurrentRoom()->PlayerCount() == 1; }));
+  ASSERT_TRUE(b.client.LeaveRoom());
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::any_of(toB.got.begin(), toB.got.end(), [&](const auto& in) { return in.topic == proto::RoomTopic(root, "r") && in.payload.empty(); });
+  }));
+}
+
+// A dead node's clients' wills are published by another node with their users' rights as
+// they are then: a voice will of a player who has left its room is dropped.
+TEST_F(RoomClusterTest, ADeadNodesWillsAreCheckedWithTheirUsersRightsWhenPublished) {
+  testsupport::TestCluster cluster(2, 1, 2);
+  ASSERT_TRUE(cluster.ok()) << cluster.dir();
+  Peer& a = Add(cluster, "u1", 1);
+  Peer& b = Add(cluster, "u2", 1);
+  ASSERT_TRUE(ToLobby(a) && ToLobby(b));
+  ASSERT_TRUE(Seat("r", {&a, &b}));
+  // Links on node 2: u2's with a will on its voice topic of the room (seated: allowed at
+  // connect), u1's with a will on a status (the control).
+  Raw voice(cluster, "u2", 2, {}, MqttConnection::Will{root + "/p/u2/voice/r", "last words", 0, false});
+  Raw status(cluster, "u1", 2, {}, MqttConnection::Will{root + "/p/u1/status/w9", "0", 1, false});
+  Raw watcher(cluster, "keeper", 1);
+  raws = {&voice, &status, &watcher};
+  ASSERT_TRUE(PumpUntil([&] { return voice.link.connected() && status.link.connected() && watcher.link.connected(); }));
+  watcher.link.Subscribe(root + "/p/u2/voice/r", 0);
+  watcher.link.Subscribe(root + "/p/u1/status/w9", 1);
+  Settle();
+
+  // u2 leaves the room; then node 2 dies, and node 1 finds its clients' wills.
+  ASSERT_TRUE(b.client.LeaveRoom());
+  ASSERT_TRUE(PumpUntil([&] { return a.client.CurrentRoom()->PlayerCount() == 1; }));
+  Settle();
+  ASSERT_TRUE(cluster.Kill("node", 2, true));
+  ASSERT_TRUE(PumpUntil([&] { return watcher.Count(root + "/p/u1/status/w9") == 1; }, 20000));
+  Settle(1000);
+  EXPECT_EQ(watcher.Count(root + "/p/u2/voice/r"), 0u);
 }

@@ -75,8 +75,6 @@ TestCluster::TestCluster(int nodes, int keepers, int users, double restoreGraceS
   std::ofstream(dir_ / "keeper.json") << keeper.dump();
   ok_ = Run("start '" + dir_.path() + "' " + std::to_string(basePort_) + " " + std::to_string(nodes) + " " +
             std::to_string(keepers));
-  // Its folder goes with the test: what the script said is all that is left to read.
-  if (!ok_) std::fprintf(stderr, "the cluster did not start:\n%s\n", Read(dir_ / "cluster.out").c_str());
 }
 
 TestCluster::~TestCluster() {
@@ -88,7 +86,11 @@ bool TestCluster::Run(const std::string& args) const {
   const std::string cmd = "ROOMKEEPER='" + BinaryDir() + "/bin/roomkeeper' ROOMACCESS='" + BinaryDir() +
                           "/lib/roomaccess.so' " + SourceDir() + "/tools/cluster/cluster " + args +
                           " >>'" + dir_.path() + "/cluster.out' 2>&1";
-  return std::system(cmd.c_str()) == 0;
+  if (std::system(cmd.c_str()) == 0) return true;
+  // Its folder goes with the test: what the script said is all that is left to read.
+  const std::string out = Read(dir_ / "cluster.out");
+  std::fprintf(stderr, "cluster %s failed:\n%s\n", args.c_str(), out.substr(out.size() > 2000 ? out.size() - 2000 : 0).c_str());
+  return false;
 }
 
 std::string TestCluster::SettingsFile(const std::string& user, int node) const {
@@ -105,7 +107,17 @@ std::string TestCluster::Password(const std::string& user) const {
   return j.is_object() ? j.value("password", "") : "";
 }
 
-bool TestCluster::Kill(const std::string& what, int n) { return Run("kill '" + dir_.path() + "' " + what + " " + std::to_string(n)); }
+bool TestCluster::Kill(const std::string& what, int n, bool down) {
+  return Run("kill '" + dir_.path() + "' " + what + " " + std::to_string(n) + (down ? " down" : ""));
+}
+
+bool TestCluster::Stop(const std::string& what, int n) {
+  return Run("stop-one '" + dir_.path() + "' " + what + " " + std::to_string(n));
+}
+
+bool TestCluster::RestartRedis() { return Run("restart-redis '" + dir_.path() + "'"); }
+
+bool TestCluster::KillRedis() { return Run("kill '" + dir_.path() + "' redis 1"); }
 
 bool TestCluster::Start(const std::string& what, int n) {
   return Run("start-one '" + dir_.path() + "' " + what + " " + std::to_string(n));

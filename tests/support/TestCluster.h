@@ -26,9 +26,15 @@ class TestCluster {
   std::string Password(const std::string& user) const;
   const std::string& dir() const { return dir_.path(); }
 
-  // kill -9 of a node or a keeper; starting one (again, or one more keeper).
-  bool Kill(const std::string& what, int n);
+  // kill -9 of a node or a keeper, which the cluster starts again a second later unless
+  // `down`; starting one (again, or one more keeper), or the one killed once it is back.
+  bool Kill(const std::string& what, int n, bool down = false);
   bool Start(const std::string& what, int n);
+  // Stops a node or a keeper (SIGTERM), not to be started again until Start.
+  bool Stop(const std::string& what, int n);
+  // Stops Redis (SIGTERM) and starts it again; kill -9 of Redis.
+  bool RestartRedis();
+  bool KillRedis();
   std::string KeeperOutput(int keeper) const;
   // The process of a running node or keeper; 0 when there is none.
   pid_t Pid(const std::string& what, int n) const;

@@ -4,12 +4,15 @@
 // node --port PORT --redis-port PORT [--redis-host HOST] [--redis-password-file FILE]
 //      --passwd FILE [--host 127.0.0.1] [--id NAME] [--heartbeat MS]
 //      [--events-per-second 40] [--event-burst 80]
+//      [--voice-frame-bytes 4096] [--voice-per-second 60] [--voice-burst 120]
+//      [--retained-per-user 16] [--retained-per-second 2] [--retained-burst 10]
 // (NAME: unique to this run, not reused by a restarted node.)
 //
 // It enforces what the mosquitto set-up (tools/roomkeeper/broker-setup) does: the users
 // and PBKDF2-SHA512 hashes of its password file, no anonymous access, users write only
-// under <root>/p/<user>/, each user's events within a rate (per node: the rest are
-// dropped), 1 MiB packets at most. A room's topics are read only by its seated players
+// under <root>/p/<user>/, each user's events, voice frames and retained messages within a
+// rate (per node: the rest are dropped), voice frames within a size, at most a number of
+// retained messages per user and one status per connection, 1 MiB packets at most. A room's topics are read only by its seated players
 // (taken from the keeper's room states), the keeper reads everything. A seated player's
 // event is relayed here, as the mosquitto rule relays it (access.mjs).
 import fs from 'node:fs'
@@ -18,27 +21,38 @@ import { Transform, Duplex } from 'node:stream'
 import { Aedes } from 'aedes'
 import persistenceRedis from 'aedes-persistence-redis'
 import mqemitterRedis from 'mqemitter-redis'
+import Redis from 'ioredis'
 import msgpack from 'msgpack-lite'
 import { loadPasswd, checkPassword } from './passwd.mjs'
 import { Access } from './access.mjs'
 import { Shares } from './shares.mjs'
 
 const MAX_PACKET_BYTES = 1024 * 1024
+const LIMITS = {
+  'events-per-second': '40',
+  'event-burst': '80',
+  'voice-frame-bytes': '4096',
+  'voice-per-second': '60',
+  'voice-burst': '120',
+  'retained-per-user': '16',
+  'retained-per-second': '2',
+  'retained-burst': '10'
+}
 
 function args (argv) {
-  const out = { host: '127.0.0.1', 'redis-host': '127.0.0.1', heartbeat: '1000', 'events-per-second': '40', 'event-burst': '80' }
+  const out = { host: '127.0.0.1', 'redis-host': '127.0.0.1', heartbeat: '1000', ...LIMITS }
   for (let i = 0; i < argv.length; i += 2) {
     if (!argv[i].startsWith('--') || i + 1 >= argv.length) usage()
     out[argv[i].slice(2)] = argv[i + 1]
   }
   if (!out.port || !out['redis-port'] || !out.passwd) usage()
-  for (const rate of ['events-per-second', 'event-burst']) if (!(Number(out[rate]) > 0)) usage()
+  for (const limit of Object.keys(LIMITS)) if (!(Number(out[limit]) > 0)) usage()
   return out
 }
 
 function usage () {
   console.error('usage: node.mjs --port PORT --redis-port PORT [--redis-host HOST] [--redis-password-file FILE] ' +
-    '--passwd FILE [--host HOST] [--id NAME] [--heartbeat MS] [--events-per-second N] [--event-burst N]')
+    '--passwd FILE [--host HOST] [--id NAME] [--heartbeat MS]' + Object.keys(LIMITS).map((k) => ` [--${k} N]`).join(''))
   process.exit(2)
 }
 
@@ -84,7 +98,7 @@ class PacketLimit extends Transform {
 // message ids, as it drops any message seen twice.
 function noop () {}
 
-function localFirst (mq, nodeId) {
+function localFirst (mq, nodeId, link) {
   let counter = 0
   mq.emit = function (msg, done) {
     if (this.closed) return done && done(new Error('mqemitter-redis is closed'))
@@ -92,10 +106,95 @@ function localFirst (mq, nodeId) {
     this._cache.set(id, true)
     // Done once Redis has it, as before: a publisher's acknowledgement never waits for
     // this node's subscribers to be written to.
-    this.pubConn.publish(msg.topic, msgpack.encode({ id, msg })).then(() => done && done(), done || noop)
+    const data = msgpack.encode({ id, msg })
+    link.send(() => this.pubConn.publish(msg.topic, data)).then(() => done && done())
     this._emit(msg, noop)
   }
   return mq
+}
+
+// The node's state of its Redis link. While Redis is away, and for a while after it is back,
+// messages for the other nodes wait here in order (those the link lost on its way down go
+// again, first): Redis passes a message only to those subscribed at that moment, and the
+// other nodes take up to a retry to subscribe again. For the same reason the messages of the
+// last second before the loss go again too: Redis took them, but another node's link may
+// have gone first. The emitter's cache of message ids drops those that come twice. Wills of
+// other nodes' clients wait too: their beats could not reach this node meanwhile.
+class RedisLink {
+  constructor (settleMs) {
+    this.settleMs = settleMs
+    this.up = true
+    this.settledAt = 0
+    this.held = [] // { seq, fn, resolve }
+    this.recent = [] // the jobs sent in the last `recentMs`, with when: { job, at }
+    this.recentMs = 1000
+    this.seq = 0
+    this.timer = null
+    this.conns = []
+  }
+
+  // Every connection of the node reports here.
+  watch (name, conn) {
+    conn.on('error', (err) => { if (this.up) console.error(`node: redis (${name}): ${err.message}`) })
+    conn.on('close', () => this.lost())
+    conn.on('ready', () => this.back())
+    this.conns.push(conn)
+  }
+
+  lost () {
+    if (!this.up) return
+    this.up = false
+    clearTimeout(this.timer)
+    const since = performance.now() - this.recentMs
+    for (const r of this.recent) if (r.at >= since) this.held.push({ ...r.job, resolve: noop })
+    this.recent = []
+    console.error('node: lost Redis; holding messages for the other nodes until it is back')
+  }
+
+  back () {
+    if (this.up || !this.conns.every((c) => c.status === 'ready')) return
+    this.up = true
+    this.settledAt = performance.now() + this.settleMs
+    this.timer = setTimeout(() => this.flush(), this.settleMs)
+  }
+
+  settled () {
+    return this.up && this.held.length === 0 && performance.now() >= this.settledAt
+  }
+
+  // `fn` sends and returns its promise; this one is resolved once a send succeeded.
+  send (fn) {
+    return new Promise((resolve) => {
+      const job = { seq: ++this.seq, fn, resolve }
+      if (this.settled()) this.run(job)
+      else this.held.push(job)
+    })
+  }
+
+  run (job) {
+    const now = performance.now()
+    this.recent.push({ job, at: now })
+    while (this.recent[0].at < now - this.recentMs) this.recent.shift()
+    job.fn().then(job.resolve, () => {
+      this.lost()
+      this.held.push(job)
+      // Refused with the link still there (not a loss): tried again after the same wait.
+      this.back()
+    })
+  }
+
+  flush () {
+    if (!this.up) return
+    const held = this.held.sort((x, y) => x.seq - y.seq)
+    this.held = []
+    console.error(`node: Redis is back; sending ${held.length} held messages`)
+    for (const job of held) this.run(job)
+  }
+
+  // The beats of the other nodes are known again some beats after the link is back.
+  willsKnown (beatMs) {
+    return this.up && performance.now() >= this.settledAt + 3.5 * beatMs
+  }
 }
 
 // The stream aedes talks to: reads come through the packet limit, writes go to the socket
@@ -127,7 +226,15 @@ function connection (socket, readable) {
 
 async function main () {
   const opt = args(process.argv.slice(2))
-  const redis = { host: opt['redis-host'], port: Number(opt['redis-port']), family: 4 }
+  // Through a restart of Redis: commands wait for it (never failed after some retries), and
+  // the link is tried again every 200 ms.
+  const redis = {
+    host: opt['redis-host'],
+    port: Number(opt['redis-port']),
+    family: 4,
+    maxRetriesPerRequest: null,
+    retryStrategy: () => 200
+  }
   if (opt['redis-password-file']) redis.password = fs.readFileSync(opt['redis-password-file'], 'utf8').trim()
 
   let users = loadPasswd(fs.readFileSync(opt.passwd, 'utf8'))
@@ -140,9 +247,55 @@ async function main () {
     }
   })
 
-  const access = new Access({ eventsPerSecond: Number(opt['events-per-second']), eventBurst: Number(opt['event-burst']) })
-  const mq = localFirst(mqemitterRedis({ ...redis }), opt.id || `node-${process.pid}`)
-  const persistence = persistenceRedis({ ...redis })
+  const access = new Access({
+    eventsPerSecond: Number(opt['events-per-second']),
+    eventBurst: Number(opt['event-burst']),
+    voiceFrameBytes: Number(opt['voice-frame-bytes']),
+    voicePerSecond: Number(opt['voice-per-second']),
+    voiceBurst: Number(opt['voice-burst']),
+    retainedPerSecond: Number(opt['retained-per-second']),
+    retainedBurst: Number(opt['retained-burst'])
+  })
+  setInterval(() => access.sweep(), 10000).unref()
+  const retainedPerUser = Number(opt['retained-per-user'])
+  const link = new RedisLink(1000)
+  // The emitter's messages wait in the link above, not in the Redis client: a message the
+  // client would send again by itself could go before the other nodes listen again.
+  const conns = {
+    subConn: new Redis({ ...redis }),
+    pubConn: new Redis({ ...redis, enableOfflineQueue: false, autoResendUnfulfilledCommands: false }),
+    conn: new Redis({ ...redis })
+  }
+  for (const [name, conn] of Object.entries(conns)) link.watch(name, conn)
+  // Its cache of message ids, which drops those sent again, holds some seconds of messages.
+  const mq = localFirst(mqemitterRedis({ ...redis, subConn: conns.subConn, pubConn: conns.pubConn, maxLRUCache: 100000 }), opt.id || `node-${process.pid}`, link)
+  // The emitter's own report of a lost link is the one above.
+  mq.state.on('error', noop)
+  const persistence = persistenceRedis({ ...redis, conn: conns.conn })
+  // Each user's retained topics, counted in Redis for the whole cluster, whoever sets or
+  // clears them (the keeper clears offline statuses).
+  const retainedSet = (topic) => {
+    const l = topic.split('/')
+    return l.length >= 6 && l[3] === 'p' ? `rooms:retained:${l.slice(0, 3).join('/')}/${l[4]}` : null
+  }
+  const storeRetained = persistence.storeRetained.bind(persistence)
+  persistence.storeRetained = async (packet) => {
+    await storeRetained(packet)
+    const key = retainedSet(packet.topic)
+    if (!key) return
+    if (packet.payload.length === 0) await conns.conn.srem(key, packet.topic)
+    else await conns.conn.sadd(key, packet.topic)
+  }
+  const retainedRoom = async (packet) => {
+    const key = retainedSet(packet.topic)
+    if (!key || packet.payload.length === 0) return true
+    const [[, member], [, count]] = await conns.conn.multi().sismember(key, packet.topic).scard(key).exec()
+    return member === 1 || count < retainedPerUser
+  }
+  // A will is published by whichever node finds its client's node gone: it carries its
+  // user, whose rights it is checked with then.
+  const putWill = persistence.putWill.bind(persistence)
+  persistence.putWill = (client, packet) => putWill(client, { ...packet, username: client._username })
   const broker = await Aedes.createBroker({
     mq,
     persistence,
@@ -181,21 +334,31 @@ async function main () {
   // Publishes over their sender's rate: acknowledged and dropped, as mosquitto drops them.
   const dropped = new WeakSet()
   broker.publish = (packet, client, done) => {
-    if (!client || typeof client === 'function') return publish(packet, client, done)
+    if (typeof client === 'function') [client, done] = [null, client]
     if (dropped.has(packet)) return done && done()
+    if (!client) return publish(packet, done)
+    // A player's retained message to a topic of its own that is new, once it holds the most
+    // it may: dropped. Its will is never new: it takes the place of the status it set.
+    const counted = packet.retain && client._username !== Access.KEEPER && packet !== client.will
     const previous = client._publishing || Promise.resolve()
-    client._publishing = previous.then(() => new Promise((resolve) => {
-      client._emitted = resolve
-      publish(packet, client, (err) => {
-        resolve()
-        if (done) done(err)
+    client._publishing = previous.then(async () => {
+      if (counted && !(await retainedRoom(packet).catch(() => false))) {
+        if (done) done()
+        return
+      }
+      await new Promise((resolve) => {
+        client._emitted = resolve
+        publish(packet, client, (err) => {
+          resolve()
+          if (done) done(err)
+        })
       })
-    }))
+    })
   }
 
   // The seat map follows every node's keeper publishes through the shared emitter.
   broker.mq.on('+/+/+/k/room/+', (packet, done) => {
-    access.roomState(packet.topic, packet.payload)
+    access.roomStateOnce(packet.topic, packet.payload)
     done()
   })
   for await (const packet of broker.persistence.createRetainedStream('+/+/+/k/room/+')) {
@@ -204,10 +367,23 @@ async function main () {
   access.loaded()
 
   broker.preConnect = (client, packet, callback) => {
-    // A will is checked with the rights of the user that connects, as mosquitto does; a
-    // node publishing the will of another node's dead client cannot check it any more.
-    if (packet.will && !access.mayWrite(packet.username || '', packet.will.topic, true)) return callback(null, false)
+    // A will is checked with the rights of the user that connects, as mosquitto does, and
+    // again when it is published.
+    if (packet.will) {
+      if (!access.mayWrite(packet.username || '', packet.will.topic)) return callback(null, false)
+      if (packet.username !== Access.KEEPER && !mayWriteStatus(client, packet.will.topic)) return callback(null, false)
+    }
     callback(null, true)
+  }
+  // A player's status, <root>/p/<user>/status/<conn>: a valid conn, and one per connection,
+  // the one its will names or else the first it writes.
+  const validConn = /^[A-Za-z0-9_-]{1,64}$/
+  const mayWriteStatus = (client, topic) => {
+    const l = topic.split('/')
+    if (l.length < 6 || l[3] !== 'p' || l[5] !== 'status') return true
+    if (l.length !== 7 || !validConn.test(l[6])) return false
+    if (client._status === undefined) client._status = l[6]
+    return client._status === l[6]
   }
   broker.authenticate = (client, username, password, callback) => {
     const ok = typeof username === 'string' && password && Access.validUser(username) &&
@@ -222,11 +398,25 @@ async function main () {
   }
   broker.authorizePublish = (client, packet, callback) => {
     if (packet.topic.startsWith('$SYS')) return callback(new Error('$SYS is reserved'))
-    if (!client) return callback(null) // a dead node's client's will, checked at its connect
+    if (!client || packet === client.will) {
+      // A will: of a client here, or of a client of a node gone (then none is given). The
+      // beats of the other nodes could not come while Redis was away: their clients' wills
+      // wait until the nodes alive have been heard again.
+      if (!client && !link.willsKnown(Number(opt.heartbeat))) return callback(new Error('wills wait for the other nodes'))
+      const user = client ? client._username : packet.username
+      if (typeof user !== 'string' || !access.mayWrite(user, packet.topic)) dropped.add(packet)
+      return callback(null)
+    }
     if (!access.mayWrite(client._username, packet.topic)) return callback(new Error('not authorized'))
+    if (client._username !== Access.KEEPER && !mayWriteStatus(client, packet.topic)) {
+      dropped.add(packet)
+      return callback(null)
+    }
     if (!access.admit(client._username, packet)) dropped.add(packet)
     callback(null)
   }
+  // A round of wills that had to wait is tried again at the next one.
+  broker.on('error', (err) => { if (err.message !== 'wills wait for the other nodes') console.error('node:', err.message) })
   // Shared subscriptions (the keeper's links take their node's events through one): a
   // shared filter lives on this node only, and the publishing node hands each message to
   // one member.
@@ -287,8 +477,13 @@ async function main () {
     if (packet.brokerId) access.roomStateOnce(packet.topic, packet.payload)
     // An event this node relayed for its sender does not go back to it: a client has
     // its own events at once, and drops their relay.
-    if (packet.clientId === client.id && Access.relayed(packet.topic)) return null
-    return access.mayRead(client._username, packet.topic) ? packet : null
+    // The topic's rule is read once for all of a message's receivers.
+    if (packet._read === undefined || packet._readTopic !== packet.topic) {
+      packet._read = Access.readRule(packet.topic)
+      packet._readTopic = packet.topic
+    }
+    if (packet.clientId === client.id && packet._read.kind === 'event') return null
+    return access.mayRead(client._username, packet.topic, packet.payload, packet._read) ? packet : null
   }
 
   // Room events are small and steady: Nagle's algorithm would hold each behind the last

@@ -17,6 +17,10 @@ constexpr size_t kMaxLobbyValueBytes = 512;
 // A shared room's lease: renewed every second, so a stopped owner's rooms are taken over
 // within its length plus one takeover round.
 constexpr std::chrono::milliseconds kLease{3000}, kRenewEvery{1000}, kTakeoverEvery{500};
+// The sync marker comes back behind the retained states, unless the broker's queue to this
+// keeper overflowed and dropped it: sent again each second, and given up on after 5 s (the
+// seats whose statuses are still on their way wait out the restore grace).
+constexpr std::chrono::milliseconds kSyncAgainEvery{1000}, kSyncWait{5000};
 
 void Say(const std::string& line) {
   std::printf("roomkeeper: %s\n", line.c_str());
@@ -135,6 +139,8 @@ bool RoomKeeper::Start() {
         // Another keeper's will says the service is down while this one runs.
         if (Shared()) link_.Subscribe(proto::KeeperStatusTopic(root_), 1);
         link_.Publish(root_ + "/k/sync", syncToken_, 1, false);
+        syncSince_ = nextSync_ = std::chrono::steady_clock::now();
+        nextSync_ += kSyncAgainEvery;
         for (auto& e : eventLinks_) StartEventLink(e);
         return true;
       }
@@ -210,7 +216,25 @@ bool RoomKeeper::RunOnce(std::chrono::milliseconds wait) {
     }
   }
   ServiceEventLinks();
+  if (!ready_) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - syncSince_ >= kSyncWait) {
+      Say("the broker's retained state did not end within " + std::to_string(kSyncWait.count() / 1000) +
+          " s: starting with what came");
+      FinishRestore();
+    } else if (now >= nextSync_) {
+      nextSync_ = now + kSyncAgainEvery;
+      link_.Publish(syncTopic_, syncToken_, 1, false);
+    }
+  }
   if (ready_ && Shared()) LeaseTick();
+  if (const auto now = std::chrono::steady_clock::now(); now >= nextSweep_) {
+    // A bucket refilled to its burst is as a new one: idle users cost nothing.
+    nextSweep_ = now + std::chrono::seconds(10);
+    DropFull(buckets_, config_.perSecond, config_.burst, now);
+    DropFull(eventBuckets_, config_.eventsPerSecond, config_.eventBurst, now);
+    std::erase_if(limitedSenders_, [&](const auto& e) { return now - e.second >= std::chrono::seconds(1); });
+  }
   if (ready_ && !graceDrops_.empty()) {
     const auto now = std::chrono::steady_clock::now();
     std::vector<GraceDrop> due;
@@ -375,8 +399,7 @@ void RoomKeeper::HandleMessage(const MqttConnection::Incoming& in) {
     return;
   }
   if (player->rest.size() == 2 && player->rest[0] == "status") {
-    auto conn = proto::DecodeLevel(player->rest[1]);
-    if (conn && !conn->empty()) HandleStatus(player->user, *conn, t, in.payload);
+    if (proto::ValidConnection(player->rest[1])) HandleStatus(player->user, player->rest[1], t, in.payload);
     return;
   }
   if (player->rest.size() == 1 && player->rest[0] == "req") {
@@ -459,6 +482,13 @@ void RoomKeeper::FinishRestore() {
   for (auto& [user, payload] : early) HandleRequest(user, payload);
 }
 
+void RoomKeeper::DropFull(std::map<std::string, Bucket>& buckets, double perSecond, double burst,
+                          std::chrono::steady_clock::time_point now) {
+  std::erase_if(buckets, [&](const auto& e) {
+    return e.second.tokens + std::chrono::duration<double>(now - e.second.last).count() * perSecond >= burst;
+  });
+}
+
 bool RoomKeeper::TakeToken(std::map<std::string, Bucket>& buckets, const std::string& user, double perSecond, double burst) {
   auto now = std::chrono::steady_clock::now();
   auto [it, fresh] = buckets.try_emplace(user, Bucket{burst, now});
@@ -507,23 +537,27 @@ void RoomKeeper::RelayEvent(const std::string& user, const std::string& roomLeve
     refuse(proto::kTooLarge, "event too large");
     return;
   }
-  auto e = proto::ParseMessage(payload);
-  auto event = e ? proto::ReadEvent(*e) : std::nullopt;
-  if (!event) {
-    Say("dropped a malformed event");
-    refuse(proto::kInvalidRequest, "malformed event");
-    return;
+  proto::EventMessage event;
+  switch (proto::ReadPlayerEvent(payload, sender->actor, &event)) {
+    case proto::EventReading::Malformed:
+      Say("dropped a malformed event");
+      refuse(proto::kInvalidRequest, "malformed event");
+      return;
+    case proto::EventReading::NotItsSeat:
+      Say("dropped an event sent in another player's name");
+      refuse(proto::kOperationNotAllowed, "not the sender's seat");
+      return;
+    case proto::EventReading::NamesAUser:
+      Say("dropped an event naming a user");
+      refuse(proto::kOperationNotAllowed, "the sender's user is the relay's to write");
+      return;
+    default:
+      break;
   }
-  if (event->actor != sender->actor) {
-    Say("dropped an event sent in another player's name");
-    refuse(proto::kOperationNotAllowed, "not the sender's seat");
-    return;
-  }
-  (*e)["u"] = user;
-  relayVia_->Publish(proto::RelayedEventTopic(root_, *name, to), proto::Dump(*e), qos > 0 ? 1 : 0, false);
+  relayVia_->Publish(proto::RelayedEventTopic(root_, *name, to), proto::RelayedEventText(payload, user), qos > 0 ? 1 : 0, false);
   // A destroyed object is no longer made for players who join later.
-  if (event->code == proto::kDestroyEventCode) {
-    const int actor = sender->actor, view = *proto::IntField(event->data, "v");
+  if (event.code == proto::kDestroyEventCode) {
+    const int actor = sender->actor, view = *proto::IntField(event.data, "v");
     auto& cache = it->second.cache;
     auto made = [&](const json& c) {
       return proto::IntField(c, "a") == actor && proto::IntField(c, "c") == proto::kInstantiateEventCode &&
@@ -541,7 +575,10 @@ void RoomKeeper::Answer(const std::string& user, const json& request, int code, 
   if (!message.empty()) a["msg"] = message;
   if (auto room = proto::TextField(request, "room"); room && proto::ValidRoomName(*room)) a["room"] = *room;
   if (actor) a["actor"] = actor;
-  link_.Publish(proto::AnswerTopic(root_, user), proto::Dump(a), 1, false);
+  // To the connection that asked: another connection of the same user has requests of its own.
+  auto conn = proto::TextField(request, "conn");
+  link_.Publish(conn && proto::ValidConnection(*conn) ? proto::AnswerTopic(root_, user, *conn) : proto::AnswerTopic(root_, user),
+                proto::Dump(a), 1, false);
 }
 
 bool RoomKeeper::WithinLimits(Room& room, Room& before) {
@@ -577,6 +614,12 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
     Answer(user, r, proto::kRateLimited, "too many requests");
     return;
   }
+  // Its connection's will removes the seat it takes: a seat of no connection would stay.
+  const std::string conn = proto::TextField(r, "conn").value_or("");
+  if (!proto::ValidConnection(conn)) {
+    Answer(user, r, proto::kInvalidRequest, "no valid connection");
+    return;
+  }
   const auto op = proto::TextField(r, "op");
   if (!op) {
     Answer(user, r, proto::kInvalidRequest, "no operation");
@@ -606,8 +649,17 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
     out = proto::TableFromJson(r[key]);
     return true;
   };
+  // Room properties the sessions read with a type: another type would fail every lookup.
+  auto roomTable = [&](engine::rooms::PropertyTable& out) {
+    if (!table("props", out)) return false;
+    for (auto& [k, v] : out)
+      if (!proto::RoomPropertyOfItsType(k, v)) {
+        refuse(proto::kInvalidRequest, "room property " + k + " has the wrong type");
+        return false;
+      }
+    return true;
+  };
   auto nick = [&] { return proto::CutUtf8(proto::TextField(r, "nick").value_or(""), proto::kMaxNickBytes); };
-  const std::string conn = proto::TextField(r, "conn").value_or("");
   auto it = rooms_.find(name);
   auto self = [&](Room& room) -> Player* {
     for (auto& p : room.players)
@@ -623,7 +675,7 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
     Room room;
     room.name = name;
     engine::rooms::PropertyTable props, playerProps;
-    if (!table("props", props) || !table("playerProps", playerProps)) return;
+    if (!roomTable(props) || !table("playerProps", playerProps)) return;
     Apply(room.props, props);
     if (r.contains("lobbyKeys") && r["lobbyKeys"].is_array())
       for (auto& k : r["lobbyKeys"]) {
@@ -715,7 +767,7 @@ void RoomKeeper::HandleRequest(const std::string& user, const std::string& paylo
       return;
     }
     engine::rooms::PropertyTable props;
-    if (!table("props", props)) return;
+    if (!roomTable(props)) return;
     Apply(room.props, props);
     if (!WithinLimits(room, before)) return refuse(proto::kTooLarge, "room properties too large");
     PublishRoom(room);
@@ -848,7 +900,7 @@ void RoomKeeper::PublishLobby() {
     const Room& room = *roomPointer;
     json props = json::object();
     for (auto& key : room.lobbyKeys)
-      if (auto it = room.props.find(key); it != room.props.end()) {
+      if (auto it = room.props.find(key); it != room.props.end() && proto::RoomPropertyOfItsType(key, it->second)) {
         // The lobby reaches every device: only short values are listed.
         auto value = proto::ToJson(it->second);
         if (proto::Dump(value).size() <= kMaxLobbyValueBytes) props[key] = std::move(value);

@@ -127,6 +127,9 @@ std::string KeeperStatusTopic(const std::string& root) { return root + "/k/statu
 std::string LobbyTopic(const std::string& root) { return root + "/k/lobby"; }
 std::string RoomTopic(const std::string& root, const std::string& room) { return root + "/k/room/" + EncodeLevel(room); }
 std::string AnswerTopic(const std::string& root, const std::string& user) { return root + "/k/to/" + EncodeLevel(user); }
+std::string AnswerTopic(const std::string& root, const std::string& user, const std::string& connection) {
+  return AnswerTopic(root, user) + "/" + EncodeLevel(connection);
+}
 
 std::optional<PlayerTopic> ParsePlayerTopic(const std::string& root, const std::string& topic) {
   std::string prefix = root + "/p/";

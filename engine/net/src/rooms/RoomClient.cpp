@@ -462,6 +462,8 @@ void RoomClient::Handle(const MqttConnection::Incoming& in) {
       LostLink(DisconnectCause::Exception);
       return;
     case Kind::Connected:
+      // Its own connection's answers, and those the keeper could give to no connection.
+      link_.Subscribe(proto::AnswerTopic(Root(), settings_.broker.username, conn_), 1);
       link_.Subscribe(proto::AnswerTopic(Root(), settings_.broker.username), 1);
       link_.Subscribe(proto::KeeperStatusTopic(Root()), 1);
       link_.Publish(StatusTopic(), "1", 1, true);
@@ -502,7 +504,8 @@ void RoomClient::Handle(const MqttConnection::Incoming& in) {
     }
     return;
   }
-  if (in.topic == proto::AnswerTopic(root, settings_.broker.username)) {
+  if (in.topic == proto::AnswerTopic(root, settings_.broker.username, conn_) ||
+      in.topic == proto::AnswerTopic(root, settings_.broker.username)) {
     if (auto a = proto::ParseMessage(in.payload); a && a->is_object()) HandleAnswer(*a);
     return;
   }

@@ -121,6 +121,8 @@ class RoomKeeper {
     std::chrono::steady_clock::time_point last;
   };
   static bool TakeToken(std::map<std::string, Bucket>& buckets, const std::string& user, double perSecond, double burst);
+  static void DropFull(std::map<std::string, Bucket>& buckets, double perSecond, double burst,
+                       std::chrono::steady_clock::time_point now);
   void RelayEvent(const std::string& user, const std::string& roomLevel, const std::string& to, const std::string& payload,
                   int qos);
   // Links to the other nodes (eventNodes): their events come in and go out there.
@@ -150,6 +152,7 @@ class RoomKeeper {
   engine::rooms::MqttConnection* relayVia_ = &link_;  // the link the event in hand came on
   bool ready_ = false;
   std::string syncToken_;
+  std::chrono::steady_clock::time_point syncSince_, nextSync_;  // the restore's sync marker
   std::map<std::string, Room> rooms_;
   std::unique_ptr<RoomLeases> leases_;
   std::map<std::string, Room> others_;  // the latest state of rooms other keepers own
@@ -164,6 +167,7 @@ class RoomKeeper {
   std::vector<GraceDrop> graceDrops_;
   std::map<std::string, Bucket> buckets_, eventBuckets_;
   std::map<std::string, std::chrono::steady_clock::time_point> limitedSenders_;  // when last told
+  std::chrono::steady_clock::time_point nextSweep_;
 };
 
 }  // namespace roomkeeper

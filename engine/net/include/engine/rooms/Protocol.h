@@ -12,7 +12,9 @@
 //   <root>/k/status                keeper, retained   "1" up, "0" down (also the will)
 //   <root>/k/lobby                 keeper, retained   the room list
 //   <root>/k/room/<room>           keeper, retained   the whole state of one room
-//   <root>/k/to/<user>             keeper -> client   answer to a request
+//   <root>/k/to/<user>/<conn>      keeper -> client   answer to a request of connection <conn>
+//   <root>/k/to/<user>             keeper -> client   answer to a request it could not read (or
+//                                                     without a valid "conn"), refused events
 //
 // The access rule, applied in the broker (tools/roomkeeper/plugin/RoomAccess.cpp; a
 // clustered broker applies the same): the keeper's user reads and writes everything. Any
@@ -43,6 +45,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -99,6 +102,18 @@ inline const std::vector<std::string>& LobbyListableKeys() {
   return keys;
 }
 
+// Whether a room property's value has the type the sessions read it with (for the keys they
+// type; null removes a key of any): another type is refused by the keeper, and a lobby-listed
+// one from an older state is not listed.
+inline bool RoomPropertyOfItsType(const std::string& key, const Value& v) {
+  if (std::holds_alternative<std::monostate>(v)) return true;
+  if (key == "galleryId" || key == "guidedSession" || key == "panoId") return std::holds_alternative<std::string>(v);
+  if (key == "followMode") return std::holds_alternative<int32_t>(v);
+  if (key == "MaxAvatarsInRoom") return std::holds_alternative<uint8_t>(v);
+  if (key == "videoTime" || key == "LandingAngle") return std::holds_alternative<float>(v);
+  return true;
+}
+
 inline constexpr int kDefaultMaxPlayers = 0;  // no limit
 inline constexpr size_t kMaxRoomNameLength = 128;
 inline constexpr size_t kMaxCachedEvents = 64;
@@ -115,8 +130,10 @@ inline constexpr size_t kMaxCachedEventBytes = 4 * 1024;
 inline constexpr size_t kMaxRoomStateBytes = 768 * 1024;
 
 // Parses a peer's message: none when it is over kMaxMessageBytes (or `maxBytes`), nested
-// deeper than kMaxJsonDepth or not JSON.
-inline std::optional<nlohmann::json> ParseMessage(const std::string& text, size_t maxBytes = kMaxMessageBytes);
+// deeper than kMaxJsonDepth or not JSON. A NUL byte anywhere or a leading byte-order mark is
+// no JSON either: the parser would stop at the NUL, or skip the mark, where other readers
+// of the same text do not.
+inline std::optional<nlohmann::json> ParseMessage(std::string_view text, size_t maxBytes = kMaxMessageBytes);
 // JSON text; strings that are not UTF-8 get replacement characters rather than failing.
 inline std::string Dump(const nlohmann::json& j);
 // At most `maxBytes` bytes of UTF-8 text, never cutting a character.
@@ -142,6 +159,16 @@ struct EventMessage {
 };
 inline std::optional<EventMessage> ReadEvent(const nlohmann::json& e);
 
+// A player's event text as the broker's rule and the keeper both read it (the cluster's
+// nodes read the same: tools/roomkeeper/event-cases.json holds the cases both run), sent
+// from the seat `seat`: relayed as it is (with its sender's user), left to the keeper (a
+// destroy: the keeper keeps the room's cache) or refused, as unreadable, another seat's, or
+// naming a user of its own (the sender's user is the relay's to write).
+enum class EventReading { Relay, ToKeeper, Malformed, NotItsSeat, NamesAUser };
+inline EventReading ReadPlayerEvent(std::string_view text, int seat, EventMessage* out = nullptr);
+// The relayed text of an event ReadPlayerEvent took: the sender's own bytes up to its
+// closing brace, then its user, `,"u":"<user>"}`, so the relay is never rewritten larger.
+inline std::string RelayedEventText(std::string_view text, const std::string& user);
 std::string Root(const std::string& app, const std::string& version, const std::string& region);
 // One topic level for a name: [A-Za-z0-9_.-] kept, every other byte as %XX.
 std::string EncodeLevel(const std::string& name);
@@ -160,6 +187,10 @@ std::string KeeperStatusTopic(const std::string& root);
 std::string LobbyTopic(const std::string& root);
 std::string RoomTopic(const std::string& root, const std::string& room);
 std::string AnswerTopic(const std::string& root, const std::string& user);
+std::string AnswerTopic(const std::string& root, const std::string& user, const std::string& connection);
+// A connection's mark ("conn" of a request, the status topic's last level): 1 to 64 of
+// [A-Za-z0-9_-], so it is one topic level as it stands.
+inline bool ValidConnection(std::string_view conn);
 
 // Splits "<root>/p/<user>/<rest...>" into user and the rest's levels; none when the topic
 // is not a player topic of this root, or its user level is empty or escaped: the broker
@@ -194,10 +225,17 @@ inline std::optional<float> FloatFromJson(const nlohmann::json& j) {
   return static_cast<float>(d);
 }
 
-inline std::optional<nlohmann::json> ParseMessage(const std::string& text, size_t maxBytes) {
+inline bool ValidConnection(std::string_view conn) {
+  return !conn.empty() && conn.size() <= 64 && std::all_of(conn.begin(), conn.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+}
+
+inline std::optional<nlohmann::json> ParseMessage(std::string_view text, size_t maxBytes) {
   if (text.size() > maxBytes) return std::nullopt;
+  if (text.find('\0') != std::string_view::npos || text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
   if (engine::limits::JsonNestedDeeperThan(text, kMaxJsonDepth)) return std::nullopt;
-  auto j = nlohmann::json::parse(text, nullptr, false);
+  auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded()) return std::nullopt;
   return j;
 }
@@ -275,6 +313,124 @@ inline std::optional<EventMessage> ReadEvent(const nlohmann::json& e) {
       break;
   }
   return m;
+}
+
+namespace detail {
+// The top-level members of an event as the parser meets them, with no document built: what
+// the broker's rule needs of a custom event, on the path of every one.
+struct EventFields {
+  enum class Kind : uint8_t { Absent, Null, Bool, Signed, Unsigned, Float, String, Object, Array };
+  struct Field {
+    Kind kind = Kind::Absent;
+    int64_t i = 0;
+    uint64_t u = 0;
+  };
+  Field c, a, g, n, u, d, other;
+  Field* at = nullptr;  // the member whose value comes next
+  int depth = 0;
+
+  Field* Top() { return depth == 1 ? at : nullptr; }
+  bool Value(Kind k) {
+    if (Field* f = Top()) f->kind = k;
+    return true;
+  }
+  bool null() { return Value(Kind::Null); }
+  bool boolean(bool) { return Value(Kind::Bool); }
+  bool number_integer(int64_t v) {
+    if (Field* f = Top()) *f = {Kind::Signed, v, 0};
+    return true;
+  }
+  bool number_unsigned(uint64_t v) {
+    if (Field* f = Top()) *f = {Kind::Unsigned, 0, v};
+    return true;
+  }
+  bool number_float(double, const std::string&) { return Value(Kind::Float); }
+  bool string(std::string&) { return Value(Kind::String); }
+  bool binary(nlohmann::json::binary_t&) { return Value(Kind::String); }
+  bool start_object(size_t) {
+    if (depth == 0) {
+      depth = 1;
+      return true;
+    }
+    Value(Kind::Object);
+    ++depth;
+    return true;
+  }
+  bool end_object() {
+    --depth;
+    return true;
+  }
+  bool start_array(size_t) {
+    if (depth == 0) return false;  // not an object
+    Value(Kind::Array);
+    ++depth;
+    return true;
+  }
+  bool end_array() {
+    --depth;
+    return true;
+  }
+  bool key(std::string& k) {
+    if (depth != 1) return true;
+    at = k == "c" ? &c : k == "a" ? &a : k == "g" ? &g : k == "n" ? &n : k == "u" ? &u : k == "d" ? &d : &other;
+    return true;
+  }
+  bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  // As IntField reads it: an integer within int's range.
+  static std::optional<int> Int(const Field& f) {
+    if (f.kind == Kind::Unsigned) return f.u <= static_cast<uint64_t>(INT32_MAX) ? std::optional<int>(static_cast<int>(f.u)) : std::nullopt;
+    if (f.kind == Kind::Signed && f.i >= INT32_MIN && f.i <= INT32_MAX) return static_cast<int>(f.i);
+    return std::nullopt;
+  }
+  static bool Byte(const Field& f) {
+    auto v = Int(f);
+    return v && *v >= 0 && *v <= 255;
+  }
+};
+}  // namespace detail
+
+inline EventReading ReadPlayerEvent(std::string_view text, int seat, EventMessage* out) {
+  if (!out) {
+    // Without the event wanted, a custom event is read without building its document (the
+    // client's own codes, whose data is checked in depth, are read below as a whole).
+    if (text.size() > kMaxMessageBytes || text.find('\0') != std::string_view::npos || text.starts_with("\xEF\xBB\xBF") ||
+        engine::limits::JsonNestedDeeperThan(text, kMaxJsonDepth))
+      return EventReading::Malformed;
+    detail::EventFields f;
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &f)) return EventReading::Malformed;
+    using Kind = detail::EventFields::Kind;
+    auto code = detail::EventFields::Int(f.c);
+    auto actor = detail::EventFields::Int(f.a);
+    if (!detail::EventFields::Byte(f.c) || !actor) return EventReading::Malformed;
+    const bool own = *code == kRpcEventCode || *code == kInstantiateEventCode || *code == kDestroyEventCode;
+    if (!own) {
+      if (f.g.kind != Kind::Absent && !detail::EventFields::Byte(f.g)) return EventReading::Malformed;
+      if (f.n.kind != Kind::Absent && f.n.kind != Kind::Unsigned) return EventReading::Malformed;
+      if (f.d.kind != Kind::Absent && f.d.kind != Kind::Null && f.d.kind != Kind::Object) return EventReading::Malformed;
+      if (*actor != seat) return EventReading::NotItsSeat;
+      return f.u.kind != Kind::Absent ? EventReading::NamesAUser : EventReading::Relay;
+    }
+  }
+  auto e = ParseMessage(text);
+  auto event = e ? ReadEvent(*e) : std::nullopt;
+  if (!event) return EventReading::Malformed;
+  if (event->actor != seat) return EventReading::NotItsSeat;
+  if (e->contains("u")) return EventReading::NamesAUser;
+  const bool destroy = event->code == kDestroyEventCode;
+  if (out) *out = std::move(*event);
+  return destroy ? EventReading::ToKeeper : EventReading::Relay;
+}
+
+inline std::string RelayedEventText(std::string_view text, const std::string& user) {
+  // Read whole as one object with members, the text ends in its closing brace and JSON's own
+  // whitespace.
+  const size_t close = text.find_last_not_of(" \t\r\n");
+  std::string out;
+  const std::string name = Dump(user);
+  out.reserve(close + name.size() + 6);
+  out.append(text.substr(0, close)).append(",\"u\":").append(name).push_back('}');
+  return out;
 }
 
 }  // namespace protocol
