@@ -39,14 +39,14 @@ bool ParseBool(const std::string& text, bool& value) {
 ThumbnailPlugin::OutputParams ThumbnailPlugin::OutputParams::Parse(const std::string& text) {
   OutputParams out;
   out.Raw = text;
-  engine::Log::Info(text);
+  engine::Log::Debug(text);
   const auto fields = Split(text);
-  for (size_t i = 0; i < fields.size(); ++i) engine::Log::Info("Param " + std::to_string(i) + ": " + fields[i]);
+  for (size_t i = 0; i < fields.size(); ++i) engine::Log::Debug("Param " + std::to_string(i) + ": " + fields[i]);
   if (fields.size() < 3) throw std::invalid_argument("Thumbnail result needs three fields: " + text);
   bool success = false;
   const bool parsed = ParseBool(fields[0], success);
   out.IsOperationSuccessful = parsed && success;
-  engine::Log::Info(std::string("Parsing success: ") + (parsed ? "True" : "False"));
+  engine::Log::Debug(std::string("Parsing success: ") + (parsed ? "True" : "False"));
   out.InputImagePath = fields[1];
   if (out.IsOperationSuccessful) {
     const std::string& r = fields[2];
@@ -56,9 +56,9 @@ ThumbnailPlugin::OutputParams ThumbnailPlugin::OutputParams::Parse(const std::st
     out.PanoRatio = ratio;
     out.PanoType = PanoHelper::GetPanoTypeBasedOnImageRatio(ratio);
   } else {
-    engine::Log::Info(fields[2]);
+    engine::Log::Debug(fields[2]);
   }
-  engine::Log::Info("Created pano type: " + std::to_string(static_cast<int>(out.PanoType)) +
+  engine::Log::Debug("Created pano type: " + std::to_string(static_cast<int>(out.PanoType)) +
                     ", ratio was: " + std::to_string(out.PanoRatio));
   return out;
 }
