@@ -43,6 +43,7 @@ namespace {
 
 struct Options {
   bool headless = false;
+  bool verbose = false;
   int width = 540, height = 960;
   long long frames = 0;  // 0: until the window is closed
   double fixedDt = 0;    // 0: real time
@@ -50,16 +51,42 @@ struct Options {
   std::string safeArea;  // empty: the whole screen
 };
 
+// One line an option, as the README lists them.
 const char* kUsage =
-    "usage: viewer [--data-dir DIR] [--storage-dir DIR] [--assets DIR] [--headless]\n"
-    "              [--size WxH] [--frames N] [--fixed-dt S] [--screenshot FILE]\n"
-    "              [--log-file FILE] [--script FILE] [--link URL] [--probe-url URL]\n"
-    "              [--safe-area X,Y,W,H]\n";
+    "usage: viewer [OPTION]...\n"
+    "The phone edition of the pano viewer on the desktop: the phone's frame in a window, the mouse as\n"
+    "the finger, Escape as the back key.\n"
+    "\n"
+    "  --data-dir DIR       the persistent data folder (default $VIEWER_DATA_DIR, else ~/.local/share/pano-viewer)\n"
+    "  --storage-dir DIR    the phone's shared storage, its \"/sdcard/\" (default $VIEWER_STORAGE_DIR,\n"
+    "                       else ~/.local/share/pano-viewer-sdcard)\n"
+    "  --assets DIR         the app assets (default $VIEWER_ASSETS_DIR, else the source tree's assets/)\n"
+    "  --headless           no window (also chosen when there is no display)\n"
+    "  --size WxH           the screen in pixels (default 540x960)\n"
+    "  --safe-area X,Y,W,H  the part of the screen a notch leaves free (default the whole screen)\n"
+    "  --frames N           stop after N frames (default: when the window is closed, or on SIGTERM/SIGINT)\n"
+    "  --fixed-dt S         each frame advances S seconds (0 < S <= 10), unthrottled (default real time)\n"
+    "  --screenshot FILE    write the last frame to FILE (JPEG for .jpg/.jpeg, else PNG)\n"
+    "  --log-file FILE      append the log to FILE instead of the console\n"
+    "  --verbose            log the per-item details too (as VIEWER_LOG_LEVEL=debug)\n"
+    "  --script FILE        play timed input from FILE, one event a line (click, tap, drag, key, ...)\n"
+    "  --link URL           start as if opened with this tour link (an http or https address)\n"
+    "  --probe-url URL      the connectivity probe's address (an http or https address)\n"
+    "  --help, -h           print this text\n"
+    "\n"
+    "VIEWER_LOG_LEVEL (debug, info, warning or error; default info) sets what the log shows.\n";
 
-// Argument errors: one line saying what is wrong, then the usage; exit status 2.
+// Argument errors: one line saying what is wrong and where to look; exit status 2.
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "viewer: %s\n%s", why.c_str(), kUsage);
+  std::fprintf(stderr, "viewer: %s (see --help)\n", why.c_str());
   return 2;
+}
+
+// An absolute http or https address with something after the scheme.
+bool IsHttpAddress(const std::string& text) {
+  for (const char* scheme : {"http://", "https://"})
+    if (text.rfind(scheme, 0) == 0 && text.size() > std::strlen(scheme)) return true;
+  return false;
 }
 
 // Start-up refusals that are not about the command's form: one line, exit status 2.
@@ -142,6 +169,19 @@ std::string CheckDataFolder(const std::string& folder) {
   return {};
 }
 
+// The assets folder must be there: the app reads its settings, pictures and layouts from it.
+std::string CheckAssetsFolder(const std::string& folder) {
+  std::error_code ec;
+  if (folder.empty()) return "the assets folder is empty";
+  if (!std::filesystem::exists(folder, ec))
+    return "cannot use the assets folder " + Quoted(folder) + ": " +
+           std::make_error_code(std::errc::no_such_file_or_directory).message();
+  if (!std::filesystem::is_directory(folder, ec))
+    return "cannot use the assets folder " + Quoted(folder) + ": " +
+           std::make_error_code(std::errc::not_a_directory).message();
+  return {};
+}
+
 // The screenshot's folder must exist and be writable before the run, not after it.
 std::string CheckScreenshotPath(const std::string& path) {
   std::error_code ec;
@@ -175,6 +215,10 @@ int main(int argc, char** argv) {
     }
     if (a == "--headless") {
       o.headless = true;
+      continue;
+    }
+    if (a == "--verbose") {
+      o.verbose = true;
       continue;
     }
     const bool takesValue = a == "--data-dir" || a == "--storage-dir" || a == "--assets" || a == "--size" ||
@@ -211,11 +255,10 @@ int main(int argc, char** argv) {
       o.logFile = v;
     } else if (a == "--link") {
       // The link that opened the app: an absolute http(s) address.
-      if (v.rfind("https://", 0) != 0 && v.rfind("http://", 0) != 0)
-        return Usage("--link takes an http or https address (got " + v + ")");
+      if (!IsHttpAddress(v)) return Usage("--link takes an http or https address (got " + v + ")");
       o.link = v;
     } else if (a == "--probe-url") {
-      if (v.empty()) return Usage("--probe-url needs an address");
+      if (!IsHttpAddress(v)) return Usage("--probe-url takes an http or https address (got " + v + ")");
       Varnok::NetworkConnectionTester::TestUrl = v;
     } else if (a == "--script") {
       if (v.empty()) return Usage("--script needs a file name");
@@ -224,6 +267,12 @@ int main(int argc, char** argv) {
       o.safeArea = v;
     }
   }
+  if (const char* level = std::getenv("VIEWER_LOG_LEVEL"); level && *level) {
+    auto parsed = engine::Log::ParseLevel(level);
+    if (!parsed) return Refuse(std::string("VIEWER_LOG_LEVEL takes debug, info, warning or error (got ") + level + ")");
+    engine::Log::SetOutputLevel(*parsed);
+  }
+  if (o.verbose) engine::Log::SetOutputLevel(engine::LogLevel::Debug);
   engine::Rect safeArea;
   if (!o.safeArea.empty() && !ParseSafeArea(o.safeArea, o.width, o.height, safeArea))
     return Usage("--safe-area takes X,Y,W,H in whole pixels inside the --size screen (got " + o.safeArea + ")");
@@ -232,6 +281,7 @@ int main(int argc, char** argv) {
     return Refuse("cannot open the log file " + Quoted(o.logFile) + ": " + std::strerror(err ? err : EACCES));
   }
   if (auto why = CheckDataFolder(engine::platform::PersistentDataPath()); !why.empty()) return Refuse(why);
+  if (auto why = CheckAssetsFolder(engine::platform::AssetsPath()); !why.empty()) return Refuse(why);
   if (!o.screenshot.empty())
     if (auto why = CheckScreenshotPath(o.screenshot); !why.empty()) return Refuse(why);
   std::shared_ptr<engine::platform::ScriptPlayer> script;

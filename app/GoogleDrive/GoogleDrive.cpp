@@ -75,7 +75,7 @@ engine::Routine Exchange(std::shared_ptr<WebRequest> request, std::shared_ptr<An
     out->status = request->ResponseCode();
     out->body = request->Text();
     out->location = request->GetResponseHeader("Location");
-    engine::Log::Info(std::string("GoogleDrive: ") + method + " " + WithoutQuery(request->Url()) + " -> " +
+    engine::Log::Debug(std::string("GoogleDrive: ") + method + " " + WithoutQuery(request->Url()) + " -> " +
                       std::to_string(out->status));
   } else {
     out->transportError = request->Error().empty() ? std::string("No answer.") : request->Error();

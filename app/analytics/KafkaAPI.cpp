@@ -238,8 +238,15 @@ engine::Task<KafkaAPI::UploadOutcome> KafkaAPI::Upload(const std::string& path) 
   co_await engine::http::WaitForDone(request);
   switch (ClassifyProxyAnswer(*request)) {
     case ProxyAnswer::Accepted:
+      _warnedUnreachable = false;
       co_return UploadOutcome::Sent;
     case ProxyAnswer::RetryLater:
+      if (request->ResponseCode() == 0 && !_warnedUnreachable) {
+        _warnedUnreachable = true;
+        engine::Log::Warning("analytics: the proxy " + AppSettings::KafkaRestProxyUrl() + " cannot be reached (" +
+                             (request->Error().empty() ? std::string("no answer") : request->Error()) +
+                             "): the records stay cached and are sent when it answers");
+      }
       co_return UploadOutcome::Retry;
     case ProxyAnswer::Refused:
       break;
@@ -254,7 +261,7 @@ void KafkaAPI::Reset() {
   WaitForPendingWrites();
   std::lock_guard lock(_messageLock);
   _schema.reset();
-  _initialized = _enabled = _waitRetryDelay = _isUploadLoopRunning = false;
+  _initialized = _enabled = _waitRetryDelay = _isUploadLoopRunning = _warnedUnreachable = false;
   _keepUploadLoopRunning = true;
   _lastCacheTime.reset();
   _message.reset();

@@ -114,6 +114,8 @@ class KafkaAPI : public PermanentMonoSingleton<KafkaAPI> {
   static inline bool _keepUploadLoopRunning = true;
   static inline bool _waitRetryDelay = false;
   static inline bool _isUploadLoopRunning = false;
+  // An unreachable proxy is a warning once, until an upload gets through again.
+  static inline bool _warnedUnreachable = false;
   static inline std::optional<double> _lastCacheTime;
   static inline std::shared_ptr<KafkaMessage> _message;
   static inline std::vector<Record> startupCache;

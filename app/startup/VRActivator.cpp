@@ -24,12 +24,12 @@ void VRActivator::SetVRActive() { engine::PlayerPrefs::SetInt(VR_ACTIVATION_KEY,
 void VRActivator::SetVRInactive() { engine::PlayerPrefs::SetInt(VR_ACTIVATION_KEY, 0); }
 
 engine::Routine VRActivator::StartXR() {
-  engine::Log::Info("Initializing XR...");
+  engine::Log::Debug("Initializing XR...");
   auto* manager = engine::xr::XRManager::Instance();
   if (!manager) co_return;
   co_await manager->InitializeLoader();
   while ((manager = engine::xr::XRManager::Instance()) && !manager->isInitializationComplete()) {
-    engine::Log::Info("Initializing XR... in progress");
+    engine::Log::Debug("Initializing XR... in progress");
     co_await engine::NextFrame{};
   }
   if (manager && !manager->activeLoader()) engine::Log::Error("Initializing XR Failed.");

@@ -80,8 +80,10 @@ class AccountsRunTest : public ::testing::Test {
   }
   pid_t StartViewer(const std::string& scriptText, int frames, const std::vector<std::string>& extra = {}) {
     EXPECT_TRUE(engine::files::WriteAllText(script, scriptText));
-    std::vector<std::string> args{BinaryDir() + "/bin/viewer", "--headless", "--frames", std::to_string(frames),
-                                  "--fixed-dt", "0.0166667", "--data-dir", data, "--assets", assets, "--script", script};
+    // Verbose: the scene loads are debug lines, and codes must stay out of those too.
+    std::vector<std::string> args{BinaryDir() + "/bin/viewer", "--headless", "--verbose", "--frames",
+                                  std::to_string(frames), "--fixed-dt", "0.0166667", "--data-dir", data,
+                                  "--assets", assets, "--script", script};
     args.insert(args.end(), extra.begin(), extra.end());
     return Spawn(args, temp / "viewer.log");
   }

@@ -66,8 +66,9 @@ class AnalyticsRunTest : public ::testing::Test {
   }
   int RunViewer(int frames, std::string& log) {
     const std::string logFile = temp / "viewer.log";
-    pid_t pid = Spawn({BinaryDir() + "/bin/viewer", "--headless", "--frames", std::to_string(frames), "--fixed-dt",
-                       "0.0166667", "--data-dir", data, "--assets", assets, "--script", script},
+    // Verbose: keys must stay out of the debug lines too.
+    pid_t pid = Spawn({BinaryDir() + "/bin/viewer", "--headless", "--verbose", "--frames", std::to_string(frames),
+                       "--fixed-dt", "0.0166667", "--data-dir", data, "--assets", assets, "--script", script},
                       logFile);
     if (pid <= 0) return -1;
     int status = 0;

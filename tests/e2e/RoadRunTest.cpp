@@ -69,7 +69,8 @@ class RoadRunTest : public ::testing::Test {
   }
   // Runs the viewer for at most `seconds` of app time; its exit status, its log in `log`.
   int RunViewer(double seconds, std::string& log, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args{BinaryDir() + "/bin/viewer", "--headless", "--frames",
+    // Verbose: the XR calls and the scene loads are debug lines.
+    std::vector<std::string> args{BinaryDir() + "/bin/viewer", "--headless", "--verbose", "--frames",
                                   std::to_string(static_cast<int>(seconds * 60)), "--fixed-dt", "0.0166667",
                                   "--data-dir", data, "--assets", assets, "--script", script};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -304,8 +305,8 @@ TEST_F(RoadRunTest, TheBackKeyInVRModeOpensTheHudAndLeavesVR) {
 // it exits normally, with nothing left on the GPU.
 TEST_F(RoadRunTest, SigtermEndsAHeadlessViewerCleanly) {
   ASSERT_NO_FATAL_FAILURE(Script(""));
-  std::vector<std::string> args{BinaryDir() + "/bin/viewer", "--headless", "--data-dir", data, "--assets", assets,
-                                "--script", script};
+  std::vector<std::string> args{BinaryDir() + "/bin/viewer", "--headless", "--verbose", "--data-dir", data,
+                                "--assets", assets, "--script", script};
   pid_t pid = Spawn(args, logFile);
   ASSERT_GT(pid, 0);
   // Until the viewer scene is up.

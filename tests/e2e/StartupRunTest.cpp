@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,7 +128,8 @@ class StartupRunTest : public ::testing::Test {
   // output in `log`.
   int Run(const std::vector<std::string>& args, std::string& log, const std::vector<std::string>* env = nullptr) {
     const std::string logFile = temp / "viewer.log";
-    std::vector<std::string> argv{BinaryDir() + "/bin/viewer"};
+    // Verbose: the scene loads are debug lines, and keys must stay out of those too.
+    std::vector<std::string> argv{BinaryDir() + "/bin/viewer", "--verbose"};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_t pid = Spawn(argv, logFile, env);
     if (pid <= 0) return -1;
@@ -209,6 +213,54 @@ TEST_F(StartupRunTest, TheBundledTourIsShownAndFollowedThroughATileAndAWarp) {
   EXPECT_LT(tile, warp);
   auto bytes = engine::files::ReadAllBytes(shot);
   ASSERT_TRUE(bytes && bytes->size() > 10000) << "the last frame is not a picture of the tour";
+  // The console is what a person reads: the script's events and what they led to, without
+  // the per-pano and per-request details, which are debug lines.
+  EXPECT_LT(std::count(log.begin(), log.end(), '\n'), 20) << log;
+  for (const char* detail : {"[D] ", "Param 0", "Scroll init", "portal headers", "unchanged", "xr: ", "scene 1 loaded"})
+    EXPECT_EQ(log.find(detail), std::string::npos) << detail << "\n" << log;
+}
+
+// Without the portal the console says once what failed and what the viewer does about it,
+// however many passes fail; a warning always carries its reason.
+TEST_F(StartupRunTest, WithoutThePortalTheConsoleSaysOnceWhatFailedAndWhatTheViewerDoes) {
+  int port = 0;
+  {
+    Portal gone(temp);  // a port nothing listens on once it stops
+    port = gone.port();
+  }
+  ASSERT_GT(port, 0);
+  PointGatewayAt(port);
+  const std::string logFile = temp / "offline.log";
+  // 40 s of app time: eight sync passes, and the narration player's retries every 5 s.
+  pid_t pid = Spawn({BinaryDir() + "/bin/viewer", "--headless", "--frames", "2400", "--fixed-dt", "0.0166667",
+                     "--data-dir", data, "--assets", assets, "--script",
+                     std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/headless.script"},
+                    logFile);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string log = engine::files::ReadAllText(logFile).value_or("");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+  auto count = [&](const std::string& part) {
+    int n = 0;
+    for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("cannot be reached for the tour list"), 1) << log;
+  EXPECT_EQ(count("the cached tours are shown and it is asked again in 5 s"), 1) << log;
+  EXPECT_EQ(count("narration.mp3 due to an error: "), 1) << log;
+  EXPECT_EQ(count("[W] the tutorial could not be loaded: it is skipped and runs at the next start"), 1) << log;
+  EXPECT_NE(log.find("Viewing pano courtyard"), std::string::npos) << log;
+  // One line a message, each warning with its reason after the colon.
+  size_t start = 0;
+  for (size_t end = log.find('\n'); end != std::string::npos; start = end + 1, end = log.find('\n', start)) {
+    const std::string line = log.substr(start, end - start);
+    EXPECT_EQ(line.rfind("[", 0), 0u) << "a message broken over lines: " << line << "\n" << log;
+    if (line.rfind("[W]", 0) == 0 || line.rfind("[E]", 0) == 0) {
+      const auto last = line.find_last_not_of(' ');
+      EXPECT_NE(line[last], ':') << "a warning without its reason: " << line;
+    }
+  }
 }
 
 // The R key in the viewer scene photographs the view into the shared storage's screenshot
@@ -251,7 +303,15 @@ TEST_F(StartupRunTest, BadArgumentsAreRefusedAtStartWithTheReason) {
   };
   const std::vector<Case> cases{
       {{"--help"}, 0, "usage: viewer"},
-      {{"--frobnicate"}, 2, "viewer: unknown option --frobnicate"},
+      {{"--frobnicate"}, 2, "viewer: unknown option --frobnicate (see --help)"},
+      {{"--probe-url", "127.0.0.1:8765/generate_204"}, 2,
+       "viewer: --probe-url takes an http or https address (got 127.0.0.1:8765/generate_204) (see --help)"},
+      {{"--probe-url", "http://"}, 2, "--probe-url takes an http or https address"},
+      {{"--link", "tours.example/share?galleryId=x"}, 2, "--link takes an http or https address"},
+      {{"--headless", "--assets", temp / "no-assets"}, 2,
+       "viewer: cannot use the assets folder \"" + (temp / "no-assets") + "\": No such file or directory"},
+      {{"--headless", "--assets", plainFile}, 2,
+       "viewer: cannot use the assets folder \"" + plainFile + "\": Not a directory"},
       {{"--headless", "--frames"}, 2, "viewer: --frames needs a value"},
       {{"--frames", "abc"}, 2, "--frames takes a whole number of frames of at least 1 (got abc)"},
       {{"--frames", "-1"}, 2, "--frames takes a whole number of frames of at least 1 (got -1)"},
@@ -290,9 +350,72 @@ TEST_F(StartupRunTest, BadArgumentsAreRefusedAtStartWithTheReason) {
     if (c.status != 0) {
       EXPECT_EQ(out.find("scene 0 loaded"), std::string::npos) << shown << out;  // nothing ran
     }
+    // A mistake in the command's form is one line that points to --help.
+    if (out.find("(see --help)") != std::string::npos)
+      EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << shown << out;
   }
+  std::string out;
+  auto badLevel = EnvironmentWithout({"VIEWER_LOG_LEVEL"});
+  badLevel.push_back("VIEWER_LOG_LEVEL=loud");
+  EXPECT_EQ(Run({"--headless", "--frames", "3", "--data-dir", data, "--assets", assets}, out, &badLevel), 2) << out;
+  EXPECT_NE(out.find("viewer: VIEWER_LOG_LEVEL takes debug, info, warning or error (got loud)"), std::string::npos)
+      << out;
   EXPECT_FALSE(engine::files::FileExists(temp / "missing"));
   EXPECT_FALSE(engine::files::FileExists("/checksum"));
+}
+
+// --help has a line for every option the README lists, and the README one for every option
+// --help shows.
+TEST_F(StartupRunTest, HelpAndTheReadmeListTheSameOptions) {
+  std::string help;
+  ASSERT_EQ(Run({"--help"}, help), 0) << help;
+  auto options = [](const std::string& text, const std::string& before) {
+    std::set<std::string> found;
+    for (size_t at = text.find(before + "--"); at != std::string::npos; at = text.find(before + "--", at + 1)) {
+      size_t start = at + before.size(), end = start;
+      while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-')) ++end;
+      found.insert(text.substr(start, end - start));
+    }
+    return found;
+  };
+  const auto inHelp = options(help, "\n  ");
+  const auto inReadme =
+      options(engine::files::ReadAllText(std::string(VIEWER_TEST_SOURCE_DIR) + "/README.md").value_or(""), "\n- `");
+  EXPECT_GE(inHelp.size(), 15u) << help;
+  EXPECT_EQ(inHelp, inReadme) << help;
+}
+
+// The console shows information from the info level up; --verbose and VIEWER_LOG_LEVEL
+// choose another level.
+TEST_F(StartupRunTest, TheLogLevelChoosesWhatTheConsoleShows) {
+  const std::vector<std::string> args{"--headless", "--frames", "3", "--data-dir", data, "--assets", assets};
+  auto run = [&](const std::vector<std::string>& extra, const char* level) {
+    auto env = EnvironmentWithout({"VIEWER_LOG_LEVEL"});
+    if (level) env.push_back(std::string("VIEWER_LOG_LEVEL=") + level);
+    std::vector<std::string> argv{BinaryDir() + "/bin/viewer"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    const std::string logFile = temp / "level.log";
+    pid_t pid = Spawn(argv, logFile, &env);
+    int status = -1;
+    if (pid > 0) waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return engine::files::ReadAllText(logFile).value_or("");
+  };
+  const std::string plain = run({}, nullptr);
+  EXPECT_NE(plain.find("[I] quit after 3 frames"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("[D] "), std::string::npos) << plain;
+  for (const std::string& verbose : {run({"--verbose"}, nullptr), run({}, "debug"), run({"--verbose"}, "error")})
+    EXPECT_NE(verbose.find("[D] scene 0 loaded"), std::string::npos) << verbose;
+  const std::string quiet = run({}, "Warning");
+  EXPECT_EQ(quiet.find("[I] "), std::string::npos) << quiet;
+  EXPECT_EQ(quiet.find("[D] "), std::string::npos) << quiet;
+  // The log file follows the same level.
+  const std::string file = temp / "viewer-file.log";
+  run({"--log-file", file}, nullptr);
+  const std::string written = engine::files::ReadAllText(file).value_or("");
+  EXPECT_NE(written.find("[I] quit after 3 frames"), std::string::npos) << written;
+  EXPECT_EQ(written.find("[D] "), std::string::npos) << written;
 }
 
 TEST_F(StartupRunTest, WithoutADisplayTheWindowedRunSaysSoAndRunsHeadless) {

@@ -106,9 +106,10 @@ class TourRunTest : public ::testing::Test {
     const std::string logFile = temp / ("viewer" + std::to_string(runs) + ".log");
     ++runs;
     EXPECT_TRUE(engine::files::WriteAllText(scriptFile, script));
-    std::vector<std::string> args{BinaryDir() + "/bin/viewer", "--headless", "--size", "270x480", "--frames",
-                                  std::to_string(frames), "--fixed-dt", "0.0166667", "--data-dir", data, "--assets",
-                                  assets, "--storage-dir", data + "/sdcard", "--script", scriptFile};
+    // Verbose: the scene loads are debug lines.
+    std::vector<std::string> args{BinaryDir() + "/bin/viewer", "--headless", "--verbose", "--size", "270x480",
+                                  "--frames", std::to_string(frames), "--fixed-dt", "0.0166667", "--data-dir", data,
+                                  "--assets", assets, "--storage-dir", data + "/sdcard", "--script", scriptFile};
     if (!screenshot.empty()) args.insert(args.end(), {"--screenshot", screenshot});
     args.insert(args.end(), extra.begin(), extra.end());
     const pid_t pid = Spawn(args, logFile);

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -23,6 +25,7 @@ class LogTest : public ::testing::Test {
   void TearDown() override {
     Log::SetStackTraceType(LogLevel::Error, StackTraceType::None);
     Log::SetLogFile("");
+    Log::SetOutputLevel(LogLevel::Info);
   }
   // What `write` printed to stderr.
   template <class F>
@@ -56,6 +59,37 @@ TEST_F(LogTest, TracesGoToTheLogFileAndListenersButNotTheConsole) {
   // A frame the loader can name carries its function's name.
   EXPECT_NE(text.find("at __libc_start_main (libc.so"), std::string::npos) << text;
   Log::RemoveListener(id);
+}
+
+// Lines below the output level reach neither the console nor the log file, but every
+// listener hears them.
+TEST_F(LogTest, TheOutputLevelChoosesWhatIsWrittenAndListenersHearEveryLevel) {
+  std::vector<std::pair<LogLevel, std::string>> heard;
+  const int id = Log::AddListener([&](LogLevel level, const std::string& line) { heard.emplace_back(level, line); });
+  EXPECT_EQ(Console([] {
+              Log::Debug("detail");
+              Log::Info("news");
+            }),
+            "[I] news\n");
+  Log::SetOutputLevel(LogLevel::Debug);
+  EXPECT_EQ(Console([] { Log::Debug("detail"); }), "[D] detail\n");
+  Log::SetOutputLevel(LogLevel::Warning);
+  const std::string file = temp / "viewer.log";
+  ASSERT_TRUE(Log::SetLogFile(file));
+  Log::Info("news");
+  Log::Warning("trouble");
+  EXPECT_EQ(engine::files::ReadAllText(file).value_or(""), "[W] trouble\n");
+  EXPECT_EQ(heard, (std::vector<std::pair<LogLevel, std::string>>{{LogLevel::Debug, "detail"},
+                                                                   {LogLevel::Info, "news"},
+                                                                   {LogLevel::Debug, "detail"},
+                                                                   {LogLevel::Info, "news"},
+                                                                   {LogLevel::Warning, "trouble"}}));
+  Log::RemoveListener(id);
+
+  for (auto [name, level] : {std::pair{"debug", LogLevel::Debug}, std::pair{"Info", LogLevel::Info},
+                             std::pair{"WARNING", LogLevel::Warning}, std::pair{"error", LogLevel::Error}})
+    EXPECT_EQ(Log::ParseLevel(name), level) << name;
+  for (const char* bad : {"", "verbose", "warn", "info "}) EXPECT_FALSE(Log::ParseLevel(bad)) << bad;
 }
 
 }  // namespace

@@ -136,6 +136,12 @@ engine::Task<std::shared_ptr<RemoteData>> DeepLink::ResolveDeeplink(std::string 
   } catch (const HttpResponseException& e) {
     errNumber = e.StatusCode;
     if (e.StatusCode >= 400 && e.StatusCode <= 499) DoNotAutoEnterTour = true;
+    // A tour the portal does not have is said on screen; anything else only here.
+    if (e.StatusCode < 400 || e.StatusCode > 499)
+      engine::Log::Warning("the tour link could not be resolved (" +
+                           (e.StatusCode == -1 ? "the portal cannot be reached: " + e.ErrorMessage
+                                               : "status " + std::to_string(e.StatusCode)) +
+                           "): its tour is not opened");
     failed = true;
   } catch (const std::exception& e) {
     engine::Log::Warning(std::string("the link could not be resolved: ") + e.what());

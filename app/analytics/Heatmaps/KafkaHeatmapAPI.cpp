@@ -159,9 +159,17 @@ engine::Task<> KafkaHeatmapAPI::UploadPass() {
     switch (ClassifyProxyAnswer(*request)) {
       case ProxyAnswer::Accepted:
         std::filesystem::remove(path, ec);
+        _warnedUnreachable = false;
         break;
       case ProxyAnswer::RetryLater:
-        if (request->ResponseCode() == 0) engine::Log::Warning("some network err on msg: [" + path + "]");
+        if (request->ResponseCode() == 0) {
+          engine::Log::Debug("some network err on msg: [" + path + "]");
+          if (!_warnedUnreachable)
+            engine::Log::Warning("analytics: the proxy " + AppSettings::KafkaRestProxyUrl() + " cannot be reached (" +
+                                 (request->Error().empty() ? std::string("no answer") : request->Error()) +
+                                 "): the heatmaps stay cached and are sent when it answers");
+          _warnedUnreachable = true;
+        }
         _waitRetryDelay = true;
         break;
       case ProxyAnswer::Refused:
@@ -177,7 +185,7 @@ void KafkaHeatmapAPI::Reset() {
   WaitForPendingWrites();
   std::lock_guard lock(_messageLock);
   _schema.reset();
-  _initialized = _enabled = _waitRetryDelay = _isUploadLoopRunning = false;
+  _initialized = _enabled = _waitRetryDelay = _isUploadLoopRunning = _warnedUnreachable = false;
   _keepUploadLoopRunning = true;
   _lastCacheTime.reset();
   _message.reset();

@@ -68,6 +68,8 @@ class KafkaHeatmapAPI : public PermanentMonoSingleton<KafkaHeatmapAPI> {
   static inline std::optional<std::string> _schema;
   static inline bool _initialized = false, _enabled = false, _keepUploadLoopRunning = true;
   static inline bool _waitRetryDelay = false, _isUploadLoopRunning = false;
+  // An unreachable proxy is a warning once, until an upload gets through again.
+  static inline bool _warnedUnreachable = false;
   static inline std::optional<double> _lastCacheTime;
   static inline std::shared_ptr<KafkaMessage> _message;
   static inline CacheFileWriter _writer{std::string(".") + CacheFileExtension};

@@ -147,14 +147,14 @@ const PortalHeaders& PortalAPI::Headers() {
               {nativeHeaderTag, "true"},
               {versionHeaderTag, BuildInfo::Version},
               {platformHeaderTag, BuildInfo::PlatformPostfix}};
-  engine::Log::Info("Setting up portal headers:");
+  engine::Log::Debug("Setting up portal headers:");
   // The deployment's key and app id stay out of the log: only their names are listed.
   std::string lines;
   for (const auto& [name, value] : _headers) {
     const bool secret = name == gatewayKeyHeaderTag || name == gatewayAppIdHeaderTag;
     lines += secret ? name + "\n" : name + ":" + value + "\n";
   }
-  engine::Log::Info(lines);
+  engine::Log::Debug(lines);
   return _headers;
 }
 

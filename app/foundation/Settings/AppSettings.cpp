@@ -45,7 +45,7 @@ void AppSettings::InitializeInstance() {
   _currentModel = _settingsModel ? _settingsModel : _fallbackSettingsModel;
   // "loaded" with nothing read would hide a missing or empty assets folder.
   if (_currentModel)
-    engine::Log::Info("AppSettings loaded");
+    engine::Log::Debug("AppSettings loaded");
   else
     engine::Log::Warning(std::string("AppSettings: neither ") + MODEL_FILE_PATH + " nor " + FALLBACK_MODEL_FILE_PATH +
                          " could be read from the assets folder \"" + engine::platform::AssetsPath() +

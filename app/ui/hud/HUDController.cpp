@@ -91,7 +91,7 @@ void HUDController::ShowHUD() {
 
 void HUDController::ShowHUD(bool force) {
   if (!force && (IsHUDOpen || IsLocked())) return;
-  engine::Log::Info("[HUD] open");
+  engine::Log::Debug("[HUD] open");
   if (UiLinks::SetCenterPointer) UiLinks::SetCenterPointer(false);
   if (HUDTransform) HUDTransform->SetActive(true);
   if (UiLinks::CloseFloorPlan) UiLinks::CloseFloorPlan();
@@ -130,7 +130,7 @@ engine::Routine HUDController::KeyboardThenClose() {
 
 void HUDController::CloseNow() {
   if (!IsHUDOpen || IsLocked()) return;
-  engine::Log::Info("[HUD] close");
+  engine::Log::Debug("[HUD] close");
   if (UiLinks::SetCenterPointer) UiLinks::SetCenterPointer(true);
   if (auto menu = _BurgerMenuCbd ? _BurgerMenuCbd : BurgerMenuCBD::Instance()) menu->Enable();
   HideKeyboard();

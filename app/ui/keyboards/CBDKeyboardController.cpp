@@ -25,7 +25,7 @@ void CBDKeyboardController::OpenSystemKeyboard() {
 
 void CBDKeyboardController::Update() {
   if (!keyboard) {
-    engine::Log::Info("No system keyboard.");
+    engine::Log::Debug("No system keyboard.");
     ShowPlaceholder(true);
     return;
   }

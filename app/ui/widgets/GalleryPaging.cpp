@@ -135,7 +135,7 @@ engine::Routine PageScroller::Scroll(std::weak_ptr<PageScroller> weak, float des
     co_return;
   }
   const float start = std::clamp(AxisPosition(*self->m_scrollRect, self->m_scrollViewOrientation), 0.0f, 3.0f);
-  engine::Log::Info("Scroll init: " + std::to_string(start) + " dest: " + std::to_string(destination));
+  engine::Log::Debug("Scroll init: " + std::to_string(start) + " dest: " + std::to_string(destination));
   const double begun = engine::Time::time();
   const float duration = self->m_scrollingTime > 0 ? self->m_scrollingTime : 1;
   self.reset();

@@ -68,7 +68,7 @@ void ScrollViewContentManager::UpdateSize() {
   if (Orientation == OrientationMode::Vertical) {
     PaddingBottom = kContentSize.y;
     m_size.y = PaddingTop + kContentSize.y * L + Spacing.y * (L + c) + PaddingBottom;
-    engine::Log::Info("ViewerRect size: " + std::to_string(m_size.y));
+    engine::Log::Debug("ViewerRect size: " + std::to_string(m_size.y));
   } else {
     m_size.x = PaddingLeft + kContentSize.x * L + Spacing.x * (L + c) + PaddingRight;
   }

@@ -58,6 +58,7 @@ void AudioDownloader::Reset() {
   m_isDownloading = false;
   m_requestQueue.clear();
   s_routinesStarted = 0;
+  s_failing.clear();
   ++s_generation;
 }
 
@@ -88,11 +89,12 @@ engine::Routine AudioDownloader::Download(AudioRequest request) {
   }
 
   Clip clip;
+  std::string error;
   if (timedOut) {
     web->Abort();
-    engine::Log::Warning("Failed to download " + request.AudioUrl + " due to an error: \ntime-out");
+    error = "time-out";
   } else if (web->GetResult() != engine::http::Result::Success) {
-    engine::Log::Warning("Failed to download " + request.AudioUrl + " due to an error: \n" + web->Error());
+    error = web->Error().empty() ? "no answer" : web->Error();
   } else {
     auto state = std::make_shared<DecodeState>();
     engine::ThreadPool::Shared().Submit([state, bytes = web->Data()] {
@@ -102,9 +104,20 @@ engine::Routine AudioDownloader::Download(AudioRequest request) {
     while (!state->done) co_await engine::WaitSecondsRealtime{m_audioReadyCheckInterval};
     clip = state->clip;
     if (!clip || clip->frames() == 0) {
-      engine::Log::Warning("Failed to download " + request.AudioUrl + " due to an error: \nthe audio could not be decoded");
+      error = "the audio could not be decoded";
       clip = nullptr;
     }
+  }
+  // One line with its reason; the address failing again before it has worked (the
+  // narration player retries every 5 s) is a detail.
+  if (!error.empty()) {
+    const std::string line = "Failed to download " + request.AudioUrl + " due to an error: " + error;
+    if (s_failing.insert(request.AudioUrl).second)
+      engine::Log::Warning(line);
+    else
+      engine::Log::Debug(line);
+  } else {
+    s_failing.erase(request.AudioUrl);
   }
   if (generation != s_generation) co_return;
   if (clip)

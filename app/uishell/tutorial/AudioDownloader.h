@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/Routine.h"
@@ -70,6 +71,8 @@ class AudioDownloader {
   static inline int s_routinesStarted = 0;
   // Bumped by Reset, so a routine of an earlier run ends.
   static inline int s_generation = 0;
+  // The addresses whose last download failed (logged as a warning once).
+  static inline std::set<std::string> s_failing;
 };
 
 }  // namespace Varnok

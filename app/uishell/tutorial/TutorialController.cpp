@@ -148,7 +148,8 @@ engine::Routine TutorialController::DownloadHighlightList() {
   std::optional<std::vector<TutorialHighlighter::HighlightInfo>> list;
   if (!failed) {
     if (request->GetResult() != engine::http::Result::Success) {
-      engine::Log::Warning(request->Error());
+      engine::Log::Warning("the tutorial's highlight list could not be downloaded: " +
+                           (request->Error().empty() ? std::string("no answer") : request->Error()));
     } else {
       list = TutorialHighlighter::ParseHighlightList(request->Text());
       if (!list) engine::Log::Warning("TutorialController: the highlight list cannot be read");
@@ -188,6 +189,7 @@ engine::Routine TutorialController::HighlightRoutine(TutorialHighlighter::Highli
 }
 
 void TutorialController::HandleTutorialLoadFailure() {
+  engine::Log::Warning("the tutorial could not be loaded: it is skipped and runs at the next start");
   for (const char* message : kFailureToasts) GlobalToastPoster::Post(message, 0);
   engine::PlayerPrefs::DeleteKey(kPrefKey);
   engine::PlayerPrefs::Save();

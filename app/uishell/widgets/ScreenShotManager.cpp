@@ -94,6 +94,7 @@ engine::Routine ScreenShotManager::Capture(std::weak_ptr<engine::render::Camera>
     co_return;
   }
 
+  engine::Log::Info("screenshot written to " + path);
   KafkaAPI::LogEvent(std::make_shared<KafkaEvents::ScreenshotTaken>(panoId, galleryId));
   try {
     engine::android::MediaScannerConnection::scanFile({path});

@@ -60,7 +60,7 @@ void ContentLoader::LoadLateContent(const std::string& url) {
 }
 
 engine::Routine ContentLoader::LoadRoutine() {
-  engine::Log::Info("[Content loader] Load called");
+  engine::Log::Debug("[Content loader] Load called");
   OnLoadingStarted(Initialization | Predefined | Local);
   try {
     PredefinedContentLoader::Load();
@@ -75,21 +75,21 @@ engine::Routine ContentLoader::LoadRoutine() {
     engine::Log::Error(std::string("[Content loader] Local panos failed: ") + e.what());
   }
   OnLoadingFinished(Local);
-  engine::Log::Info("[Content loader] After local loading");
+  engine::Log::Debug("[Content loader] After local loading");
   try {
     if (PackageLoader::OfflinePackageLoaded && !UserInfo::HasInstance()) {
       RemoteContentLoaderV2::EnableAllCachedContent();
     } else {
       RemoteContentLoaderV2::LoadDepthmapSettingsOverride();
-      engine::Log::Info("[Content loader] Start Remote cached content load");
+      engine::Log::Debug("[Content loader] Start Remote cached content load");
       RemoteContentLoaderV2::LoadCachedData();
-      engine::Log::Info("[Content loader] Loaded cached data");
+      engine::Log::Debug("[Content loader] Loaded cached data");
       RemoteContentLoaderV2::LoadCachedContent(Directories::USER_GALLERIES());
-      engine::Log::Info("[Content loader] Loaded Cached content");
+      engine::Log::Debug("[Content loader] Loaded Cached content");
       RemoteContentLoaderV2::EnableAllCachedContent();
       co_await engine::NextFrame{};
       RemoteContentLoaderV2::StartSync();
-      engine::Log::Info("[Content loader] After Started sync");
+      engine::Log::Debug("[Content loader] After Started sync");
     }
   } catch (const std::exception& e) {
     // The sequence ends here; its flag must not stay set.

@@ -930,7 +930,7 @@ void ContentManager::LoadPanoramic(const PanoramicRef& panoramic, bool closeHud,
     OnPanoSelected(panoramic, closeHud, force, true);
     return;
   }
-  engine::Log::Info("Requested loading pano that was already requested. Extended");
+  engine::Log::Debug("Requested loading pano that was already requested. Extended");
   if (PanoViewerManager) PanoViewerManager->RefreshViewerVisibility();
   ApplyLandingAngle(SelectedPanoramic);
   if (closeHud && HUDController) HUDController->HideHUD();

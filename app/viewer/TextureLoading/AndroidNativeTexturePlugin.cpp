@@ -13,7 +13,9 @@ const AndroidTextureLibrary& AndroidNativeTexturePlugin::Library() {
 }
 
 void AndroidNativeTexturePlugin::Initialize() {
-  Library().setDebugMode(PluginDebugMode ? 1 : 0);
+  // The library's own lines (each picture's tiles and time) are details: written from the
+  // debug level only. Its failures are written always.
+  Library().setDebugMode(PluginDebugMode && engine::Log::Writes(engine::LogLevel::Debug) ? 1 : 0);
   RunOnHost(CallPluginRenderEvent(texplugin::kInitialize));
 }
 

@@ -160,10 +160,10 @@ void SubViewer::SetupViewerBasingOnPanoType(PanoType panoType) {
 void SubViewer::SetSubViewerActive(bool active, bool forceBothEyes) {
   LeftViewRenderer->gameObject()->SetActive(active);
   if (Temp::_VRMode || CBDVRController::VRon || forceBothEyes) {
-    engine::Log::Info("Setting Right Viewer active");
+    engine::Log::Debug("Setting Right Viewer active");
     RightViewRenderer->gameObject()->SetActive(active);
   } else {
-    engine::Log::Info(std::string("Not setting right viewer active.:VrDevice enabled:") +
+    engine::Log::Debug(std::string("Not setting right viewer active.:VrDevice enabled:") +
                       (Temp::_VRMode ? "True" : "False") + " on: " + (CBDVRController::VRon ? "True" : "False"));
     RightViewRenderer->gameObject()->SetActive(false);
   }

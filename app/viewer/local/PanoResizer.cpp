@@ -63,7 +63,7 @@ void PanoResizer::InitializeInstance() { _platformPlugin = std::make_unique<Andr
 
 void PanoResizer::OnDestroy() { _platformPlugin.reset(); }
 
-void PanoResizer::Log(const std::string& message) { engine::Log::Info(message); }
+void PanoResizer::Log(const std::string& message) { engine::Log::Debug(message); }
 
 PanoResizeResponse PanoResizer::ResizePano(const PanoResizeRequest& request) {
   auto self = Instance();

@@ -41,7 +41,7 @@ ThumbnailPlugin::OutputParams ThumbnailPlugin::OutputParams::Parse(const std::st
                                                                    const std::string* echoedPath) {
   OutputParams out;
   out.Raw = text;
-  engine::Log::Info(text);
+  engine::Log::Debug(text);
   auto fields = Split(text);
   if (echoedPath && fields.size() >= 3) {
     const size_t bar = text.find('|');
@@ -49,12 +49,12 @@ ThumbnailPlugin::OutputParams ThumbnailPlugin::OutputParams::Parse(const std::st
         text[bar + 1 + echoedPath->size()] == '|')
       fields = {fields[0], *echoedPath, text.substr(bar + 2 + echoedPath->size())};
   }
-  for (size_t i = 0; i < fields.size(); ++i) engine::Log::Info("Param " + std::to_string(i) + ": " + fields[i]);
+  for (size_t i = 0; i < fields.size(); ++i) engine::Log::Debug("Param " + std::to_string(i) + ": " + fields[i]);
   if (fields.size() < 3) throw std::invalid_argument("Thumbnail result needs three fields: " + text);
   bool success = false;
   const bool parsed = ParseBool(fields[0], success);
   out.IsOperationSuccessful = parsed && success;
-  engine::Log::Info(std::string("Parsing success: ") + (parsed ? "True" : "False"));
+  engine::Log::Debug(std::string("Parsing success: ") + (parsed ? "True" : "False"));
   out.InputImagePath = fields[1];
   if (out.IsOperationSuccessful) {
     const std::string& r = fields[2];
@@ -64,11 +64,11 @@ ThumbnailPlugin::OutputParams ThumbnailPlugin::OutputParams::Parse(const std::st
     out.PanoRatio = ratio;
     out.PanoType = PanoHelper::GetPanoTypeBasedOnImageRatio(ratio);
   } else {
-    engine::Log::Info(fields[2]);
+    engine::Log::Debug(fields[2]);
   }
   char ratioText[32];
   const auto printed = std::to_chars(ratioText, ratioText + sizeof ratioText, out.PanoRatio);
-  engine::Log::Info("Created pano type: " + engine::json::EnumName(out.PanoType) +
+  engine::Log::Debug("Created pano type: " + engine::json::EnumName(out.PanoType) +
                     ", ratio was: " + std::string(ratioText, printed.ptr));
   return out;
 }

@@ -250,7 +250,7 @@ void RemoteContentLoaderV2::OnDownloadFinished(int32_t bits) {
 void RemoteContentLoaderV2::StartSync() {
   SetUpClass();
   if (SyncDisabled) {
-    engine::Log::Info("[RemoteContentLoader] Sync is disabled");
+    engine::Log::Debug("[RemoteContentLoader] Sync is disabled");
     return;
   }
   if (SyncEnabled) return;
@@ -302,6 +302,7 @@ void RemoteContentLoaderV2::Reset() {
   IsDownloadingContent = false;
   InitDone = false;
   NoConnection = false;
+  _loggedSyncProblems.clear();
   LoadingStatus = 0;
   RecentSyncQueryId = "None";
   RefreshQueries.clear();

@@ -62,6 +62,9 @@ class RemoteContentLoaderV2 {
   static inline bool IsDownloadingContent = false;
   static inline bool InitDone = false;
   static inline bool NoConnection = false;
+  // The last sync problem written to the log, by query: the same one again is not
+  // repeated every pass, and the first good answer after one says so.
+  static inline std::map<std::string, std::string> _loggedSyncProblems;
   static inline int32_t LoadingStatus = 0;
   static inline std::string RecentSyncQueryId = "None";
   // A none entry is the default query (the signed-in user's own galleries).

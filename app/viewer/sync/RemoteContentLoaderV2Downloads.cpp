@@ -86,7 +86,7 @@ engine::Task<void> IdleStep(std::function<bool()> hasWork, engine::CancellationT
 }  // namespace
 
 engine::Task<void> RemoteContentLoaderV2::ContentDownloadLoop() {
-  engine::Log::Info("[RemoteContentLoader] Content download loop called");
+  engine::Log::Debug("[RemoteContentLoader] Content download loop called");
   if (_cotentDownloadCancellationTokenSource) co_return;
   auto source = std::make_shared<engine::CancellationTokenSource>();
   _cotentDownloadCancellationTokenSource = source;

@@ -19,6 +19,7 @@
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "foundation/Directories.h"
+#include "foundation/Settings/AppSettings.h"
 #include "ui/hud/HUDController.h"
 #include "ui/widgets/Toast.h"
 #include "viewer/content_model/ContentManagerLink.h"
@@ -61,6 +62,25 @@ bool Contains(Q queue, const std::string& id) {
   for (; !queue.empty(); queue.pop())
     if (queue.front() == id) return true;
   return false;
+}
+
+// A sync problem on the console: what failed and what the viewer does about it, once until
+// it changes or the portal answers well again.
+void LogSyncProblem(const std::string& key, const std::string& problem) {
+  auto& logged = RemoteContentLoaderV2::_loggedSyncProblems[key];
+  if (logged == problem) return;
+  logged = problem;
+  engine::Log::Warning(problem);
+}
+
+void LogSyncRecovered(const std::string& key, const std::string& what) {
+  if (RemoteContentLoaderV2::_loggedSyncProblems.erase(key) == 0) return;
+  engine::Log::Info("the portal answers again: " + what + " is synchronised");
+}
+
+std::string QueryName(const std::optional<GalleriesJsonQuery>& query) {
+  if (!query) return "the tour list";
+  return "the tour list of a link (" + query->Id().value_or(query->FullQuery) + ")";
 }
 
 void DeleteFileQuietly(const std::string& path) {
@@ -177,7 +197,7 @@ engine::Task<void> RemoteContentLoaderV2::SyncQuery(std::optional<GalleriesJsonQ
                            engine::files::FileLength(*documentPath) == static_cast<int64_t>(json.size());
     if (unchanged) {
       data = applied->second.data;
-      engine::Log::Info("Gallery document [" + syncId + "] unchanged: not parsed again");
+      engine::Log::Debug("Gallery document [" + syncId + "] unchanged: not parsed again");
     } else if (auto parser = GalleryJsonParserThread::Instance.lock(); engine::IsAlive(parser)) {
       parser->SetJsonString(json);
       parser->ParseJson();
@@ -227,8 +247,30 @@ engine::Task<void> RemoteContentLoaderV2::SyncQuery(std::optional<GalleriesJsonQ
   // Every outcome ends the first query's wait.
   InitDone = true;
   if (HUDController::HasInstance()) HUDController::Instance()->UnlockContentSyncWasInit();
-  if (outcome == Outcome::Success) co_return;
+  if (outcome == Outcome::Success) {
+    LogSyncRecovered(QueryKey(query), QueryName(query));
+    co_return;
+  }
   if (outcome == Outcome::Cancelled) throw engine::OperationCanceled();
+  {
+    const std::string what = QueryName(query);
+    const std::string again = " is asked again in " + std::to_string(MinSyncLoopInterval) + " s";
+    std::string problem;
+    if (outcome == Outcome::Http && status == -1)
+      problem = "the portal " + AppSettings::Gateway::Url() + " cannot be reached for " + what + " (" + message +
+                "): the cached tours are shown and it" + again;
+    else if (outcome == Outcome::Http && (status == 404 || status == 410))
+      problem = "the portal no longer has " + what + " (status " + std::to_string(status) + "): its tours are removed";
+    else if (outcome == Outcome::Http)
+      problem = "the portal refused " + what + " (status " + std::to_string(status) +
+                (message.empty() ? "" : ", " + message) + "): the cached tours are kept and it" + again;
+    else if (outcome == Outcome::Unparsable)
+      problem = "the portal's answer for " + what + " is no gallery document (" + message +
+                "): the cached tours are kept and it" + again;
+    else
+      problem = "the sync of " + what + " failed (" + message + "): the cached tours are kept and it" + again;
+    LogSyncProblem(QueryKey(query), problem);
+  }
 
   bool retry = false;
   switch (outcome) {

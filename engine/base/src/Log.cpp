@@ -5,6 +5,8 @@
 #include <execinfo.h>
 
 #include <array>
+#include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,11 +18,15 @@ namespace {
 
 struct LogState {
   std::mutex mutex;
-  std::array<StackTraceType, 3> traces{StackTraceType::None, StackTraceType::None, StackTraceType::None};
+  std::array<StackTraceType, 4> traces{StackTraceType::None, StackTraceType::None, StackTraceType::None,
+                                       StackTraceType::None};
+  std::atomic<LogLevel> output{LogLevel::Info};
   FILE* file = nullptr;
   std::map<int, Log::Listener> listeners;
   int nextId = 1;
 };
+
+size_t Index(LogLevel level) { return static_cast<size_t>(static_cast<int>(level) + 1); }
 
 LogState& State() {
   static LogState* state = new LogState();  // outlives static destructors
@@ -29,6 +35,7 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "D";
     case LogLevel::Info: return "I";
     case LogLevel::Warning: return "W";
     case LogLevel::Error: return "E";
@@ -66,6 +73,7 @@ std::string StackTrace() {
 
 }  // namespace
 
+void Log::Debug(std::string_view m) { Write(LogLevel::Debug, m); }
 void Log::Info(std::string_view m) { Write(LogLevel::Info, m); }
 void Log::Warning(std::string_view m) { Write(LogLevel::Warning, m); }
 void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
@@ -77,8 +85,10 @@ void Log::Write(LogLevel level, std::string_view message) {
   {
     std::lock_guard lock(s.mutex);
     // Traces go to the log file and the listeners; the console keeps one line per message.
-    if (s.traces[static_cast<int>(level)] != StackTraceType::None) line += StackTrace();
-    if (s.file) {
+    if (s.traces[Index(level)] != StackTraceType::None) line += StackTrace();
+    if (level < s.output.load()) {
+      // Below the output level: for the listeners only.
+    } else if (s.file) {
       std::fprintf(s.file, "[%s] %s\n", LevelName(level), line.c_str());
       std::fflush(s.file);
     } else {
@@ -92,12 +102,25 @@ void Log::Write(LogLevel level, std::string_view message) {
 
 void Log::SetStackTraceType(LogLevel level, StackTraceType type) {
   std::lock_guard lock(State().mutex);
-  State().traces[static_cast<int>(level)] = type;
+  State().traces[Index(level)] = type;
 }
 
 StackTraceType Log::GetStackTraceType(LogLevel level) {
   std::lock_guard lock(State().mutex);
-  return State().traces[static_cast<int>(level)];
+  return State().traces[Index(level)];
+}
+
+void Log::SetOutputLevel(LogLevel level) { State().output = level; }
+LogLevel Log::OutputLevel() { return State().output.load(); }
+
+std::optional<LogLevel> Log::ParseLevel(std::string_view name) {
+  std::string lower(name);
+  for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "debug") return LogLevel::Debug;
+  if (lower == "info") return LogLevel::Info;
+  if (lower == "warning") return LogLevel::Warning;
+  if (lower == "error") return LogLevel::Error;
+  return std::nullopt;
 }
 
 bool Log::SetLogFile(const std::string& path) {

@@ -165,7 +165,7 @@ void Engine::LoadSceneNow(int buildIndex) {
     auto comps = o->components();
     for (auto& c : comps) Object::Wake(c);
   }
-  Log::Info("scene " + std::to_string(buildIndex) + " loaded");
+  Log::Debug("scene " + std::to_string(buildIndex) + " loaded");
   SceneManager::sceneLoaded(buildIndex);
 }
 

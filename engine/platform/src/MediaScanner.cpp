@@ -20,7 +20,7 @@ void MediaScannerConnection::scanFile(const std::vector<std::string>& paths) {
   auto& s = State();
   if (!s.failure.empty()) throw JavaException(s.failure);
   for (const auto& path : paths) {
-    Log::Info("media scanner: " + path);
+    Log::Debug("media scanner: " + path);
     s.scanned.push_back(path);
   }
 }

@@ -28,8 +28,15 @@ std::optional<KeyCode> KeyFromSdl(SDL_Keycode sym) {
     case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
     case SDLK_LEFTBRACKET: return KeyCode::LeftBracket;
     case SDLK_RIGHTBRACKET: return KeyCode::RightBracket;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
     default: break;
   }
+  if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
   if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
   if (sym == SDLK_KP_0) return KeyCode::Keypad0;
   if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
@@ -123,7 +130,14 @@ void PumpWindowEvents() {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (e.key.repeat == 0)
-          if (auto key = KeyFromSdl(e.key.keysym.sym)) Input::QueueKey(*key, e.type == SDL_KEYDOWN);
+          if (auto key = KeyFromSdl(e.key.keysym.sym)) {
+            // Letters and spaces typed into the open touch keyboard are its text, not keys
+            // (R would take a screenshot in the middle of a code).
+            auto keyboard = TouchScreenKeyboard::current();
+            const bool text = *key == KeyCode::Space || (*key >= KeyCode::A && *key <= KeyCode::Z);
+            const bool typed = e.type == SDL_KEYDOWN && text && keyboard && keyboard->active;
+            if (!typed) Input::QueueKey(*key, e.type == SDL_KEYDOWN);
+          }
         // The open touch keyboard takes deletes, repeats included.
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) TouchScreenKeyboard::DeleteBackward();
         break;

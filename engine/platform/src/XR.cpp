@@ -37,7 +37,7 @@ const std::vector<std::string>& Calls() { return S().calls; }
 void ClearCalls() { S().calls.clear(); }
 void Record(const std::string& call) {
   S().calls.push_back(call);
-  Log::Info("xr: " + call);
+  Log::Debug("xr: " + call);
 }
 
 void XRLoader::StartSubsystems() {

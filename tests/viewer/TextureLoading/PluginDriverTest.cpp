@@ -103,7 +103,8 @@ TEST_F(TexturePluginDriver, ALoadedPictureIsWrappedTileByTile) {
   set_("loaded", 1);
   auto d = Request("/pics/a.jpg");
   ASSERT_TRUE(FrameUntil([&] { return d->calls > 0; }));
-  EXPECT_EQ(Log(), (std::vector<std::string>{"debug 1", "event 42", "load /pics/a.jpg 0 1 6x1", "event 1", "clean"}));
+  // The library's own detail lines stay off below the debug log level.
+  EXPECT_EQ(Log(), (std::vector<std::string>{"debug 0", "event 42", "load /pics/a.jpg 0 1 6x1", "event 1", "clean"}));
   ASSERT_TRUE(d->textures);
   ASSERT_EQ(d->textures->size(), 6u);
   for (int i = 0; i < 6; ++i) {

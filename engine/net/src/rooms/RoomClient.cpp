@@ -160,7 +160,7 @@ std::vector<BrokerNode> RoomClient::RegionNodes(const std::string& region) const
 bool RoomClient::ConnectUsingSettings() {
   if (stage_ != Stage::Disconnected) return false;
   if (settings_.broker.username.empty()) {
-    if (!warnedNoUser_) Log::Warning("rooms: no broker user is set; not connecting");
+    if (!warnedNoUser_) Log::Info("rooms: no broker user is set up: shared sessions stay off");
     warnedNoUser_ = true;
     return false;
   }
