@@ -152,11 +152,14 @@ class SessionRun : public ::testing::Test {
     auto room = RoomService(user);
     room["keepAlive"] = 5;
     EXPECT_TRUE(engine::files::WriteAllText(data + "/roomService.json", room.dump()));
-    char steps[256];
+    // From `openAt` the tour browser is paged to the tour's tile, the fifth, which opens
+    // 4.8 s later.
+    char steps[512];
     std::snprintf(steps, sizeof steps,
-                  "1.0 click ConsentYesButton\n7.0 click SkipButton\n11.0 click TutorialSkipButton\n"
-                  "%.1f click Tile_city-walk\n%.1f click VRNoButton\n",
-                  openAt, openAt + 0.5);
+                  "1.0 click ConsentYesButton\n7.0 click SkipButton\n12.0 click TutorialSkipButton\n"
+                  "%.1f click PageForwardButton\n%.1f click PageForwardButton\n%.1f click PageForwardButton\n"
+                  "%.1f click PageForwardButton\n%.1f click Tile_city-walk\n%.1f click VRNoButton\n",
+                  openAt, openAt + 1.2, openAt + 2.4, openAt + 3.6, openAt + 4.8, openAt + 5.8);
     const std::string script = temp / (user + ".script");
     EXPECT_TRUE(engine::files::WriteAllText(script, steps + more));
     std::vector<std::string> args{test_support::BinaryDir() + "/bin/viewer", "--headless", "--size", "270x480",
