@@ -75,9 +75,10 @@ HudBar AddHudBar(const std::shared_ptr<Object>& hud) {
     AddImage(mute, kButton);
     mute->AddComponent<ui::Button>();
     auto muteButton = mute->AddComponent<Varnok::MuteButton>();
-    muteButton->m_iconImage = AddImage(Node("MuteIcon", mute, {0, 0}, {1, 1}, {6, 6}, {-6, -6}), kWhite, false);
-    muteButton->m_soundOnIcon = "Icons/RadialMenu/on";
-    muteButton->m_soundOffIcon = "Icons/RadialMenu/off";
+    muteButton->m_iconImage = AddImage(Node("MuteIcon", mute, {0, 0}, {1, 1}), kWhite, false);
+    muteButton->m_soundOnIcon = kMenuIcons.at("sound").enabled;
+    muteButton->m_soundOffIcon = kMenuIcons.at("sound").disabled;
+    muteButton->m_iconImage->sprite = muteButton->m_soundOnIcon;
   }
   auto viewMenu = Node("ViewMenu", hud, {0, 0}, {0, 0}, {10, 65}, {230, 305});
   AddImage(viewMenu, kPanel);
@@ -86,8 +87,7 @@ HudBar AddHudBar(const std::shared_ptr<Object>& hud) {
   AddLabel(pop, "Back", 24);
   auto popButton = pop->AddComponent<ui::Button>();
   auto closeMenu = Node("CloseMenuButton", hud, {1, 0}, {1, 0}, {-60, 10}, {-10, 60});
-  AddImage(closeMenu, kButton);
-  AddLabel(closeMenu, "X", 24);
+  AddImage(closeMenu, kWhite)->sprite = "Icons/Menu/close";
   return {menuButton, viewMenu, pop, closeMenu, popButton};
 }
 
@@ -96,6 +96,7 @@ HudBar AddHudBar(const std::shared_ptr<Object>& hud) {
 HudScene BuildHud(const Varnok::CameraRig& cameraRig) {
   auto hudCanvas = FullScreen("HUDCanvas", nullptr);
   hudCanvas->AddComponent<ui::Canvas>()->sortingOrder = 10;
+  AddPhoneScaler(hudCanvas);
   hudCanvas->AddComponent<ui::GraphicRaycaster>();
   auto hud = Node("HUD", hudCanvas, {0, 0.45f}, {1, 1});
   AddImage(hud, Color{0.08f, 0.09f, 0.11f, 0.85f});
