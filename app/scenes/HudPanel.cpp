@@ -3,6 +3,7 @@
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/EventSystem.h"
 #include "foundation/startup/CBDVRController.h"
 #include "scenes/HudTabs.h"
 #include "scenes/SceneSeams.h"
@@ -31,6 +32,11 @@ struct HUDTapInput : engine::Component {
     if (touch.phase == engine::TouchPhase::Began) began = touch.position;
     if (touch.phase != engine::TouchPhase::Ended || glm::distance(touch.position, began) > kTapSlop) return;
     if (Varnok::UiLinks::IsPointerOverSomething && Varnok::UiLinks::IsPointerOverSomething()) return;
+    // A tap on a control is no tap on the pano, also when the control has already handled
+    // it (two quick taps on buttons are no double tap).
+    auto events = engine::ui::EventSystem::current();
+    if (auto module = events ? events->currentInputModule() : nullptr; module && module->PressTargetAt(touch.position).gameObject)
+      return;
     hud->OnTap();
   }
 };

@@ -9,7 +9,6 @@ namespace scenes {
 void BuildWatermark() {
   auto watermarkCanvas = FullScreen("WatermarkCanvas", nullptr);
   watermarkCanvas->AddComponent<ui::Canvas>()->sortingOrder = 5;
-  AddPhoneScaler(watermarkCanvas);
   auto watermark = Node("Watermark", watermarkCanvas, {0, 0}, {0, 0}, {12, 12}, {140, 55});
   auto image = watermark->AddComponent<ui::SpriteImage>();
   image->raycastTarget = false;
