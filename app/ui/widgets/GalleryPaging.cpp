@@ -221,8 +221,12 @@ void GalleryView::Start() {
   m_forwardKey = m_pageScroller->E_ScrollingForward.Add(controls);
   m_backwardKey = m_pageScroller->E_ScrollingBackward.Add(controls);
   m_subscribed = true;
+  // A refitted row has new pages; the view stays where it is.
   m_scrollViewContentManager->Refitted = [weak] {
-    if (auto self = weak.lock(); engine::IsAlive(self)) self->UpdateData();
+    auto self = weak.lock();
+    if (!engine::IsAlive(self) || !self->m_pageInfo) return;
+    self->m_pageInfo->Update();
+    self->UpdateControls();
   };
   UpdateData();
 }
