@@ -16,33 +16,29 @@ BurgerMenu BuildBurgerMenu(const std::shared_ptr<Varnok::HUDController>& hudCont
   auto burgerRoot = FullScreen("BurgerMenu", burgerCanvas);
   burgerRoot->AddComponent<Varnok::SafeAreaCanvas>();
   auto burgerGroup = burgerRoot->AddComponent<ui::CanvasGroup>();
-  auto makeBurgerButton = [&](const std::string& name, const std::shared_ptr<Object>& parent, const std::string& command,
-                              const std::string& label) {
+  // Every command shows the icon of its state.
+  auto iconsOf = [](const std::string& command) -> const IconPair& {
+    auto icons = kSessionIcons.find(command);
+    return icons != kSessionIcons.end() ? icons->second : kMenuIcons.at(command);
+  };
+  auto makeBurgerButton = [&](const std::string& name, const std::shared_ptr<Object>& parent, const std::string& command) {
     auto o = Node(name, parent, {1, 1}, {1, 1}, {-80, -80}, {-20, -20});
-    auto image = AddImage(o, kButton);
-    // A command with icons shows the one of its state; the others their label.
-    if (auto icons = kSessionIcons.find(command); icons != kSessionIcons.end()) {
-      image->color = kWhite;
-      image->sprite = icons->second.initial;
-    } else {
-      AddLabel(o, label, 20);
-    }
+    const IconPair& icons = iconsOf(command);
+    auto image = AddImage(o, kWhite);
+    image->sprite = icons.initial;
     o->AddComponent<ui::Button>();
     auto button = o->AddComponent<Varnok::CBDBurgerMenuButton>();
     button->command = command;
     button->ButtonImage = image;
-    if (auto icons = kSessionIcons.find(command); icons != kSessionIcons.end()) {
-      button->EnableIcon = icons->second.enabled;
-      button->DisableIcon = icons->second.disabled;
-    }
+    button->EnableIcon = icons.enabled;
+    button->DisableIcon = icons.disabled;
     return button;
   };
   auto stack = FullScreen("ButtonStack", burgerRoot);
   std::vector<std::shared_ptr<Varnok::CBDBurgerMenuButton>> stackButtons;
-  for (auto [command, label] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"gyro", "Gyro"}, {"sound", "Sound"}, {"floorplan", "Plan"}, {"va", "Voice"}, {"mic", ""}, {"presenter", ""}})
-    stackButtons.push_back(makeBurgerButton(std::string("Burger_") + command, stack, command, label));
-  auto menuToggle = makeBurgerButton("Burger_menutoggle", burgerRoot, "menutoggle", "=");
+  for (const char* command : {"gyro", "sound", "floorplan", "va", "mic", "presenter"})
+    stackButtons.push_back(makeBurgerButton(std::string("Burger_") + command, stack, command));
+  auto menuToggle = makeBurgerButton("Burger_menutoggle", burgerRoot, "menutoggle");
   auto burger = burgerRoot->AddComponent<Varnok::BurgerMenuCBD>();
   burger->_buttons = stackButtons;
   burger->_menuToggle = menuToggle;

@@ -8,7 +8,7 @@ std::shared_ptr<Varnok::YesNoDialogBox> AddConsentDialog(const std::shared_ptr<O
                                                          const char* question) {
   auto consent = Node("ConsentDialog", canvasObject, {0.1f, 0.3f}, {0.9f, 0.7f});
   AddImage(consent, kPanel);
-  if (question) AddLabel(Node("ConsentQuestion", consent, {0, 0}, {1, 0}, {16, 24}, {-16, 100}), question, 26);
+  if (question) AddLabel(Node("ConsentQuestion", consent, {0, 0}, {1, 0}, {16, 20}, {-16, 124}), question, 26);
   auto dialog = consent->AddComponent<Varnok::YesNoDialogBox>();
   dialog->yesButton = AddButton("ConsentYesButton", consent, 140, "Yes");
   dialog->noButton = AddButton("ConsentNoButton", consent, 240, "No");

@@ -3,6 +3,7 @@
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/EventSystem.h"
 #include "foundation/startup/CBDVRController.h"
 #include "scenes/HudTabs.h"
 #include "scenes/SceneSeams.h"
@@ -33,6 +34,11 @@ struct HUDTapInput : engine::Component {
     if (touch.phase == engine::TouchPhase::Began) began = touch.position;
     if (touch.phase != engine::TouchPhase::Ended || glm::distance(touch.position, began) > kTapSlop) return;
     if (Varnok::UiLinks::IsPointerOverSomething && Varnok::UiLinks::IsPointerOverSomething()) return;
+    // A tap on a control is no tap on the pano, also when the control has already handled
+    // it (two quick taps on buttons are no double tap).
+    auto events = engine::ui::EventSystem::current();
+    if (auto module = events ? events->currentInputModule() : nullptr; module && module->PressTargetAt(touch.position).gameObject)
+      return;
     hud->OnTap();
   }
 };
@@ -79,9 +85,10 @@ HudBar AddHudBar(const std::shared_ptr<Object>& hud) {
     AddImage(mute, kButton);
     mute->AddComponent<Varnok::MultiTransitionButton>();
     auto muteButton = mute->AddComponent<Varnok::MuteButton>();
-    muteButton->m_iconImage = AddImage(Node("MuteIcon", mute, {0, 0}, {1, 1}, {6, 6}, {-6, -6}), kWhite, false);
-    muteButton->m_soundOnIcon = "Icons/RadialMenu/on";
-    muteButton->m_soundOffIcon = "Icons/RadialMenu/off";
+    muteButton->m_iconImage = AddImage(Node("MuteIcon", mute, {0, 0}, {1, 1}), kWhite, false);
+    muteButton->m_soundOnIcon = kMenuIcons.at("sound").enabled;
+    muteButton->m_soundOffIcon = kMenuIcons.at("sound").disabled;
+    muteButton->m_iconImage->sprite = muteButton->m_soundOnIcon;
   }
   auto viewMenu = Node("ViewMenu", hud, {0, 0}, {0, 0}, {10, 65}, {230, 305});
   AddImage(viewMenu, kPanel);
@@ -90,8 +97,7 @@ HudBar AddHudBar(const std::shared_ptr<Object>& hud) {
   AddLabel(pop, "Back", 24);
   auto popButton = pop->AddComponent<ui::Button>();
   auto closeMenu = Node("CloseMenuButton", hud, {1, 0}, {1, 0}, {-60, 10}, {-10, 60});
-  AddImage(closeMenu, kButton);
-  AddLabel(closeMenu, "X", 24);
+  AddImage(closeMenu, kWhite)->sprite = "Icons/Menu/close";
   return {menuButton, barButtons, viewMenu, pop, closeMenu, popButton};
 }
 
@@ -100,6 +106,7 @@ HudBar AddHudBar(const std::shared_ptr<Object>& hud) {
 HudScene BuildHud(const Varnok::CameraRig& cameraRig) {
   auto hudCanvas = FullScreen("HUDCanvas", nullptr);
   hudCanvas->AddComponent<ui::Canvas>()->sortingOrder = 10;
+  AddPhoneScaler(hudCanvas);
   hudCanvas->AddComponent<ui::GraphicRaycaster>();
   auto hud = Node("HUD", hudCanvas, {0, 0.45f}, {1, 1});
   AddImage(hud, Color{0.08f, 0.09f, 0.11f, 0.85f});

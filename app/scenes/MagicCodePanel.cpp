@@ -64,6 +64,7 @@ void BuildMagicCodeCanvas(const std::shared_ptr<ui::Button>& addTour,
                           const std::shared_ptr<engine::render::Camera>& eventCamera) {
   auto codeCanvas = FullScreen("MagicCodeCanvas", nullptr);
   codeCanvas->AddComponent<ui::Canvas>()->sortingOrder = 20;
+  AddPhoneScaler(codeCanvas);
   codeCanvas->AddComponent<ui::GraphicRaycaster>();
   auto codeArea = Node("MagicCodeArea", codeCanvas, {0.1f, 0.12f}, {0.9f, 0.5f});
   auto codePanel = AddMagicCodePanel(codeArea, addTour, nullptr);

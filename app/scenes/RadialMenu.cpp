@@ -9,6 +9,7 @@ namespace scenes {
 void BuildRadialMenu(const std::shared_ptr<engine::render::Camera>& camera) {
   auto canvas = FullScreen("RadialMenuCanvas", nullptr);
   canvas->AddComponent<ui::Canvas>()->sortingOrder = 30;
+  AddPhoneScaler(canvas);
   canvas->AddComponent<ui::GraphicRaycaster>();
   auto ringObject = Node("RadialMenu", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, -200}, {200, 200});
   auto ring = ringObject->AddComponent<ui::RadialMenu>();

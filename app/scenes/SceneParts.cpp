@@ -12,6 +12,21 @@ const std::map<std::string, IconPair> kSessionIcons{
     {"presenter", {"Icons/Session/presenterOn", "Icons/Session/presenterOff", "Icons/Session/presenterOn"}},
 };
 
+const std::map<std::string, IconPair> kMenuIcons{
+    {"gyro", {"Icons/Menu/gyro", "Icons/Menu/gyro", "Icons/Menu/gyro"}},
+    {"sound", {"Icons/Menu/soundOn", "Icons/Menu/soundOff", "Icons/Menu/soundOn"}},
+    {"floorplan", {"Icons/Menu/floorplan", "Icons/Menu/floorplan", "Icons/Menu/floorplan"}},
+    {"va", {"Icons/Menu/voice", "Icons/Menu/voice", "Icons/Menu/voice"}},
+    {"menutoggle", {"Icons/Menu/menu", "Icons/Menu/menu", "Icons/Menu/menu"}},
+};
+
+void AddPhoneScaler(const std::shared_ptr<Object>& canvas) {
+  auto scaler = canvas->AddComponent<ui::CanvasScaler>();
+  scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {540, 960};
+  scaler->screenMatchMode = ui::CanvasScaler::ScreenMatchMode::Expand;
+}
+
 // A world-space canvas: `scale` world units per pixel of its rects.
 std::shared_ptr<Object> WorldCanvas(const std::string& name, float scale, int sortingOrder) {
   auto o = Object::Create(name);

@@ -31,7 +31,12 @@ struct IconPair {
   const char* initial;
 };
 extern const std::map<std::string, IconPair> kSessionIcons;
+// The burger menu's other commands' icons (assets/Icons/Menu), by command.
+extern const std::map<std::string, IconPair> kMenuIcons;
 
+// A screen-space canvas laid out for the phone: its units are those of a 540 x 960 portrait
+// screen, scaled so that the whole of it fits any screen (a turned one is wider).
+void AddPhoneScaler(const std::shared_ptr<Object>& canvas);
 // A world-space canvas: `scale` world units per pixel of its rects.
 std::shared_ptr<Object> WorldCanvas(const std::string& name, float scale, int sortingOrder = 0);
 // An object under `parent` laid out in its parent's rect: anchors (fractions) and offsets.

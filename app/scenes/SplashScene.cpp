@@ -24,6 +24,7 @@
 #include "ui/widgets/Faders.h"
 #include "ui/widgets/Toast.h"
 #include "ui/widgets/YesNoDialogBox.h"
+#include "uishell/layout/LayoutCheck.h"
 #include "viewer/branding/BrandingImages.h"
 
 namespace scenes {
@@ -36,8 +37,10 @@ std::shared_ptr<Object> AddSplashCanvas() {
   auto eventSystem = Object::Create("EventSystem");
   eventSystem->AddComponent<ui::EventSystem>();
   eventSystem->AddComponent<ui::StandaloneInputModule>();
+  Object::Create("LayoutCheckKey")->AddComponent<Varnok::LayoutCheckKey>()->sceneName = "splash";
   auto canvasObject = FullScreen("MainCanvas", nullptr);
   canvasObject->AddComponent<ui::Canvas>();
+  AddPhoneScaler(canvasObject);
   canvasObject->AddComponent<ui::GraphicRaycaster>();
   return canvasObject;
 }
@@ -110,7 +113,8 @@ void BuildSplash() {
   // Messages wait for the cover to go.
   AddToast<Varnok::FlatToast>("FlatToast", canvasObject)->m_sceneStartFader = coverFader;
   Object::Create("GlobalToastPoster")->AddComponent<Varnok::GlobalToastPoster>();
-  AddErrorCanvas(nullptr);
+  // A failure (a link to a missing tour) shows once the consent question is answered.
+  AddErrorCanvas(nullptr, dialog->gameObject());
 
   // The record pipeline, kept across scene loads; it waits for the consent answer.
   Object::Create("KafkaAPI")->AddComponent<Varnok::KafkaAPI>();

@@ -22,6 +22,8 @@ TourBrowser AddTourBrowser(const std::shared_ptr<Object>& hud) {
   auto grid = list->AddComponent<Varnok::ScrollViewContentManager>();
   grid->ScrollRect = scrollRect;
   grid->Orientation = Varnok::ScrollViewContentManager::OrientationMode::Horizontal;
+  // A page is one view of whole tiles.
+  grid->WholeTilesPerView = true;
   // Under the row: a thin bar showing the visible share of the row (drag it to scroll),
   // and a slider below it to scrub along the row.
   {
@@ -46,11 +48,12 @@ TourBrowser AddTourBrowser(const std::shared_ptr<Object>& hud) {
   viewport->AddComponent<Varnok::ScrollView::GallerySwipeCbd>()->m_pageScroller = pageScroller;
   auto galleryView = viewport->AddComponent<Varnok::ScrollView::GalleryView>();
   galleryView->m_scrollViewContentManager = grid;
-  // The page buttons at the ends of the row: small until there is a page that way.
-  auto pageButton = [&](const std::string& name, float anchor, glm::vec2 offsetMin, const char* label, bool forward) {
-    auto o = Node(name, tourView, {anchor, 0.5f}, {anchor, 0.5f}, offsetMin, offsetMin + glm::vec2(44, 60));
-    auto image = AddImage(o, kButton);
-    AddLabel(o, label, 28);
+  // The page buttons at the ends of the row, under the tiles so that none covers a tile:
+  // small until there is a page that way.
+  auto pageButton = [&](const std::string& name, float anchor, float left, const char* icon, bool forward) {
+    auto o = Node(name, tourView, {anchor, 0}, {anchor, 0}, {left, 296}, {left + 60, 356});
+    auto image = AddImage(o, kWhite);
+    image->sprite = icon;
     o->localScale = glm::vec3(0.6f);
     auto button = o->AddComponent<Varnok::MultiTransitionButton>();
     button->transition = Varnok::MultiTransitionButton::Transition::ColorTint;
@@ -65,8 +68,8 @@ TourBrowser AddTourBrowser(const std::shared_ptr<Object>& hud) {
     };
     return o->AddComponent<Varnok::ScrollView::PageScrollingButton>();
   };
-  galleryView->m_scrollBackwardButton = pageButton("PageBackwardButton", 0, {4, -30}, "<", false);
-  galleryView->m_scrollForwardButton = pageButton("PageForwardButton", 1, {-48, -30}, ">", true);
+  galleryView->m_scrollBackwardButton = pageButton("PageBackwardButton", 0, 10, "Icons/Menu/back", false);
+  galleryView->m_scrollForwardButton = pageButton("PageForwardButton", 1, -70, "Icons/Menu/forward", true);
   return {tourView, grid, pageScroller};
 }
 

@@ -1,5 +1,7 @@
 #include "scenes/TutorialScene.h"
 
+#include "scenes/SceneParts.h"
+
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/ui/Button.h"
@@ -13,8 +15,6 @@
 
 namespace scenes {
 
-using engine::Object;
-namespace ui = engine::ui;
 
 namespace {
 std::shared_ptr<Object> Rect(const std::string& name, const std::shared_ptr<Object>& parent, glm::vec2 anchorMin,
@@ -41,15 +41,18 @@ std::shared_ptr<ui::Text> Label(const std::shared_ptr<Object>& o, const std::str
 void BuildTutorial(const TutorialSceneRefs& refs) {
   auto canvas = Rect("TutorialCanvas", nullptr, {0, 0}, {1, 1});
   canvas->AddComponent<ui::Canvas>()->sortingOrder = 60;
+  AddPhoneScaler(canvas);
   canvas->AddComponent<ui::GraphicRaycaster>();
 
   // The panel lets the pano and the framed controls show through; only its skip button
   // takes touches.
   auto panel = Rect("TutorialPanel", canvas, {0, 0}, {1, 1});
   auto panelGroup = panel->AddComponent<ui::CanvasGroup>();
-  auto loading = Rect("TutorialLoadingLabel", panel, {0, 0.40f}, {1, 0.48f});
+  // Over the pano, clear of the HUD below it.
+  auto loading = Rect("TutorialLoadingLabel", panel, {0, 0.30f}, {1, 0.38f});
   auto loadingLabel = Label(loading, "Loading tutorial...", 30);
-  auto skip = Rect("TutorialSkipButton", panel, {0.5f, 0}, {0.5f, 0}, {-110, -110}, {110, -40});
+  // Near the bottom edge (y grows downwards), clear of the burger menu's corner.
+  auto skip = Rect("TutorialSkipButton", panel, {0.5f, 1}, {0.5f, 1}, {-110, -110}, {110, -40});
   auto skipImage = skip->AddComponent<ui::Image>();
   skipImage->color = {0.20f, 0.46f, 0.85f, 1};
   Label(Rect("TutorialSkipButtonLabel", skip, {0, 0}, {1, 1}), "Skip tutorial", 26);

@@ -47,6 +47,7 @@
 #include "ui/widgets/LoadingIndicator.h"
 #include "ui/widgets/ScreenFaders.h"
 #include "ui/widgets/Toast.h"
+#include "uishell/layout/LayoutCheck.h"
 #include "viewer/ContentManagement/ContentManager.h"
 #include "viewer/Viewer/DepthmapViewer2D.h"
 #include "viewer/Viewer/PanoViewerRig.h"
@@ -87,6 +88,7 @@ std::shared_ptr<Varnok::LumoraInputModule> BuildViewerInput() {
 
 void BuildViewer() {
   engine::Object::Create("ViewerRoot");
+  Object::Create("LayoutCheckKey")->AddComponent<Varnok::LayoutCheckKey>()->sceneName = "viewer";
   auto vrModule = BuildViewerInput();
   auto rig = Varnok::Pano::PanoViewerRig::Build();
   // The camera rig rides on the player, which depth-map changes move.

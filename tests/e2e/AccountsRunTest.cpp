@@ -158,11 +158,12 @@ TEST_F(AccountsRunTest, AMagicCodeOpensItsTourFromTheSplashAndTheViewer) {
 
   // In the viewer, the HUD's add-tour tab opens the panel, which hands the code's link to
   // the content loader (the merge itself is covered by the panel's and the synchroniser's tests).
+  // The first launch's tutorial holds the HUD until it is skipped (once its button shows).
   viewer = StartViewer(
-      "7.0 click ViewMenuButton\n7.5 click TabButton1\n8.0 click AddTourButton\n8.5 type TOUR42\n"
-      "9.0 click MagicCodeSubmitButton\n",
-      900);
+      "12.0 click TutorialSkipButton\n13.5 click ViewMenuButton\n14.5 click TabButton1\n"
+      "15.5 click AddTourButton\n16.0 type TOUR42\n16.5 click MagicCodeSubmitButton\n",
+      1140);
   ASSERT_EQ(Wait(viewer), 0) << ViewerLog();
   log = ViewerLog();
-  EXPECT_EQ(Count(PortalLog(), "GET /resolveShareLinkByCode/TOUR42 302"), 2) << PortalLog();
+  EXPECT_EQ(Count(PortalLog(), "GET /resolveShareLinkByCode/TOUR42 302"), 2) << PortalLog() << log;
 }

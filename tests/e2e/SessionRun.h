@@ -152,11 +152,17 @@ class SessionRun : public ::testing::Test {
     auto room = RoomService(user);
     room["keepAlive"] = 5;
     EXPECT_TRUE(engine::files::WriteAllText(data + "/roomService.json", room.dump()));
-    char steps[256];
+    // The tutorial's skip is tapped until it has shown (in these coarse frames it fades in
+    // later); 3 s after `openAt` the tour browser is paged to the tour's tile, the fifth,
+    // which opens 7.8 s after `openAt`.
+    char steps[640];
     std::snprintf(steps, sizeof steps,
-                  "1.0 click ConsentYesButton\n7.0 click SkipButton\n11.0 click TutorialSkipButton\n"
-                  "%.1f click Tile_city-walk\n%.1f click VRNoButton\n",
-                  openAt, openAt + 0.5);
+                  "1.0 click ConsentYesButton\n7.0 click SkipButton\n12.0 click TutorialSkipButton\n"
+                  "13.0 click TutorialSkipButton\n14.0 click TutorialSkipButton\n15.0 click TutorialSkipButton\n"
+                  "16.0 click TutorialSkipButton\n"
+                  "%.1f click PageForwardButton\n%.1f click PageForwardButton\n%.1f click PageForwardButton\n"
+                  "%.1f click PageForwardButton\n%.1f click Tile_city-walk\n%.1f click VRNoButton\n",
+                  openAt + 3, openAt + 4.2, openAt + 5.4, openAt + 6.6, openAt + 7.8, openAt + 8.8);
     const std::string script = temp / (user + ".script");
     EXPECT_TRUE(engine::files::WriteAllText(script, steps + more));
     std::vector<std::string> args{test_support::BinaryDir() + "/bin/viewer", "--headless", "--size", "270x480",

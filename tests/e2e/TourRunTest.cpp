@@ -138,16 +138,19 @@ class TourRunTest : public ::testing::Test {
 // within 20 s, and opening it shows its landing pano.
 const char* kOpenTour =
     "7.0 click SkipButton\n"
-    "11.0 click TutorialSkipButton\n"
+    "12.0 click TutorialSkipButton\n"
     "12.0 key R\n"
-    "19.0 click Tile_city-walk\n"
-    "19.5 click VRNoButton\n";
+    // The tour's tile is the fifth: four pages on.
+    "19.0 click PageForwardButton\n20.2 click PageForwardButton\n"
+    "21.4 click PageForwardButton\n22.6 click PageForwardButton\n"
+    "23.8 click Tile_city-walk\n"
+    "24.8 click VRNoButton\n";
 
 TEST_F(TourRunTest, TheTourIsSynchronisedOnceShownAsATileAndOpened) {
   const std::string shot = temp / "opened.png";
   // 10 passes 5 s apart after the first at about 8 s.
   ASSERT_EQ(RunViewer(kOpenTour, 60 * 62, {}, shot), 0) << lastLog;
-  EXPECT_TRUE(Has(lastLog, "script: click Tile_city-walk")) << "the tile was not there by 19 s\n" << lastLog;
+  EXPECT_TRUE(Has(lastLog, "script: click Tile_city-walk")) << "the tile was not there by 24 s\n" << lastLog;
   EXPECT_TRUE(Has(lastLog, "Viewing pano p-city")) << lastLog;
   EXPECT_GE(Passes(), 10);
   // Every file of the tour once, however many passes (the showcase's too, whose animation
@@ -174,15 +177,17 @@ TEST_F(TourRunTest, TheTourIsSynchronisedOnceShownAsATileAndOpened) {
 }
 
 TEST_F(TourRunTest, TheCachedTourOpensWithoutThePortalAndNothingIsDeleted) {
-  ASSERT_EQ(RunViewer("7.0 click SkipButton\n11.0 click TutorialSkipButton\n", 60 * 20), 0) << lastLog;
+  ASSERT_EQ(RunViewer("7.0 click SkipButton\n12.0 click TutorialSkipButton\n", 60 * 20), 0) << lastLog;
   const auto synced = Listing(cache);
   ASSERT_TRUE(synced.count("city-walk/city.jpg")) << lastLog;
 
   // The portal answers 503: the cache stays and the tour opens from it.
   portal->SetFault("/galleries", tools::portal::Fault{.status = 503});
   portal->ClearRequests();
-  const char* open = "7.0 click SkipButton\n9.0 click Tile_city-walk\n9.5 click VRNoButton\n";
-  ASSERT_EQ(RunViewer(open, 60 * 16), 0) << lastLog;
+  const char* open =
+      "7.0 click SkipButton\n9.0 click PageForwardButton\n10.2 click PageForwardButton\n"
+      "11.4 click PageForwardButton\n12.6 click PageForwardButton\n13.8 click Tile_city-walk\n14.8 click VRNoButton\n";
+  ASSERT_EQ(RunViewer(open, 60 * 17), 0) << lastLog;
   EXPECT_TRUE(Has(lastLog, "script: click Tile_city-walk")) << lastLog;
   EXPECT_TRUE(Has(lastLog, "Viewing pano p-city")) << lastLog;
   EXPECT_GE(Passes(), 1) << "the portal was asked";
@@ -191,14 +196,14 @@ TEST_F(TourRunTest, TheCachedTourOpensWithoutThePortalAndNothingIsDeleted) {
 
   // No portal at all.
   portal->Stop();
-  ASSERT_EQ(RunViewer(open, 60 * 16), 0) << lastLog;
+  ASSERT_EQ(RunViewer(open, 60 * 17), 0) << lastLog;
   EXPECT_TRUE(Has(lastLog, "script: click Tile_city-walk")) << lastLog;
   EXPECT_TRUE(Has(lastLog, "Viewing pano p-city")) << lastLog;
   EXPECT_EQ(Listing(cache), synced);
 }
 
 TEST_F(TourRunTest, AGalleryThePortalDropsGoesAndAChangedPanoReplacesTheOldOne) {
-  ASSERT_EQ(RunViewer("7.0 click SkipButton\n11.0 click TutorialSkipButton\n", 60 * 20), 0) << lastLog;
+  ASSERT_EQ(RunViewer("7.0 click SkipButton\n12.0 click TutorialSkipButton\n", 60 * 20), 0) << lastLog;
   ASSERT_TRUE(engine::files::FileExists(cache + "outdoors/sunset.jpg")) << lastLog;
   const auto oldCity = engine::files::ReadAllBytes(cache + "city-walk/city.jpg").value();
 
@@ -223,7 +228,10 @@ TEST_F(TourRunTest, AGalleryThePortalDropsGoesAndAChangedPanoReplacesTheOldOne) 
     }
   });
   portal->ClearRequests();
-  const int code = RunViewer("7.0 click SkipButton\n14.0 click Tile_outdoors\n14.5 click Tile_city-walk\n", 60 * 16);
+  const int code = RunViewer(
+      "7.0 click SkipButton\n14.0 click Tile_outdoors\n14.5 click PageForwardButton\n15.7 click PageForwardButton\n"
+      "16.9 click PageForwardButton\n18.1 click PageForwardButton\n19.3 click Tile_city-walk\n",
+      60 * 20);
   watching = false;
   watcher.join();
   ASSERT_EQ(code, 0) << lastLog;

@@ -233,32 +233,37 @@ class WindowRunTest : public ::testing::Test {
   }
 
   std::string Log() { return engine::files::ReadAllText(temp / "viewer.log").value_or(""); }
-};
 
-TEST_F(WindowRunTest, AFullScreenWindowKeepsThePhonesAspectAndClicksLandOnWhatIsDrawn) {
-  for (const char* tool : {"Xvfb", "openbox", "xdotool", "import"})
-    if (Which(tool).empty()) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-  std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
-  portal = Spawn({BinaryDir() + "/bin/portal", "--port", "0", "--root", std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour",
-                  "--log", temp / "portal.log"},
-                 temp / "portal.out");
-  ASSERT_TRUE(WaitFor([&] {
-    auto text = engine::files::ReadAllText(temp / "portal.out").value_or("");
-    auto at = text.find("listening on ");
-    if (at != std::string::npos) port = std::atoi(text.c_str() + at + 13);
-    return port > 0;
-  }, 10));
-  const std::string settingsPath = assets + "/Settings/AppSettings.json";
-  auto settings = nlohmann::json::parse(engine::files::ReadAllText(settingsPath).value());
-  settings["GatewayUrl"] = "http://127.0.0.1:" + std::to_string(port);
-  ASSERT_TRUE(engine::files::WriteAllText(settingsPath, settings.dump()));
-  const std::vector<std::string> common{"--assets", assets, "--probe-url",
-                                        "http://127.0.0.1:" + std::to_string(port) + "/generate_204"};
+  // The tools this journey needs; false (and the test skipped) without one.
+  static std::string MissingTool() {
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "import"})
+      if (Which(tool).empty()) return tool;
+    return {};
+  }
 
-  // The flat renders of the same screens, headless: the consent question, and the landing
-  // pano once the tutorial is skipped; and a run by names, whose log says where each control
-  // was tapped, for the clicks below to find them on the screen.
-  auto headless = [&](const std::string& name, const std::string& steps, double seconds) {
+  // The local portal on the sample tour, as scripts/run starts it, with a copy of the assets
+  // pointing at it.
+  void Serve() {
+    std::filesystem::copy(std::string(VIEWER_TEST_SOURCE_DIR) + "/assets", assets,
+                          std::filesystem::copy_options::recursive);
+    portal = Spawn({BinaryDir() + "/bin/portal", "--port", "0", "--root",
+                    std::string(VIEWER_TEST_SOURCE_DIR) + "/samples/tour", "--log", temp / "portal.log"},
+                   temp / "portal.out");
+    ASSERT_TRUE(WaitFor([&] {
+      auto text = engine::files::ReadAllText(temp / "portal.out").value_or("");
+      auto at = text.find("listening on ");
+      if (at != std::string::npos) port = std::atoi(text.c_str() + at + 13);
+      return port > 0;
+    }, 10));
+    const std::string settingsPath = assets + "/Settings/AppSettings.json";
+    auto settings = nlohmann::json::parse(engine::files::ReadAllText(settingsPath).value());
+    settings["GatewayUrl"] = "http://127.0.0.1:" + std::to_string(port);
+    ASSERT_TRUE(engine::files::WriteAllText(settingsPath, settings.dump()));
+    common = {"--assets", assets, "--probe-url", "http://127.0.0.1:" + std::to_string(port) + "/generate_204"};
+  }
+
+  // A headless run by names of `seconds` of app time; its log. Its last frame is NAME.png.
+  std::string Headless(const std::string& name, const std::string& steps, double seconds) {
     const std::string script = temp / (name + ".script");
     EXPECT_TRUE(engine::files::WriteAllText(script, steps));
     std::vector<std::string> a{BinaryDir() + "/bin/viewer", "--headless", "--data-dir", temp / ("data-" + name),
@@ -267,11 +272,67 @@ TEST_F(WindowRunTest, AFullScreenWindowKeepsThePhonesAspectAndClicksLandOnWhatIs
     a.insert(a.end(), common.begin(), common.end());
     EXPECT_EQ(RunToEnd(a, temp / (name + ".log")), 0) << engine::files::ReadAllText(temp / (name + ".log")).value_or("");
     return engine::files::ReadAllText(temp / (name + ".log")).value_or("");
-  };
+  }
+
+  // The viewer in a window on a fresh screen, under openbox or under no window manager.
+  void Launch(bool withWindowManager) {
+    display = StartScreen();
+    ASSERT_FALSE(display.empty()) << "no Xvfb display could be started";
+    if (withWindowManager) {
+      wm = Spawn({Which("openbox")}, temp / "openbox.out", display);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    std::vector<std::string> args{BinaryDir() + "/bin/viewer", "--data-dir", data, "--storage-dir", data + "/sdcard",
+                                  "--log-file", temp / "viewer.log"};
+    args.insert(args.end(), common.begin(), common.end());
+    viewer = Spawn(args, temp / "viewer.out", display);
+    ASSERT_GT(viewer, 0);
+  }
+
+  // The splash asks for full screen: the frame fills the height at its own aspect, bars
+  // beside it, and the consent question's "Yes" is the flat render's, only scaled. Sets the
+  // frame's place on the screen and the "Yes" button's box.
+  void ExpectConsentFitted(const engine::image::Image& flatConsent, Box* yes) {
+    const auto flatButtons = BlueButtons(flatConsent);
+    ASSERT_EQ(flatButtons.size(), 2u) << "the flat consent question has Yes and No";
+    std::optional<engine::image::Image> shot;
+    ASSERT_TRUE(WaitFor([&] {
+      shot = Shot("consent.png");
+      return shot && Log().find("window: full screen") != std::string::npos && BlueButtons(*shot).size() == 2;
+    }, 90)) << Log();
+    const auto buttons = BlueButtons(*shot);
+    scale = static_cast<double>(kScreenH) / flatConsent.height;  // 1000 / 960
+    const int frameW = static_cast<int>(std::lround(flatConsent.width * scale));
+    frame = Box{(kScreenW - frameW) / 2, 0, (kScreenW - frameW) / 2 + frameW - 1, kScreenH - 1};
+    const Box lit = Lit(*shot);
+    EXPECT_GE(lit.x0, frame.x0 - 2) << "the left bar is black";
+    EXPECT_LE(lit.x1, frame.x1 + 3) << "the right bar is black";
+    // Not stretched wide: the button's width to height is the flat render's.
+    const double flatAspect = static_cast<double>(flatButtons[0].width()) / flatButtons[0].height();
+    const double shownAspect = static_cast<double>(buttons[0].width()) / buttons[0].height();
+    EXPECT_NEAR(shownAspect / flatAspect, 1.0, 0.05) << buttons[0].width() << "x" << buttons[0].height();
+    EXPECT_NEAR(buttons[0].cx(), frame.x0 + flatButtons[0].cx() * scale, 4);
+    EXPECT_NEAR(buttons[0].cy(), flatButtons[0].cy() * scale, 4);
+    *yes = buttons[0];
+  }
+
+  std::vector<std::string> common;
+  Box frame;
+  double scale = 1;
+};
+
+TEST_F(WindowRunTest, AFullScreenWindowKeepsThePhonesAspectAndClicksLandOnWhatIsDrawn) {
+  if (auto missing = MissingTool(); !missing.empty())
+    GTEST_SKIP() << missing << " is not installed (scripts/setup installs it)";
+  ASSERT_NO_FATAL_FAILURE(Serve());
+
+  // The flat renders of the same screens, headless: the consent question, and the landing
+  // pano once the tutorial is skipped; and a run by names, whose log says where each control
+  // was tapped, for the clicks below to find them on the screen.
   const std::string start = "1.0 click ConsentYesButton\n7.0 click SkipButton\n12.0 click TutorialSkipButton\n";
-  headless("flat-consent", "", 2);
-  headless("flat-landing", start, 12.8);
-  const std::string byNames = headless(
+  Headless("flat-consent", "", 2);
+  Headless("flat-landing", start, 12.8);
+  const std::string byNames = Headless(
       "names", start + "13.0 click PageForwardButton\n14.5 click Tile_courtyard\n22.0 key Escape\n"
                        "23.5 click PageForwardButton\n24.7 click PageForwardButton\n25.9 click PageForwardButton\n"
                        "27.1 click Tile_city-walk\n28.1 click VRYesButton\n",
@@ -282,40 +343,13 @@ TEST_F(WindowRunTest, AFullScreenWindowKeepsThePhonesAspectAndClicksLandOnWhatIs
   auto flatConsent = engine::image::DecodeFile(temp / "flat-consent.png");
   auto flatLanding = engine::image::DecodeFile(temp / "flat-landing.png");
   ASSERT_TRUE(flatConsent && flatLanding);
-  const auto flatButtons = BlueButtons(flatConsent.image);
-  ASSERT_EQ(flatButtons.size(), 2u) << "the flat consent question has Yes and No";
   const int fw = flatConsent.image.width, fh = flatConsent.image.height;
 
-  display = StartScreen();
-  ASSERT_FALSE(display.empty()) << "no Xvfb display could be started";
-  wm = Spawn({Which("openbox")}, temp / "openbox.out", display);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  std::vector<std::string> args{BinaryDir() + "/bin/viewer", "--data-dir", data, "--storage-dir", data + "/sdcard",
-                                "--log-file", temp / "viewer.log"};
-  args.insert(args.end(), common.begin(), common.end());
-  viewer = Spawn(args, temp / "viewer.out", display);
-  ASSERT_GT(viewer, 0);
-
-  // The splash asks for full screen: the frame fills the height at its own aspect, bars beside it.
+  ASSERT_NO_FATAL_FAILURE(Launch(true));
+  Box yes;
+  ASSERT_NO_FATAL_FAILURE(ExpectConsentFitted(flatConsent.image, &yes));
   std::optional<engine::image::Image> shot;
-  ASSERT_TRUE(WaitFor([&] {
-    shot = Shot("consent.png");
-    return shot && Log().find("window: full screen") != std::string::npos && BlueButtons(*shot).size() == 2;
-  }, 90)) << Log();
-  const auto buttons = BlueButtons(*shot);
-  const double scale = static_cast<double>(kScreenH) / fh;  // 1000 / 960
-  const int frameW = static_cast<int>(std::lround(fw * scale));
-  const int frameX = (kScreenW - frameW) / 2;
-  const Box frame{frameX, 0, frameX + frameW - 1, kScreenH - 1};
-  const Box lit = Lit(*shot);
-  EXPECT_GE(lit.x0, frameX - 2) << "the left bar is black";
-  EXPECT_LE(lit.x1, frameX + frameW + 2) << "the right bar is black";
-  // The "Yes" button's shape is the flat render's, only scaled: not stretched wide.
-  const double flatAspect = static_cast<double>(flatButtons[0].width()) / flatButtons[0].height();
-  const double shownAspect = static_cast<double>(buttons[0].width()) / buttons[0].height();
-  EXPECT_NEAR(shownAspect / flatAspect, 1.0, 0.05) << buttons[0].width() << "x" << buttons[0].height();
-  EXPECT_NEAR(buttons[0].cx(), frameX + flatButtons[0].cx() * scale, 4);
-  EXPECT_NEAR(buttons[0].cy(), flatButtons[0].cy() * scale, 4);
+  const int frameX = frame.x0, frameW = frame.width();
   // A frame point on the screen.
   auto onScreen = [&](glm::ivec2 p) {
     return glm::ivec2(frameX + static_cast<int>(std::lround((p.x + 0.5) * scale)),
@@ -330,7 +364,7 @@ TEST_F(WindowRunTest, AFullScreenWindowKeepsThePhonesAspectAndClicksLandOnWhatIs
   };
 
   // A click on the drawn "Yes" answers the question: the sign-in dialog follows.
-  Click(buttons[0].cx(), buttons[0].cy());
+  Click(yes.cx(), yes.cy());
   ASSERT_TRUE(WaitFor([&] {
     shot = Shot("login.png");
     return shot && BlueButtons(*shot).size() == 3;
@@ -412,6 +446,27 @@ TEST_F(WindowRunTest, AFullScreenWindowKeepsThePhonesAspectAndClicksLandOnWhatIs
   const Box backLit = Lit(*shot);
   EXPECT_GE(backLit.x0, frameX - 2);
   EXPECT_LE(backLit.x1, frameX + frameW + 2);
+}
+
+// Without a window manager the full-screen window still covers the screen and shows the
+// whole frame: SDL's own full screen left the window at its size while the frame and the
+// pointer were fitted to the screen's.
+TEST_F(WindowRunTest, WithoutAWindowManagerTheFullScreenFrameIsWholeAndTakesClicks) {
+  if (auto missing = MissingTool(); !missing.empty())
+    GTEST_SKIP() << missing << " is not installed (scripts/setup installs it)";
+  ASSERT_NO_FATAL_FAILURE(Serve());
+  Headless("flat-consent", "", 2);
+  auto flatConsent = engine::image::DecodeFile(temp / "flat-consent.png");
+  ASSERT_TRUE(flatConsent);
+  ASSERT_NO_FATAL_FAILURE(Launch(false));
+  Box yes;
+  ASSERT_NO_FATAL_FAILURE(ExpectConsentFitted(flatConsent.image, &yes));
+  Click(yes.cx(), yes.cy());
+  std::optional<engine::image::Image> shot;
+  EXPECT_TRUE(WaitFor([&] {
+    shot = Shot("login.png");
+    return shot && BlueButtons(*shot).size() == 3;
+  }, 60)) << "the click on the drawn Yes did not answer the question\n" << Log();
 }
 
 }  // namespace

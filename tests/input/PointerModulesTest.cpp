@@ -3,7 +3,9 @@
 // the VR module's closest-raycast rule and press state.
 #include "InputFixture.h"
 
+#include "engine/platform/ScriptPlayer.h"
 #include "engine/render/Camera.h"
+#include "support/LogCapture.h"
 #include "engine/ui/Physics.h"
 #include "foundation/startup/Temp.h"
 
@@ -283,6 +285,45 @@ TEST_F(PointerModulesTest, InVrModeAHeldTouchPressesOnceAndASlidingFingerRelease
   engine::Input::QueuePointerMove({320, 300});  // moving counts as not pressed
   Step(2);
   EXPECT_EQ(counter->ups, 2);
+}
+
+// A script's click is a finger on the screen: it presses what the acting pointer takes. Flat,
+// the centre cursor resting on a button takes any tap; in VR a touch presses what the head's
+// pointer is on.
+TEST_F(PointerModulesTest, AScriptedClickIsPressedByThePointerThatTakesTheTouch) {
+  testsupport::LogCapture log;
+  int aClicks = 0, bClicks = 0;
+  AddButton("A", {150, 150}, &aClicks);
+  AddButton("B", {20, 280}, &bClicks);
+  auto play = [](const std::string& script) {
+    engine::platform::ScriptPlayer::SetCurrent(
+        std::make_shared<engine::platform::ScriptPlayer>(engine::platform::ScriptPlayer::Parse(script)));
+  };
+  Varnok::HaxInputModule::_centerPosOverride = {200, 200};
+  Step();
+  play("0 click B\n");
+  Step(3);
+  EXPECT_TRUE(log.Contains("click B: covered by A; skipped"));
+  EXPECT_EQ(aClicks + bClicks, 0);
+  Varnok::HaxInputModule::_centerPosOverride = {390, 10};  // on nothing: the finger acts
+  Step();
+  play("0 click B\n");
+  Step(3);
+  EXPECT_EQ(bClicks, 1);
+
+  InputManager::CBD_VRMode = true;
+  manager->Refresh();
+  vr->LaserPointerInput = {200, 200};
+  Step();
+  play("0 click B\n");
+  Step(4);
+  EXPECT_TRUE(log.Contains("click B: not under the head's pointer (it points at A); skipped"));
+  vr->LaserPointerInput = {70, 330};
+  Step();
+  play("0 click B\n");
+  Step(4);
+  EXPECT_EQ(bClicks, 2);
+  EXPECT_EQ(aClicks, 0);
 }
 
 }  // namespace

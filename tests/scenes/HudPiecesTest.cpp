@@ -148,13 +148,13 @@ TEST_F(HudPiecesTest, TheHeadPositionerTurnsTheViewUnderABlackCover) {
   Step(30);
   auto positioner = engine::FindObjectOfType<HeadPositioner>();
   ASSERT_TRUE(positioner);
-  // The pano's brightness in the lower left, clear of the toasts and the burger menu that
-  // draw over the cover.
+  // The pano's brightness left of the middle, clear of the toasts at the foot and the
+  // burger menu that draw over the cover.
   auto mean = [this] {
     const auto frame = renderer_->ReadFrame();
     double sum = 0;
     int n = 0;
-    for (int y = frame.height * 7 / 10; y < frame.height; ++y)
+    for (int y = frame.height * 4 / 10; y < frame.height * 7 / 10; ++y)
       for (int x = 0; x < frame.width * 6 / 10; ++x, ++n)
         sum += frame.At(x, y)[0] + frame.At(x, y)[1] + frame.At(x, y)[2];
     return sum / (3.0 * n);

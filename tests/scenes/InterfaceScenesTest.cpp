@@ -80,7 +80,9 @@ TEST_F(InterfaceScenesTest, TheTourBrowsersScrollBarAndSliderFollowThePagingAndM
   auto slider = engine::FindObject("ContentSlider", true)->GetComponent<ui::Slider>();
   auto pager = viewport->GetComponent<ScrollView::PageScroller>();
   ASSERT_TRUE(scroll && bar && slider && pager);
-  ASSERT_TRUE(StepWithin([&] { return pager->CanScrollForward(); })) << "the bundled tour's row is longer than the view";
+  // Once the row is laid out for the view (a page turn waits for one under way).
+  ASSERT_TRUE(StepWithin([&] { return pager->CanScrollForward() && !pager->IsScrolling(); }))
+      << "the bundled tour's row is longer than the view";
   EXPECT_LT(bar->size(), 1) << "the bar's handle shows the visible share of the row";
   EXPECT_FLOAT_EQ(bar->value(), 0);
 

@@ -239,16 +239,16 @@ TEST_F(UiSeamsTest, TheMuteButtonMutesMusicAndVideoAndItsIconFollowsTheMuteState
   auto manager = Pano::ContentManager::Instance();
   ASSERT_TRUE(manager->vidPlayerOne && manager->vidPlayerTwo);
   const bool before = BgmPlayer::IsMuted();
-  EXPECT_EQ(icon->sprite, before ? "Icons/RadialMenu/off" : "Icons/RadialMenu/on");
+  EXPECT_EQ(icon->sprite, before ? "Icons/Menu/soundOff" : "Icons/Menu/soundOn");
   for (bool muted : {!before, before}) {
     ASSERT_TRUE(engine::ui::ExecuteClick(button));
     EXPECT_EQ(BgmPlayer::IsMuted(), muted);
     EXPECT_EQ(manager->vidPlayerOne->IsMuted(), muted);
     EXPECT_EQ(manager->vidPlayerTwo->IsMuted(), muted);
-    EXPECT_EQ(icon->sprite, muted ? "Icons/RadialMenu/off" : "Icons/RadialMenu/on");
+    EXPECT_EQ(icon->sprite, muted ? "Icons/Menu/soundOff" : "Icons/Menu/soundOn");
   }
   BgmPlayer::SetMute(true);
-  EXPECT_EQ(icon->sprite, "Icons/RadialMenu/off");
+  EXPECT_EQ(icon->sprite, "Icons/Menu/soundOff");
   EXPECT_TRUE(manager->vidPlayerOne->IsMuted());
   BgmPlayer::SetMute(before);
 

@@ -35,6 +35,7 @@ class LumoraPointerInputModule : public engine::ui::PointerInputModule {
   virtual MouseButtonState GetMousePointerEventData(int id);
   // The laser's pointer acts wherever the screen is touched: what it points at.
   engine::ui::RaycastResult PressTargetAt(glm::vec2 screenPoint) override;
+  bool PressesUnderTheFinger() const override { return false; }
   static engine::ui::RaycastResult SortAndFindClosestRaycast(const std::vector<engine::ui::RaycastResult>& results);
 };
 

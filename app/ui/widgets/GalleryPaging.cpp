@@ -46,7 +46,8 @@ PageInfo::PageInfo(std::shared_ptr<ScrollViewContentManager> list)
 
 PageInfo::Pages PageInfo::Measure(float p, float v, float c) {
   Pages pages{};
-  pages.normalizedPageSize = MathHelper::Round(std::clamp(c - v != 0 ? v / (c - v) : 1.0f, 0.0f, 1.0f), 2);
+  pages.exactPageSize = std::clamp(c - v != 0 ? v / (c - v) : 1.0f, 0.0f, 1.0f);
+  pages.normalizedPageSize = MathHelper::Round(pages.exactPageSize, 2);
   pages.pageCount = v > 0 ? static_cast<int>(std::ceil(c / v)) : 0;
   float q = std::clamp(1 - p, 0.0f, 1.0f);
   if (Approximately(q, 0)) q = 0;
@@ -63,12 +64,13 @@ void PageInfo::Update() {
   const bool horizontal = m_scrollViewOrientation == Mode::Horizontal;
   const Pages pages = Measure(p, horizontal ? view.x : view.y, horizontal ? content.x : content.y);
   m_normalizedPageSize = pages.normalizedPageSize;
+  m_exactPageSize = pages.exactPageSize;
   PageCount = pages.pageCount;
   InitialPosition = pages.initialPosition;
 }
 
 float PageInfo::GetNormalizedPosition(int pageIndex) const {
-  return std::clamp(m_normalizedPageSize * static_cast<float>(pageIndex), 0.0f, 1.0f);
+  return std::clamp(m_exactPageSize * static_cast<float>(pageIndex), 0.0f, 1.0f);
 }
 
 void PageScroller::Initialize(std::shared_ptr<PageInfo> pageInfo) {
@@ -99,7 +101,7 @@ void PageScroller::Turn(int step) {
   m_isScrolling = true;
   CurrentPage = std::clamp(CurrentPage + step, 0, std::max(0, m_pageInfo->PageCount - 1));
   m_destinationNormalizedPosition =
-      std::clamp(m_pageInfo->NormalizedPageSize() * static_cast<float>(CurrentPage), 0.0f, 1.0f);
+      std::clamp(m_pageInfo->ExactPageSize() * static_cast<float>(CurrentPage), 0.0f, 1.0f);
   if (step > 0)
     E_ScrollingForward();
   else
@@ -220,6 +222,13 @@ void GalleryView::Start() {
   m_forwardKey = m_pageScroller->E_ScrollingForward.Add(controls);
   m_backwardKey = m_pageScroller->E_ScrollingBackward.Add(controls);
   m_subscribed = true;
+  // A refitted row has new pages; the view stays where it is.
+  m_scrollViewContentManager->Refitted = [weak] {
+    auto self = weak.lock();
+    if (!engine::IsAlive(self) || !self->m_pageInfo) return;
+    self->m_pageInfo->Update();
+    self->UpdateControls();
+  };
   UpdateData();
 }
 

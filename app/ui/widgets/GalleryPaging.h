@@ -40,6 +40,7 @@ class PageInfo {
   float GetNormalizedPosition(int pageIndex) const;
 
   float NormalizedPageSize() const { return m_normalizedPageSize; }
+  float ExactPageSize() const { return m_exactPageSize; }
   int PageCount = 0;
   float InitialPosition = 0;
   ScrollViewContentManager::OrientationMode Orientation() const { return m_scrollViewOrientation; }
@@ -49,6 +50,7 @@ class PageInfo {
   // position (rounded first).
   struct Pages {
     float normalizedPageSize;
+    float exactPageSize;  // unrounded: where a page turn lands, so pages stay whole views
     int pageCount;
     float initialPosition;
   };
@@ -59,6 +61,7 @@ class PageInfo {
   std::shared_ptr<engine::ui::ScrollRect> m_scrollRect;
   ScrollViewContentManager::OrientationMode m_scrollViewOrientation;
   float m_normalizedPageSize = 0;
+  float m_exactPageSize = 0;
 };
 
 class PageScroller : public engine::Component {

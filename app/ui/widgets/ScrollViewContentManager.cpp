@@ -62,7 +62,25 @@ void ScrollViewContentManager::Position(size_t index) {
   rect->offsetMax = rect->offsetMin + kContentSize;
 }
 
+void ScrollViewContentManager::Update() {
+  if (!WholeTilesPerView || !ScrollRect || Orientation != OrientationMode::Horizontal) return;
+  if (std::abs(ScrollRect->ViewportSize().x - m_fittedViewWidth) < 0.5f) return;
+  UpdateSize();
+  if (Refitted) Refitted();
+}
+
 void ScrollViewContentManager::UpdateSize() {
+  if (WholeTilesPerView && ScrollRect && Orientation == OrientationMode::Horizontal) {
+    const float v = ScrollRect->ViewportSize().x;
+    m_fittedViewWidth = v;
+    if (v > 0) {
+      const float w = kContentSize.x;
+      const float perView = std::max(1.0f, std::floor((v + kMinGap) / (w + kMinGap)));
+      Spacing.x = std::max(0.0f, v / perView - w);
+      PaddingLeft = PaddingRight = Spacing.x / 2;
+      CenterElements = false;
+    }
+  }
   const float L = static_cast<float>(LineCount());
   const float c = CenterElements ? 1.0f : -1.0f;
   if (Orientation == OrientationMode::Vertical) {

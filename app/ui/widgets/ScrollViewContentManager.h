@@ -43,6 +43,13 @@ class ScrollViewContentManager : public engine::Component {
   float PaddingLeft = 10, PaddingRight = 10, PaddingTop = 10, PaddingBottom = 10;
   bool CenterElements = false;
   static constexpr glm::vec2 kContentSize{486.4f, 273.6f};
+  // Horizontal: the spacing and the paddings follow the view's width so that a view holds
+  // whole tiles only (as many as fit with at least kMinGap between them), each page one
+  // view of them.
+  bool WholeTilesPerView = false;
+  static constexpr float kMinGap = 20;
+  // Called after the row was refitted to a changed view width (the pages change with it).
+  std::function<void()> Refitted;
   std::function<bool(const Tile&)> IsLocalStorageTile;
 
   void AddContent(const Tile& tile);
@@ -57,6 +64,7 @@ class ScrollViewContentManager : public engine::Component {
   const std::vector<Tile>& Tiles() const { return l_contents; }
   int LineCount() const;
   glm::vec2 ScrollRectPosition() const;
+  void Update() override;
   // The content's size as last computed.
   glm::vec2 ContentViewerSize() const { return m_size; }
   // The tile's centre relative to the content's top centre, y up (anchor (0.5, 1)).
@@ -71,6 +79,7 @@ class ScrollViewContentManager : public engine::Component {
   glm::vec2 initialContentViewerSize{0, 0};
   glm::vec2 m_size{0, 0};
   bool isInitialized = false;
+  float m_fittedViewWidth = 0;
 };
 
 }  // namespace Varnok

@@ -18,25 +18,27 @@ size_t Utf16Length(const std::string& text) {
 }
 
 void SetWidthKeepingAnchors(engine::ui::RectTransform& rect, float width) {
-  const float current = rect.ScreenRect().width;
+  const float current = rect.ScreenRect().width / std::max(rect.ScaleFactor(), 1e-6f);
   const float grow = width - current;
   rect.offsetMin.x -= grow / 2;
   rect.offsetMax.x += grow / 2;
 }
 
 void FitToText(engine::ui::RectTransform& rect, const engine::ui::Text& text, float baseHeight) {
+  // In the canvas's units: the offsets are, and the text's font size is.
+  const float scale = std::max(rect.ScaleFactor(), 1e-6f);
   float width = engine::ui::PreferredSize(text).x + 100;
   auto o = rect.gameObject();
   auto parent = o && o->parent() ? o->parent()->GetComponent<engine::ui::RectTransform>() : nullptr;
-  const float room = parent ? parent->ScreenRect().width : static_cast<float>(engine::Screen::width());
+  const float room = (parent ? parent->ScreenRect().width : static_cast<float>(engine::Screen::width())) / scale;
   if (room > 0) width = std::min(width, room);
   SetWidthKeepingAnchors(rect, width);
   // The text's box is the toast less the margin its template gives it.
   const engine::Rect toast = rect.ScreenRect();
   auto textRect = text.gameObject()->GetComponent<engine::ui::RectTransform>();
-  const float margin = textRect ? toast.width - textRect->ScreenRect().width : 0;
-  const float height = std::max(baseHeight, engine::ui::WrappedSize(text, toast.width - margin).y + 24);
-  const float grow = height - toast.height;
+  const float margin = textRect ? (toast.width - textRect->ScreenRect().width) / scale : 0;
+  const float height = std::max(baseHeight, engine::ui::WrappedSize(text, toast.width / scale - margin).y + 24);
+  const float grow = height - toast.height / scale;
   rect.offsetMin.y -= grow / 2;
   rect.offsetMax.y += grow / 2;
 }

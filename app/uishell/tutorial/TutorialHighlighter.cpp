@@ -60,6 +60,18 @@ std::optional<std::vector<TutorialHighlighter::HighlightInfo>> TutorialHighlight
   return list;
 }
 
+namespace {
+bool IsOnScreen(const engine::ui::RectTransform& rect) {
+  auto control = rect.gameObject();
+  if (!control || !control->activeInHierarchy()) return false;
+  if (auto graphic = control->GetComponent<engine::ui::Graphic>(); graphic && graphic->EffectiveAlpha() <= 0.01f)
+    return false;
+  const auto r = rect.ScreenRect();
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  return r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 && r.x + r.width <= w && r.y + r.height <= h;
+}
+}  // namespace
+
 void TutorialHighlighter::Start() {
   for (size_t i = 0; i < m_tutorialObjects.size(); ++i) {
     auto& object = m_tutorialObjects[i];
@@ -84,6 +96,8 @@ void TutorialHighlighter::Highlight(Name objectName) {
   auto& object = m_tutorialObjects[it->second];
   // A control keeps the one frame it has; a second would never be taken off again.
   if (!engine::IsAlive(object.TForm) || object.Highlighter) return;
+  // A frame only around what the person can see: not a hidden control or one off the screen.
+  if (!IsOnScreen(*object.TForm)) return;
   auto frame = m_highlighters.front();
   m_highlighters.pop_front();
   frame->SetActive(true);

@@ -117,11 +117,22 @@ TapCheck CheckTap(const std::shared_ptr<Object>& object) {
     return check;
   }
   const RaycastResult hit = module->PressTargetAt(*check.point);
+  const auto mine = HandlerObject(handler);
+  if (!module->PressesUnderTheFinger()) {
+    // A touch anywhere presses what the head's pointer is on.
+    const auto taker = hit.gameObject ? HandlerObject(FindClickHandler(hit.gameObject)) : nullptr;
+    if (taker && taker == mine) {
+      check.reachable = true;
+    } else {
+      check.why = "not under the head's pointer (it points at " +
+                  (hit.gameObject ? (taker ? taker->name() : hit.gameObject->name()) : std::string("nothing")) + ")";
+    }
+    return check;
+  }
   if (!hit.gameObject) {
     check.why = "not a raycast target (nothing takes the tap at " + PointText(*check.point) + ")";
     return check;
   }
-  const auto mine = HandlerObject(handler);
   const auto taker = HandlerObject(FindClickHandler(hit.gameObject));
   if (taker != mine) {
     check.why = "covered by " + (taker ? taker->name() : hit.gameObject->name());

@@ -213,6 +213,8 @@ class BaseInputModule : public Component {
   // by default the first hit there; a module whose pointer is not the touch (a gaze, a
   // centre cursor) answers for its own pointer.
   virtual RaycastResult PressTargetAt(glm::vec2 screenPoint);
+  // False for a module whose pointer is not under the finger (a gaze pointer).
+  virtual bool PressesUnderTheFinger() const { return true; }
   // Sorted hits at the data's position (RaycastAll).
   static std::vector<RaycastResult> RaycastAllFor(const PointerEventData& data);
   // The first hit that has an object, else an empty result.

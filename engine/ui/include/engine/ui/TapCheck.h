@@ -19,7 +19,8 @@ struct TapCheck {
   // place on the screen, also when the tap would not reach it.
   std::optional<glm::vec2> point;
   // Why not, when not: "not clickable", "not interactable", "transparent", "off the screen
-  // (...)", "covered by NAME", "not a raycast target (...)", "no event system takes taps".
+  // (...)", "covered by NAME", "not a raycast target (...)", "not under the head's pointer
+  // (...)" (a gaze module), "no event system takes taps".
   std::string why;
 };
 
