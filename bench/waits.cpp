@@ -238,6 +238,7 @@ struct Run {
   std::vector<Road> roads;
   double seconds;
   bool pair = false;  // approve the pairing code once it is asked for
+  bool laterStart = false;  // the analytics question answered and the tutorial seen before
 };
 
 double bareStart = 0;  // BareStart(), measured once
@@ -326,6 +327,11 @@ std::vector<Wait> RunOnce(const Run& run, const std::map<std::string, std::strin
     for (auto& r : run.roads) waits.push_back({r.name});
     return waits;
   }
+  if (run.laterStart) {
+    engine::files::CreateDirectories(temp / "data");
+    engine::files::WriteAllBytes(temp / "data/analyticsConsent", {1});
+    engine::files::WriteAllText(temp / "data/prefs.json", R"({"TutorialFirstLaunch":1})");
+  }
   std::vector<std::string> args{BinaryDir() + "/bin/viewer", "--headless", "--data-dir", temp / "data",
                                 "--storage-dir", temp / "sdcard", "--assets", assets, "--script", script,
                                 "--probe-url", "http://127.0.0.1:" + std::to_string(portal.port()) + "/generate_204"};
@@ -401,19 +407,28 @@ int main(int argc, char** argv) {
                   // The tutorial's skip shows a few seconds into the viewer scene; the
                   // courtyard's tile is on the tour browser's second page.
                   "4.0 click ConsentYesButton\n10.0 click SkipButton\n16.0 click TutorialSkipButton\n"
-                  "17.5 click PageForwardButton\n19.0 click Tile_courtyard\n24.0 tap 270 535\n29.0 key Escape\n"
-                  "31.0 click Tile_city-walk\n33.0 click VRYesButton\n",
+                  "17.5 click PageForwardButton\n19.0 click Tile_courtyard\n24.0 tap 270 535\n",
                   {},
                   {{"launch to the analytics question", "", 'A', "ConsentDialog 1"},
                    {"\"Yes\" to the sign-in dialog", "script: click ConsentYesButton", 'A', "LoginDialog 1"},
                    {"\"Skip\" to the landing pano", "script: click SkipButton", 'M', "pano in view", true},
                    {"a tile tap to its pano", "script: click Tile_courtyard", 'M', "pano in view", true},
-                   {"a warp tap to the next pano", "script: tap 270 535", 'M', "pano in view", true},
-                   {"\"VR\" to the stereo pano", "script: click VRYesButton", 'L', "xr: StartSubsystems", true}},
-                  quick ? 22.0 : 38.0});
+                   {"a warp tap to the next pano", "script: tap 270 535", 'M', "pano in view", true}},
+                  quick ? 22.0 : 29.0});
   if (quick) {
     plan.back().roads.resize(4);
   } else {
+    // A later start (the question answered, the tutorial seen): the sign-in is skipped, and
+    // the sample tour's tile is four pages on.
+    plan.push_back({"VR mode",
+                    "5.0 click SkipButton\n6.0 click SkipButton\n7.0 click SkipButton\n8.0 click SkipButton\n"
+                    "11.0 click PageForwardButton\n12.2 click PageForwardButton\n13.4 click PageForwardButton\n"
+                    "14.6 click PageForwardButton\n15.8 click Tile_city-walk\n17.5 click VRYesButton\n",
+                    {},
+                    {{"\"VR\" to the stereo pano", "script: click VRYesButton", 'L', "xr: StartSubsystems", true}},
+                    22.0,
+                    false,
+                    true});
     plan.push_back({"pairing",
                     "4.0 click ConsentYesButton\n10.0 click PairDeviceButton\n",
                     {},

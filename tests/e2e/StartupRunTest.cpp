@@ -519,20 +519,19 @@ TEST_F(StartupRunTest, TheBurgerMenuKeepsToThePhonesSafeArea) {
   const auto notched = shoot({"--safe-area", "0,24,270,416"}, "notched.png");
   ASSERT_GT(plain.width, 0);
   ASSERT_GT(notched.width, 0);
-  // The burger button (60 units at 270/520 pixels a unit, 20 units in from the corner):
-  // at the screen's bottom right, or 40 pixels higher over the gesture bar.
+  // The burger button (60 units at 270/520 pixels a unit, 20 units in from the corner),
+  // sampled in the blue band under its icon's three lines: at the screen's bottom right, or
+  // 40 pixels higher over the gesture bar.
   auto isButton = [](const engine::image::Image& image, int x0, int y0) {
     double sum[3] = {0, 0, 0};
     for (int y = y0; y < y0 + 6; ++y)
       for (int x = x0; x < x0 + 6; ++x)
         for (int c = 0; c < 3; ++c) sum[c] += image.At(x, y)[c];
-    const int want[3] = {51, 117, 217};
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(sum[c] / 36 - want[c]) > 20) return false;
-    return true;
+    // The button's blue (51, 117, 217), blended at the icon's edges; the pano there is brown.
+    return sum[2] / 36 > 150 && sum[2] / 36 - sum[0] / 36 > 80;
   };
-  EXPECT_TRUE(isButton(plain, 231, 441));
-  EXPECT_FALSE(isButton(plain, 231, 401));
-  EXPECT_TRUE(isButton(notched, 231, 401));
-  EXPECT_FALSE(isButton(notched, 231, 441)) << "the button is still over the gesture bar";
+  EXPECT_TRUE(isButton(plain, 240, 464));
+  EXPECT_FALSE(isButton(plain, 240, 424));
+  EXPECT_TRUE(isButton(notched, 240, 424));
+  EXPECT_FALSE(isButton(notched, 240, 464)) << "the button is still over the gesture bar";
 }

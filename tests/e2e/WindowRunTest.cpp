@@ -283,7 +283,7 @@ class WindowRunTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     std::vector<std::string> args{BinaryDir() + "/bin/viewer", "--data-dir", data, "--storage-dir", data + "/sdcard",
-                                  "--log-file", temp / "viewer.log"};
+                                  "--log-file", temp / "viewer.log", "--verbose"};  // the steps it waits for are debug lines
     args.insert(args.end(), common.begin(), common.end());
     viewer = Spawn(args, temp / "viewer.out", display);
     ASSERT_GT(viewer, 0);
