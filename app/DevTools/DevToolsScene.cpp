@@ -86,6 +86,12 @@ DevToolsScene DevToolsScene::Build(const std::shared_ptr<engine::Object>& camera
   auto canvasObject = Object::Create("DevToolsCanvas");
   canvasObject->AddComponent<ui::RectTransform>()->Stretch();
   canvasObject->AddComponent<ui::Canvas>()->sortingOrder = 200;
+  // Laid out in the units of a 540x960 portrait screen scaled to fit, as the other screens:
+  // the hidden unlock corner stays a corner on a small screen, not a block over the pano.
+  auto scaler = canvasObject->AddComponent<ui::CanvasScaler>();
+  scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {540, 960};
+  scaler->screenMatchMode = ui::CanvasScaler::ScreenMatchMode::Expand;
   // Taps reach the unlock control and the panel through the screen like any other canvas's.
   canvasObject->AddComponent<ui::GraphicRaycaster>();
 

@@ -118,7 +118,9 @@ TEST_F(SampleTourTest, TheForestsSpotsAreSetUpAndItsInfoAndImageSpotsOpenByATapO
     ASSERT_TRUE(p.z > 0 && at.x > 0 && at.y > 0 && at.x < engine::Screen::width() && at.y < engine::Screen::height())
         << "the spot is off screen";
     const auto before = renderer_->ReadFrame();
+    // A finger's tap: down, then up a frame later.
     engine::Input::QueuePointerDown(at);
+    Step(1);
     engine::Input::QueuePointerUp(at);
     Step(90);
     EXPECT_GT(Changed(before, renderer_->ReadFrame()), 300) << "nothing opened";
