@@ -22,6 +22,7 @@
 #include "engine/Files.h"
 #include "engine/Guid.h"
 #include "engine/image/Codec.h"
+#include "support/Spawn.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -45,25 +46,7 @@ std::vector<std::string> EnvironmentWithout(const std::vector<std::string>& name
   return out;
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& output,
-            const std::vector<std::string>* environment = nullptr) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  if (environment) {
-    for (auto& e : *environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-  }
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environment ? envp.data() : environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
+using test_support::Spawn;
 
 // The local portal on a free loopback port, stopped with the object.
 class Portal {

@@ -25,6 +25,7 @@
 
 #include "engine/Files.h"
 #include "engine/image/Codec.h"
+#include "support/Spawn.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -44,26 +45,14 @@ std::string Which(const std::string& tool) {
   return {};
 }
 
+// Started on `display` (none: no display), with the dummy sound driver.
 pid_t Spawn(const std::vector<std::string>& args, const std::string& output, const std::string& display = "") {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("WAYLAND_DISPLAY=", 0) != 0) env.push_back(*e);
   if (!display.empty()) env.push_back("DISPLAY=" + display);
   env.push_back("SDL_AUDIODRIVER=dummy");
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+  return test_support::Spawn(args, output, &env);
 }
 
 int RunToEnd(const std::vector<std::string>& args, const std::string& output, const std::string& display = "") {

@@ -23,8 +23,10 @@ inline std::string BinaryDir() {
   return env && *env ? env : VIEWER_TEST_BINARY_DIR;
 }
 
-// Starts args[0] with stdout and stderr into `output`; -1 when it cannot start.
-inline pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
+// Starts args[0] with stdout and stderr into `output`, with `environment` ("NAME=value"
+// each) in place of this process's when given; -1 when it cannot start.
+inline pid_t Spawn(const std::vector<std::string>& args, const std::string& output,
+                   const std::vector<std::string>* environment = nullptr) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -32,8 +34,13 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::string& outp
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  if (environment) {
+    for (auto& e : *environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+  }
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environment ? envp.data() : environ);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
 }
