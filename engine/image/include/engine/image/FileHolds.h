@@ -50,9 +50,8 @@ inline std::string CheckDecodedBytes(uint64_t width, uint64_t height, uint64_t d
 
 // ---- JPEG ----
 
-// What the walk of CheckJpeg learnt of the frame.
+// What the walk of CheckJpeg learnt of the frame that its decode will cost.
 struct JpegFrame {
-  uint64_t width = 0, height = 0;
   // libjpeg keeps the whole picture's coefficients (64 16-bit values a block, each
   // component's blocks rounded up to its sampling factors) when the file has more than one
   // scan: progressive, or a first scan without every component. 0 otherwise.
@@ -229,8 +228,6 @@ inline std::string CheckJpeg(std::span<const uint8_t> bytes, JpegFrame* frame = 
   for (int c = 0; c < compCount; ++c)
     if (!comps[c].dc) return "the picture's data ends before every component is coded";
   if (frame) {
-    frame->width = width;
-    frame->height = height;
     frame->coefficientBytes = 0;
     if (progressive || firstScanComponents < compCount)
       for (int c = 0; c < compCount; ++c)
