@@ -292,19 +292,12 @@ TEST_F(TourRunTest, TheBrandingAccountShowsItsSplashAndWatermark) {
   ASSERT_TRUE(Has(lastLog, "scene 1 loaded")) << lastLog;
   ASSERT_TRUE(engine::files::FileExists(data + "/UserProfile/demo-profile/watermark.png")) << lastLog;
 
-  // The watermark (white at half strength) lightens the top left corner of the same view,
-  // and only there.
   const Image plain = ReadPicture(plainShot), viewer = ReadPicture(viewerShot);
   ASSERT_GT(viewer.width, 0);
   ASSERT_EQ(plain.width, viewer.width);
-  auto brightness = [](const Image& image, int x0, int y0, int x1, int y1) {
-    double sum = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) sum += image.At(x, y)[0] + image.At(x, y)[1] + image.At(x, y)[2];
-    return sum / (3.0 * (x1 - x0) * (y1 - y0));
-  };
-  EXPECT_GT(brightness(viewer, 20, 18, 130, 50) - brightness(plain, 20, 18, 130, 50), 12)
-      << "no watermark over the view";
+  // The watermark (white lettering on a dark box) marks the top left corner of the same
+  // view, and only there.
+  EXPECT_GT(MeanDifference(viewer, plain, 20, 18, 130, 50), 25) << "no watermark over the view";
   EXPECT_LT(MeanDifference(viewer, plain, 160, 18, 250, 50), 6) << "the view beside it changed too";
 
   // The next start renews the session; the splash behind the dialog is the profile's.

@@ -121,7 +121,7 @@ TEST_F(BrandingDownloadTest, APassStoresTheProfileFetchesItsAndTheLinksFilesAndT
   EXPECT_TRUE(fs::exists(Directories::USER_GALLERIES() + "city-walk/logo.png"));
   EXPECT_EQ(Width(CCM::Logo), 80) << "the link's logo wins";
   EXPECT_EQ(Width(CCM::SplashScreenPortrait), 36);
-  EXPECT_EQ(Width(CCM::Watermark), 48);
+  EXPECT_EQ(Width(CCM::Watermark), 144);
   EXPECT_EQ(Width(CCM::GlobalSettings->Warp), 32);
   EXPECT_EQ(logoEvents, 1);
   EXPECT_EQ(splashEvents, 1);
@@ -160,7 +160,7 @@ TEST_F(BrandingDownloadTest, AStartOverARunningPassKeepsItWhenNothingChangedAndN
   EXPECT_EQ(Fetches("/branding/demo-profile/logo.png"), 1) << "the new pass waited for the transfer on its way";
   EXPECT_EQ(Fetches("/branding/demo-profile/watermark.png"), 1);
   EXPECT_EQ(Width(CCM::Logo), 64) << "the element the first pass had not finished is still applied";
-  EXPECT_EQ(Width(CCM::Watermark), 48);
+  EXPECT_EQ(Width(CCM::Watermark), 144);
 }
 
 TEST_F(BrandingDownloadTest, IdsThatNameNoFileAreRefusedAndNoProfileOrUserWipesAtOnce) {
