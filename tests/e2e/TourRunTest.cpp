@@ -116,6 +116,8 @@ class TourRunTest : public ::testing::Test {
     EXPECT_GT(pid, 0);
     const int code = pid > 0 ? Wait(pid) : -1;
     lastLog = engine::files::ReadAllText(logFile).value_or("");
+    // Whatever the tour showed, its pictures left the GPU with their owners.
+    EXPECT_FALSE(Has(lastLog, "never released")) << lastLog;
     return code;
   }
 
@@ -174,6 +176,38 @@ TEST_F(TourRunTest, TheTourIsSynchronisedOnceShownAsATileAndOpened) {
   // The upper third, above the HUD and beside the burger menu.
   EXPECT_GT(MeanDifference(landing, opened, 0, 0, opened.width * 2 / 3, opened.height / 3), 8.0)
       << "the tour's pano looks like the bundled landing pano";
+}
+
+// The showcase, the tour of every kind, seen through as a person would: the floor plan's
+// markers to the cube (with its animation spot), the depth-map pano and the video pano, back
+// to the stereo pano, its image spot opened and its video spot looked at; then VR mode.
+// Each run quits on it.
+TEST_F(TourRunTest, EachKindOfTheShowcaseIsShownAndTheViewerQuitsCleanlyOnIt) {
+  // The showcase's tile is the seventh: six pages on.
+  std::string open = "7.0 click SkipButton\n12.0 click TutorialSkipButton\n";
+  for (int page = 0; page < 6; ++page) open += std::to_string(19.0 + 1.2 * page) + " click PageForwardButton\n";
+  open += "27.4 click Tile_showcase\n";
+  // The floor plan's markers as drawn at 270x480: Meadow top left, Forest top right, Street
+  // bottom right, Courtyard bottom left.
+  const std::string flat = open +
+                           "28.4 click VRNoButton\n"
+                           "31.0 click Burger_menutoggle\n32.0 click Burger_floorplan\n33.5 tap 110 217\n"
+                           "39.0 click Burger_floorplan\n40.5 tap 160 266\n"
+                           "46.0 click Burger_floorplan\n47.5 tap 110 266\n"
+                           "53.0 click Burger_floorplan\n54.5 tap 160 217\n"
+                           "60.0 tap 135 310\n"                   // the forest's image spot
+                           "62.0 attitude 0 -0.2588 0 0.9659\n";  // its video spot under the centre pointer
+  ASSERT_EQ(RunViewer(flat, 60 * 65), 0) << lastLog;
+  size_t at = 0;
+  for (const char* pano : {"p-stereo", "p-cube", "p-depth", "p-video", "p-stereo"}) {
+    at = lastLog.find(std::string("Viewing pano ") + pano, at);
+    ASSERT_NE(at, std::string::npos) << pano << " was not shown in its turn\n" << lastLog;
+  }
+  EXPECT_TRUE(Has(lastLog, "script: tap 135 310")) << lastLog;
+
+  ASSERT_EQ(RunViewer(open + "28.4 click VRYesButton\n31.0 attitude 0 -0.2588 0 0.9659\n", 60 * 34), 0) << lastLog;
+  EXPECT_TRUE(Has(lastLog, "Viewing pano p-stereo")) << lastLog;
+  EXPECT_TRUE(Has(lastLog, "xr: StartSubsystems")) << "not in VR mode\n" << lastLog;
 }
 
 TEST_F(TourRunTest, TheCachedTourOpensWithoutThePortalAndNothingIsDeleted) {

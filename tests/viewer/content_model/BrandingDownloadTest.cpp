@@ -129,11 +129,15 @@ TEST_F(BrandingDownloadTest, APassStoresTheProfileFetchesItsAndTheLinksFilesAndT
   EXPECT_EQ(image->overrideSprite, CCM::Logo) << "the logo on screen";
   EXPECT_EQ(CCM::DlinkSplashInfo.tourId, "city-walk");
 
-  // The next link branding of the tour has no logo: the profile's comes back.
+  // The next link branding of the tour has no logo: the profile's comes back, and the link's
+  // picture leaves the GPU with the last sprite showing it.
+  const auto linkLogo = CCM::Logo->texture();
   Run(profile, Link(false, "l2"));
   EXPECT_EQ(Width(CCM::Logo), 64);
   EXPECT_EQ(logoEvents, 2);
   EXPECT_EQ(image->overrideSprite, CCM::Logo);
+  Step();
+  EXPECT_FALSE(linkLogo->IsAlive()) << "the replaced logo's texture was never released";
   EXPECT_EQ(Fetches("/branding/demo-profile/logo.png"), 1) << "an unchanged file is not fetched again";
 }
 
