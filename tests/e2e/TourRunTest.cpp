@@ -303,6 +303,31 @@ TEST_F(TourRunTest, ALinkOpensItsTourAndALinkThePortalDoesNotHaveSaysSo) {
   EXPECT_FALSE(Has(lastLog, "scene 1 loaded")) << "no tour to enter: the sign-in waits";
 }
 
+// A link start: the HUD's loading spinner turns while the viewer scene's first sync and
+// content load run, and is gone once they have ended, the VR question alone left under it.
+TEST_F(TourRunTest, AfterALinkStartTheLoadingSpinnerGoesWhenItsWorkEnds) {
+  const std::string link = "https://tours.example/share?galleryId=city-walk&shareType=Gallery";
+  // The brightest pixel where the spinner turns, centred on the HUD's bar at 270x480.
+  auto spinnerLight = [](const Image& shot) {
+    int light = 0;
+    for (int y = 222; y < 245; ++y)
+      for (int x = 124; x < 147; ++x) light = std::max(light, int(shot.At(x, y)[0]));
+    return light;
+  };
+  const std::string early = temp / "early.png", later = temp / "later.png";
+  ASSERT_EQ(RunViewer("", int(60 * 4.6), {"--link", link}, early), 0) << lastLog;
+  ASSERT_TRUE(Has(lastLog, "scene 1 loaded")) << lastLog;
+  std::filesystem::remove_all(data);
+  ASSERT_TRUE(engine::files::CreateDirectories(data));
+  ASSERT_TRUE(engine::files::WriteAllBytes(data + "/analyticsConsent", {1}));
+  ASSERT_EQ(RunViewer("", 60 * 8, {"--link", link}, later), 0) << lastLog;
+  const Image a = ReadPicture(early), b = ReadPicture(later);
+  ASSERT_GT(a.width, 0);
+  ASSERT_GT(b.width, 0);
+  EXPECT_GT(spinnerLight(a), 150) << "no spinner while the scene's first load runs";
+  EXPECT_LT(spinnerLight(b), 120) << "the spinner stays up after its work has ended";
+}
+
 TEST_F(TourRunTest, TheBrandingAccountShowsItsSplashAndWatermark) {
   ASSERT_TRUE(portal->SetBrandingProfile("demo-profile"));
   const char* tutorial = "14.0 click TutorialSkipButton\n16.0 click TutorialSkipButton\n18.0 click TutorialSkipButton\n";
