@@ -355,11 +355,7 @@ int main(int argc, char** argv) {
   // The scene's objects and the app's static state (content, caches) go while the renderer
   // still runs, so their textures and meshes are released rather than left to the GL
   // context's end.
-  e.Reset();
-  scenes::ResetAppState();
-  // Their releases, and the texture plug-ins' removals, run with the renderer's next frame.
-  renderer->EndFrame();
-  renderer->Flush();
+  scenes::EndApp(*renderer);
   engine::ui::ShutdownUiDrawing();
   engine::render::DetachFromEngine();
   renderer.reset();

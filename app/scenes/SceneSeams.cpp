@@ -44,6 +44,7 @@
 #include "foundation/android/PermissionRequester.h"
 #include "engine/Engine.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "viewer/Viewer/PanoViewerRig.h"
 #include "viewer/ViewerState.h"
 #include "engine/ui/Button.h"
@@ -502,6 +503,13 @@ void ResetAppState() {
   Varnok::ResetUiShellState();
   Varnok::ResetVoiceAssistantState();
   Varnok::Pano::WarpViewObject::ResetStatics();
+}
+
+void EndApp(engine::render::Renderer& renderer) {
+  engine::Engine::Get().Reset();
+  ResetAppState();
+  renderer.EndFrame();
+  renderer.Flush();
 }
 
 // The seams the viewer scene's pointers answer: the HUD hiding whichever pointer shows as it

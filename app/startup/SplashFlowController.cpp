@@ -45,6 +45,21 @@ void SplashFlowController::OnEnable() {
   StartFlow();
 }
 
+// The registered instance outlives its scene in the singleton's slot; the splash's objects
+// (the logo with its picture, the cover, the dialogs) go with the scene.
+void SplashFlowController::OnDestroy() {
+  coverScreenFader.reset();
+  logoFader.reset();
+  logInDialog.reset();
+  _SceneStartCover.reset();
+  vrModeDialogBox.reset();
+  _bgFader.reset();
+  _vrMask.reset();
+  infoText.reset();
+  DaydreamController.reset();
+  MainCanvas.reset();
+}
+
 void SplashFlowController::StartFlow() {
   flowStarted_ = true;
   StartCoroutine(Flow());

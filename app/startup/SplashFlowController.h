@@ -55,6 +55,7 @@ class SplashFlowController : public MonoSingleton<SplashFlowController> {
 
   void OnEnable() override;
   void Update() override;
+  void OnDestroy() override;
 
  protected:
   void InitializeInstance() override;

@@ -116,6 +116,8 @@ class TourRunTest : public ::testing::Test {
     EXPECT_GT(pid, 0);
     const int code = pid > 0 ? Wait(pid) : -1;
     lastLog = engine::files::ReadAllText(logFile).value_or("");
+    // Whatever the tour showed, its pictures left the GPU with their owners.
+    EXPECT_FALSE(Has(lastLog, "never released")) << lastLog;
     return code;
   }
 
@@ -174,6 +176,38 @@ TEST_F(TourRunTest, TheTourIsSynchronisedOnceShownAsATileAndOpened) {
   // The upper third, above the HUD and beside the burger menu.
   EXPECT_GT(MeanDifference(landing, opened, 0, 0, opened.width * 2 / 3, opened.height / 3), 8.0)
       << "the tour's pano looks like the bundled landing pano";
+}
+
+// The showcase, the tour of every kind, seen through as a person would: the floor plan's
+// markers to the cube (with its animation spot), the depth-map pano and the video pano, back
+// to the stereo pano, its image spot opened and its video spot looked at; then VR mode.
+// Each run quits on it.
+TEST_F(TourRunTest, EachKindOfTheShowcaseIsShownAndTheViewerQuitsCleanlyOnIt) {
+  // The showcase's tile is the seventh: six pages on.
+  std::string open = "7.0 click SkipButton\n12.0 click TutorialSkipButton\n";
+  for (int page = 0; page < 6; ++page) open += std::to_string(19.0 + 1.2 * page) + " click PageForwardButton\n";
+  open += "27.4 click Tile_showcase\n";
+  // The floor plan's markers as drawn at 270x480: Meadow top left, Forest top right, Street
+  // bottom right, Courtyard bottom left.
+  const std::string flat = open +
+                           "28.4 click VRNoButton\n"
+                           "31.0 click Burger_menutoggle\n32.0 click Burger_floorplan\n33.5 tap 110 217\n"
+                           "39.0 click Burger_floorplan\n40.5 tap 160 266\n"
+                           "46.0 click Burger_floorplan\n47.5 tap 110 266\n"
+                           "53.0 click Burger_floorplan\n54.5 tap 160 217\n"
+                           "60.0 tap 135 310\n"                   // the forest's image spot
+                           "62.0 attitude 0 -0.2588 0 0.9659\n";  // its video spot under the centre pointer
+  ASSERT_EQ(RunViewer(flat, 60 * 65), 0) << lastLog;
+  size_t at = 0;
+  for (const char* pano : {"p-stereo", "p-cube", "p-depth", "p-video", "p-stereo"}) {
+    at = lastLog.find(std::string("Viewing pano ") + pano, at);
+    ASSERT_NE(at, std::string::npos) << pano << " was not shown in its turn\n" << lastLog;
+  }
+  EXPECT_TRUE(Has(lastLog, "script: tap 135 310")) << lastLog;
+
+  ASSERT_EQ(RunViewer(open + "28.4 click VRYesButton\n31.0 attitude 0 -0.2588 0 0.9659\n", 60 * 34), 0) << lastLog;
+  EXPECT_TRUE(Has(lastLog, "Viewing pano p-stereo")) << lastLog;
+  EXPECT_TRUE(Has(lastLog, "xr: StartSubsystems")) << "not in VR mode\n" << lastLog;
 }
 
 TEST_F(TourRunTest, TheCachedTourOpensWithoutThePortalAndNothingIsDeleted) {
@@ -269,6 +303,31 @@ TEST_F(TourRunTest, ALinkOpensItsTourAndALinkThePortalDoesNotHaveSaysSo) {
   EXPECT_FALSE(Has(lastLog, "scene 1 loaded")) << "no tour to enter: the sign-in waits";
 }
 
+// A link start: the HUD's loading spinner turns while the viewer scene's first sync and
+// content load run, and is gone once they have ended, the VR question alone left under it.
+TEST_F(TourRunTest, AfterALinkStartTheLoadingSpinnerGoesWhenItsWorkEnds) {
+  const std::string link = "https://tours.example/share?galleryId=city-walk&shareType=Gallery";
+  // The brightest pixel where the spinner turns, centred on the HUD's bar at 270x480.
+  auto spinnerLight = [](const Image& shot) {
+    int light = 0;
+    for (int y = 222; y < 245; ++y)
+      for (int x = 124; x < 147; ++x) light = std::max(light, int(shot.At(x, y)[0]));
+    return light;
+  };
+  const std::string early = temp / "early.png", later = temp / "later.png";
+  ASSERT_EQ(RunViewer("", int(60 * 4.6), {"--link", link}, early), 0) << lastLog;
+  ASSERT_TRUE(Has(lastLog, "scene 1 loaded")) << lastLog;
+  std::filesystem::remove_all(data);
+  ASSERT_TRUE(engine::files::CreateDirectories(data));
+  ASSERT_TRUE(engine::files::WriteAllBytes(data + "/analyticsConsent", {1}));
+  ASSERT_EQ(RunViewer("", 60 * 8, {"--link", link}, later), 0) << lastLog;
+  const Image a = ReadPicture(early), b = ReadPicture(later);
+  ASSERT_GT(a.width, 0);
+  ASSERT_GT(b.width, 0);
+  EXPECT_GT(spinnerLight(a), 150) << "no spinner while the scene's first load runs";
+  EXPECT_LT(spinnerLight(b), 120) << "the spinner stays up after its work has ended";
+}
+
 TEST_F(TourRunTest, TheBrandingAccountShowsItsSplashAndWatermark) {
   ASSERT_TRUE(portal->SetBrandingProfile("demo-profile"));
   const char* tutorial = "14.0 click TutorialSkipButton\n16.0 click TutorialSkipButton\n18.0 click TutorialSkipButton\n";
@@ -292,19 +351,12 @@ TEST_F(TourRunTest, TheBrandingAccountShowsItsSplashAndWatermark) {
   ASSERT_TRUE(Has(lastLog, "scene 1 loaded")) << lastLog;
   ASSERT_TRUE(engine::files::FileExists(data + "/UserProfile/demo-profile/watermark.png")) << lastLog;
 
-  // The watermark (white at half strength) lightens the top left corner of the same view,
-  // and only there.
   const Image plain = ReadPicture(plainShot), viewer = ReadPicture(viewerShot);
   ASSERT_GT(viewer.width, 0);
   ASSERT_EQ(plain.width, viewer.width);
-  auto brightness = [](const Image& image, int x0, int y0, int x1, int y1) {
-    double sum = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) sum += image.At(x, y)[0] + image.At(x, y)[1] + image.At(x, y)[2];
-    return sum / (3.0 * (x1 - x0) * (y1 - y0));
-  };
-  EXPECT_GT(brightness(viewer, 20, 18, 130, 50) - brightness(plain, 20, 18, 130, 50), 12)
-      << "no watermark over the view";
+  // The watermark (white lettering on a dark box) marks the top left corner of the same
+  // view, and only there.
+  EXPECT_GT(MeanDifference(viewer, plain, 20, 18, 130, 50), 25) << "no watermark over the view";
   EXPECT_LT(MeanDifference(viewer, plain, 160, 18, 250, 50), 6) << "the view beside it changed too";
 
   // The next start renews the session; the splash behind the dialog is the profile's.

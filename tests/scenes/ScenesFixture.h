@@ -21,11 +21,14 @@ class ScenesTest : public StartupTest {
     scenes::RegisterScenes();
   }
 
+  // Torn down as the viewer quits: what the scenes held leaves the GPU before it stops.
   void TearDown() override {
+    if (renderer_) scenes::EndApp(*renderer_);
     engine::Engine::Get().Reset();
     engine::ui::ShutdownUiDrawing();
     engine::render::DetachFromEngine();
     renderer_.reset();
+    EXPECT_FALSE(Logged("never released")) << "the scenes left textures or meshes to the GL context's end";
     StartupTest::TearDown();
   }
 

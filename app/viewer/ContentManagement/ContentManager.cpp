@@ -25,6 +25,7 @@
 #include "foundation/startup/CBDVRController.h"
 #include "input/InputManagement/VirtualButtonController.h"
 #include "overlays/Animation/TestOverlayLink.h"
+#include "records/SceneObject/ImageSpot.h"
 #include "records/SceneObject/TransparentSpot.h"
 #include "records/SceneObject/Warp.h"
 #include "viewer/SceneObject/WarpManager.h"
@@ -56,7 +57,9 @@
 #include "viewer/Viewer/ViewerSceneLink.h"
 #include "viewer/content_model/ContentManagerLink.h"
 #include "viewer/content_model/Picture.h"
+#include "viewer/content_model/AnimationSpot.h"
 #include "viewer/content_model/VideoData.h"
+#include "viewer/TextureLoading/TextureUnloader.h"
 #include "viewer/libraries/MainLibrary.h"
 #include "viewer/content_model/PanoramicContent.h"
 #include "viewer/local/ImagePicker.h"
@@ -376,19 +379,28 @@ namespace {
 // The GPU side of a picture, released at the renderer's next frame; it loads again when
 // asked.
 void ReleaseTextures(const std::shared_ptr<PictureData>& picture) {
-  if (!picture || !picture->Textures || picture->FileSource != FileSource::Local) return;
-  for (auto& texture : *picture->Textures) {
-    if (texture) texture->Destroy();
-    texture = nullptr;
-  }
-  picture->LoadState = LoadState::NotLoaded;
+  if (!picture || picture->FileSource != FileSource::Local) return;
+  TextureUnloader::ReleasePicture(picture);
+  if (auto* spotPicture = dynamic_cast<Picture*>(picture.get())) spotPicture->LoadingState = LoadingState::NotLoaded;
 }
+// A pano's pictures are those loaded with it: its images and depth maps, and the pictures
+// of its image and animation spots.
 void ReleaseTextures(const ViewableContent& content) {
   ReleaseTextures(content.Thumbnail());
   if (auto* pano = dynamic_cast<const Pano*>(&content)) {
     for (auto& picture : pano->Images) ReleaseTextures(picture);
     if (pano->Depthmaps)
       for (auto& picture : *pano->Depthmaps) ReleaseTextures(picture);
+  }
+  if (auto* panoramic = dynamic_cast<const PanoramicContent*>(&content)) {
+    for (auto& spot : panoramic->ImageSpots)
+      if (spot) ReleaseTextures(spot->Image);
+    for (auto& spot : panoramic->AnimationSpots)
+      if (spot)
+        for (auto& frame : spot->Frames) {
+          ReleaseTextures(frame.LeftEyeTexture);
+          ReleaseTextures(frame.RightEyeTexture);
+        }
   }
   if (auto* gallery = dynamic_cast<const Gallery*>(&content))
     for (auto& panoramic : gallery->Panoramics)

@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Wait.h"
 #include "engine/render/Texture.h"
+#include "viewer/TextureLoading/TextureUnloader.h"
 #include "engine/ui/FontText.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/menus/BurgerMenuCBD.h"
@@ -215,6 +216,10 @@ void FloorPlanViewer::InitializeInstance() {
 
 void FloorPlanViewer::OnDestroy() {
   BackButtonController::CloseFloorplanAction.Remove(backKey_);
+  // The installed plan's picture was loaded by this viewer and goes with it.
+  if (m_planImage) m_planImage->overrideSprite.reset();
+  if (_currentMiniMap) TextureUnloader::ReleasePicture(_currentMiniMap->Image);
+  _currentMiniMap.reset();
   if (m_isOpen) BackButtonController::OpenedFloorplan = false;
   MonoSingleton::OnDestroy();
 }

@@ -292,7 +292,10 @@ engine::Routine InfoSpotView::DownloadImage(std::string url, std::optional<std::
 }
 
 void InfoSpotView::ShowImage(const std::shared_ptr<engine::render::Texture2D>& texture) {
-  if (!htmlImage || !texture) return;
+  if (!texture) return;
+  ReleaseImage();
+  picture_ = texture;
+  if (!htmlImage) return;
   htmlImage->overrideSprite = engine::ui::Sprite::FromTexture(texture);
   float width = static_cast<float>(texture->Width()), height = static_cast<float>(texture->Height());
   if (document.imageWidth) width = *document.imageWidth;
@@ -383,10 +386,20 @@ void InfoSpotView::Clear() {
   UnsubscribeFromStateManager();
   if (imageRequest_) StopCoroutine(imageRequest_);
   imageRequest_.reset();
+  ReleaseImage();
   sceneElement.reset();
 }
 
-void InfoSpotView::OnDestroy() { UnsubscribeFromStateManager(); }
+void InfoSpotView::ReleaseImage() {
+  if (htmlImage) htmlImage->overrideSprite.reset();
+  if (picture_) picture_->Destroy();
+  picture_.reset();
+}
+
+void InfoSpotView::OnDestroy() {
+  UnsubscribeFromStateManager();
+  ReleaseImage();
+}
 
 void InfoSpotHtmlImage::OnPointerEnter(engine::ui::PointerEventData&) {
   if (auto v = _infoSpotView.lock(); engine::IsAlive(v)) v->IsOverInfoBox = true;

@@ -106,8 +106,11 @@ class InfoSpotView : public SceneElementView<::InfoSpot, InfoSpotView>, public e
   void SetLabel();
   void LoadImage();
   void ShowImage(const std::shared_ptr<engine::render::Texture2D>& texture);
+  // The box's picture goes with the spot it was made for.
+  void ReleaseImage();
   engine::Routine DownloadImage(std::string url, std::optional<std::string> path);
   engine::Coroutine imageRequest_;
+  std::shared_ptr<engine::render::Texture2D> picture_;
   std::string shownText_;
 };
 

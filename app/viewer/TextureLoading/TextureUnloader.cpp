@@ -56,6 +56,16 @@ void TextureUnloader::UnloadPictureFromFile(const std::shared_ptr<PictureData>& 
   if (onPictureUnloaded) onPictureUnloaded();
 }
 
+void TextureUnloader::ReleasePicture(const std::shared_ptr<PictureData>& picture) {
+  if (!picture) return;
+  if (picture->Textures)
+    for (auto& entry : *picture->Textures) {
+      if (entry) entry->Destroy();
+      entry = nullptr;
+    }
+  picture->LoadState = LoadState::NotLoaded;
+}
+
 void TextureUnloader::UnloadPictureFromResources(const std::shared_ptr<PictureData>& picData,
                                                  PictureCallback onPictureUnloaded) {
   if (picData->Textures) {

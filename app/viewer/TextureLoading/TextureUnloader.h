@@ -27,6 +27,11 @@ class TextureUnloader : public MonoSingleton<TextureUnloader> {
                              bool usePluginRemove);
   void UnloadPictureFromResources(const std::shared_ptr<PictureData>& picData, PictureCallback onPictureUnloaded);
 
+  // For an owner that goes with its scene, when the unloader may have gone already: the
+  // picture's texture objects are destroyed at the end of the frame (a Local or Resources
+  // picture alike, no plug-in removal, no clean-up) and it ends NotLoaded.
+  static void ReleasePicture(const std::shared_ptr<PictureData>& picture);
+
   // Not called in this system.
   void UnloadTexture(const TextureRef& texture, Varnok::Pano::FileSource textureSource, bool cleanupMemoryAfter);
   void UnloadTextureFromFile(const TextureRef& texture, PictureCallback onTextureUnloaded);

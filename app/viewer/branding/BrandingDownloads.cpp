@@ -12,12 +12,10 @@
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Wait.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/ui/Sprite.h"
 #include "foundation/Directories.h"
 #include "foundation/Extensions/ActionExtentions.h"
 #include "foundation/singletons/Coroutiner.h"
-#include "viewer/TextureLoading/TextureLoader.h"
 #include "viewer/local/RuntimePanoCreator.h"
 
 namespace Varnok {
@@ -52,17 +50,6 @@ std::string CurrentProfileId() {
 }
 
 void Raise(const engine::Delegate<void()>& event) { ActionExtentions::InvokeIfNotNull(event); }
-
-// Decodes a picture into a sprite of the whole texture; none when it cannot be decoded.
-engine::Routine LoadSprite(std::string path, std::shared_ptr<Sprite> out) {
-  Varnok::Pano::TextureCallback done;
-  done += [out](const Varnok::Pano::Texture2DRef& texture) {
-    *out = texture ? engine::ui::Sprite::FromTexture(texture) : nullptr;
-  };
-  *out = nullptr;
-  co_await Varnok::Pano::TextureLoader::LoadTextureFromFileCoroutine(path, false, false,
-                                                                    engine::render::FilterMode::Trilinear, 0, done);
-}
 
 // The landing pano; the wait ends when the creator answers, with a pano or without one.
 engine::Routine LoadLandingPano(std::string path) {
@@ -377,7 +364,7 @@ engine::Routine GlobalCustomContentDownloader::DownloadGlobalCustomContentCorout
     } else if ((forced || !targetSet()) && engine::files::FileExists(path)) {
       if (p.target) {
         auto sprite = std::make_shared<Sprite>();
-        co_await LoadSprite(path, sprite);
+        co_await CustomContentManager::LoadSprite(path, sprite);
         *p.target = *sprite;
       } else {
         co_await LoadLandingPano(path);
@@ -411,7 +398,7 @@ engine::Routine GlobalCustomContentDownloader::DownloadGlobalCustomContentCorout
         if (CustomContentManager::GlobalSettingsInfo) (*CustomContentManager::GlobalSettingsInfo).*icon.element = std::nullopt;
       } else if (forced || !*icon.target) {
         auto sprite = std::make_shared<Sprite>();
-        co_await LoadSprite(*file, sprite);
+        co_await CustomContentManager::LoadSprite(*file, sprite);
         *icon.target = *sprite;
         iconsChanged = true;
       }

@@ -62,21 +62,24 @@ Sprite Inherited(const Icon& icon) {
   return global ? (*global).*icon.level : nullptr;
 }
 
-// Decodes the file into a sprite; none for a missing or undecodable file.
-engine::Routine LoadSprite(std::string path, std::shared_ptr<Sprite> out) {
-  if (engine::paths::FileName(path).empty() || !engine::files::FileExists(path)) {
-    out->reset();
-    co_return;
-  }
+}  // namespace
+
+engine::Routine CustomContentManager::LoadSprite(std::string path, std::shared_ptr<Sprite> out) {
+  out->reset();
+  if (engine::paths::FileName(path).empty() || !engine::files::FileExists(path)) co_return;
   Varnok::Pano::TextureCallback done;
   done += [out](const Varnok::Pano::Texture2DRef& texture) {
-    *out = texture ? engine::ui::Sprite::FromTexture(texture) : nullptr;
+    auto sprite = texture ? engine::ui::Sprite::FromTexture(texture) : nullptr;
+    if (!sprite) {
+      out->reset();
+      return;
+    }
+    // Shares the sprite; its last holder's release destroys the texture.
+    *out = Sprite(sprite.get(), [sprite, texture](engine::ui::Sprite*) { texture->Destroy(); });
   };
   co_await Varnok::Pano::TextureLoader::LoadTextureFromFileCoroutine(path, false, false,
                                                                     engine::render::FilterMode::Trilinear, 0, done);
 }
-
-}  // namespace
 
 void CustomContentManager::Wipe() {
   WipeGlobalSettings();

@@ -101,6 +101,11 @@ class CustomContentManager {
   // The cascade again; an icon the selected gallery defines itself stays.
   static void RevalidateIcons();
 
+  // Decodes the file into *out, none for a missing or undecodable file. The sprite owns its
+  // texture: the texture is released when the last holder lets the sprite go (a wipe, a
+  // newer picture in its place, the end of the app).
+  static engine::Routine LoadSprite(std::string path, std::shared_ptr<std::shared_ptr<engine::ui::Sprite>> out);
+
   // Handler of UserInfo::E_Set: new empty global settings, then the download for the
   // current user's branding profile (empty without a user) and the current link's branding.
   static void DownloadGlobalSettings();

@@ -121,7 +121,7 @@ TEST_F(BrandingDownloadTest, APassStoresTheProfileFetchesItsAndTheLinksFilesAndT
   EXPECT_TRUE(fs::exists(Directories::USER_GALLERIES() + "city-walk/logo.png"));
   EXPECT_EQ(Width(CCM::Logo), 80) << "the link's logo wins";
   EXPECT_EQ(Width(CCM::SplashScreenPortrait), 36);
-  EXPECT_EQ(Width(CCM::Watermark), 48);
+  EXPECT_EQ(Width(CCM::Watermark), 144);
   EXPECT_EQ(Width(CCM::GlobalSettings->Warp), 32);
   EXPECT_EQ(logoEvents, 1);
   EXPECT_EQ(splashEvents, 1);
@@ -129,11 +129,15 @@ TEST_F(BrandingDownloadTest, APassStoresTheProfileFetchesItsAndTheLinksFilesAndT
   EXPECT_EQ(image->overrideSprite, CCM::Logo) << "the logo on screen";
   EXPECT_EQ(CCM::DlinkSplashInfo.tourId, "city-walk");
 
-  // The next link branding of the tour has no logo: the profile's comes back.
+  // The next link branding of the tour has no logo: the profile's comes back, and the link's
+  // picture leaves the GPU with the last sprite showing it.
+  const auto linkLogo = CCM::Logo->texture();
   Run(profile, Link(false, "l2"));
   EXPECT_EQ(Width(CCM::Logo), 64);
   EXPECT_EQ(logoEvents, 2);
   EXPECT_EQ(image->overrideSprite, CCM::Logo);
+  Step();
+  EXPECT_FALSE(linkLogo->IsAlive()) << "the replaced logo's texture was never released";
   EXPECT_EQ(Fetches("/branding/demo-profile/logo.png"), 1) << "an unchanged file is not fetched again";
 }
 
@@ -160,7 +164,7 @@ TEST_F(BrandingDownloadTest, AStartOverARunningPassKeepsItWhenNothingChangedAndN
   EXPECT_EQ(Fetches("/branding/demo-profile/logo.png"), 1) << "the new pass waited for the transfer on its way";
   EXPECT_EQ(Fetches("/branding/demo-profile/watermark.png"), 1);
   EXPECT_EQ(Width(CCM::Logo), 64) << "the element the first pass had not finished is still applied";
-  EXPECT_EQ(Width(CCM::Watermark), 48);
+  EXPECT_EQ(Width(CCM::Watermark), 144);
 }
 
 TEST_F(BrandingDownloadTest, IdsThatNameNoFileAreRefusedAndNoProfileOrUserWipesAtOnce) {
