@@ -210,6 +210,31 @@ TEST_F(TourRunTest, EachKindOfTheShowcaseIsShownAndTheViewerQuitsCleanlyOnIt) {
   EXPECT_TRUE(Has(lastLog, "xr: StartSubsystems")) << "not in VR mode\n" << lastLog;
 }
 
+// The showcase's image spot, opened by a tap on its icon, is closed by a later tap anywhere
+// (the centre cursor rests on the open picture): the picture goes and the burger menu takes
+// taps again.
+TEST_F(TourRunTest, AnOpenedImageSpotIsClosedByALaterTapAndTheBurgerMenuIsReachedAgain) {
+  std::string open = "7.0 click SkipButton\n12.0 click TutorialSkipButton\n";
+  for (int page = 0; page < 6; ++page) open += std::to_string(19.0 + 1.2 * page) + " click PageForwardButton\n";
+  open += "27.4 click Tile_showcase\n28.4 click VRNoButton\n";
+  const std::string before = temp / "before.png", opened = temp / "opened.png", closed = temp / "closed.png";
+  ASSERT_EQ(RunViewer(open, 60 * 31, {}, before), 0) << lastLog;
+  ASSERT_TRUE(Has(lastLog, "Viewing pano p-stereo")) << lastLog;
+  const std::string tapIcon = open + "31.0 tap 135 310\n";
+  ASSERT_EQ(RunViewer(tapIcon, 60 * 33, {}, opened), 0) << lastLog;
+  ASSERT_EQ(RunViewer(tapIcon + "34.0 tap 60 120\n37.0 click Burger_menutoggle\n", 60 * 38, {}, closed), 0) << lastLog;
+  EXPECT_TRUE(Has(lastLog, "script: click Burger_menutoggle (a tap at")) << lastLog;
+  EXPECT_FALSE(Has(lastLog, "covered by")) << lastLog;
+
+  const Image a = ReadPicture(before), b = ReadPicture(opened), c = ReadPicture(closed);
+  ASSERT_GT(a.width, 0);
+  ASSERT_EQ(b.width, a.width);
+  ASSERT_EQ(c.width, a.width);
+  // Where the picture opens, above the spot's icon.
+  EXPECT_GT(MeanDifference(a, b, 95, 235, 175, 285), 25.0) << "the tap on the icon opened no picture";
+  EXPECT_LT(MeanDifference(a, c, 95, 235, 175, 285), 6.0) << "the picture stayed open after the later tap";
+}
+
 TEST_F(TourRunTest, TheCachedTourOpensWithoutThePortalAndNothingIsDeleted) {
   ASSERT_EQ(RunViewer("7.0 click SkipButton\n12.0 click TutorialSkipButton\n", 60 * 20), 0) << lastLog;
   const auto synced = Listing(cache);

@@ -259,6 +259,9 @@ std::shared_ptr<Object> BuildImageSpotView() {
   auto view = viewObject->AddComponent<ImageSpotView>();
   view->spotIcon = AddIcon(viewObject, "Icons/image");
   auto picture = Node("Picture", viewObject, {-300, kBoxBottom - 400}, {600, 400});
+  // A tap on the open picture is the view's own special input: it reaches the view's tap
+  // handler, where the UI layer would keep the tap from starting at all.
+  picture->layer = engine::LayerMask::NameToLayer("SpecialUIDragAndTap");
   AddFade(viewObject, animator, picture, {"ManualHighlight"});
   view->SpotImage = picture->AddComponent<engine::ui::SpriteImage>();
   picture->AddComponent<ImageSpotClickHandler>();
