@@ -187,14 +187,15 @@ TEST_F(TourRunTest, EachKindOfTheShowcaseIsShownAndTheViewerQuitsCleanlyOnIt) {
   std::string open = "7.0 click SkipButton\n12.0 click TutorialSkipButton\n";
   for (int page = 0; page < 6; ++page) open += std::to_string(19.0 + 1.2 * page) + " click PageForwardButton\n";
   open += "27.4 click Tile_showcase\n";
-  // The floor plan's markers as drawn at 270x480: Meadow top left, Forest top right, Street
-  // bottom right, Courtyard bottom left.
+  // The floor plan's markers where a person sees them at 270x480, by their longitude and
+  // latitude: Forest (-90, 40) top left, Meadow (90, 40) top right, Street (-90, -50) bottom
+  // left, Courtyard (90, -50) bottom right.
   const std::string flat = open +
                            "28.4 click VRNoButton\n"
-                           "31.0 click Burger_menutoggle\n32.0 click Burger_floorplan\n33.5 tap 110 217\n"
-                           "39.0 click Burger_floorplan\n40.5 tap 160 266\n"
-                           "46.0 click Burger_floorplan\n47.5 tap 110 266\n"
-                           "53.0 click Burger_floorplan\n54.5 tap 160 217\n"
+                           "31.0 click Burger_menutoggle\n32.0 click Burger_floorplan\n33.5 tap 160 217\n"
+                           "39.0 click Burger_floorplan\n40.5 tap 110 266\n"
+                           "46.0 click Burger_floorplan\n47.5 tap 160 266\n"
+                           "53.0 click Burger_floorplan\n54.5 tap 110 217\n"
                            "60.0 tap 135 310\n"                   // the forest's image spot
                            "62.0 attitude 0 -0.2588 0 0.9659\n";  // its video spot under the centre pointer
   ASSERT_EQ(RunViewer(flat, 60 * 65), 0) << lastLog;
