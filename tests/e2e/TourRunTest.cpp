@@ -236,6 +236,34 @@ TEST_F(TourRunTest, AnOpenedImageSpotIsClosedByALaterTapAndTheBurgerMenuIsReache
   EXPECT_LT(MeanDifference(a, c, 95, 235, 175, 285), 6.0) << "the picture stayed open after the later tap";
 }
 
+// VR mode on the showcase's stereo pano at its landing angle, where the head points through
+// the closed picture of the image spot: both eyes show the forest as the flat view does.
+TEST_F(TourRunTest, VRModeOnTheStereoPanoShowsThePanoInBothEyes) {
+  std::string open = "7.0 click SkipButton\n12.0 click TutorialSkipButton\n";
+  for (int page = 0; page < 6; ++page) open += std::to_string(19.0 + 1.2 * page) + " click PageForwardButton\n";
+  open += "27.4 click Tile_showcase\n";
+  const std::string flat = temp / "flat.png", vr = temp / "vr.png";
+  ASSERT_EQ(RunViewer(open + "28.4 click VRNoButton\n", 60 * 31, {}, flat), 0) << lastLog;
+  ASSERT_EQ(RunViewer(open + "28.4 click VRYesButton\n", 60 * 31, {}, vr), 0) << lastLog;
+  ASSERT_TRUE(Has(lastLog, "xr: StartSubsystems")) << lastLog;
+  const Image f = ReadPicture(flat), v = ReadPicture(vr);
+  ASSERT_GT(f.width, 0);
+  ASSERT_GT(v.width, 0);
+  // Each eye's colours against the flat view's (the pano above the HUD's corner).
+  auto mean = [](const Image& im, int x0, int x1, int c) {
+    double sum = 0;
+    long n = 0;
+    for (int y = 0; y < im.height * 4 / 5; y += 2)
+      for (int x = x0; x < x1; x += 2, ++n) sum += im.At(x, y)[c];
+    return n ? sum / n : 0;
+  };
+  for (int c = 0; c < 3; ++c) {
+    const double want = mean(f, 0, f.width, c);
+    EXPECT_NEAR(mean(v, 0, v.width / 2, c), want, 35) << "left eye, channel " << c;
+    EXPECT_NEAR(mean(v, v.width / 2, v.width, c), want, 35) << "right eye, channel " << c;
+  }
+}
+
 TEST_F(TourRunTest, TheCachedTourOpensWithoutThePortalAndNothingIsDeleted) {
   ASSERT_EQ(RunViewer("7.0 click SkipButton\n12.0 click TutorialSkipButton\n", 60 * 20), 0) << lastLog;
   const auto synced = Listing(cache);
