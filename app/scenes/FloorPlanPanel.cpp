@@ -22,7 +22,8 @@ void BuildFloorPlanPanel(const std::shared_ptr<Object>& head, const std::shared_
   auto plan = Object::Create("Plan", canvasObject);
   plan->layer = canvasObject->layer;
   plan->localScale = glm::vec3(0.8f);
-  plan->localRotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+  // Not turned: the plan faces the head with its canvas; turned it is seen from behind, its
+  // markers and names mirrored.
   ui::RectTransform::Of(plan)->SetRect({-400, -300}, {800, 600});
   auto planImage = plan->AddComponent<ui::SpriteImage>();
   planImage->raycastTarget = false;

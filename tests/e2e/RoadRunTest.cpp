@@ -223,6 +223,17 @@ double Mean(const engine::image::Image& image, int x0, int y0, int x1, int y1) {
   return n ? sum / (3.0 * n) : 0;
 }
 
+// The share of a rectangle's pixels that are near white in every channel.
+double WhiteShare(const engine::image::Image& image, int x0, int y0, int x1, int y1) {
+  long white = 0, n = 0;
+  for (int y = y0; y < y1; y += 2)
+    for (int x = x0; x < x1; x += 2, ++n) {
+      const uint8_t* p = image.At(x, y);
+      white += p[0] > 235 && p[1] > 235 && p[2] > 235;
+    }
+  return n ? double(white) / n : 0;
+}
+
 // The mean difference of the left half's pixels from the right half's at the same places.
 double HalvesApart(const engine::image::Image& image) {
   double sum = 0;
@@ -264,6 +275,9 @@ TEST_F(RoadRunTest, VRModeChosenInTheHudShowsSideBySideStereo) {
   EXPECT_EQ(w, 960);
   EXPECT_EQ(h, 540);
   EXPECT_GT(Mean(frame, 0, 0, w / 2, h), 10);
+  // The pano's own colours, not a white eye with the spots drawn over it.
+  EXPECT_LT(WhiteShare(frame, 0, 0, w / 2, h), 0.3);
+  EXPECT_LT(WhiteShare(frame, w / 2, 0, w, h), 0.3);
   EXPECT_NE(Mean(frame, 0, 0, w / 4, h), Mean(frame, w / 4, 0, w / 2, h));
   EXPECT_LT(HalvesApart(frame), 25.0);
   ExpectCleanEnd(log);

@@ -187,14 +187,15 @@ TEST_F(TourRunTest, EachKindOfTheShowcaseIsShownAndTheViewerQuitsCleanlyOnIt) {
   std::string open = "7.0 click SkipButton\n12.0 click TutorialSkipButton\n";
   for (int page = 0; page < 6; ++page) open += std::to_string(19.0 + 1.2 * page) + " click PageForwardButton\n";
   open += "27.4 click Tile_showcase\n";
-  // The floor plan's markers as drawn at 270x480: Meadow top left, Forest top right, Street
-  // bottom right, Courtyard bottom left.
+  // The floor plan's markers where a person sees them at 270x480, by their longitude and
+  // latitude: Forest (-90, 40) top left, Meadow (90, 40) top right, Street (-90, -50) bottom
+  // left, Courtyard (90, -50) bottom right.
   const std::string flat = open +
                            "28.4 click VRNoButton\n"
-                           "31.0 click Burger_menutoggle\n32.0 click Burger_floorplan\n33.5 tap 110 217\n"
-                           "39.0 click Burger_floorplan\n40.5 tap 160 266\n"
-                           "46.0 click Burger_floorplan\n47.5 tap 110 266\n"
-                           "53.0 click Burger_floorplan\n54.5 tap 160 217\n"
+                           "31.0 click Burger_menutoggle\n32.0 click Burger_floorplan\n33.5 tap 160 217\n"
+                           "39.0 click Burger_floorplan\n40.5 tap 110 266\n"
+                           "46.0 click Burger_floorplan\n47.5 tap 160 266\n"
+                           "53.0 click Burger_floorplan\n54.5 tap 110 217\n"
                            "60.0 tap 135 310\n"                   // the forest's image spot
                            "62.0 attitude 0 -0.2588 0 0.9659\n";  // its video spot under the centre pointer
   ASSERT_EQ(RunViewer(flat, 60 * 65), 0) << lastLog;
@@ -208,6 +209,59 @@ TEST_F(TourRunTest, EachKindOfTheShowcaseIsShownAndTheViewerQuitsCleanlyOnIt) {
   ASSERT_EQ(RunViewer(open + "28.4 click VRYesButton\n31.0 attitude 0 -0.2588 0 0.9659\n", 60 * 34), 0) << lastLog;
   EXPECT_TRUE(Has(lastLog, "Viewing pano p-stereo")) << lastLog;
   EXPECT_TRUE(Has(lastLog, "xr: StartSubsystems")) << "not in VR mode\n" << lastLog;
+}
+
+// The showcase's image spot, opened by a tap on its icon, is closed by a later tap anywhere
+// (the centre cursor rests on the open picture): the picture goes and the burger menu takes
+// taps again.
+TEST_F(TourRunTest, AnOpenedImageSpotIsClosedByALaterTapAndTheBurgerMenuIsReachedAgain) {
+  std::string open = "7.0 click SkipButton\n12.0 click TutorialSkipButton\n";
+  for (int page = 0; page < 6; ++page) open += std::to_string(19.0 + 1.2 * page) + " click PageForwardButton\n";
+  open += "27.4 click Tile_showcase\n28.4 click VRNoButton\n";
+  const std::string before = temp / "before.png", opened = temp / "opened.png", closed = temp / "closed.png";
+  ASSERT_EQ(RunViewer(open, 60 * 31, {}, before), 0) << lastLog;
+  ASSERT_TRUE(Has(lastLog, "Viewing pano p-stereo")) << lastLog;
+  const std::string tapIcon = open + "31.0 tap 135 310\n";
+  ASSERT_EQ(RunViewer(tapIcon, 60 * 33, {}, opened), 0) << lastLog;
+  ASSERT_EQ(RunViewer(tapIcon + "34.0 tap 60 120\n37.0 click Burger_menutoggle\n", 60 * 38, {}, closed), 0) << lastLog;
+  EXPECT_TRUE(Has(lastLog, "script: click Burger_menutoggle (a tap at")) << lastLog;
+  EXPECT_FALSE(Has(lastLog, "covered by")) << lastLog;
+
+  const Image a = ReadPicture(before), b = ReadPicture(opened), c = ReadPicture(closed);
+  ASSERT_GT(a.width, 0);
+  ASSERT_EQ(b.width, a.width);
+  ASSERT_EQ(c.width, a.width);
+  // Where the picture opens, above the spot's icon.
+  EXPECT_GT(MeanDifference(a, b, 95, 235, 175, 285), 25.0) << "the tap on the icon opened no picture";
+  EXPECT_LT(MeanDifference(a, c, 95, 235, 175, 285), 6.0) << "the picture stayed open after the later tap";
+}
+
+// VR mode on the showcase's stereo pano at its landing angle, where the head points through
+// the closed picture of the image spot: both eyes show the forest as the flat view does.
+TEST_F(TourRunTest, VRModeOnTheStereoPanoShowsThePanoInBothEyes) {
+  std::string open = "7.0 click SkipButton\n12.0 click TutorialSkipButton\n";
+  for (int page = 0; page < 6; ++page) open += std::to_string(19.0 + 1.2 * page) + " click PageForwardButton\n";
+  open += "27.4 click Tile_showcase\n";
+  const std::string flat = temp / "flat.png", vr = temp / "vr.png";
+  ASSERT_EQ(RunViewer(open + "28.4 click VRNoButton\n", 60 * 31, {}, flat), 0) << lastLog;
+  ASSERT_EQ(RunViewer(open + "28.4 click VRYesButton\n", 60 * 31, {}, vr), 0) << lastLog;
+  ASSERT_TRUE(Has(lastLog, "xr: StartSubsystems")) << lastLog;
+  const Image f = ReadPicture(flat), v = ReadPicture(vr);
+  ASSERT_GT(f.width, 0);
+  ASSERT_GT(v.width, 0);
+  // Each eye's colours against the flat view's (the pano above the HUD's corner).
+  auto mean = [](const Image& im, int x0, int x1, int c) {
+    double sum = 0;
+    long n = 0;
+    for (int y = 0; y < im.height * 4 / 5; y += 2)
+      for (int x = x0; x < x1; x += 2, ++n) sum += im.At(x, y)[c];
+    return n ? sum / n : 0;
+  };
+  for (int c = 0; c < 3; ++c) {
+    const double want = mean(f, 0, f.width, c);
+    EXPECT_NEAR(mean(v, 0, v.width / 2, c), want, 35) << "left eye, channel " << c;
+    EXPECT_NEAR(mean(v, v.width / 2, v.width, c), want, 35) << "right eye, channel " << c;
+  }
 }
 
 TEST_F(TourRunTest, TheCachedTourOpensWithoutThePortalAndNothingIsDeleted) {

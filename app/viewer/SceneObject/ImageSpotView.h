@@ -7,7 +7,8 @@
 // rest. A presenter's hovering goes to the shared session; a remote hover highlights.
 //
 // Template (SceneElements/ImageSpotView): root > view object (this, animator) > "Icon"
-// (spotIcon), "Picture" (SpotImage, its canvas group, ImageSpotClickHandler).
+// (spotIcon), "Picture" (SpotImage, its canvas group, ImageSpotClickHandler; on the layer
+// "SpecialUIDragAndTap").
 // Main thread only.
 #include <memory>
 #include <string>
@@ -66,14 +67,18 @@ class ImageSpotView : public SceneElementView<::ImageSpot, ImageSpotView>, publi
   void Rest();
 };
 
-// The pointer handler on the picture.
+// The pointer handler on the picture. It takes the picture's clicks and does nothing with
+// them: a tap on the open picture is a tap of the view's own layer, which closes it, and a
+// click passed on to the view would open it again at once.
 class ImageSpotClickHandler : public engine::Component,
                               public engine::ui::IPointerEnterHandler,
-                              public engine::ui::IPointerExitHandler {
+                              public engine::ui::IPointerExitHandler,
+                              public engine::ui::IPointerClickHandler {
  public:
   std::weak_ptr<ImageSpotView> _imageSpotView;
   void OnPointerEnter(engine::ui::PointerEventData&) override;
   void OnPointerExit(engine::ui::PointerEventData& eventData) override;
+  void OnPointerClick() override {}
 };
 
 }  // namespace Varnok::Pano

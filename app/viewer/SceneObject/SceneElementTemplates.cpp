@@ -185,11 +185,22 @@ class ShownStateFade : public engine::Component {
     if (!group) return;
     const float step = duration > 0 ? engine::Time::unscaledDeltaTime() / duration : 1.0f;
     group->alpha = group->alpha < target_ ? std::min(target_, group->alpha + step) : std::max(target_, group->alpha - step);
-    group->blocksRaycasts = group->alpha > 0;
+    const bool blocks = group->alpha > 0;
+    if (blocks != group->blocksRaycasts || !collidersSet_) SetColliders(group->gameObject(), blocks);
+    group->blocksRaycasts = blocks;
   }
 
  private:
+  // The head's physics ray ignores canvas groups: a hidden box or picture would still take it
+  // (and the VR reticle would sit on it), so its colliders go with the group's raycasts.
+  void SetColliders(const std::shared_ptr<Object>& o, bool on) {
+    collidersSet_ = true;
+    if (!o) return;
+    for (auto& c : o->GetComponents<engine::ui::RectCollider>()) c->SetEnabled(on);
+    for (auto& child : o->children()) SetColliders(child, on);
+  }
   float target_ = 0;
+  bool collidersSet_ = false;
 };
 
 std::shared_ptr<ShownStateFade> AddFade(const std::shared_ptr<Object>& view, const std::shared_ptr<engine::ui::Animator>& animator,
@@ -259,6 +270,9 @@ std::shared_ptr<Object> BuildImageSpotView() {
   auto view = viewObject->AddComponent<ImageSpotView>();
   view->spotIcon = AddIcon(viewObject, "Icons/image");
   auto picture = Node("Picture", viewObject, {-300, kBoxBottom - 400}, {600, 400});
+  // A tap on the open picture is the view's own special input: it reaches the view's tap
+  // handler, where the UI layer would keep the tap from starting at all.
+  picture->layer = engine::LayerMask::NameToLayer("SpecialUIDragAndTap");
   AddFade(viewObject, animator, picture, {"ManualHighlight"});
   view->SpotImage = picture->AddComponent<engine::ui::SpriteImage>();
   picture->AddComponent<ImageSpotClickHandler>();
