@@ -208,10 +208,10 @@ double GlStart() {
 // The bare start of the viewer's process: the program loaded with its libraries (its
 // `--help`, which starts nothing) and a headless GL context made and started in a new
 // process, as the viewer makes its first one (this bench run again with --gl-start FILE). Each
-// the median of three.
+// the median of five.
 double BareStart(const std::string& viewer, const std::string& dir) {
   std::vector<double> loads, gls;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 5; ++i) {
     const double t0 = Now();
     const pid_t pid = test_support::Spawn({viewer, "--help"}, "/dev/null");
     if (pid <= 0) return 0;
@@ -227,7 +227,7 @@ double BareStart(const std::string& viewer, const std::string& dir) {
   }
   std::sort(loads.begin(), loads.end());
   std::sort(gls.begin(), gls.end());
-  return loads[1] + gls[1];
+  return loads[2] + gls[2];
 }
 
 // Pano id -> its picture: the bundled tour's files and the sample portal tour's.
