@@ -11,16 +11,19 @@
 #include "RowDecoder.h"
 #include "engine/Limits.h"
 #include "engine/image/Codec.h"
+#include "engine/image/FileHolds.h"
 
 namespace {
 
-void CheckResult(const engine::image::DecodeResult& r) {
+void CheckResult(const engine::image::DecodeResult& r, size_t fileBytes) {
   if (!r.ok()) {
     fuzz::Check(r.image.Empty() && r.image.pixels.empty(), "a failed decode yields a picture");
     return;
   }
   fuzz::Check(r.image.Valid() && !r.image.Empty(), "a decoded picture is not valid");
   fuzz::Check(engine::limits::CheckPictureSize(r.image.width, r.image.height).empty(), "picture beyond the limits");
+  fuzz::Check(r.image.pixels.size() <= engine::image::holds::DecodedBytesAllowed(fileBytes),
+              "a picture larger than its file allows");
 }
 
 void RowDecode(std::unique_ptr<texplugin::RowDecoder> decoder, std::span<const uint8_t> bytes) {
@@ -41,10 +44,10 @@ void RowDecode(std::unique_ptr<texplugin::RowDecoder> decoder, std::span<const u
 }
 
 void DecodeAll(std::span<const uint8_t> bytes) {
-  CheckResult(engine::image::Decode(bytes));
+  CheckResult(engine::image::Decode(bytes), bytes.size());
   switch (engine::image::DetectFormat(bytes)) {
     case engine::image::FileFormat::Jpeg:
-      CheckResult(engine::image::DecodeJpeg(bytes, 4));
+      CheckResult(engine::image::DecodeJpeg(bytes, 4), bytes.size());
       RowDecode(texplugin::MakeJpegRowDecoder(), bytes);
       break;
     case engine::image::FileFormat::Png:

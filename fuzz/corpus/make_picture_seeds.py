@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the picture seeds that declare far more than their data holds, into
-fuzz/corpus/picture (the picture target replays them at a small device's limits and at
-the default ones; the decoder tests read them too). Each is well-formed as far as it
-goes: valid PNG chunk CRCs, JPEG segments of correct lengths, real entropy-coded data.
+"""Writes the picture seeds that declare far more than their data holds, and valid ones
+compressed as hard as their formats allow, which would decode to far more than they weigh,
+into fuzz/corpus/picture (the picture target replays them at a small device's limits and
+at the default ones; the decoder tests read the first kind too). Each is well-formed as far
+as it goes: valid PNG chunk CRCs, JPEG segments of correct lengths, real entropy-coded data.
 
     fuzz/corpus/make_picture_seeds.py
 """
@@ -33,12 +34,66 @@ def png_cut_idat(width, height):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", stream)
 
 
+def png_flat(width, height, depth):
+    """Grey of zeros, valid and whole, deflated by zlib at level 9."""
+    ihdr = struct.pack(">IIBBBBB", width, height, depth, 0, 0, 0, 0)
+    row = bytes(1 + (width * depth + 7) // 8)
+    z = zlib.compressobj(9)
+    rows_per_feed = max(1, (1 << 20) // len(row))
+    out = []
+    for y in range(0, height, rows_per_feed):
+        out.append(z.compress(row * min(rows_per_feed, height - y)))
+    out.append(z.flush())
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", b"".join(out)) + chunk(b"IEND", b"")
+
+
 # ---- GIF ----
 
 def gif(screen_w, screen_h, frame_w, frame_h):
     """Two colours; the frame's data is a single pixel."""
     return (b"GIF89a" + struct.pack("<HHBBB", screen_w, screen_h, 0x80, 0, 0) + b"\x00\x00\x00\xff\xff\xff" +
             b"\x2c" + struct.pack("<HHHHB", 0, 0, frame_w, frame_h, 0) + b"\x02\x02\x44\x01\x00\x3b")
+
+
+def gif_flat(width, height):
+    """Valid and whole: every pixel colour 0 of two, LZW-coded as giflib codes it (the
+    longest string known, a new one each code, a clear code when the table is full)."""
+    clear, eoi = 4, 5
+    out = bytearray()
+    acc = count = 0
+    bits, running, max_code = 3, 6, 8
+
+    def emit(code):
+        nonlocal acc, count, bits, max_code
+        acc |= code << count
+        count += bits
+        while count >= 8:
+            out.append(acc & 0xFF)
+            acc >>= 8
+            count -= 8
+        if running >= max_code and code <= 4095:
+            bits += 1
+            max_code = 1 << bits
+
+    emit(clear)
+    left = width * height
+    while left:
+        n = min(left, running - 5)  # codes 6, 7, ... hold 2, 3, ... pixels
+        emit(0 if n == 1 else 6 + n - 2)
+        left -= n
+        if not left:
+            break
+        if running >= 4095:
+            emit(clear)
+            bits, running, max_code = 3, 6, 8
+        else:
+            running += 1
+    emit(eoi)
+    if count:
+        out.append(acc & 0xFF)
+    blocks = b"".join(bytes([len(out[i:i + 255])]) + out[i:i + 255] for i in range(0, len(out), 255))
+    return (b"GIF89a" + struct.pack("<HHBBB", width, height, 0x80, 0, 0) + b"\x00\x00\x00\xff\xff\xff" +
+            b"\x2c" + struct.pack("<HHHHB", 0, 0, width, height, 0) + b"\x02" + blocks + b"\x00\x3b")
 
 
 # ---- JPEG ----
@@ -167,6 +222,13 @@ def main():
     write("held-jpeg-16384-499-scans.jpg", jpeg_progressive(side, side, 2000, 499, ac_data=False))
     # Within every limit: decodes to grey.
     write("held-jpeg-512-8-scans.jpg", jpeg_progressive(512, 512, blocks_of(512, 512), 8))
+    # Valid and whole, but hundreds of megabytes decoded from under 100 KB; and within a
+    # fuzzer's 4 KB inputs, where only PNG packs more than the free allowance.
+    write("flat-png-1bit-16384.png", png_flat(side, side, 1))
+    write("flat-png-8bit-9800.png", png_flat(9800, 9800, 8))
+    write("flat-gif-9000.gif", gif_flat(9000, 9000))
+    write("flat-jpeg-progressive-dc-7168.jpg", jpeg_progressive(7168, 7168, blocks_of(7168, 7168), 0))
+    write("flat-png-1bit-8192x3840.png", png_flat(8192, 3840, 1))
 
 
 if __name__ == "__main__":

@@ -37,7 +37,8 @@ bool DecodeJpegScaled(const std::vector<uint8_t>& bytes, int width, int height, 
   }
   // TurboJPEG allocates the coefficients of a progressive picture whole, at any scale: the
   // data must hold the picture first, and its scans stay within the work limit.
-  if (auto held = engine::image::holds::CheckJpeg(bytes); !held.empty()) {
+  engine::image::holds::JpegFrame frame;
+  if (auto held = engine::image::holds::CheckJpeg(bytes, &frame); !held.empty()) {
     error = "JPEG: " + held;
     tjDestroy(handle);
     return false;
@@ -52,6 +53,15 @@ bool DecodeJpegScaled(const std::vector<uint8_t>& bytes, int width, int height, 
       bestH = h;
     }
   }
+  // The scaled picture, and the coefficients of the whole one when the file has several scans.
+  if (auto dear = engine::image::holds::CheckDecodedBytes(
+          static_cast<uint64_t>(fullWidth), static_cast<uint64_t>(fullHeight),
+          static_cast<uint64_t>(bestW) * static_cast<uint64_t>(bestH) * 3 + frame.coefficientBytes, bytes.size());
+      !dear.empty()) {
+    error = "JPEG: " + dear;
+    tjDestroy(handle);
+    return false;
+  }
   out = Image::Make(bestW, bestH, 3);
   const int ok = tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), out.pixels.data(), bestW,
                                0, bestH, TJPF_RGB, TJFLAG_FASTDCT);
@@ -62,21 +72,22 @@ bool DecodeJpegScaled(const std::vector<uint8_t>& bytes, int width, int height, 
 
 Image Reduce(const Image& source, int width, int height, bool filter) {
   Image out = Image::Make(width, height, 3);
-  const Image rgb = engine::image::WithChannels(source, 3);
+  // The first three channels of each pixel, read in place: a copy of a large picture would
+  // cost as much again as its decode.
   for (int y = 0; y < height; ++y) {
-    const int y0 = y * rgb.height / height, y1 = std::max(y0 + 1, (y + 1) * rgb.height / height);
+    const int y0 = y * source.height / height, y1 = std::max(y0 + 1, (y + 1) * source.height / height);
     for (int x = 0; x < width; ++x) {
-      const int x0 = x * rgb.width / width, x1 = std::max(x0 + 1, (x + 1) * rgb.width / width);
+      const int x0 = x * source.width / width, x1 = std::max(x0 + 1, (x + 1) * source.width / width);
       uint8_t* p = out.At(x, y);
       if (!filter) {
-        const uint8_t* s = rgb.At((x0 + x1) / 2, (y0 + y1) / 2);
+        const uint8_t* s = source.At((x0 + x1) / 2, (y0 + y1) / 2);
         std::copy(s, s + 3, p);
         continue;
       }
       unsigned sum[3] = {0, 0, 0};
       for (int sy = y0; sy < y1; ++sy)
         for (int sx = x0; sx < x1; ++sx) {
-          const uint8_t* s = rgb.At(sx, sy);
+          const uint8_t* s = source.At(sx, sy);
           for (int c = 0; c < 3; ++c) sum[c] += s[c];
         }
       const unsigned n = static_cast<unsigned>((x1 - x0) * (y1 - y0));

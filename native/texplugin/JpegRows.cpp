@@ -112,8 +112,17 @@ class JpegRows final : public RowDecoder {
     }
     // Before the caller allocates the picture and libjpeg its coefficients: a file cut short
     // would cost all of them.
-    if (auto held = engine::image::holds::CheckJpeg({data, size}); !held.empty()) {
+    engine::image::holds::JpegFrame frame;
+    if (auto held = engine::image::holds::CheckJpeg({data, size}, &frame); !held.empty()) {
       error = "JPEG: " + held;
+      return false;
+    }
+    // The caller's RGB picture and libjpeg's coefficients, which start_decompress fills.
+    const uint64_t pixels = uint64_t{info_.image_width} * info_.image_height;
+    if (auto dear = engine::image::holds::CheckDecodedBytes(info_.image_width, info_.image_height,
+                                                            pixels * 3 + frame.coefficientBytes, size);
+        !dear.empty()) {
+      error = "JPEG: " + dear;
       return false;
     }
     info_.out_color_space = JCS_RGB;

@@ -83,6 +83,13 @@ class PngRows final : public RowDecoder {
       error = "PNG: " + held;
       return false;
     }
+    // The caller allocates the picture as RGB.
+    const uint64_t pngWidth = png_get_image_width(png_, info_), pngHeight = png_get_image_height(png_, info_);
+    if (auto dear = engine::image::holds::CheckDecodedBytes(pngWidth, pngHeight, pngWidth * pngHeight * 3, size);
+        !dear.empty()) {
+      error = "PNG: " + dear;
+      return false;
+    }
     png_set_expand(png_);
     png_set_strip_16(png_);
     png_set_strip_alpha(png_);

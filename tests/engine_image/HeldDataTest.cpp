@@ -1,8 +1,8 @@
 // Small files that declare far more than they hold (the picture fuzz seeds, made by
-// fuzz/corpus/make_picture_seeds.py) are refused before the picture is allocated, at the
-// default limits, and pictures at their format's greatest real compression still decode.
+// fuzz/corpus/make_picture_seeds.py), and valid ones that would decode to far more than
+// they weigh, are refused before the picture is allocated, at the default limits; pictures
+// at their format's greatest real compression within the allowance still decode.
 #include <gtest/gtest.h>
-#include <zlib.h>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstddef>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "engine/Files.h"
 #include "engine/Limits.h"
 #include "engine/image/Codec.h"
+#include "support/CompactPictures.h"
 #include "support/PeakGrowth.h"
 
 using engine::image::DecodeResult;
@@ -57,50 +58,6 @@ constexpr Held kHeld[] = {
     // Found by the fuzzer: bytes 0xFF 0x00 before the frame, which libjpeg skips.
     {"found-jpeg-ff00-before-frame.jpg", "too few for a picture of 16384 x 16384"},
 };
-
-uint32_t Be(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24); }
-
-void PutChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
-  const uint32_t length = Be(static_cast<uint32_t>(data.size()));
-  png.insert(png.end(), reinterpret_cast<const uint8_t*>(&length), reinterpret_cast<const uint8_t*>(&length) + 4);
-  std::vector<uint8_t> body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  png.insert(png.end(), body.begin(), body.end());
-  const uint32_t crc = Be(static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
-  png.insert(png.end(), reinterpret_cast<const uint8_t*>(&crc), reinterpret_cast<const uint8_t*>(&crc) + 4);
-}
-
-// A grey 8-bit PNG of zeros, deflated by zlib at its best compression.
-std::vector<uint8_t> FlatPng(uint32_t width, uint32_t height, bool interlaced) {
-  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  std::vector<uint8_t> ihdr(13, 0);
-  const uint32_t w = Be(width), h = Be(height);
-  std::memcpy(ihdr.data(), &w, 4);
-  std::memcpy(ihdr.data() + 4, &h, 4);
-  ihdr[8] = 8;
-  ihdr[12] = interlaced ? 1 : 0;
-  PutChunk(png, "IHDR", ihdr);
-  size_t rawSize = static_cast<size_t>(height) * (1 + width);
-  if (interlaced) {
-    // Adam7: each pass's rows, each with its filter byte.
-    static constexpr uint32_t kX0[] = {0, 4, 0, 2, 0, 1, 0}, kDx[] = {8, 8, 4, 4, 2, 2, 1};
-    static constexpr uint32_t kY0[] = {0, 0, 4, 0, 2, 0, 1}, kDy[] = {8, 8, 8, 4, 4, 2, 2};
-    rawSize = 0;
-    for (int pass = 0; pass < 7; ++pass) {
-      const size_t pw = (width - kX0[pass] + kDx[pass] - 1) / kDx[pass];
-      const size_t ph = (height - kY0[pass] + kDy[pass] - 1) / kDy[pass];
-      rawSize += ph * (1 + pw);
-    }
-  }
-  std::vector<uint8_t> raw(rawSize, 0);
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<uint8_t> deflated(size);
-  EXPECT_EQ(compress2(deflated.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
-  deflated.resize(size);
-  PutChunk(png, "IDAT", deflated);
-  PutChunk(png, "IEND", {});
-  return png;
-}
 
 struct Encoding {
   const char* what;
@@ -161,7 +118,7 @@ TEST(HeldData, FlatPicturesFromARealEncoderStillDecode) {
 TEST(HeldData, SmallFilesDeclaringMoreThanTheyHoldAreRefusedCheaply) {
   engine::limits::ResetDeviceTextureSide();
   // The measure sees what a decode really takes: 4096 x 2048 RGB is 24 MiB.
-  const auto flat = FlatPng(4096, 2048, false);
+  const auto flat = testsupport::CompactPng(4096, 2048, 8, 0);
   auto real = testsupport::MeasureInChild([&] { return engine::image::DecodePng(flat).error; });
   EXPECT_EQ(real.text, "");
   EXPECT_GT(real.peakGrowthKb, 24 * 1024);
@@ -195,13 +152,86 @@ TEST(HeldData, PicturesAtTheirFormatsGreatestCompressionStillDecode) {
   auto flat = engine::image::DecodeJpeg(engine::image::EncodeJpeg(Image::Make(4096, 2048, 3), 10).bytes);
   EXPECT_TRUE(flat) << flat.error;
   for (bool interlaced : {false, true}) {
-    DecodeResult r = engine::image::DecodePng(FlatPng(4096, 2048, interlaced));
+    DecodeResult r = engine::image::DecodePng(testsupport::CompactPng(4096, 2048, 8, 0, interlaced));
     EXPECT_TRUE(r) << r.error;
     EXPECT_EQ(r.image.width, 4096);
   }
   // The same data cut to a third is refused before the picture is allocated.
-  auto cut = FlatPng(4096, 2048, false);
+  auto cut = testsupport::CompactPng(4096, 2048, 8, 0);
   cut.resize(33 + 12 + (cut.size() - 33 - 12 - 12) / 3);
   DecodeResult r = engine::image::DecodePng(cut);
   EXPECT_NE(r.error.find("too few for a picture of 4096 x 2048"), std::string::npos) << r.error;
+}
+
+namespace {
+
+// Squares of 64 pixels in two colours: real content that deflate still packs a thousandfold.
+void Checker(uint32_t y, uint8_t* row, size_t bytes) {
+  static constexpr uint8_t kColours[2][3] = {{200, 40, 90}, {20, 160, 230}};
+  for (size_t x = 0; x < bytes / 3; ++x) std::memcpy(row + 3 * x, kColours[((x / 64) + (y / 64)) % 2], 3);
+}
+
+// True when the picture is the checker, compared row by row (no second picture is held).
+bool IsChecker(const Image& image) {
+  std::vector<uint8_t> row(image.RowBytes());
+  for (int y = 0; y < image.height; ++y) {
+    Checker(static_cast<uint32_t>(y), row.data(), row.size());
+    if (image.channels != 3 || std::memcmp(image.At(0, y), row.data(), row.size()) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(HeldData, ValidFilesThatWouldDecodeToFarMoreThanTheyWeighAreRefusedCheaply) {
+  engine::limits::ResetDeviceTextureSide();
+  for (const auto& c : testsupport::CompactPictures()) {
+    ASSERT_LT(c.bytes.size(), 100u * 1024) << c.what;
+    const bool jpeg = engine::image::DetectFormat(c.bytes) == engine::image::FileFormat::Jpeg;
+    for (int channels : {3, 4}) {
+      if (channels == 4 && !jpeg) continue;
+      auto cost = testsupport::MeasureInChild([&] {
+        DecodeResult r = jpeg ? engine::image::DecodeJpeg(c.bytes, channels) : engine::image::Decode(c.bytes);
+        return r.ok() ? std::string("decoded") : r.error;
+      });
+      std::printf("%-36s %6zu bytes  %7.3f s  %7ld KiB peak growth  %s\n", c.what, c.bytes.size(), cost.seconds,
+                  cost.peakGrowthKb, cost.text.c_str());
+      const std::string picture = "a picture of " + std::to_string(c.width) + " x " + std::to_string(c.height);
+      EXPECT_NE(cost.text.find(picture + " decodes to "), std::string::npos) << c.what << ": " << cost.text;
+      EXPECT_NE(cost.text.find("more than the 50331648 allowed for a file of " + std::to_string(c.bytes.size()) +
+                               " bytes"),
+                std::string::npos)
+          << c.what << ": " << cost.text;
+      EXPECT_LT(cost.peakGrowthKb, kPeakKb) << c.what;
+      EXPECT_LT(cost.seconds, kSeconds) << c.what;
+    }
+  }
+}
+
+TEST(HeldData, APictureWithinTheFreeAllowanceDecodesWholeAndOneRowMoreIsRefused) {
+  // 4096 x 4096 RGB is the allowance exactly.
+  const auto within = testsupport::CompactPng(4096, 4096, 8, 2, false, Checker);
+  ASSERT_LT(within.size(), 100u * 1024);
+  auto cost = testsupport::MeasureInChild([&] {
+    DecodeResult r = engine::image::Decode(within);
+    if (!r) return r.error;
+    return IsChecker(r.image) ? std::string("equal") : std::string("differs");
+  });
+  std::printf("checker PNG 4096 x 4096 %zu bytes  %.3f s  %ld KiB peak growth  %s\n", within.size(), cost.seconds,
+              cost.peakGrowthKb, cost.text.c_str());
+  EXPECT_EQ(cost.text, "equal");
+  EXPECT_LT(cost.peakGrowthKb, kPeakKb);
+  EXPECT_LT(cost.seconds, kSeconds);
+  DecodeResult over = engine::image::Decode(testsupport::CompactPng(4096, 4097, 8, 2, false, Checker));
+  EXPECT_NE(over.error.find("PNG decode: a picture of 4096 x 4097 decodes to 50343936 bytes, more than the 50331648"),
+            std::string::npos)
+      << over.error;
+  // A JPEG's coefficients count too: a progressive grey picture of 16-bit coefficients
+  // costs 2 bytes a pixel besides its RGB output.
+  DecodeResult progressive = engine::image::DecodeJpeg(testsupport::DcOnlyJpeg(3200, 3200));
+  EXPECT_NE(progressive.error.find("a picture of 3200 x 3200 decodes to 51200000 bytes"), std::string::npos)
+      << progressive.error;
+  DecodeResult smaller = engine::image::DecodeJpeg(testsupport::DcOnlyJpeg(3072, 3072));
+  ASSERT_TRUE(smaller) << smaller.error;
+  EXPECT_EQ(smaller.image.At(3071, 3071)[0], 128);
 }

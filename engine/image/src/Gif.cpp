@@ -111,6 +111,18 @@ DecodeResult DecodeGifUnguarded(std::span<const uint8_t> bytes) {
       result.error = "GIF decode: " + held;
       return result;
     }
+    // A screen of 0 x 0 means "as large as the frame".
+    const int screenW = noScreen ? desc.Width : gif->SWidth;
+    const int screenH = noScreen ? desc.Height : gif->SHeight;
+    // The frame's indices and the screen's RGBA picture are held together.
+    const uint64_t frameBytes = static_cast<uint64_t>(desc.Width) * static_cast<uint64_t>(desc.Height);
+    const uint64_t screenBytes = static_cast<uint64_t>(screenW) * static_cast<uint64_t>(screenH) * 4;
+    if (auto dear = holds::CheckDecodedBytes(static_cast<uint64_t>(screenW), static_cast<uint64_t>(screenH),
+                                             frameBytes + screenBytes, bytes.size());
+        !dear.empty()) {
+      result.error = "GIF decode: " + dear;
+      return result;
+    }
     std::vector<GifPixelType> indices(static_cast<size_t>(desc.Width) * static_cast<size_t>(desc.Height));
     auto readRow = [&](int y) { return DGifGetLine(gif.get(), indices.data() + static_cast<size_t>(y) * desc.Width, desc.Width); };
     if (desc.Interlace) {
@@ -132,9 +144,6 @@ DecodeResult DecodeGifUnguarded(std::span<const uint8_t> bytes) {
         }
       }
     }
-    // A screen of 0 x 0 means "as large as the frame".
-    const int screenW = noScreen ? desc.Width : gif->SWidth;
-    const int screenH = noScreen ? desc.Height : gif->SHeight;
     const int left = noScreen ? 0 : desc.Left;
     const int top = noScreen ? 0 : desc.Top;
     Image image = Image::Make(screenW, screenH, 4);

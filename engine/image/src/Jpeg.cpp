@@ -176,8 +176,14 @@ DecodeResult DecodeJpegUnguarded(std::span<const uint8_t> bytes, int channels) {
   }
   // The data must hold the picture (and its scans stay within the work limit) before the
   // picture and libjpeg's coefficients are allocated.
-  if (auto held = holds::CheckJpeg(bytes); !held.empty()) {
+  holds::JpegFrame frame;
+  if (auto held = holds::CheckJpeg(bytes, &frame); !held.empty()) {
     result.error = "JPEG decode: " + held;
+    return result;
+  }
+  if (auto dear = holds::CheckDecodedBytes(width, height, width * height * channels + frame.coefficientBytes, bytes.size());
+      !dear.empty()) {
+    result.error = "JPEG decode: " + dear;
     return result;
   }
   d.info.out_color_space = channels == 3 ? JCS_EXT_RGB : JCS_EXT_RGBA;

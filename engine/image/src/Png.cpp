@@ -126,6 +126,10 @@ DecodeResult DecodePngUnguarded(std::span<const uint8_t> bytes) {
       // Before the picture is allocated: a file cut short would cost all of it.
       std::snprintf(io.message, sizeof io.message, "%s", held.c_str());
       ok = false;
+    } else if (auto dear = holds::CheckDecodedBytes(width, height, uint64_t{width} * height * channels, bytes.size());
+               !dear.empty()) {
+      std::snprintf(io.message, sizeof io.message, "%s", dear.c_str());
+      ok = false;
     }
   }
   Image image;

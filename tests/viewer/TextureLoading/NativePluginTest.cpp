@@ -113,13 +113,16 @@ TEST_F(TextureNativePlugins, UnreadableFilesFailAndTheQueueMovesOn) {
   struct Case {
     std::string path, mime;
   };
-  // Files of a few hundred bytes declaring 16384 x 16384 (the libraries refuse them before
-  // they allocate the picture).
+  // Files of a few hundred bytes declaring 16384 x 16384, and valid ones of under 100 KB
+  // that would decode to hundreds of megabytes (the libraries refuse them before they
+  // allocate the picture).
   const std::string seeds = std::string(VIEWER_TEST_SOURCE_DIR) + "/fuzz/corpus/picture/";
   for (const Case& c : {Case{dir / "missing.jpg", "image/jpeg"}, Case{dir / "cut.jpg", "image/jpeg"},
                         Case{dir / "not-a.png", "image/png"}, Case{FixturePath("images/mars.png"), "image/jpeg"},
                         Case{seeds + "held-jpeg-16384-progressive-cut.jpg", "image/jpeg"},
-                        Case{seeds + "held-png-16384-cut.png", "image/png"}}) {
+                        Case{seeds + "held-png-16384-cut.png", "image/png"},
+                        Case{seeds + "flat-jpeg-progressive-dc-7168.jpg", "image/jpeg"},
+                        Case{seeds + "flat-png-1bit-16384.png", "image/png"}}) {
     SCOPED_TRACE(c.path);
     auto picture = std::make_shared<Picture>(c.path, FileSource::Local, c.mime, 6, 1);
     auto next = std::make_shared<Picture>(FixturePath("textures/strip-6x1.jpg"), FileSource::Local, "image/jpeg", 6, 1);

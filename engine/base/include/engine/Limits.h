@@ -77,6 +77,15 @@ inline constexpr uint64_t kJpegArithmeticPixels = uint64_t{2048} * 2048;
 // full-resolution components of 16-bit coefficients) and some to spare.
 inline constexpr size_t kJpegMemoryBytes = kPicturePixels * 3 * 2 + (size_t{64} << 20);
 
+// What a decode may allocate for its output (the picture as the decoder holds it, channels
+// included; libjpeg's coefficients of a multi-scan JPEG too): the larger of a free allowance
+// and so many bytes per byte of the file. Files compressed as hard as their formats allow
+// (a flat picture in zlib, LZW or 1-bit-a-block JPEG) would otherwise decode to hundreds of
+// megabytes from a few kilobytes; real photos take 3 to 10 output bytes per file byte, real
+// panos far less than this, and any picture of at most 48 MiB decodes from any file.
+inline constexpr uint64_t kDecodedFreeBytes = uint64_t{48} << 20;
+inline constexpr uint64_t kDecodedBytesPerFileByte = 480;
+
 // GIF: how many pixels of the logical screen its first frame may leave uncovered (they
 // hold nothing but cost memory as the decoded picture's).
 inline constexpr uint64_t kGifBareScreenPixels = uint64_t{8} << 20;

@@ -5,7 +5,8 @@
 // 16384 x 16384 would cost gigabytes before the missing data is noticed. These checks
 // refuse a file whose data is too short for the picture it declares, even at its format's
 // greatest possible compression, and a progressive JPEG whose scans would take more
-// decoding work than engine::limits allows. A file they cannot make sense of is left to
+// decoding work than engine::limits allows; and a valid file that would still decode to far
+// more than it weighs (CheckDecodedBytes). A file they cannot make sense of is left to
 // the decoder, which refuses it itself. Header-only and pure, so that the native texture
 // libraries, which link nothing of the engine, use the same rules.
 #include <cstddef>
@@ -26,7 +27,36 @@ inline uint64_t CeilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
 
 }  // namespace detail
 
+// ---- Output ----
+
+// The most a decode of a file of `fileBytes` may allocate for its output: the free
+// allowance, or so many bytes per byte of the file, whichever is larger.
+inline uint64_t DecodedBytesAllowed(uint64_t fileBytes) {
+  const uint64_t perByte = fileBytes * limits::kDecodedBytesPerFileByte;
+  return perByte > limits::kDecodedFreeBytes ? perByte : limits::kDecodedFreeBytes;
+}
+
+// Empty when decoding a picture of width x height from a file of `fileBytes` into
+// `decodedBytes` (the output as the decoder allocates it, channels included) stays within
+// DecodedBytesAllowed, else why not. Called once the header is read, before the output is
+// allocated.
+inline std::string CheckDecodedBytes(uint64_t width, uint64_t height, uint64_t decodedBytes, uint64_t fileBytes) {
+  const uint64_t allowed = DecodedBytesAllowed(fileBytes);
+  if (decodedBytes <= allowed) return {};
+  return "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " decodes to " +
+         std::to_string(decodedBytes) + " bytes, more than the " + std::to_string(allowed) +
+         " allowed for a file of " + std::to_string(fileBytes) + " bytes";
+}
+
 // ---- JPEG ----
+
+// What the walk of CheckJpeg learnt of the frame that its decode will cost.
+struct JpegFrame {
+  // libjpeg keeps the whole picture's coefficients (64 16-bit values a block, each
+  // component's blocks rounded up to its sampling factors) when the file has more than one
+  // scan: progressive, or a first scan without every component. 0 otherwise.
+  uint64_t coefficientBytes = 0;
+};
 
 struct JpegScanWork {
   uint64_t blocks = 0;  // blocks decoded by all scans together (each scan: its components' blocks)
@@ -55,7 +85,8 @@ inline std::string JpegScanWorkError(const JpegScanWork& work) {
 // - the blocks of all scans together stay within JpegScanBlocksAllowed.
 // Arithmetic coding packs any picture into a few bytes, so its size cannot be checked
 // against the file: such a picture may have at most kJpegArithmeticPixels.
-inline std::string CheckJpeg(std::span<const uint8_t> bytes) {
+// When the file passes, `frame` (if given) tells what the decode will hold besides its output.
+inline std::string CheckJpeg(std::span<const uint8_t> bytes, JpegFrame* frame = nullptr) {
   using detail::Be16;
   using detail::CeilDiv;
   const uint8_t* p = bytes.data();
@@ -64,12 +95,14 @@ inline std::string CheckJpeg(std::span<const uint8_t> bytes) {
 
   struct Component {
     int id = 0, h = 1, v = 1;
-    uint64_t blocks = 0;  // non-interleaved: ceil(component width / 8) x ceil(component height / 8)
+    uint64_t blocksWide = 0, blocksHigh = 0;  // ceil(component width / 8), ceil(component height / 8)
+    uint64_t blocks = 0;                      // non-interleaved: blocksWide x blocksHigh
     bool dc = false;
   };
   Component comps[10];  // libjpeg's most
   int compCount = 0;
   bool haveFrame = false, progressive = false, arithmetic = false;
+  int firstScanComponents = 0;
   uint64_t width = 0, height = 0, mcus = 0, pictureBlocks = 0;
   int hMax = 1, vMax = 1;
   JpegScanWork work;
@@ -128,7 +161,9 @@ inline std::string CheckJpeg(std::span<const uint8_t> bytes) {
       }
       mcus = CeilDiv(width, 8u * hMax) * CeilDiv(height, 8u * vMax);
       for (int c = 0; c < compCount; ++c) {
-        comps[c].blocks = CeilDiv(CeilDiv(width * comps[c].h, hMax), 8) * CeilDiv(CeilDiv(height * comps[c].v, vMax), 8);
+        comps[c].blocksWide = CeilDiv(CeilDiv(width * comps[c].h, hMax), 8);
+        comps[c].blocksHigh = CeilDiv(CeilDiv(height * comps[c].v, vMax), 8);
+        comps[c].blocks = comps[c].blocksWide * comps[c].blocksHigh;
         pictureBlocks += comps[c].blocks;
       }
       haveFrame = true;
@@ -144,6 +179,7 @@ inline std::string CheckJpeg(std::span<const uint8_t> bytes) {
     const int inScan = seg[0];
     if (inScan < 1 || inScan > 4 || segLength < 4 + 2u * inScan) return broken();
     const int ss = seg[1 + 2 * inScan];
+    if (firstScanComponents == 0) firstScanComponents = inScan;
     uint64_t blocks = 0;
     for (int k = 0; k < inScan; ++k) {
       int c = 0;
@@ -191,6 +227,13 @@ inline std::string CheckJpeg(std::span<const uint8_t> bytes) {
   if (!haveFrame) return {};
   for (int c = 0; c < compCount; ++c)
     if (!comps[c].dc) return "the picture's data ends before every component is coded";
+  if (frame) {
+    frame->coefficientBytes = 0;
+    if (progressive || firstScanComponents < compCount)
+      for (int c = 0; c < compCount; ++c)
+        frame->coefficientBytes += CeilDiv(comps[c].blocksWide, comps[c].h) * comps[c].h *
+                                   CeilDiv(comps[c].blocksHigh, comps[c].v) * comps[c].v * 64 * 2;
+  }
   return {};
 }
 
