@@ -5,10 +5,13 @@
 // (or from the launch) to the presentation of the first frame that shows the result.
 // Its floor is what the road must take: the timed steps on it (fades, holds, window
 // animations, the viewer's cross-fade, the VR transition, the splash's wait for the link
-// status, the geolocation request, the pairing poll that sees the approval), counted once
-// where they overlap, plus the bare decode of the pano it shows (TurboJPEG, the same file).
-// Prints a table of wait, floor and ratio, and `ratio X.XX` last: the largest ratio.
-//   bench_waits [--quick] [--runs N] [--keep DIR]   (DIR: each run's timeline and log)
+// status, the geolocation request, the pairing poll that sees the approval, and the frames
+// the viewer must wait by count: a texture hand-over's two and the VR start's two, at 60
+// frames a second), counted once where they overlap, plus the bare decode of the pano it
+// shows (TurboJPEG, the same file). Prints a table of wait, floor, the counted frames'
+// share of the floor and ratio, and `ratio X.XX` last: the largest ratio.
+//   bench_waits [--quick] [--runs N] [--keep DIR] [--only RUN]
+//   (DIR: each run's timeline and log; RUN: one of the runs, e.g. "VR mode")
 #include <signal.h>
 #include <sys/wait.h>
 #include <turbojpeg.h>
@@ -89,6 +92,23 @@ struct Timeline {
     return it != presented.end() ? it->second : l.t;
   }
 };
+
+// One frame at the viewer's target rate.
+constexpr double kFrame = 1.0 / 60;
+
+// The frames the viewer waits by count, which no flag can shorten: after a texture is
+// handed to its library, the frame after the render event and the frame before the tiles
+// are delivered; when VR starts, the frame after the landscape orientation is read and the
+// one after that, before the XR loader starts.
+std::vector<std::pair<double, double>> CountedFrames(const Timeline& tl) {
+  std::vector<std::pair<double, double>> frames;
+  for (auto& l : tl.lines) {
+    const bool handOver = l.kind == 'M' && l.text == "texture handed over";
+    const bool vrStart = l.kind == 'L' && l.text == "xr: ApiDisplayOff off";
+    if (handOver || vrStart) frames.emplace_back(l.t, l.t + 2 * kFrame);
+  }
+  return frames;
+}
 
 // A step's interval on the timeline: a fader's step until that fader's next mark, a window's
 // animation until it closes, the viewer's cross-fade until it is ready, the VR transition.
@@ -172,19 +192,9 @@ double BareDecode(const std::string& path) {
   return times[2];
 }
 
-// The bare start of the viewer's process: the program loaded with its libraries (its
-// `--help`, which starts nothing) and a headless GL context made and started, as a new
-// process makes its first one.
-double BareStart(const std::string& viewer) {
-  std::vector<double> loads;
-  for (int i = 0; i < 3; ++i) {
-    const double t0 = Now();
-    const pid_t pid = test_support::Spawn({viewer, "--help"}, "/dev/null");
-    if (pid <= 0) return 0;
-    waitpid(pid, nullptr, 0);
-    loads.push_back(Now() - t0);
-  }
-  std::sort(loads.begin(), loads.end());
+// Seconds to make and start a headless GL context of the viewer's size in this process; 0
+// when none could be made.
+double GlStart() {
   engine::render::RendererConfig rc;
   rc.headless = true;
   rc.width = 540;
@@ -192,8 +202,32 @@ double BareStart(const std::string& viewer) {
   const double t0 = Now();
   engine::render::Renderer renderer(rc);
   const bool started = renderer.Start();
-  const double gl = Now() - t0;
-  return loads[1] + (started ? gl : 0);
+  return started ? Now() - t0 : 0;
+}
+
+// The bare start of the viewer's process: the program loaded with its libraries (its
+// `--help`, which starts nothing) and a headless GL context made and started in a new
+// process, as the viewer makes its first one (this bench run again with --gl-start FILE). Each
+// the median of five.
+double BareStart(const std::string& viewer, const std::string& dir) {
+  std::vector<double> loads, gls;
+  for (int i = 0; i < 5; ++i) {
+    const double t0 = Now();
+    const pid_t pid = test_support::Spawn({viewer, "--help"}, "/dev/null");
+    if (pid <= 0) return 0;
+    waitpid(pid, nullptr, 0);
+    loads.push_back(Now() - t0);
+    const std::string out = dir + "/gl-start.txt";
+    std::error_code ec;
+    const pid_t gl = test_support::Spawn(
+        {std::filesystem::read_symlink("/proc/self/exe", ec).string(), "--gl-start", out}, "/dev/null");
+    if (gl <= 0) return 0;
+    waitpid(gl, nullptr, 0);
+    gls.push_back(std::atof(engine::files::ReadAllText(out).value_or("0").c_str()));
+  }
+  std::sort(loads.begin(), loads.end());
+  std::sort(gls.begin(), gls.end());
+  return loads[2] + gls[2];
 }
 
 // Pano id -> its picture: the bundled tour's files and the sample portal tour's.
@@ -218,6 +252,7 @@ std::map<std::string, std::string> PanoFiles() {
 struct Wait {
   std::string name;
   double wait = 0, floor = 0;
+  double frames = 0;  // the counted frames' share of the floor
   bool reached = false;
 };
 
@@ -277,7 +312,12 @@ Wait Measure(const Timeline& tl, const Road& road, double launched, double appro
       if (auto b = bare.find(f->second); b != bare.end()) decode = b->second;
   }
   w.wait = shown - start;
-  w.floor = Covered(TimedSteps(tl), start, shown) + decode;
+  auto steps = TimedSteps(tl);
+  const double timed = Covered(steps, start, shown);
+  for (auto& f : CountedFrames(tl)) steps.push_back(f);
+  const double all = Covered(steps, start, shown);
+  w.frames = all - timed;
+  w.floor = all + decode;
   if (road.input.empty()) {
     // The launch: the bare start, then the splash's frame-by-frame steps before its question
     // (each permission asked and answered, the frames it waits), at the frames' own pace.
@@ -384,19 +424,26 @@ std::vector<Wait> RunOnce(const Run& run, const std::map<std::string, std::strin
 int main(int argc, char** argv) {
   bool quick = false;
   int runs = 3;
+  std::string only;
+  if (argc == 3 && std::string(argv[1]) == "--gl-start")
+    return engine::files::WriteAllText(argv[2], std::to_string(GlStart())) ? 0 : 1;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--quick") quick = true;
     else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     else if (a == "--keep" && i + 1 < argc) keepDir = argv[++i];
+    else if (a == "--only" && i + 1 < argc) only = argv[++i];
     else {
-      std::fprintf(stderr, "usage: bench_waits [--quick] [--runs N] [--keep DIR]\n");
+      std::fprintf(stderr, "usage: bench_waits [--quick] [--runs N] [--keep DIR] [--only RUN]\n");
       return 2;
     }
   }
   if (quick) runs = 1;
   const auto files = PanoFiles();
-  bareStart = BareStart(BinaryDir() + "/bin/viewer");
+  {
+    testsupport::TempDir temp;
+    bareStart = BareStart(BinaryDir() + "/bin/viewer", temp.path());
+  }
   std::map<std::string, double> bare;
   for (auto& [id, path] : files)
     if (!bare.count(path)) bare[path] = BareDecode(path);
@@ -442,6 +489,14 @@ int main(int argc, char** argv) {
                     20.0});
   }
 
+  if (!only.empty()) {
+    std::erase_if(plan, [&](const Run& r) { return r.name != only; });
+    if (plan.empty()) {
+      std::fprintf(stderr, "no run is named \"%s\"\n", only.c_str());
+      return 2;
+    }
+  }
+
   // name -> the waits of every run
   std::vector<std::string> order;
   std::map<std::string, std::vector<Wait>> all;
@@ -454,19 +509,20 @@ int main(int argc, char** argv) {
         all[w.name].push_back(w);
       }
 
-  std::printf("%-40s %9s %9s %7s\n", "wait (median of runs)", "wait s", "floor s", "ratio");
+  std::printf("%-40s %9s %9s %9s %7s\n", "wait (median of runs)", "wait s", "floor s", "frames s", "ratio");
   double worst = 0;
   for (auto& name : order) {
     auto ws = all[name];
-    std::vector<double> ratios, waits, floors;
+    std::vector<double> ratios, waits, floors, frames;
     for (auto& w : ws)
       if (w.reached && w.floor > 0) {
         ratios.push_back(w.wait / w.floor);
         waits.push_back(w.wait);
         floors.push_back(w.floor);
+        frames.push_back(w.frames);
       }
     if (ratios.empty()) {
-      std::printf("%-40s %9s %9s %7s\n", name.c_str(), "-", "-", "-");
+      std::printf("%-40s %9s %9s %9s %7s\n", name.c_str(), "-", "-", "-", "-");
       continue;
     }
     auto median = [](std::vector<double> v) {
@@ -475,7 +531,7 @@ int main(int argc, char** argv) {
     };
     const double ratio = median(ratios);
     worst = std::max(worst, ratio);
-    std::printf("%-40s %9.3f %9.3f %7.2f\n", name.c_str(), median(waits), median(floors), ratio);
+    std::printf("%-40s %9.3f %9.3f %9.3f %7.2f\n", name.c_str(), median(waits), median(floors), median(frames), ratio);
   }
   std::printf("ratio %.2f\n", worst);
   return broken ? 1 : 0;

@@ -26,6 +26,8 @@ class SecureStore : public ::testing::Test {
 
 TEST_F(SecureStore, ValuesPersistSealedUnderAnOwnerOnlyKey) {
   EXPECT_FALSE(SecurePrefs::GetString("LoginData"));
+  // A read of a new store writes nothing; the key comes with the first value.
+  EXPECT_FALSE(files::Exists(SecurePrefs::KeyPath()));
   SecurePrefs::SetString("LoginData", "0|0|||public-id|");
   SecurePrefs::SetString("SessionIdCookie", "JSESSIONID=s3cr3t; Path=/; HttpOnly");
   SecurePrefs::Reload();

@@ -156,6 +156,39 @@ TEST(Texture, MipChainIsGeneratedEvenWhenUploadSkipsRecompute) {
   tiny.DestroyImmediate();
 }
 
+TEST(Texture, MipChainIsCompleteForEveryShape) {
+  // One colour whose channels differ: a missing level samples black, a wrong row or
+  // channel step mixes the channels. Odd sides, rows that are no multiple of four bytes,
+  // a single row, and one texture large enough for the driver's own mip pass.
+  struct Case {
+    int width, height, channels;
+  };
+  for (const Case c : {Case{5, 3, 3}, Case{7, 1, 4}, Case{1, 6, 3}, Case{256, 128, 3}, Case{1024, 1024, 4}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.channels));
+    Renderer renderer(Headless(1, 1));
+    Image picture = Image::Make(c.width, c.height, c.channels);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        uint8_t* p = picture.At(x, y);
+        p[0] = 200, p[1] = 100, p[2] = 30;
+        if (c.channels == 4) p[3] = 255;
+      }
+    auto texture = std::make_shared<Texture2D>(1, 1, TextureFormat::RGB24, true);
+    ASSERT_TRUE(texture->SetImage(picture));
+    texture->SetFilterMode(FilterMode::Trilinear);
+    texture->Apply();
+    RenderTexture tiny(1, 1, 0);
+    renderer.Blit(*texture, &tiny);
+    Image read = tiny.ReadPixels();
+    ASSERT_EQ(read.width, 1);
+    EXPECT_NEAR(read.At(0, 0)[0], 200, 2);
+    EXPECT_NEAR(read.At(0, 0)[1], 100, 2);
+    EXPECT_NEAR(read.At(0, 0)[2], 30, 2);
+    texture->DestroyImmediate();
+    tiny.DestroyImmediate();
+  }
+}
+
 TEST(Texture, SamplerSettingsReachTheGlTexture) {
   Renderer renderer(Headless(4, 4));
   struct Case {

@@ -104,11 +104,9 @@ TEST_F(VRModeTest, VRModeWaitsForLandscapeLeftThenStartsXRTheEyesAndTheVRInput) 
   EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
   Step();  // the frame after landscape left was read
   EXPECT_TRUE(TakeXR().empty());
-  Step();
-  EXPECT_EQ(TakeXR(), Calls{"InitializeLoader"});
   EXPECT_FALSE(Temp::_VRMode);
-  Step();
-  EXPECT_EQ(TakeXR(), (Calls{"HasDeviceParams", "UpdateScreenParams VR", "StartSubsystems"}));
+  Step();  // one further frame: the loader starts, and with it XR
+  EXPECT_EQ(TakeXR(), (Calls{"InitializeLoader", "HasDeviceParams", "UpdateScreenParams VR", "StartSubsystems"}));
   EXPECT_EQ(TakeServices(), (Calls{"camera vr", "input vr", "raycasters", "laser on", "visibility"}));
   EXPECT_TRUE(Temp::_VRMode);
   EXPECT_TRUE(temp_->_XRrunning);
@@ -124,12 +122,12 @@ TEST_F(VRModeTest, VRModeWaitsForLandscapeLeftThenStartsXRTheEyesAndTheVRInput) 
 
 TEST_F(VRModeTest, FlatModeStartsHeadTrackingOnlyAndFollowsEachOrientationChangeOnce) {
   // Both display-off switches, the loader's too although no loader is active yet.
+  // No orientation to wait for: all of it at once.
   temp_->StartXR(false);
-  EXPECT_EQ(TakeXR(), (Calls{"ApiDisplayOff on", "LoaderDisplayOff on", "InitializeLoader"}));
+  EXPECT_EQ(TakeXR(), (Calls{"ApiDisplayOff on", "LoaderDisplayOff on", "InitializeLoader", "UpdateScreenParams Flat",
+                             "StartInputSubsystem"}));
   EXPECT_TRUE(XRManager::Instance()->loader()->displayOff());
   EXPECT_TRUE(engine::Screen::autorotateToPortrait && engine::Screen::autorotateToLandscapeRight);
-  Step();
-  EXPECT_EQ(TakeXR(), (Calls{"UpdateScreenParams Flat", "StartInputSubsystem"}));
   EXPECT_EQ(TakeServices(), (Calls{"camera flat", "input flat", "raycasters", "laser off", "visibility", "burger"}));
   EXPECT_FALSE(Temp::_VRMode);
   EXPECT_TRUE(temp_->_XRrunning);

@@ -77,17 +77,24 @@ std::optional<std::string> Opened(const Key& key, const std::string& name, const
 struct Store {
   std::string path;
   Key key{};
+  bool keyed = false;  // `key` was read or made
   std::map<std::string, std::string> values;  // opened values
 };
 
-bool LoadOrMakeKey(const std::string& path, Key& key) {
-  if (auto bytes = files::ReadAllBytes(path)) {
-    if (bytes->size() == key.size()) {
-      std::copy(bytes->begin(), bytes->end(), key.begin());
-      return true;
-    }
-    Log::Warning("encrypted preference store: the key file is damaged; making a new key");
+bool LoadKey(const std::string& path, Key& key) {
+  auto bytes = files::ReadAllBytes(path);
+  if (!bytes) return false;
+  if (bytes->size() == key.size()) {
+    std::copy(bytes->begin(), bytes->end(), key.begin());
+    return true;
   }
+  Log::Warning("encrypted preference store: the key file is damaged; making a new key");
+  return false;
+}
+
+// Made when the first value is stored, not when the store is first read: a read needs no
+// key file, and writing one (synced to disk) held up the first start's sign-in check.
+bool MakeKey(const std::string& path, Key& key) {
   crypto_secretbox_keygen(key.data());
   files::CreateDirectories(platform::PersistentDataPath());
   if (!WritePrivateFile(path, std::string(key.begin(), key.end()))) {
@@ -110,7 +117,7 @@ Store& S() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
   s.path = want;
   s.values.clear();
-  LoadOrMakeKey(SecurePrefs::KeyPath(), s.key);
+  s.keyed = LoadKey(SecurePrefs::KeyPath(), s.key);
   auto text = files::ReadAllText(want);
   if (!text) return s;
   nlohmann::json j;
@@ -124,7 +131,7 @@ Store& S() {
   if (!j.is_object()) return s;
   for (auto& [name, sealed] : j.items()) {
     std::optional<std::string> value;
-    if (sealed.is_string()) value = Opened(s.key, name, sealed.get<std::string>());
+    if (s.keyed && sealed.is_string()) value = Opened(s.key, name, sealed.get<std::string>());
     if (value)
       s.values[name] = std::move(*value);
     else
@@ -136,6 +143,7 @@ Store& S() {
 
 void Persist() {
   auto& s = S();
+  if (!s.keyed) s.keyed = MakeKey(SecurePrefs::KeyPath(), s.key);
   nlohmann::json j = nlohmann::json::object();
   for (auto& [name, value] : s.values) j[name] = Sealed(s.key, name, value);
   files::CreateDirectories(platform::PersistentDataPath());
@@ -173,6 +181,7 @@ void SecurePrefs::DeleteAll() {
 void SecurePrefs::Reload() {
   auto& s = Cache();
   sodium_memzero(s.key.data(), s.key.size());
+  s.keyed = false;
   s.path.clear();
   s.values.clear();
 }

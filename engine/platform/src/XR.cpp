@@ -67,7 +67,8 @@ void XRManager::SetLoaderFails(bool fails) { S().loaderFails = fails; }
 Routine XRManager::InitializeLoader() {
   Record("InitializeLoader");
   complete_ = false;
-  co_await NextFrame{};
+  // The desktop has no headset to wait for: the loader is ready (or has failed) at once, as
+  // the first loader that initialises ends the manager's routine without a frame.
   if (S().loaderFails || EnvLoaderFails()) {
     Record("InitializeLoader failed");
     active_ = false;
@@ -75,6 +76,7 @@ Routine XRManager::InitializeLoader() {
     active_ = true;
   }
   complete_ = true;
+  co_return;
 }
 
 void XRManager::DeinitializeLoader() {

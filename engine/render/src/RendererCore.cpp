@@ -17,6 +17,37 @@ constexpr GLenum kTextureMaxAnisotropy = 0x84FE;
 constexpr GLenum kMaxTextureMaxAnisotropy = 0x84FF;
 constexpr GLenum kMirrorClampToEdge = 0x8743;
 
+// Up to this many pixels a texture's mip levels are made on the CPU: there the box filter
+// takes microseconds, while the driver's mip pass can cost far more (a software driver
+// compiles its blit shader on first use, tens of milliseconds that stall the frame).
+constexpr int64_t kCpuMipPixels = 512 * 512;
+
+// Levels 1 and below of the bound texture from `pixels` (level 0), each a 2x2 box of the one
+// above, as glGenerateMipmap makes them.
+void UploadCpuMipLevels(int width, int height, int channels, GLenum internal, GLenum format, const uint8_t* pixels) {
+  std::vector<uint8_t> above(pixels, pixels + static_cast<size_t>(width) * height * channels), level;
+  for (int index = 1; width > 1 || height > 1; ++index) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    level.resize(static_cast<size_t>(w) * h * channels);
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* row0 = above.data() + static_cast<size_t>(std::min(2 * y, height - 1)) * width * channels;
+      const uint8_t* row1 = above.data() + static_cast<size_t>(std::min(2 * y + 1, height - 1)) * width * channels;
+      uint8_t* out = level.data() + static_cast<size_t>(y) * w * channels;
+      for (int x = 0; x < w; ++x) {
+        const size_t x0 = static_cast<size_t>(std::min(2 * x, width - 1)) * channels;
+        const size_t x1 = static_cast<size_t>(std::min(2 * x + 1, width - 1)) * channels;
+        for (int c = 0; c < channels; ++c)
+          out[static_cast<size_t>(x) * channels + c] =
+              static_cast<uint8_t>((row0[x0 + c] + row0[x1 + c] + row1[x0 + c] + row1[x1 + c] + 2) / 4);
+      }
+    }
+    glTexImage2D(GL_TEXTURE_2D, index, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, level.data());
+    above.swap(level);
+    width = w;
+    height = h;
+  }
+}
+
 std::string GlErrorText(GLenum error) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "GL error 0x%04x", static_cast<unsigned>(error));
@@ -414,7 +445,15 @@ void RendererCore::UploadOnRenderThread(uint32_t handle, const UploadJob& job) {
   if (job.sampler.mipChain) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
     if (job.updateMipmaps || !mipsValid) {
-      glGenerateMipmap(GL_TEXTURE_2D);
+      const int channels = job.format == TextureFormat::RGB24 ? 3 : 4;
+      const size_t bytes = static_cast<size_t>(job.width) * job.height * channels;
+      if (static_cast<int64_t>(job.width) * job.height <= kCpuMipPixels && (!data || job.pixels->size() >= bytes)) {
+        const std::vector<uint8_t> blank(data ? 0 : bytes);
+        UploadCpuMipLevels(job.width, job.height, channels, internal, format,
+                           data ? static_cast<const uint8_t*>(data) : blank.data());
+      } else {
+        glGenerateMipmap(GL_TEXTURE_2D);
+      }
       mipsValid = true;
     }
   } else {

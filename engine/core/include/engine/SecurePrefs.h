@@ -3,7 +3,7 @@
 // (app-private) data folder, each value sealed with libsodium's secretbox (XSalsa20-
 // Poly1305, a fresh random nonce per value, the key name bound into the sealed text) under
 // a random key kept in "secure_prefs.key" in the same folder, readable by the owner only
-// (mode 0600). The key is made on first use. A value that does not open with the key (the
+// (mode 0600). The key is made when the first value is stored. A value that does not open with the key (the
 // store copied from another data folder, a damaged file, a lost key) reads as absent and
 // is logged by key name; it never reads as garbage. Values are never logged. Written whole
 // and atomically on every change. Main thread only.

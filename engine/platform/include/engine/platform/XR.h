@@ -4,8 +4,8 @@
 // (XRSettings::enabled), and every call the app makes is recorded (Calls(), and one
 // "xr: ..." log line each) so tests and headless runs can read the sequence back.
 //
-// XRManager: the loader manager. InitializeLoader() is a routine that takes one frame and
-// then has an active loader, unless SetLoaderFails(true) (tests) or the environment's
+// XRManager: the loader manager. InitializeLoader() is a routine that ends at once with an
+// active loader, unless SetLoaderFails(true) (tests) or the environment's
 // VIEWER_XR_LOADER_FAIL=1 made it fail. Instance() is null while SetManagerPresent(false).
 // XRLoader: the phone SDK's loader, configured in the manager before it is initialised: its
 // subsystems (display, input) and its display-off switch, which it keeps across initialisations.
