@@ -55,6 +55,7 @@ struct MqttConnection::Loop::Impl {
   std::thread thread;
   // The loop thread's own.
   std::unordered_map<MqttConnection*, Entry> entries;
+  std::unordered_set<MqttConnection*> closing;
 
   Impl() {
     epoll = epoll_create1(EPOLL_CLOEXEC);
@@ -170,11 +171,14 @@ struct MqttConnection::Loop::Impl {
       link->Push(Make(link->everConnected_ ? Incoming::Kind::Disconnected : Incoming::Kind::ConnectFailed,
                       e.closing ? 0 : rc));
     entries.erase(link);
+    closing.erase(link);
     Release(link);
   }
 
-  // After the library ran for a link: gone, or its socket watched for what it now waits for.
+  // After the library ran for a link: gone, or what it queued written at once (the socket
+  // mostly takes it) and its socket watched for what it still waits for.
   void After(Entry& e, int rc) {
+    if (rc == MOSQ_ERR_SUCCESS && mosquitto_socket(e.m) == e.fd && mosquitto_want_write(e.m)) rc = mosquitto_loop_write(e.m, 1);
     if (e.link->refused_ || rc != MOSQ_ERR_SUCCESS || mosquitto_socket(e.m) != e.fd) {
       // A socket the library closed has left the epoll set with it.
       if (mosquitto_socket(e.m) != e.fd) e.fd = -1;
@@ -199,17 +203,15 @@ struct MqttConnection::Loop::Impl {
       return;
     }
     Entry& e = it->second;
-    if (t.kind == Task::Kind::Write) {
-      After(e, mosquitto_want_write(e.m) ? mosquitto_loop_write(e.m, 1) : MOSQ_ERR_SUCCESS);
-      return;
-    }
+    if (t.kind == Task::Kind::Write) return After(e, MOSQ_ERR_SUCCESS);
     if (e.closing) return;
     if (!e.link->connected_) return Finish(e, MOSQ_ERR_SUCCESS);
     // What was published before goes out first, then the DISCONNECT; the broker closes.
     e.closing = true;
     e.closeBy = Clock::now() + std::chrono::milliseconds(500);
+    closing.insert(e.link);
     mosquitto_disconnect(e.m);
-    After(e, mosquitto_loop_write(e.m, 1));
+    After(e, MOSQ_ERR_SUCCESS);
   }
 
   void Run() {
@@ -218,8 +220,7 @@ struct MqttConnection::Loop::Impl {
     for (;;) {
       auto now = Clock::now();
       auto until = nextMisc;
-      for (auto& [link, e] : entries)
-        if (e.closing) until = std::min(until, e.closeBy);
+      for (auto* link : closing) until = std::min(until, entries.at(link).closeBy);
       const int timeout =
           static_cast<int>(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1));
       const int n = epoll_wait(epoll, events.data(), static_cast<int>(events.size()), timeout);
@@ -236,8 +237,6 @@ struct MqttConnection::Loop::Impl {
         Entry& e = it->second;
         int rc = MOSQ_ERR_SUCCESS;
         if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) rc = mosquitto_loop_read(e.m, 1);
-        if (rc == MOSQ_ERR_SUCCESS && mosquitto_socket(e.m) == e.fd && (events[i].events & EPOLLOUT))
-          rc = mosquitto_loop_write(e.m, 1);
         After(e, rc);
       }
       std::vector<Task> taken;
@@ -260,8 +259,8 @@ struct MqttConnection::Loop::Impl {
         }
         due.clear();
       }
-      for (auto& [link, e] : entries)
-        if (e.closing && now >= e.closeBy) due.push_back(link);
+      for (auto* link : closing)
+        if (now >= entries.at(link).closeBy) due.push_back(link);
       for (auto* link : due) Finish(entries.at(link), MOSQ_ERR_SUCCESS);
       if (quitting && entries.empty()) {
         std::lock_guard<std::mutex> lock(mutex);
