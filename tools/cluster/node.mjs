@@ -17,7 +17,7 @@
 // event is relayed here, as the mosquitto rule relays it (access.mjs).
 import fs from 'node:fs'
 import net from 'node:net'
-import { Transform, Duplex } from 'node:stream'
+import { Duplex } from 'node:stream'
 import { Aedes } from 'aedes'
 import persistenceRedis from 'aedes-persistence-redis'
 import mqemitterRedis from 'mqemitter-redis'
@@ -57,16 +57,18 @@ function usage () {
 }
 
 // Closes a connection whose next packet announces more than the limit, before it is
-// buffered: the MQTT fixed header carries the length up front.
-class PacketLimit extends Transform {
+// buffered: the MQTT fixed header carries the length up front. It reads the socket's chunks
+// as they come, on their way to aedes (a stream of its own between would be another pass
+// of every chunk through the stream machinery).
+class PacketLimit {
   constructor (limit) {
-    super()
     this.limit = limit
     this.skip = 0 // bytes left of the current packet's body
     this.header = [] // the fixed header read so far
   }
 
-  _transform (chunk, _enc, done) {
+  // An error text once the stream breaks the limit, else null.
+  check (chunk) {
     let i = 0
     while (i < chunk.length) {
       if (this.skip > 0) {
@@ -79,16 +81,16 @@ class PacketLimit extends Transform {
       if (this.header.length === 1) continue
       const b = this.header[this.header.length - 1]
       if (b & 0x80) {
-        if (this.header.length > 4) return done(new Error('malformed packet length'))
+        if (this.header.length > 4) return 'malformed packet length'
         continue
       }
       let length = 0
       for (let k = this.header.length - 1; k >= 1; --k) length = length * 128 + (this.header[k] & 0x7f)
-      if (length + this.header.length > this.limit) return done(new Error('packet over the size limit'))
+      if (length + this.header.length > this.limit) return 'packet over the size limit'
       this.skip = length
       this.header = []
     }
-    done(null, chunk)
+    return null
   }
 }
 
@@ -200,9 +202,9 @@ class RedisLink {
 // The stream aedes talks to: reads come through the packet limit, writes go to the socket
 // in batches. A packet is written in several pieces under one cork; passed on one by one,
 // each piece would be a system call and, without Nagle, a segment of its own.
-function connection (socket, readable) {
+function connection (socket, limit) {
   const conn = new Duplex({
-    read () { readable.resume() },
+    read () { socket.resume() },
     writev (chunks, done) {
       socket.cork()
       for (let i = 0; i + 1 < chunks.length; ++i) socket.write(chunks[i].chunk)
@@ -218,8 +220,11 @@ function connection (socket, readable) {
       done(err)
     }
   })
-  readable.on('data', (chunk) => { if (!conn.push(chunk)) readable.pause() })
-  readable.on('end', () => conn.push(null))
+  socket.on('data', (chunk) => {
+    if (limit.check(chunk) !== null) return socket.destroy()
+    if (!conn.push(chunk)) socket.pause()
+  })
+  socket.on('end', () => conn.push(null))
   socket.on('close', () => conn.destroy())
   return conn
 }
@@ -471,17 +476,17 @@ async function main () {
     callback(null, sub.topic.startsWith('$SYS') && client._username !== Access.KEEPER ? null : sub)
   }
   broker.authorizeForward = (client, packet) => {
-    // A room state changes the seats before it is itself forwarded, whatever order the
-    // emitter calls its subscribers in. Not a stored one sent on subscribing (no broker id):
-    // a newer state may have come meanwhile.
-    if (packet.brokerId) access.roomStateOnce(packet.topic, packet.payload)
-    // An event this node relayed for its sender does not go back to it: a client has
-    // its own events at once, and drops their relay.
     // The topic's rule is read once for all of a message's receivers.
     if (packet._read === undefined || packet._readTopic !== packet.topic) {
       packet._read = Access.readRule(packet.topic)
       packet._readTopic = packet.topic
     }
+    // A room state changes the seats before it is itself forwarded, whatever order the
+    // emitter calls its subscribers in. Not a stored one sent on subscribing (no broker id):
+    // a newer state may have come meanwhile.
+    if (packet.brokerId && packet._read.kind === 'room') access.roomStateOnce(packet.topic, packet.payload)
+    // An event this node relayed for its sender does not go back to it: a client has
+    // its own events at once, and drops their relay.
     if (packet.clientId === client.id && packet._read.kind === 'event') return null
     return access.mayRead(client._username, packet.topic, packet.payload, packet._read) ? packet : null
   }
@@ -489,10 +494,7 @@ async function main () {
   // Room events are small and steady: Nagle's algorithm would hold each behind the last
   // one's acknowledgement (some 40 ms a hop).
   const server = net.createServer({ noDelay: true }, (socket) => {
-    const limit = new PacketLimit(MAX_PACKET_BYTES)
-    socket.pipe(limit)
-    const conn = connection(socket, limit)
-    limit.on('error', () => socket.destroy())
+    const conn = connection(socket, new PacketLimit(MAX_PACKET_BYTES))
     socket.on('error', () => socket.destroy())
     conn.on('error', () => socket.destroy())
     conn.on('close', () => socket.destroy())
