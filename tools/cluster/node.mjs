@@ -22,7 +22,7 @@ import { Aedes } from 'aedes'
 import persistenceRedis from 'aedes-persistence-redis'
 import mqemitterRedis from 'mqemitter-redis'
 import Redis from 'ioredis'
-import msgpack from 'msgpack-lite'
+import { encodeFrame, decodeFrame } from './frames.mjs'
 import { loadPasswd, checkPassword } from './passwd.mjs'
 import { Access } from './access.mjs'
 import { Shares } from './shares.mjs'
@@ -108,10 +108,24 @@ function localFirst (mq, nodeId, link) {
     this._cache.set(id, true)
     // Done once Redis has it, as before: a publisher's acknowledgement never waits for
     // this node's subscribers to be written to.
-    const data = msgpack.encode({ id, msg })
+    const data = encodeFrame(id, msg)
     link.send(() => this.pubConn.publish(msg.topic, data)).then(() => done && done())
     this._emit(msg, noop)
   }
+  // What the other nodes send, read in the same form (frames.mjs), in place of the
+  // emitter's own reading: the ids already seen (this node's own among them) are dropped.
+  mq.subConn.removeAllListeners('messageBuffer')
+  mq.subConn.removeAllListeners('pmessageBuffer')
+  const sentinel = '__sentinel__:hello'
+  const handler = (topic, payload) => {
+    if (topic.length === sentinel.length && topic.toString('utf8') === sentinel) return
+    const packet = decodeFrame(payload)
+    if (packet === null) return
+    if (!mq._cache.get(packet.id)) mq._emit(packet.msg)
+    mq._cache.set(packet.id, true)
+  }
+  mq.subConn.on('messageBuffer', (topic, message) => handler(topic, message))
+  mq.subConn.on('pmessageBuffer', (_pattern, topic, message) => handler(topic, message))
   return mq
 }
 
