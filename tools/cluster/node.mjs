@@ -17,7 +17,6 @@
 // event is relayed here, as the mosquitto rule relays it (access.mjs).
 import fs from 'node:fs'
 import net from 'node:net'
-import { Duplex } from 'node:stream'
 import { Aedes } from 'aedes'
 import persistenceRedis from 'aedes-persistence-redis'
 import mqemitterRedis from 'mqemitter-redis'
@@ -58,8 +57,7 @@ function usage () {
 
 // Closes a connection whose next packet announces more than the limit, before it is
 // buffered: the MQTT fixed header carries the length up front. It reads the socket's chunks
-// as they come, on their way to aedes (a stream of its own between would be another pass
-// of every chunk through the stream machinery).
+// as aedes takes them.
 class PacketLimit {
   constructor (limit) {
     this.limit = limit
@@ -211,36 +209,6 @@ class RedisLink {
   willsKnown (beatMs) {
     return this.up && performance.now() >= this.settledAt + 3.5 * beatMs
   }
-}
-
-// The stream aedes talks to: reads come through the packet limit, writes go to the socket
-// in batches. A packet is written in several pieces under one cork; passed on one by one,
-// each piece would be a system call and, without Nagle, a segment of its own.
-function connection (socket, limit) {
-  const conn = new Duplex({
-    read () { socket.resume() },
-    writev (chunks, done) {
-      socket.cork()
-      for (let i = 0; i + 1 < chunks.length; ++i) socket.write(chunks[i].chunk)
-      socket.write(chunks[chunks.length - 1].chunk, done)
-      socket.uncork()
-    },
-    final (done) {
-      socket.end()
-      done()
-    },
-    destroy (err, done) {
-      socket.destroy()
-      done(err)
-    }
-  })
-  socket.on('data', (chunk) => {
-    if (limit.check(chunk) !== null) return socket.destroy()
-    if (!conn.push(chunk)) socket.pause()
-  })
-  socket.on('end', () => conn.push(null))
-  socket.on('close', () => conn.destroy())
-  return conn
 }
 
 async function main () {
@@ -508,11 +476,13 @@ async function main () {
   // Room events are small and steady: Nagle's algorithm would hold each behind the last
   // one's acknowledgement (some 40 ms a hop).
   const server = net.createServer({ noDelay: true }, (socket) => {
-    const conn = connection(socket, new PacketLimit(MAX_PACKET_BYTES))
+    // aedes reads and writes the socket itself: it corks it for each packet's pieces, so
+    // they go out in one write. It reads what has come on each 'readable', and each chunk
+    // it reads is a 'data' event first, where the packet limit sees it before it is parsed.
     socket.on('error', () => socket.destroy())
-    conn.on('error', () => socket.destroy())
-    conn.on('close', () => socket.destroy())
-    broker.handle(conn)
+    broker.handle(socket)
+    const limit = new PacketLimit(MAX_PACKET_BYTES)
+    socket.on('data', (chunk) => { if (limit.check(chunk) !== null) socket.destroy() })
   })
   server.listen(Number(opt.port), opt.host, () => {
     console.log(`node: ${broker.id} listening on ${opt.host}:${opt.port}`)
