@@ -21,6 +21,8 @@ import { Aedes } from 'aedes'
 import persistenceRedis from 'aedes-persistence-redis'
 import mqemitterRedis from 'mqemitter-redis'
 import Redis from 'ioredis'
+import msgpack from 'msgpack-lite'
+import { Readable } from 'node:stream'
 import { encodeFrame, decodeFrame } from './frames.mjs'
 import { loadPasswd, checkPassword } from './passwd.mjs'
 import { Access } from './access.mjs'
@@ -281,6 +283,19 @@ async function main () {
   }
   // A will is published by whichever node finds its client's node gone: it carries its
   // user, whose rights it is checked with then.
+  // The round of wills (every 4 beats) reads only those of nodes gone: the persistence
+  // fetched and decoded every client's will in Redis, of the live nodes too, to look at the
+  // node its key names ("will:<node>:<client>" in its list "will", as aedes-persistence-redis
+  // 11 writes them). Without this, every node read all of the cluster's wills each round.
+  persistence.streamWill = (brokers) => Readable.from((async function * () {
+    for (const key of await conns.conn.lrange('will', 0, 10000)) {
+      if (brokers && brokers[key.split(':')[1]]) continue
+      const value = await conns.conn.getBuffer(key)
+      const will = value ? msgpack.decode(value) : undefined
+      if (will) yield will
+      else conns.conn.lrem('will', 0, key)
+    }
+  })())
   const putWill = persistence.putWill.bind(persistence)
   persistence.putWill = (client, packet) => putWill(client, { ...packet, username: client._username })
   const broker = await Aedes.createBroker({
