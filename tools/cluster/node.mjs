@@ -142,7 +142,8 @@ class RedisLink {
     this.up = true
     this.settledAt = 0
     this.held = [] // { seq, fn, resolve }
-    this.recent = [] // the jobs sent in the last `recentMs`, with when: { job, at }
+    this.recent = [] // the jobs sent in the last `recentMs`, with when: { job, at }, from `recentFrom` on
+    this.recentFrom = 0
     this.recentMs = 1000
     this.seq = 0
     this.timer = null
@@ -162,8 +163,12 @@ class RedisLink {
     this.up = false
     clearTimeout(this.timer)
     const since = performance.now() - this.recentMs
-    for (const r of this.recent) if (r.at >= since) this.held.push({ ...r.job, resolve: noop })
+    for (let i = this.recentFrom; i < this.recent.length; ++i) {
+      const r = this.recent[i]
+      if (r.at >= since) this.held.push({ ...r.job, resolve: noop })
+    }
     this.recent = []
+    this.recentFrom = 0
     console.error('node: lost Redis; holding messages for the other nodes until it is back')
   }
 
@@ -189,8 +194,14 @@ class RedisLink {
 
   run (job) {
     const now = performance.now()
+    // A second of a busy node's messages is thousands: the old ones are dropped a batch at a
+    // time, not shifted out one by one.
     this.recent.push({ job, at: now })
-    while (this.recent[0].at < now - this.recentMs) this.recent.shift()
+    while (this.recent[this.recentFrom].at < now - this.recentMs) ++this.recentFrom
+    if (this.recentFrom >= 4096 && this.recentFrom * 2 >= this.recent.length) {
+      this.recent = this.recent.slice(this.recentFrom)
+      this.recentFrom = 0
+    }
     job.fn().then(job.resolve, () => {
       this.lost()
       this.held.push(job)
