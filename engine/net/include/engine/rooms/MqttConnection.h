@@ -72,7 +72,8 @@ class MqttConnection {
   // library could not even set up the attempt; a failed attempt is otherwise reported as
   // ConnectFailed.
   bool Start(const BrokerSettings& settings, const std::string& clientId, std::optional<Will> will);
-  // Disconnects cleanly (what was published before goes out first) and joins the thread.
+  // Disconnects cleanly (what was published before goes out first) and joins the thread
+  // (on a loop: waits until the loop has let go of the link).
   void Stop();
   bool running() const { return thread_.joinable() || onLoop_; }
   // Served by `loop` from the next Start on, instead of a thread of its own. Set before Start.
