@@ -283,7 +283,7 @@ int Worker(const std::string& dir, int first, int count, double seconds, const s
     for (;;) {
       for (auto* tag : signal->TakeReady()) {
         auto* bare = static_cast<const int*>(tag);
-        if (bare >= bareTag.data() && bare < bareTag.data() + clients) {
+        if (!std::less<const int*>()(bare, bareTag.data()) && std::less<const int*>()(bare, bareTag.data() + clients)) {
           for (auto& in : links[*bare]->Poll()) onBare(*bare, in);
         } else {
           const_cast<Seated*>(static_cast<const Seated*>(tag))->client.Service();
