@@ -132,7 +132,9 @@ struct MqttConnection::Loop::Impl {
       std::lock_guard<std::mutex> lock(link->mosqMutex_);
       link->mosq_ = m;
     }
-    const int rc = mosquitto_connect(m, t.settings.host.c_str(), t.settings.port, t.settings.keepAliveSeconds);
+    // Not waiting for the TCP connect here: a busy broker's full backlog would hold every
+    // link of the loop. The connect completes (or fails) as the socket turns writable.
+    const int rc = mosquitto_connect_async(m, t.settings.host.c_str(), t.settings.port, t.settings.keepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS) {
       {
         std::lock_guard<std::mutex> lock(link->mosqMutex_);
@@ -149,6 +151,7 @@ struct MqttConnection::Loop::Impl {
     e.m = m;
     e.fd = mosquitto_socket(m);
     e.events = EPOLLIN;
+    if (e.fd < 0) return Finish(e, MOSQ_ERR_NO_CONN);
     epoll_event ev{};
     ev.events = e.events;
     ev.data.ptr = link;
