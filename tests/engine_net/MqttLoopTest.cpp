@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -215,4 +217,34 @@ TEST(MqttLoop, ABrokerRestartIsSeenAsADisconnectByEveryLinkAndTheyConnectAgainOn
   l.links[0]->Publish("to/1", "after the restart", 1, false);
   ASSERT_TRUE(l.PumpUntil([&] { return l.Count(1, Kind::Message) == 1; }));
   EXPECT_EQ(l.Payloads(1), std::vector<std::string>{"to/1 after the restart"});
+}
+
+TEST(MqttLoop, LinksStoppedAndStartedAgainAsTheirConnectsFailAreLetGoOfAtEachStop) {
+  // A stop the loop takes after the link was lost, and started again meanwhile, is of the
+  // earlier start: it must not let go of the new one (which then ran on unstopped).
+  const int deadPort = testsupport::FreePort();
+  auto l = std::make_unique<Links>(20);
+  BrokerSettings s;
+  s.port = deadPort;
+  for (int cycle = 0; cycle < 100; ++cycle)
+    for (size_t i = 0; i < l->links.size(); ++i) {
+      l->links[i]->Stop();
+      l->links[i]->Start(s, "again-" + std::to_string(i), std::nullopt);
+    }
+  for (auto& link : l->links) {
+    link->Stop();
+    EXPECT_FALSE(link->running());
+    link->Poll();
+  }
+  // Once stopped, a link hears nothing more from the loop.
+  std::this_thread::sleep_for(300ms);
+  for (size_t i = 0; i < l->links.size(); ++i) EXPECT_TRUE(l->links[i]->Poll().empty()) << "link " << i;
+  // And the loop holds none of them any more: it ends with its links.
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread([l = std::move(l), done]() mutable {
+    l.reset();
+    *done = true;
+  }).detach();
+  for (int i = 0; i < 100 && !*done; ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(*done) << "the loop still serves a stopped link";
 }

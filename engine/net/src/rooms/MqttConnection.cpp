@@ -33,12 +33,14 @@ struct MqttConnection::Loop::Impl {
   struct Task {
     enum class Kind { Start, Stop, Write } kind;
     MqttConnection* link = nullptr;
+    uint64_t run = 0;  // which start of the link a start or stop is of
     BrokerSettings settings;
     std::string clientId;
     std::optional<Will> will;
   };
   struct Entry {
     MqttConnection* link = nullptr;
+    uint64_t run = 0;
     struct mosquitto* m = nullptr;
     int fd = -1;
     uint32_t events = 0;
@@ -50,7 +52,10 @@ struct MqttConnection::Loop::Impl {
   std::mutex mutex;
   std::condition_variable released;
   std::vector<Task> tasks;
-  std::unordered_set<MqttConnection*> held;  // started and not yet let go of
+  // Started and not yet let go of, with the number of that start: a stop that comes after
+  // the link was lost and started again is of the earlier start, and lets go of nothing.
+  std::unordered_map<MqttConnection*, uint64_t> held;
+  uint64_t runs = 0;
   bool quit = false;
   std::thread thread;
   // The loop thread's own.
@@ -93,28 +98,33 @@ struct MqttConnection::Loop::Impl {
     if (first) Nudge();
   }
   void Add(MqttConnection* link, const BrokerSettings& settings, const std::string& clientId, std::optional<Will> will) {
+    uint64_t run = 0;
     {
       std::lock_guard<std::mutex> lock(mutex);
-      held.insert(link);
+      run = held[link] = ++runs;
     }
-    Post({Task::Kind::Start, link, settings, clientId, std::move(will)});
+    Post({Task::Kind::Start, link, run, settings, clientId, std::move(will)});
   }
-  void Wake(MqttConnection* link) { Post({Task::Kind::Write, link, {}, {}, {}}); }
+  void Wake(MqttConnection* link) { Post({Task::Kind::Write, link, 0, {}, {}, {}}); }
   // Until the loop has let go of `link` (closed cleanly, or lost before).
   void Remove(MqttConnection* link) {
+    uint64_t run = 0;
     {
       std::lock_guard<std::mutex> lock(mutex);
-      if (!held.count(link)) return;
+      auto it = held.find(link);
+      if (it == held.end()) return;
+      run = it->second;
     }
-    Post({Task::Kind::Stop, link, {}, {}, {}});
+    Post({Task::Kind::Stop, link, run, {}, {}, {}});
     std::unique_lock<std::mutex> lock(mutex);
     released.wait(lock, [&] { return !held.count(link); });
   }
 
-  void Release(MqttConnection* link) {
+  void Release(MqttConnection* link, uint64_t run) {
     {
       std::lock_guard<std::mutex> lock(mutex);
-      held.erase(link);
+      auto it = held.find(link);
+      if (it != held.end() && it->second == run) held.erase(it);
     }
     released.notify_all();
   }
@@ -125,7 +135,7 @@ struct MqttConnection::Loop::Impl {
     struct mosquitto* m = link->Open(t.settings, t.clientId, t.will, true);
     if (!m) {
       link->Push(Make(Incoming::Kind::ConnectFailed, MOSQ_ERR_NOMEM));
-      Release(link);
+      Release(link, t.run);
       return;
     }
     {
@@ -142,12 +152,13 @@ struct MqttConnection::Loop::Impl {
       }
       mosquitto_destroy(m);
       link->Push(Make(Incoming::Kind::ConnectFailed, rc));
-      Release(link);
+      Release(link, t.run);
       return;
     }
     Entry& e = entries[link];
     e = Entry{};
     e.link = link;
+    e.run = t.run;
     e.m = m;
     e.fd = mosquitto_socket(m);
     e.events = EPOLLIN;
@@ -173,9 +184,10 @@ struct MqttConnection::Loop::Impl {
     if (!link->refused_)  // a refusal was reported as ConnectFailed already
       link->Push(Make(link->everConnected_ ? Incoming::Kind::Disconnected : Incoming::Kind::ConnectFailed,
                       e.closing ? 0 : rc));
+    const uint64_t run = e.run;
     entries.erase(link);
     closing.erase(link);
-    Release(link);
+    Release(link, run);
   }
 
   // After the library ran for a link: gone, or what it queued written at once (the socket
@@ -200,9 +212,10 @@ struct MqttConnection::Loop::Impl {
   void Handle(Task& t) {
     if (t.kind == Task::Kind::Start) return StartLink(t);
     auto it = entries.find(t.link);
-    if (it == entries.end()) {
-      // Lost before the stop came, or it never got as far as a socket.
-      if (t.kind == Task::Kind::Stop) Release(t.link);
+    if (it == entries.end() || (t.kind == Task::Kind::Stop && it->second.run != t.run)) {
+      // Lost before the stop came (and maybe started again since: the stop is of the start
+      // before), or it never got as far as a socket.
+      if (t.kind == Task::Kind::Stop) Release(t.link, t.run);
       return;
     }
     Entry& e = it->second;
