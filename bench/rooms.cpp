@@ -17,7 +17,9 @@
 // to the next node and sit down in their rooms again. Lost events are then counted among the
 // other nodes' clients, and it prints how soon the killed node's were back in their rooms.
 // --quick: 40 clients for 3 s (the ctest smoke run). Default: 1000 clients for 20 s. The
-// clients run in worker processes of 30 rooms each (the same program, --worker).
+// clients run in worker processes of 250 rooms each (the same program, --worker), each
+// process's links served by one loop thread, and its clients by one thread that wakes for
+// what arrives and for its next send.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -59,7 +61,7 @@ constexpr double kEventsPerSecond = 10;
 // Each way's time is split into this many rounds: bare, keeper, bare, keeper...
 constexpr int kRounds = 4;
 // The clients run in worker processes of this many rooms each.
-constexpr int kRoomsPerWorker = 30;
+constexpr int kRoomsPerWorker = 250;
 
 int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
@@ -116,8 +118,9 @@ struct Schedule {
     roundStart = start;
     return *this;
   }
+  // `pump` takes what arrived and waits for more, until the time it is given.
   template <class Send>
-  long Run(double seconds, Send&& send, const std::function<void()>& pump) {
+  long Run(double seconds, Send&& send, const std::function<void(Clock::time_point)>& pump) {
     std::this_thread::sleep_until(roundStart);
     const auto end = roundStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     long sent = 0;
@@ -132,11 +135,9 @@ struct Schedule {
           ++seq[m];
           next[m] += period;
         }
-      pump();
-      // Until the next send is due, 1 ms at most: the receivers are read at each pump.
       auto due = end;
       for (auto& n : next) due = std::min(due, n);
-      std::this_thread::sleep_until(std::min(due, Clock::now() + std::chrono::milliseconds(1)));
+      pump(due);
     }
     return sent;
   }
@@ -198,25 +199,6 @@ struct Seated : engine::rooms::Callbacks {
   }
 };
 
-// While the clients sit down. One that could not connect (thousands at once on a busy
-// machine) tries again a little later.
-bool PumpUntil(std::vector<std::unique_ptr<Seated>>& all, const std::function<bool()>& done, int seconds) {
-  const auto end = Clock::now() + std::chrono::seconds(seconds);
-  while (Clock::now() < end) {
-    const auto now = Clock::now();
-    for (auto& s : all) {
-      s->client.Service();
-      if (s->client.stage() == RoomClient::Stage::Disconnected && now >= s->retryAt) {
-        s->retryAt = now + std::chrono::seconds(1);
-        s->client.ConnectUsingSettings();
-      }
-    }
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
-
 Figures Summarise(Tally& t, long sent, double seconds) {
   Figures f;
   f.sent = sent;
@@ -236,8 +218,10 @@ void Print(const char* what, const Figures& f) {
 // One worker process: rooms [first, first + count), seated through the keeper with the
 // room client; then rounds of the bare relay among the seated players and of the same
 // traffic through the keeper, in turn. Each round starts when its "go" file appears (it
-// holds the start on the steady clock); results into `out`.bare and `out`.keeper. libmosquitto's loop takes
-// no descriptor past FD_SETSIZE, so a process holds at most a few hundred links.
+// holds the start on the steady clock); results into `out`.bare and `out`.keeper. All the
+// process's links (two a client) are served by one loop thread; this thread services only
+// the clients and links that have something, and all of them every 50 ms (timers,
+// reconnects).
 int Worker(const std::string& dir, int first, int count, double seconds, const std::string& out, int killedNode) {
   const int clients = count * kRoomSize;
   // On the cluster (its nodes.json), client g goes to node g mod n: each room spans nodes.
@@ -284,17 +268,69 @@ int Worker(const std::string& dir, int first, int count, double seconds, const s
     return static_cast<bool>(result);
   };
 
-  // Seated, as the keeper runs would have them.
+  auto loop = std::make_shared<MqttConnection::Loop>();
+  auto signal = std::make_shared<MqttConnection::Signal>();
   std::vector<std::unique_ptr<Seated>> all;
+  // The bare links, and their tags in the signal's list (a client's tag is its Seated).
+  std::vector<std::unique_ptr<MqttConnection>> links;
+  std::vector<int> bareTag(clients);
+  for (int i = 0; i < clients; ++i) bareTag[i] = i;
+  std::function<void(int, MqttConnection::Incoming&)> onBare = [](int, MqttConnection::Incoming&) {};
+  Clock::time_point lastFull{};
+  // Delivers what arrived, then waits for more until `until`; every 50 ms each client
+  // also gets `each` (its reconnects).
+  auto deliver = [&](Clock::time_point until, const std::function<void(Seated&, Clock::time_point)>& each) {
+    for (;;) {
+      for (auto* tag : signal->TakeReady()) {
+        auto* bare = static_cast<const int*>(tag);
+        if (!std::less<const int*>()(bare, bareTag.data()) && std::less<const int*>()(bare, bareTag.data() + clients)) {
+          for (auto& in : links[*bare]->Poll()) onBare(*bare, in);
+        } else {
+          const_cast<Seated*>(static_cast<const Seated*>(tag))->client.Service();
+        }
+      }
+      const auto now = Clock::now();
+      if (now - lastFull >= std::chrono::milliseconds(50)) {
+        lastFull = now;
+        for (auto& s : all) {
+          s->client.Service();
+          each(*s, now);
+        }
+      }
+      if (now >= until) return;
+      // At least 1 ms unless something arrives: sends due sooner go together.
+      signal->Wait(std::max(std::chrono::milliseconds(1), std::chrono::ceil<std::chrono::milliseconds>(
+                                                                std::min(until, lastFull + std::chrono::milliseconds(50)) - now)));
+    }
+  };
+  // While the clients sit down. One that could not connect (thousands at once on a busy
+  // machine) tries again a little later.
+  auto retry = [](Seated& s, Clock::time_point now) {
+    if (s.client.stage() == RoomClient::Stage::Disconnected && now >= s.retryAt) {
+      s.retryAt = now + std::chrono::seconds(1);
+      s.client.ConnectUsingSettings();
+    }
+  };
+  auto pumpUntil = [&](const std::function<bool()>& done, int seconds) {
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end) {
+      deliver(Clock::now() + std::chrono::milliseconds(10), retry);
+      if (done()) return true;
+    }
+    return false;
+  };
+
+  // Seated, as the keeper runs would have them.
   for (int i = 0; i < clients; ++i) {
     all.push_back(std::make_unique<Seated>(settingsOf(i)));
     all.back()->index = i;
+    all.back()->client.ShareLoop(loop, signal, all.back().get());
     all.back()->client.ConnectUsingSettings();
   }
   auto onMaster = [&] {
     return std::all_of(all.begin(), all.end(), [](auto& s) { return s->client.stage() == RoomClient::Stage::OnMaster; });
   };
-  if (!PumpUntil(all, onMaster, 90)) {
+  if (!pumpUntil(onMaster, 90)) {
     std::fprintf(stderr, "bench_rooms: not every client reached the service\n");
     return 1;
   }
@@ -304,7 +340,7 @@ int Worker(const std::string& dir, int first, int count, double seconds, const s
       if (!all[r * kRoomSize]->client.InRoom()) return false;
     return true;
   };
-  if (!PumpUntil(all, made, 90)) {
+  if (!pumpUntil(made, 90)) {
     std::fprintf(stderr, "bench_rooms: not every room was made\n");
     return 1;
   }
@@ -315,28 +351,24 @@ int Worker(const std::string& dir, int first, int count, double seconds, const s
       if (!s->client.InRoom() || s->client.CurrentRoom()->PlayerCount() != kRoomSize) return false;
     return true;
   };
-  if (!PumpUntil(all, full, 90)) {
+  if (!pumpUntil(full, 90)) {
     std::fprintf(stderr, "bench_rooms: not every player was seated\n");
     return 1;
   }
   // A client whose link was lost connects again (on the next node) and sits down in its room.
-  auto serviceAll = [&] {
-    const auto now = Clock::now();
-    for (auto& s : all) {
-      s->client.Service();
-      if (s->client.stage() == RoomClient::Stage::Disconnected) {
-        s->lost = true;
-        s->joining = false;
-        if (now >= s->retryAt) {
-          s->retryAt = now + std::chrono::milliseconds(250);
-          s->client.ConnectUsingSettings();
-        }
-      } else if (s->lost && s->client.stage() == RoomClient::Stage::OnMaster && !s->joining) {
-        s->joining = s->client.JoinRoom(roomName(s->index / kRoomSize));
-      } else if (s->lost && s->client.InRoom() && s->client.CurrentRoom()->PlayerCount() == kRoomSize) {
-        s->lost = false;
-        s->backAt = now;
+  auto rejoin = [&](Seated& s, Clock::time_point now) {
+    if (s.client.stage() == RoomClient::Stage::Disconnected) {
+      s.lost = true;
+      s.joining = false;
+      if (now >= s.retryAt) {
+        s.retryAt = now + std::chrono::milliseconds(250);
+        s.client.ConnectUsingSettings();
       }
+    } else if (s.lost && s.client.stage() == RoomClient::Stage::OnMaster && !s.joining) {
+      s.joining = s.client.JoinRoom(roomName(s.index / kRoomSize));
+    } else if (s.lost && s.client.InRoom() && s.client.CurrentRoom()->PlayerCount() == kRoomSize) {
+      s.lost = false;
+      s.backAt = now;
     }
   };
 
@@ -349,64 +381,61 @@ int Worker(const std::string& dir, int first, int count, double seconds, const s
   for (int i = 0; i < clients; ++i)
     for (auto* t : {&bareTally, &keptTally}) t->counted.push_back(!onKilled(i) && !onKilled(i - i % kRoomSize));
   for (auto& s : all) s->tally = &keptTally;
-  std::vector<std::unique_ptr<MqttConnection>> links;
   std::vector<std::string> topic(clients);
   for (int i = 0; i < clients; ++i) {
     auto s = settingsOf(i);
     topic[i] = root + "/p/" + s.broker.username + "/voice/" + proto::EncodeLevel(roomName(i / kRoomSize));
     links.push_back(std::make_unique<MqttConnection>());
+    links.back()->SetLoop(loop);
+    links.back()->SetSignal(signal, &bareTag[i]);
     links.back()->Start(s.broker, s.broker.username + "-bare", std::nullopt);
   }
   std::vector<bool> subscribed(clients, false);
   std::vector<int> bareNode(clients, 0);
   std::vector<Clock::time_point> bareRetry(clients);
   int ready = 0;
-  auto pump = [&] {
-    for (int i = 0; i < clients; ++i)
-      for (auto& in : links[i]->Poll()) {
-        if (in.kind == MqttConnection::Incoming::Kind::Disconnected || in.kind == MqttConnection::Incoming::Kind::ConnectFailed) {
-          // Lost: again on the next node, a little later.
-          bareRetry[i] = Clock::now() + std::chrono::milliseconds(250);
-          continue;
-        }
-        if (in.kind == MqttConnection::Incoming::Kind::Connected && !isMaster(i)) {
-          links[i]->Subscribe(topic[i - i % kRoomSize], 1);
-        } else if (in.kind == MqttConnection::Incoming::Kind::Connected || in.kind == MqttConnection::Incoming::Kind::Subscribed) {
-          if (!subscribed[i]) ++ready;
-          subscribed[i] = true;
-        } else if (in.kind == MqttConnection::Incoming::Kind::Message) {
-          auto j = nlohmann::json::parse(in.payload, nullptr, false);
-          if (j.is_object()) bareTally.Take(i, j["d"]["q"]["i"].get<int>(), std::stoll(j["d"]["t"]["s"].get<std::string>()));
-        }
-      }
-    const auto now = Clock::now();
-    for (int i = 0; i < clients; ++i)
-      if (bareRetry[i] != Clock::time_point{} && now >= bareRetry[i]) {
-        bareRetry[i] = {};
-        auto s = settingsOf(i);
-        const auto& node = s.nodes[++bareNode[i] % s.nodes.size()];
-        s.broker.host = node.host;
-        s.broker.port = node.port;
-        links[i]->Stop();
-        links[i]->Start(s.broker, s.broker.username + "-bare", std::nullopt);
-      }
-    serviceAll();
+  onBare = [&](int i, MqttConnection::Incoming& in) {
+    if (in.kind == MqttConnection::Incoming::Kind::Disconnected || in.kind == MqttConnection::Incoming::Kind::ConnectFailed) {
+      // Lost: again on the next node, a little later.
+      bareRetry[i] = Clock::now() + std::chrono::milliseconds(250);
+      return;
+    }
+    if (in.kind == MqttConnection::Incoming::Kind::Connected && !isMaster(i)) {
+      links[i]->Subscribe(topic[i - i % kRoomSize], 1);
+    } else if (in.kind == MqttConnection::Incoming::Kind::Connected || in.kind == MqttConnection::Incoming::Kind::Subscribed) {
+      if (!subscribed[i]) ++ready;
+      subscribed[i] = true;
+    } else if (in.kind == MqttConnection::Incoming::Kind::Message) {
+      auto j = nlohmann::json::parse(in.payload, nullptr, false);
+      if (j.is_object()) bareTally.Take(i, j["d"]["q"]["i"].get<int>(), std::stoll(j["d"]["t"]["s"].get<std::string>()));
+    }
   };
+  // Clients sit down again, and bare links connect again, each every 50 ms.
+  auto rejoinBoth = [&](Seated& s, Clock::time_point now) {
+    rejoin(s, now);
+    const int i = s.index;
+    if (bareRetry[i] != Clock::time_point{} && now >= bareRetry[i]) {
+      bareRetry[i] = {};
+      auto settings = settingsOf(i);
+      if (!settings.nodes.empty()) {
+        const auto& node = settings.nodes[++bareNode[i] % settings.nodes.size()];
+        settings.broker.host = node.host;
+        settings.broker.port = node.port;
+      }
+      links[i]->Stop();
+      links[i]->Start(settings.broker, settings.broker.username + "-bare", std::nullopt);
+    }
+  };
+  auto pump = [&](Clock::time_point until) { deliver(until, rejoinBoth); };
   const auto setupEnd = Clock::now() + std::chrono::seconds(90);
-  while (ready < clients && Clock::now() < setupEnd) {
-    pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  while (ready < clients && Clock::now() < setupEnd) pump(Clock::now() + std::chrono::milliseconds(10));
   if (ready < clients) {
     std::fprintf(stderr, "bench_rooms: only %d of %d bare links are up\n", ready, clients);
     return 1;
   }
   auto drain = [&](const Tally& tally, long sent) {
     const auto drainEnd = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < drainEnd && tally.received < sent * (kRoomSize - 1)) {
-      pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    while (Clock::now() < drainEnd && tally.received < sent * (kRoomSize - 1)) pump(Clock::now() + std::chrono::milliseconds(5));
   };
   Schedule bareSchedule(first, count), keptSchedule(first, count);
   long bareSent = 0, keptSent = 0;

@@ -152,6 +152,9 @@ export class Access {
     this.retained = new Rate(retainedPerSecond, retainedBurst)
     this.lastPayload = null
     this.before = null // the seats the last room state read replaced
+    // A room state's payload -> the seats it replaced ({ key, users }): its delivery still reaches the
+    // players it unseats, whatever other messages go out between its deliveries.
+    this.unseated = new WeakMap()
   }
 
   // A name the ACL's %u can stand for: one plain topic level.
@@ -171,6 +174,7 @@ export class Access {
     const key = Access.key(levels, levels[5])
     if (ifUnknown && this.seats.has(key)) return
     this.before = this.seats.get(key) || null
+    this.beforeKey = key
     let users = null
     if (payload && payload.length > 0) {
       try {
@@ -196,9 +200,15 @@ export class Access {
 
   // The same payload reaches every recipient: read once.
   roomStateOnce (topic, payload) {
-    if (payload === this.lastPayload) return
+    if (payload === this.lastPayload || this.unseated.has(payload)) return
     this.lastPayload = payload
+    this.beforeKey = null
     this.roomState(topic, payload)
+    // Also a state that unseated nobody: a late delivery of it is not read again over a
+    // newer one.
+    if (this.beforeKey !== null && payload !== null && typeof payload === 'object') {
+      this.unseated.set(payload, { key: this.beforeKey, users: this.before })
+    }
   }
 
   // Buckets of users idle long enough to have all their tokens again.
@@ -272,8 +282,8 @@ export class Access {
     return none
   }
 
-  // `payload`: the message's, for a room state; the last state read also reaches the players
-  // it unseats (a dropped player, the members of a room that is gone).
+  // `payload`: the message's, for a room state; a state read also reaches the players it
+  // unseats (a dropped player, the members of a room that is gone).
   mayRead (user, topic, payload, rule = Access.readRule(topic)) {
     if (user === Access.KEEPER) return true
     switch (rule.kind) {
@@ -286,7 +296,8 @@ export class Access {
       case 'room': {
         const users = this.seats.get(rule.key)
         if (users !== undefined && users.has(user)) return true
-        return payload !== undefined && payload === this.lastPayload && this.before !== null && this.before.has(user)
+        const before = payload !== null && typeof payload === 'object' ? this.unseated.get(payload) : undefined
+        return before !== undefined && before.key === rule.key && before.users !== null && before.users.has(user)
       }
       case 'event': {
         // Events to one actor reach only that actor.

@@ -48,4 +48,36 @@ console.log(`${table.cases.length - failed} of ${table.cases.length} cases as th
   assert.equal(rate.buckets.size, 0)
 }
 console.log('idle rate counters freed')
+
+// A room state that unseats a player still reaches it, though the node read another room's
+// state and forwarded other messages between its deliveries.
+{
+  const access = new Access()
+  access.loaded()
+  const state = (players) => Buffer.from(JSON.stringify({ players }))
+  access.roomStateOnce(`${root}/k/room/a`, state([{ user: 'u1', actor: 1 }, { user: 'u2', actor: 2 }]))
+  const unseating = state([{ user: 'u1', actor: 1 }])
+  access.roomStateOnce(`${root}/k/room/a`, unseating)
+  const gone = Buffer.alloc(0)
+  access.roomStateOnce(`${root}/k/room/b`, state([{ user: 'u3', actor: 1 }]))
+  access.roomStateOnce(`${root}/k/room/b`, gone)
+  access.roomStateOnce(`${root}/k/room/c`, state([{ user: 'u4', actor: 1 }]))
+  const room = (name) => Access.readRule(`${root}/k/room/${name}`)
+  assert.equal(access.mayRead('u2', `${root}/k/room/a`, unseating, room('a')), true)
+  assert.equal(access.mayRead('u3', `${root}/k/room/b`, gone, room('b')), true)
+  // Only that state: not the next ones of the room, nor another room's.
+  const next = state([{ user: 'u1', actor: 1 }, { user: 'u5', actor: 2 }])
+  access.roomStateOnce(`${root}/k/room/a`, next)
+  assert.equal(access.mayRead('u2', `${root}/k/room/a`, next, room('a')), false)
+  assert.equal(access.mayRead('u2', `${root}/k/room/c`, unseating, room('c')), false)
+  assert.equal(access.mayRead('u5', `${root}/k/room/a`, next, room('a')), true)
+  // A late delivery of an older state is not read again over the newer one.
+  const first = state([{ user: 'u6', actor: 1 }])
+  access.roomStateOnce(`${root}/k/room/d`, first)
+  access.roomStateOnce(`${root}/k/room/d`, state([{ user: 'u6', actor: 1 }, { user: 'u7', actor: 2 }]))
+  access.roomStateOnce(`${root}/k/room/c`, state([{ user: 'u4', actor: 1 }]))
+  access.roomStateOnce(`${root}/k/room/d`, first)
+  assert.equal(access.seated('u7', `${root}/k/room/d`.split('/'), 'd'), true)
+}
+console.log('a room state reaches the players it unseats')
 process.exit(failed ? 1 : 0)

@@ -17,12 +17,13 @@
 // event is relayed here, as the mosquitto rule relays it (access.mjs).
 import fs from 'node:fs'
 import net from 'node:net'
-import { Transform, Duplex } from 'node:stream'
 import { Aedes } from 'aedes'
 import persistenceRedis from 'aedes-persistence-redis'
 import mqemitterRedis from 'mqemitter-redis'
 import Redis from 'ioredis'
 import msgpack from 'msgpack-lite'
+import { Readable } from 'node:stream'
+import { encodeFrame, decodeFrame } from './frames.mjs'
 import { loadPasswd, checkPassword } from './passwd.mjs'
 import { Access } from './access.mjs'
 import { Shares } from './shares.mjs'
@@ -57,16 +58,17 @@ function usage () {
 }
 
 // Closes a connection whose next packet announces more than the limit, before it is
-// buffered: the MQTT fixed header carries the length up front.
-class PacketLimit extends Transform {
+// buffered: the MQTT fixed header carries the length up front. It reads the socket's chunks
+// as aedes takes them.
+class PacketLimit {
   constructor (limit) {
-    super()
     this.limit = limit
     this.skip = 0 // bytes left of the current packet's body
     this.header = [] // the fixed header read so far
   }
 
-  _transform (chunk, _enc, done) {
+  // An error text once the stream breaks the limit, else null.
+  check (chunk) {
     let i = 0
     while (i < chunk.length) {
       if (this.skip > 0) {
@@ -79,16 +81,16 @@ class PacketLimit extends Transform {
       if (this.header.length === 1) continue
       const b = this.header[this.header.length - 1]
       if (b & 0x80) {
-        if (this.header.length > 4) return done(new Error('malformed packet length'))
+        if (this.header.length > 4) return 'malformed packet length'
         continue
       }
       let length = 0
       for (let k = this.header.length - 1; k >= 1; --k) length = length * 128 + (this.header[k] & 0x7f)
-      if (length + this.header.length > this.limit) return done(new Error('packet over the size limit'))
+      if (length + this.header.length > this.limit) return 'packet over the size limit'
       this.skip = length
       this.header = []
     }
-    done(null, chunk)
+    return null
   }
 }
 
@@ -106,10 +108,24 @@ function localFirst (mq, nodeId, link) {
     this._cache.set(id, true)
     // Done once Redis has it, as before: a publisher's acknowledgement never waits for
     // this node's subscribers to be written to.
-    const data = msgpack.encode({ id, msg })
+    const data = encodeFrame(id, msg)
     link.send(() => this.pubConn.publish(msg.topic, data)).then(() => done && done())
     this._emit(msg, noop)
   }
+  // What the other nodes send, read in the same form (frames.mjs), in place of the
+  // emitter's own reading: the ids already seen (this node's own among them) are dropped.
+  mq.subConn.removeAllListeners('messageBuffer')
+  mq.subConn.removeAllListeners('pmessageBuffer')
+  const sentinel = '__sentinel__:hello'
+  const handler = (topic, payload) => {
+    if (topic.length === sentinel.length && topic.toString('utf8') === sentinel) return
+    const packet = decodeFrame(payload)
+    if (packet === null) return
+    if (!mq._cache.get(packet.id)) mq._emit(packet.msg)
+    mq._cache.set(packet.id, true)
+  }
+  mq.subConn.on('messageBuffer', (topic, message) => handler(topic, message))
+  mq.subConn.on('pmessageBuffer', (_pattern, topic, message) => handler(topic, message))
   return mq
 }
 
@@ -126,7 +142,8 @@ class RedisLink {
     this.up = true
     this.settledAt = 0
     this.held = [] // { seq, fn, resolve }
-    this.recent = [] // the jobs sent in the last `recentMs`, with when: { job, at }
+    this.recent = [] // the jobs sent in the last `recentMs`, with when: { job, at }, from `recentFrom` on
+    this.recentFrom = 0
     this.recentMs = 1000
     this.seq = 0
     this.timer = null
@@ -146,8 +163,12 @@ class RedisLink {
     this.up = false
     clearTimeout(this.timer)
     const since = performance.now() - this.recentMs
-    for (const r of this.recent) if (r.at >= since) this.held.push({ ...r.job, resolve: noop })
+    for (let i = this.recentFrom; i < this.recent.length; ++i) {
+      const r = this.recent[i]
+      if (r.at >= since) this.held.push({ ...r.job, resolve: noop })
+    }
     this.recent = []
+    this.recentFrom = 0
     console.error('node: lost Redis; holding messages for the other nodes until it is back')
   }
 
@@ -173,8 +194,14 @@ class RedisLink {
 
   run (job) {
     const now = performance.now()
+    // A second of a busy node's messages is thousands: the old ones are dropped a batch at a
+    // time, not shifted out one by one.
     this.recent.push({ job, at: now })
-    while (this.recent[0].at < now - this.recentMs) this.recent.shift()
+    while (this.recent[this.recentFrom].at < now - this.recentMs) ++this.recentFrom
+    if (this.recentFrom >= 4096 && this.recentFrom * 2 >= this.recent.length) {
+      this.recent = this.recent.slice(this.recentFrom)
+      this.recentFrom = 0
+    }
     job.fn().then(job.resolve, () => {
       this.lost()
       this.held.push(job)
@@ -195,33 +222,6 @@ class RedisLink {
   willsKnown (beatMs) {
     return this.up && performance.now() >= this.settledAt + 3.5 * beatMs
   }
-}
-
-// The stream aedes talks to: reads come through the packet limit, writes go to the socket
-// in batches. A packet is written in several pieces under one cork; passed on one by one,
-// each piece would be a system call and, without Nagle, a segment of its own.
-function connection (socket, readable) {
-  const conn = new Duplex({
-    read () { readable.resume() },
-    writev (chunks, done) {
-      socket.cork()
-      for (let i = 0; i + 1 < chunks.length; ++i) socket.write(chunks[i].chunk)
-      socket.write(chunks[chunks.length - 1].chunk, done)
-      socket.uncork()
-    },
-    final (done) {
-      socket.end()
-      done()
-    },
-    destroy (err, done) {
-      socket.destroy()
-      done(err)
-    }
-  })
-  readable.on('data', (chunk) => { if (!conn.push(chunk)) readable.pause() })
-  readable.on('end', () => conn.push(null))
-  socket.on('close', () => conn.destroy())
-  return conn
 }
 
 async function main () {
@@ -294,6 +294,19 @@ async function main () {
   }
   // A will is published by whichever node finds its client's node gone: it carries its
   // user, whose rights it is checked with then.
+  // The round of wills (every 4 beats) reads only those of nodes gone: the persistence
+  // fetched and decoded every client's will in Redis, of the live nodes too, to look at the
+  // node its key names ("will:<node>:<client>" in its list "will", as aedes-persistence-redis
+  // 11 writes them). Without this, every node read all of the cluster's wills each round.
+  persistence.streamWill = (brokers) => Readable.from((async function * () {
+    for (const key of await conns.conn.lrange('will', 0, 10000)) {
+      if (brokers && brokers[key.split(':')[1]]) continue
+      const value = await conns.conn.getBuffer(key)
+      const will = value ? msgpack.decode(value) : undefined
+      if (will) yield will
+      else conns.conn.lrem('will', 0, key)
+    }
+  })())
   const putWill = persistence.putWill.bind(persistence)
   persistence.putWill = (client, packet) => putWill(client, { ...packet, username: client._username })
   const broker = await Aedes.createBroker({
@@ -471,17 +484,17 @@ async function main () {
     callback(null, sub.topic.startsWith('$SYS') && client._username !== Access.KEEPER ? null : sub)
   }
   broker.authorizeForward = (client, packet) => {
-    // A room state changes the seats before it is itself forwarded, whatever order the
-    // emitter calls its subscribers in. Not a stored one sent on subscribing (no broker id):
-    // a newer state may have come meanwhile.
-    if (packet.brokerId) access.roomStateOnce(packet.topic, packet.payload)
-    // An event this node relayed for its sender does not go back to it: a client has
-    // its own events at once, and drops their relay.
     // The topic's rule is read once for all of a message's receivers.
     if (packet._read === undefined || packet._readTopic !== packet.topic) {
       packet._read = Access.readRule(packet.topic)
       packet._readTopic = packet.topic
     }
+    // A room state changes the seats before it is itself forwarded, whatever order the
+    // emitter calls its subscribers in. Not a stored one sent on subscribing (no broker id):
+    // a newer state may have come meanwhile.
+    if (packet.brokerId && packet._read.kind === 'room') access.roomStateOnce(packet.topic, packet.payload)
+    // An event this node relayed for its sender does not go back to it: a client has
+    // its own events at once, and drops their relay.
     if (packet.clientId === client.id && packet._read.kind === 'event') return null
     return access.mayRead(client._username, packet.topic, packet.payload, packet._read) ? packet : null
   }
@@ -489,14 +502,13 @@ async function main () {
   // Room events are small and steady: Nagle's algorithm would hold each behind the last
   // one's acknowledgement (some 40 ms a hop).
   const server = net.createServer({ noDelay: true }, (socket) => {
-    const limit = new PacketLimit(MAX_PACKET_BYTES)
-    socket.pipe(limit)
-    const conn = connection(socket, limit)
-    limit.on('error', () => socket.destroy())
+    // aedes reads and writes the socket itself: it corks it for each packet's pieces, so
+    // they go out in one write. It reads what has come on each 'readable', and each chunk
+    // it reads is a 'data' event first, where the packet limit sees it before it is parsed.
     socket.on('error', () => socket.destroy())
-    conn.on('error', () => socket.destroy())
-    conn.on('close', () => socket.destroy())
-    broker.handle(conn)
+    broker.handle(socket)
+    const limit = new PacketLimit(MAX_PACKET_BYTES)
+    socket.on('data', (chunk) => { if (limit.check(chunk) !== null) socket.destroy() })
   })
   server.listen(Number(opt.port), opt.host, () => {
     console.log(`node: ${broker.id} listening on ${opt.host}:${opt.port}`)

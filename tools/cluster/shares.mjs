@@ -35,12 +35,12 @@ export class Shares {
     return f
   }
 
-  // MQTT filter matching; a filter opening with a wildcard matches no "$" topic.
-  matches (key, topic) {
+  // MQTT filter matching; a filter opening with a wildcard matches no "$" topic. `t`: the
+  // topic's levels, when split already.
+  matches (key, topic, t = topic.split('/')) {
     const f = this.levels(key)
     if (!f) return false
     if ((f[0] === '+' || f[0] === '#') && topic[0] === '$') return false
-    const t = topic.split('/')
     for (let i = 0; i < f.length; ++i) {
       if (f[i] === '#') return true
       if (i >= t.length) return false
@@ -90,8 +90,9 @@ export class Shares {
     const n = packet.brokerCounter || 0
     const now = Date.now()
     const done = new Set()
+    const t = packet.topic.split('/')
     for (const [key, members] of this.local) {
-      if (!this.matches(key, packet.topic)) continue
+      if (!this.matches(key, packet.topic, t)) continue
       done.add(key)
       members[n % members.length](packet, noop)
     }
@@ -102,7 +103,7 @@ export class Shares {
         continue
       }
       for (const key of r.keys) {
-        if (done.has(key) || !this.matches(key, packet.topic)) continue
+        if (done.has(key) || !this.matches(key, packet.topic, t)) continue
         if (!elsewhere) elsewhere = new Map()
         const nodes = elsewhere.get(key) || []
         nodes.push(id)

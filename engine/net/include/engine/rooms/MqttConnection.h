@@ -1,8 +1,9 @@
 #pragma once
-// One MQTT connection on libmosquitto, run by its own thread. Everything the broker sends
-// (connection results, subscription acknowledgements, messages, the loss of the link)
-// is queued and taken by the owner's thread with Poll. It never reconnects by itself:
-// a lost or refused link is reported once and the thread ends.
+// One MQTT connection on libmosquitto, run by its own thread, or with many others by one
+// Loop thread. Everything the broker sends (connection results, subscription
+// acknowledgements, messages, the loss of the link) is queued and taken by the owner's
+// thread with Poll. It never reconnects by itself: a lost or refused link is reported once
+// and the thread (or the loop) lets go of it.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -46,6 +47,22 @@ class MqttConnection {
     bool retain = true;
   };
 
+  // One thread serving many links: an epoll loop over their sockets, for a process that
+  // holds thousands (a load generator), where a thread each would cost more than the links.
+  // Its links write on the loop's thread too: a publish wakes the loop.
+  class Loop {
+   public:
+    Loop();
+    ~Loop();  // after every link on it has stopped (each link holds its loop)
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
+
+   private:
+    friend class MqttConnection;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+  };
+
   MqttConnection();
   ~MqttConnection();
   MqttConnection(const MqttConnection&) = delete;
@@ -55,9 +72,12 @@ class MqttConnection {
   // library could not even set up the attempt; a failed attempt is otherwise reported as
   // ConnectFailed.
   bool Start(const BrokerSettings& settings, const std::string& clientId, std::optional<Will> will);
-  // Disconnects cleanly (what was published before goes out first) and joins the thread.
+  // Disconnects cleanly (what was published before goes out first) and joins the thread
+  // (on a loop: waits until the loop has let go of the link).
   void Stop();
-  bool running() const { return thread_.joinable(); }
+  bool running() const { return thread_.joinable() || onLoop_; }
+  // Served by `loop` from the next Start on, instead of a thread of its own. Set before Start.
+  void SetLoop(std::shared_ptr<Loop> loop) { loop_ = std::move(loop); }
   bool connected() const { return connected_; }
 
   // Speak MQTT 5 and subscribe "retain as published", so that a message published retained
@@ -74,16 +94,23 @@ class MqttConnection {
   // Blocks until something is queued or the time is up; true when something is queued.
   bool WaitForIncoming(std::chrono::milliseconds timeout);
   // Several links waited on by one thread: each link raises the shared signal whenever it
-  // queues something. Set before Start.
+  // queues something. A link with a tag also lists it, once until its next Poll, so that
+  // the waiting thread polls only the links that have something. Set before Start.
   struct Signal {
     std::mutex mutex;
     std::condition_variable cv;
     bool raised = false;
-    void Raise();
+    std::vector<const void*> ready;
+    void Raise(const void* tag = nullptr);
     // Until raised or the time is up; lowers it again.
     void Wait(std::chrono::milliseconds timeout);
+    // The tags listed since the last call.
+    std::vector<const void*> TakeReady();
   };
-  void SetSignal(std::shared_ptr<Signal> signal) { signal_ = std::move(signal); }
+  void SetSignal(std::shared_ptr<Signal> signal, const void* tag = nullptr) {
+    signal_ = std::move(signal);
+    signalTag_ = tag;
+  }
   // Messages go to `handler`, called on the link's own thread as each arrives, instead of
   // the queue: a relay that answers at once saves waking its owner's thread. Set before
   // Start.
@@ -93,6 +120,11 @@ class MqttConnection {
 
  private:
   void Run(BrokerSettings settings, std::string clientId, std::optional<Will> will);
+  // A new libmosquitto handle set up for this link (callbacks, options, will), or null.
+  struct mosquitto* Open(const BrokerSettings& settings, const std::string& clientId, const std::optional<Will>& will,
+                         bool threaded);
+  // On a loop: the loop writes what was queued.
+  void Queued();
   void Push(Incoming in);
   static void OnConnect(struct mosquitto*, void* self, int rc);
   static void OnDisconnect(struct mosquitto*, void* self, int rc);
@@ -111,7 +143,11 @@ class MqttConnection {
   std::condition_variable queueCv_;
   std::deque<Incoming> queue_;
   std::shared_ptr<Signal> signal_;
+  const void* signalTag_ = nullptr;
+  std::atomic<bool> listed_{false};  // the tag is in the signal's ready list
   std::function<void(const Incoming&)> messageHandler_;
+  std::shared_ptr<Loop> loop_;
+  bool onLoop_ = false;  // started on the loop and not stopped since
 };
 
 }  // namespace engine::rooms

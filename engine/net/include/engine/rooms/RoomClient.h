@@ -232,6 +232,13 @@ class RoomClient {
   // Waiting for the broker or the keeper (a connect, a lobby join, a request)?
   bool HasPendingWork() const;
   bool WaitForTraffic(std::chrono::milliseconds timeout) { return link_.WaitForIncoming(timeout); }
+  // Set before connecting: the link is served by `loop` with many others (one thread for
+  // all of a process's clients) and raises `signal` with `tag` whenever Service has
+  // something to deliver.
+  void ShareLoop(std::shared_ptr<MqttConnection::Loop> loop, std::shared_ptr<MqttConnection::Signal> signal, const void* tag) {
+    link_.SetLoop(std::move(loop));
+    link_.SetSignal(std::move(signal), tag);
+  }
 
  private:
   // The fuzz target (fuzz/fuzz_room_client.cpp) seats the client and feeds it messages as
