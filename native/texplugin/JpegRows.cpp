@@ -16,6 +16,7 @@
 #include "RowDecoder.h"
 #include "engine/Limits.h"
 #include "engine/image/FileHolds.h"
+#include "engine/image/JpegScanLimit.h"
 
 namespace texplugin {
 namespace {
@@ -41,36 +42,6 @@ void OnMessage(j_common_ptr info, int level) {
   }
 }
 
-// Each scan passes over the blocks of its components, however few bytes it has: the work of
-// all scans together is limited (as the file check does, but here as libjpeg sees the
-// scans, so that nothing it reads escapes the count).
-struct ScanLimit {
-  jpeg_progress_mgr base;
-  int lastScan;
-  engine::image::holds::JpegScanWork work;
-  bool exceeded;
-};
-
-void OnProgress(j_common_ptr common) {
-  auto* info = reinterpret_cast<j_decompress_ptr>(common);
-  auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
-  if (info->input_scan_number == limit->lastScan) return;
-  limit->lastScan = info->input_scan_number;
-  if (limit->work.allowed == 0) {
-    uint64_t pictureBlocks = 0;
-    for (int c = 0; c < info->num_components; ++c)
-      pictureBlocks += uint64_t{info->comp_info[c].width_in_blocks} * info->comp_info[c].height_in_blocks;
-    limit->work.allowed = engine::image::holds::JpegScanBlocksAllowed(pictureBlocks);
-  }
-  ++limit->work.scans;
-  for (int k = 0; k < info->comps_in_scan; ++k)
-    limit->work.blocks += uint64_t{info->cur_comp_info[k]->width_in_blocks} * info->cur_comp_info[k]->height_in_blocks;
-  if (limit->work.blocks <= limit->work.allowed) return;
-  limit->exceeded = true;
-  common->err->msg_code = JERR_BAD_PROGRESSION;
-  (*common->err->error_exit)(common);
-}
-
 class JpegRows final : public RowDecoder {
  public:
   JpegRows() {
@@ -84,8 +55,7 @@ class JpegRows final : public RowDecoder {
     created_ = true;
     // The limits hold from the first byte read.
     info_.mem->max_memory_to_use = static_cast<long>(engine::limits::kJpegMemoryBytes);
-    scans_.base.progress_monitor = OnProgress;
-    info_.progress = &scans_.base;
+    scans_.Install(&info_);
   }
   ~JpegRows() override {
     if (created_) jpeg_destroy_decompress(&info_);
@@ -155,7 +125,7 @@ class JpegRows final : public RowDecoder {
 
   jpeg_decompress_struct info_{};
   ErrorManager err_{};
-  ScanLimit scans_{};
+  engine::image::holds::JpegScanLimit scans_{};
   bool created_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/Limits.h"
 #include "engine/image/Codec.h"
 #include "engine/image/FileHolds.h"
+#include "engine/image/JpegScanLimit.h"
 
 // libjpeg reports errors by longjmp, so the functions that call it keep only trivially
 // destructible locals between setjmp and the calls; buffers live in their callers.
@@ -51,36 +52,6 @@ void OnJpegMessage(j_common_ptr info, int level) {
     err->warned = true;
     (*info->err->format_message)(info, err->message);
   }
-}
-
-// Each scan passes over the blocks of its components, however few bytes it has: the work of
-// all scans together is limited (as the file check does, but here as libjpeg sees the
-// scans, so that nothing it reads escapes the count).
-struct ScanLimit {
-  jpeg_progress_mgr base;
-  int lastScan;
-  holds::JpegScanWork work;
-  bool exceeded;
-};
-
-void OnJpegProgress(j_common_ptr common) {
-  auto* info = reinterpret_cast<j_decompress_ptr>(common);
-  auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
-  if (info->input_scan_number == limit->lastScan) return;
-  limit->lastScan = info->input_scan_number;
-  if (limit->work.allowed == 0) {
-    uint64_t pictureBlocks = 0;
-    for (int c = 0; c < info->num_components; ++c)
-      pictureBlocks += uint64_t{info->comp_info[c].width_in_blocks} * info->comp_info[c].height_in_blocks;
-    limit->work.allowed = holds::JpegScanBlocksAllowed(pictureBlocks);
-  }
-  ++limit->work.scans;
-  for (int k = 0; k < info->comps_in_scan; ++k)
-    limit->work.blocks += uint64_t{info->cur_comp_info[k]->width_in_blocks} * info->cur_comp_info[k]->height_in_blocks;
-  if (limit->work.blocks <= limit->work.allowed) return;
-  limit->exceeded = true;
-  common->err->msg_code = JERR_BAD_PROGRESSION;
-  (*common->err->error_exit)(common);
 }
 
 bool CreateJpeg(j_decompress_ptr info, JpegError* err) {
@@ -120,7 +91,7 @@ namespace {
 struct Decompressor {
   jpeg_decompress_struct info{};
   JpegError err{};
-  ScanLimit scans{};
+  holds::JpegScanLimit scans{};
   bool created = false;
   Decompressor() {
     info.err = jpeg_std_error(&err.base);
@@ -130,8 +101,7 @@ struct Decompressor {
     if (!created) return;
     // The limits hold from the first byte read.
     info.mem->max_memory_to_use = static_cast<long>(limits::kJpegMemoryBytes);
-    scans.base.progress_monitor = OnJpegProgress;
-    info.progress = &scans.base;
+    scans.Install(&info);
   }
   ~Decompressor() {
     if (created) jpeg_destroy_decompress(&info);
