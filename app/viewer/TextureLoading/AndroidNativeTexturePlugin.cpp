@@ -96,7 +96,18 @@ engine::Routine AndroidNativeTexturePlugin::RunLoadChain() {
   }
   lib.cleanPreparedBitmap();
   engine::Timeline::Mark("texture loaded");
+  // Tiles wrapped but not yet handed over are known to no one else: when the routine is
+  // stopped in this frame (its scene or the app ends), they leave the GPU with it.
+  struct DestroyUnlessHandedOver {
+    TextureArray tiles;
+    ~DestroyUnlessHandedOver() {
+      if (tiles)
+        for (auto& tile : *tiles)
+          if (tile) tile->Destroy();
+    }
+  } pending{texs};
   co_await engine::NextFrame{};
+  pending.tiles = nullptr;
 
   if (task->OnTexturesLoaded) task->OnTexturesLoaded(texs);
   _currenLoadTextureTask = nullptr;
