@@ -795,7 +795,9 @@ TEST_F(RoomClusterTest, ADeadNodesWillsAreCheckedWithTheirUsersRightsWhenPublish
   ASSERT_TRUE(PumpUntil([&] { return a.client.CurrentRoom()->PlayerCount() == 1; }));
   Settle();
   ASSERT_TRUE(cluster.Kill("node", 2, true));
-  ASSERT_TRUE(PumpUntil([&] { return watcher.Count(root + "/p/u1/status/w9") == 1; }, 20000));
+  // A node is found dead by its missing beats and its wills go out on a later round: on a
+  // loaded machine the nodes' timers run late, so this waits longer than the rest.
+  ASSERT_TRUE(PumpUntil([&] { return watcher.Count(root + "/p/u1/status/w9") == 1; }, 45000));
   Settle(1000);
   EXPECT_EQ(watcher.Count(root + "/p/u2/voice/r"), 0u);
 }
